@@ -1,0 +1,37 @@
+#include "common/decimal.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace korvane::decimal {
+
+std::string fixed(double value, int decimals) {
+  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+  std::vector<char> buf(static_cast<std::size_t>(size) + 1);
+  std::snprintf(buf.data(), buf.size(), "%.*f", decimals, value);
+  return std::string(buf.data(), static_cast<std::size_t>(size));
+}
+
+std::string fixed_half_away(double value, int decimals) {
+  if (!std::isfinite(value)) return fixed(value, decimals);
+  // A double's exact decimal expansion has at most 1074 fraction digits, so printing
+  // that many more digits is exact; the first dropped digit then decides.
+  const std::string exact = fixed(std::fabs(value), decimals + 1080);
+  const std::size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, decimals);
+  const char next = exact[point + 1 + decimals];
+  if (next >= '5') {
+    int i = static_cast<int>(digits.size()) - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i < 0) digits.insert(digits.begin(), '1'); else ++digits[i];
+  }
+  const std::size_t int_len = digits.size() - static_cast<std::size_t>(decimals);
+  std::string out = digits.substr(0, int_len);
+  if (decimals > 0) out += "." + digits.substr(int_len);
+  const bool all_zero = out.find_first_not_of("0.") == std::string::npos;
+  if (std::signbit(value) && !all_zero) out.insert(out.begin(), '-');
+  return out;
+}
+
+}  // namespace korvane::decimal

@@ -1,0 +1,17 @@
+#pragma once
+// Bytes from outside (network, capture, session file) become valid UTF-8 at intake.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvane::text {
+
+// Decodes bytes as UTF-8; each maximal invalid subpart becomes U+FFFD (the WHATWG and
+// Unicode "substitution of maximal subparts" rule).
+std::string decode_utf8_lossy(std::string_view bytes);
+std::string decode_utf8_lossy(std::span<const std::uint8_t> bytes);
+
+bool is_valid_utf8(std::string_view bytes);
+
+}  // namespace korvane::text
