@@ -13,6 +13,8 @@ if(KORVANE_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Asio does not detect clang 14's C++20 coroutines on its own.
+  add_compile_definitions(ASIO_HAS_CO_AWAIT=1 ASIO_HAS_STD_COROUTINE=1)
 endif()
 
 # korvane_library(<target> SOURCES ... [DEPS ...] [INCLUDE <dir>])
@@ -65,4 +67,23 @@ function(korvane_fuzz name)
   add_test(NAME fuzz.${name}
     COMMAND fuzz_${name} -runs=${ARG_RUNS} -max_len=65536 -rss_limit_mb=2048 ${ARG_CORPUS})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
+endfunction()
+
+# korvane_folder(<library> DEPS ... [TEST_DEPS ...])
+# The standard shape of a folder: every src/**/*.cpp forms the library, every
+# tests/**/*_test.cpp outside tests/live forms <library>_tests, and every
+# tests/live/**/*_test.cpp forms <library>_live_tests (label "live": real peers on loopback).
+function(korvane_folder target)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+  korvane_library(${target} SOURCES ${sources} DEPS ${ARG_DEPS})
+  file(GLOB_RECURSE unit_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp")
+  list(FILTER unit_tests EXCLUDE REGEX "/tests/live/")
+  file(GLOB_RECURSE live_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/live/*_test.cpp")
+  if(unit_tests)
+    korvane_test(${target}_tests SOURCES ${unit_tests} DEPS ${target} ${ARG_TEST_DEPS})
+  endif()
+  if(live_tests)
+    korvane_test(${target}_live_tests SOURCES ${live_tests} DEPS ${target} ${ARG_TEST_DEPS} LABELS live)
+  endif()
 endfunction()
