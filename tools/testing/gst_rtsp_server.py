@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+"""A real RTSP camera for tests, built on GStreamer's RTSP server.
+
+Listens on 127.0.0.1 only and serves live test patterns:
+  /h264  H.264 video (x264enc)
+  /h265  H.265 video (x265enc)
+  /av    H.264 video plus a PCMU audio track
+
+The first line on stdout is "PORT <n>" once the server accepts connections,
+so a test can start it with --port 0 and read the port it got. Everything
+else goes to stderr. The server stops on SIGTERM or SIGINT, when its parent
+dies, and in any case after --lifetime seconds, so no test can leave it behind.
+
+Run it with /usr/bin/python3: it needs the system's gi bindings.
+"""
+
+import argparse
+import ctypes
+import signal
+import sys
+
+import gi
+
+gi.require_version("Gst", "1.0")
+gi.require_version("GstRtsp", "1.0")
+gi.require_version("GstRtspServer", "1.0")
+from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
+
+LOOPBACK = "127.0.0.1"
+ROLE = "tester"
+
+# Light settings so several servers run side by side on a two-core machine.
+VIDEO_SOURCE = (
+    "videotestsrc is-live=true pattern=ball "
+    "! video/x-raw,width=320,height=240,framerate=15/1"
+)
+H264_VIDEO = (
+    VIDEO_SOURCE + " ! x264enc tune=zerolatency speed-preset=ultrafast bitrate=256 "
+    "key-int-max=30 threads=1 ! video/x-h264,profile=constrained-baseline "
+    "! rtph264pay name=pay0 pt=96 config-interval=1"
+)
+H265_VIDEO = (
+    VIDEO_SOURCE + " ! x265enc tune=zerolatency speed-preset=ultrafast bitrate=256 "
+    "key-int-max=30 option-string=pools=1:frame-threads=1 "
+    "! rtph265pay name=pay0 pt=96 config-interval=1"
+)
+PCMU_AUDIO = (
+    "audiotestsrc is-live=true wave=sine "
+    "! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0"
+)
+
+MOUNTS = {
+    "/h264": "( " + H264_VIDEO + " )",
+    "/h265": "( " + H265_VIDEO + " )",
+    "/av": "( " + H264_VIDEO + " " + PCMU_AUDIO + " )",
+}
+
+
+def parse_arguments(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=0,
+                        help="TCP port on 127.0.0.1; 0 picks a free one (default)")
+    parser.add_argument("--auth", choices=("none", "basic", "digest"), default="none",
+                        help="authentication the server demands (default: none)")
+    parser.add_argument("--user", default="", help="user name for basic or digest")
+    parser.add_argument("--password", default="", help="password for basic or digest")
+    parser.add_argument("--realm", default="korvane-test", help="authentication realm")
+    parser.add_argument("--lifetime", type=float, default=120.0,
+                        help="seconds after which the server stops by itself (default: 120)")
+    args = parser.parse_args(argv)
+    if not 0 <= args.port <= 65535:
+        parser.error("--port must be between 0 and 65535")
+    if args.lifetime <= 0:
+        parser.error("--lifetime must be positive")
+    if args.auth != "none" and not args.user:
+        parser.error("--auth %s needs --user" % args.auth)
+    return args
+
+
+def die_with_parent():
+    # A crashed test must not leave its camera running until the lifetime ends.
+    PR_SET_PDEATHSIG = 1
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+
+
+def make_auth(args):
+    if args.auth == "none":
+        return None
+    auth = GstRtspServer.RTSPAuth()
+    auth.set_realm(args.realm)
+    token = GstRtspServer.RTSPToken()
+    token.set_string(GstRtspServer.RTSP_TOKEN_MEDIA_FACTORY_ROLE, ROLE)
+    if args.auth == "digest":
+        auth.set_supported_methods(GstRtsp.RTSPAuthMethod.DIGEST)
+        auth.add_digest(args.user, args.password, token)
+    else:
+        auth.set_supported_methods(GstRtsp.RTSPAuthMethod.BASIC)
+        auth.add_basic(GstRtspServer.RTSPAuth.make_basic(args.user, args.password), token)
+    return auth
+
+
+def make_factory(launch, with_auth):
+    factory = GstRtspServer.RTSPMediaFactory()
+    factory.set_launch(launch)
+    factory.set_protocols(GstRtsp.RTSPLowerTrans.TCP | GstRtsp.RTSPLowerTrans.UDP)
+    if with_auth:
+        role = Gst.Structure.new_from_string(
+            "%s, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"
+            % ROLE)
+        factory.add_role_from_structure(role)
+    return factory
+
+
+def main(argv):
+    args = parse_arguments(argv)
+    die_with_parent()
+    Gst.init(None)
+
+    server = GstRtspServer.RTSPServer()
+    server.set_address(LOOPBACK)
+    server.set_service(str(args.port))
+    auth = make_auth(args)
+    if auth is not None:
+        server.set_auth(auth)
+    mounts = server.get_mount_points()
+    for path, launch in MOUNTS.items():
+        mounts.add_factory(path, make_factory(launch, auth is not None))
+
+    loop = GLib.MainLoop()
+    if server.attach(None) == 0:
+        print("cannot listen on %s:%d" % (LOOPBACK, args.port), file=sys.stderr)
+        return 1
+
+    def stop(reason):
+        print("gst_rtsp_server: stopping (%s)" % reason, file=sys.stderr)
+        loop.quit()
+        return GLib.SOURCE_REMOVE
+
+    GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGTERM, stop, "SIGTERM")
+    GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGINT, stop, "SIGINT")
+    GLib.timeout_add(int(args.lifetime * 1000), stop, "lifetime over")
+
+    print("PORT %d" % server.get_bound_port(), flush=True)
+    loop.run()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
