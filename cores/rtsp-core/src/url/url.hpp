@@ -46,8 +46,9 @@ class Url {
 
   // The standard's setters. The user name and password setters do nothing when the URL
   // cannot have credentials (no host, an empty host, or the file scheme). An empty
-  // password removes the password. set_query(nullopt) removes the query; other values
-  // are percent-encoded with the query set of the URL's scheme (a leading '?' is dropped).
+  // password removes the password. set_query(nullopt) removes the query; any other
+  // value, the empty one included, becomes the query as given (a leading '?' is kept as
+  // part of it), percent-encoded with the query set of the URL's scheme.
   void set_username(std::string_view value);
   void set_password(std::string_view value);
   void set_query(std::optional<std::string_view> value);
