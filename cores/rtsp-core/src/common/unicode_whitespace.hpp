@@ -1,0 +1,11 @@
+#pragma once
+// Trimming by the Unicode White_Space property, for protocol texts whose grammar lets
+// servers pad values with any white space (authentication challenges, SDP values).
+#include <string_view>
+
+namespace korvane::text {
+
+// `s` is UTF-8; leading and trailing white space code points are removed.
+std::string_view trim_unicode_whitespace(std::string_view s);
+
+}  // namespace korvane::text
