@@ -1,0 +1,185 @@
+#include "codecs/h264/packetization/h264_depacketizer.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "codecs/codec_names.hpp"
+#include "codecs/h264/packetization/h264_nal_kind.hpp"
+#include "codecs/unit_event.hpp"
+#include "common/base64.hpp"
+
+namespace korvane::media {
+namespace {
+
+constexpr const char* kCodec = "h264";
+constexpr std::uint8_t kStapA = 24;
+constexpr std::uint8_t kFuA = 28;
+
+bool is_single_nal_type(std::uint8_t type) { return type >= 1 && type <= 23; }
+
+std::string profile_level_text(std::uint8_t profile_idc, std::uint8_t level_idc) {
+  return "profile_idc=" + std::to_string(profile_idc) + " level_idc=" + std::to_string(level_idc);
+}
+
+std::uint16_t read_u16(ByteView b, std::size_t at) {
+  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
+}
+
+}  // namespace
+
+MediaEvents H264Depacketizer::seed_from_sdp(const std::vector<MediaTrack>& tracks) {
+  for (const MediaTrack& track : tracks) {
+    if (!is_h264_codec(track.codec)) continue;
+    if (track.payload_type) payload_types_.add(*track.payload_type);
+    if (track.sps_b64) state_.sps_seen = true;
+    if (track.pps_b64) state_.pps_seen = true;
+    if (track.sps_b64) {
+      // A parameter set that does not decode tells nothing more than that one was announced.
+      auto sps = base64::decode_padded(*track.sps_b64);
+      if (sps.ok() && sps->size() >= 4) state_.profile_level = profile_level_text((*sps)[1], (*sps)[3]);
+    }
+  }
+  return {MediaEvent{MediaEvent::CodecState{state_}}};
+}
+
+MediaEvents H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payload) {
+  MediaEvents out;
+  if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return out;
+  if (payload.empty()) {
+    out.push_back(unit_event(kCodec, "empty-payload", "H264 RTP payload is empty", packet, "malformed RTP payload"));
+    return out;
+  }
+
+  const std::uint8_t type = payload[0] & 0x1F;
+  if (is_single_nal_type(type)) {
+    classify_nal(packet, Nal{payload[0], payload.subspan(1)}, false, out);
+  } else if (type == kStapA) {
+    read_stap_a(packet, payload, out);
+  } else if (type == kFuA) {
+    read_fu_a(packet, payload, out);
+  } else {
+    out.push_back(unit_event(kCodec, "unsupported-" + std::to_string(type),
+                             "Unsupported H264 RTP packetization type " + std::to_string(type), packet,
+                             "unsupported H264 packetization in current analyzer"));
+  }
+  out.push_back(MediaEvent{MediaEvent::CodecState{state_}});
+  return out;
+}
+
+void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
+  std::size_t cursor = 1;
+  while (cursor + 2 <= payload.size()) {
+    const std::size_t size = read_u16(payload, cursor);
+    if (size == 0 || cursor + 2 + size > payload.size()) {
+      out.push_back(unit_event(kCodec, "bad-stap-a", "Invalid STAP-A NALU size", packet, "suspicious H264 STAP-A packet"));
+      return;
+    }
+    const ByteView unit = payload.subspan(cursor + 2, size);
+    classify_nal(packet, Nal{unit[0], unit.subspan(1)}, true, out);
+    cursor += 2 + size;
+  }
+  if (cursor < payload.size()) {
+    out.push_back(
+        unit_event(kCodec, "bad-stap-a", "STAP-A packet has trailing data", packet, "suspicious H264 STAP-A packet"));
+  }
+}
+
+void H264Depacketizer::read_fu_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
+  if (payload.size() < 2) {
+    out.push_back(
+        unit_event(kCodec, "bad-fu-a", "FU-A packet shorter than FU header", packet, "H264 FU-A fragment incomplete"));
+    return;
+  }
+  const std::uint8_t indicator = payload[0];
+  const std::uint8_t fu_header = payload[1];
+  const bool start = (fu_header & 0x80) != 0;
+  const bool end = (fu_header & 0x40) != 0;
+  const std::uint8_t type = fu_header & 0x1F;
+
+  if (start && end) {
+    out.push_back(
+        unit_event(kCodec, "broken-fu-a", "FU-A start and end bits are both set", packet, "H264 broken FU-A fragment"));
+    return;
+  }
+  if (!is_single_nal_type(type)) {
+    out.push_back(unit_event(kCodec, "broken-fu-a", "FU-A original NAL type " + std::to_string(type) + " is invalid",
+                             packet, "H264 broken FU-A fragment"));
+    return;
+  }
+  if (start) {
+    open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
+    const auto rebuilt_header = static_cast<std::uint8_t>((indicator & 0xE0) | type);
+    classify_nal(packet, Nal{rebuilt_header, payload.subspan(2)}, false, out);
+    out.push_back(unit_event(kCodec, "fu-a-start", "Fragmented NALU start", packet));
+    return;
+  }
+  const auto open = open_fragments_.find(packet.ssrc);
+  if (open == open_fragments_.end()) {
+    out.push_back(unit_event(kCodec, "missing-fu-a-start", "FU-A continuation/end without start fragment", packet,
+                             "H264 FU-A missing start fragment"));
+  }
+  if (end) {
+    if (open != open_fragments_.end()) open_fragments_.erase(open);
+    out.push_back(unit_event(kCodec, "fu-a-end", "Fragmented NALU end", packet));
+  }
+}
+
+void H264Depacketizer::classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a,
+                                    MediaEvents& out) {
+  if (nal.header & 0x80) {
+    out.push_back(unit_event(kCodec, "invalid-nal-header", "forbidden_zero_bit is set", packet, "invalid H264 NAL header"));
+    return;
+  }
+  const std::uint8_t type = nal.header & 0x1F;
+  std::optional<std::string> warning = note_nal(type, nal, packet.rtp_timestamp);
+  if (warning && std::find(state_.warnings.begin(), state_.warnings.end(), *warning) == state_.warnings.end()) {
+    state_.warnings.push_back(*warning);
+  }
+  const std::string kind(h264::nal_kind_name(type));
+  out.push_back(unit_event(kCodec, from_stap_a ? "stap-a-" + kind : kind,
+                           "H264 NALU type " + std::to_string(type) + " (" + kind + ")", packet, std::move(warning)));
+}
+
+std::optional<std::string> H264Depacketizer::note_nal(std::uint8_t nal_type, const Nal& nal,
+                                                      std::uint32_t rtp_timestamp) {
+  const bool parameter_sets_seen = state_.sps_seen && state_.pps_seen;
+  switch (nal_type) {
+    case 1:
+      if (!parameter_sets_seen) return "first video frame before SPS/PPS";
+      return std::nullopt;
+    case 5:
+      state_.idr_seen = true;
+      if (!state_.first_idr_timestamp) {
+        state_.first_idr_timestamp = rtp_timestamp;
+      } else if (last_idr_timestamp_) {
+        state_.idr_interval = rtp_timestamp - *last_idr_timestamp_;
+      }
+      last_idr_timestamp_ = rtp_timestamp;
+      if (!parameter_sets_seen) return "IDR without SPS/PPS before it";
+      return std::nullopt;
+    case 7:
+      state_.sps_seen = true;
+      // Unit bytes 1 and 3 are profile_idc and level_idc.
+      if (nal.body.size() >= 3) state_.profile_level = profile_level_text(nal.body[0], nal.body[2]);
+      return std::nullopt;
+    case 8:
+      state_.pps_seen = true;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+MediaEvents H264Depacketizer::flush() const {
+  MediaEvents out;
+  for (const auto& [ssrc, start] : open_fragments_) {
+    out.push_back(MediaEvent{MediaEvent::Unit{MediaUnit{
+        kCodec, "incomplete-fu-a",
+        "SSRC " + ssrc_hex(ssrc) + " FU-A for NAL type " + std::to_string(start.nal_type) + " never saw end fragment",
+        start.packet_id, "H264 FU-A fragment incomplete", std::nullopt, std::nullopt}}});
+  }
+  out.push_back(MediaEvent{MediaEvent::CodecState{state_}});
+  return out;
+}
+
+}  // namespace korvane::media

@@ -1,0 +1,54 @@
+#pragma once
+// Classifies the payloads of H.264 RTP packets (RFC 6184): single NAL unit packets, STAP-A
+// and FU-A. It reports every NAL unit, fragment start and end, and every malformed payload
+// as a media unit, and tracks what the stream has told about its parameter sets and IDRs.
+// It does not reassemble fragments.
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "codecs/media_event.hpp"
+#include "codecs/media_track.hpp"
+#include "codecs/payload_types.hpp"
+#include "rtp/rtp_header.hpp"
+#include "rtp/rtp_packet_summary.hpp"
+
+namespace korvane::media {
+
+class H264Depacketizer {
+ public:
+  // Registers the payload types of the H.264 tracks and the parameter sets they announce.
+  // Returns one codec-state event.
+  MediaEvents seed_from_sdp(const std::vector<MediaTrack>& tracks);
+
+  // The units found in one payload, in order, then the codec state (none for a payload type
+  // that is not registered, and only the issue for an empty payload).
+  MediaEvents push_packet(const RtpPacketSummary& packet, ByteView payload);
+
+  // One unit for every fragment still open, then the codec state. The open fragments stay
+  // open, so a later flush reports them again.
+  MediaEvents flush() const;
+
+  H264CodecState codec_state() const { return state_; }
+
+ private:
+  // A NAL unit as its header byte and the bytes after it; the header of an FU-A start is
+  // rebuilt, so it is not always a byte of the payload.
+  struct Nal {
+    std::uint8_t header = 0;
+    ByteView body;
+  };
+
+  void read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
+  void read_fu_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
+  void classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a, MediaEvents& out);
+  std::optional<std::string> note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp);
+
+  PayloadTypes payload_types_;
+  std::unordered_map<std::uint32_t, FuStart> open_fragments_;
+  H264CodecState state_;
+  std::optional<std::uint32_t> last_idr_timestamp_;
+};
+
+}  // namespace korvane::media

@@ -1,0 +1,134 @@
+#include "codecs/h265/packetization/h265_depacketizer.hpp"
+
+#include <string>
+
+#include "codecs/codec_names.hpp"
+#include "codecs/h265/packetization/h265_nal_kind.hpp"
+#include "codecs/unit_event.hpp"
+
+namespace korvane::media {
+namespace {
+
+constexpr const char* kCodec = "h265";
+constexpr std::uint8_t kAggregationPacket = 48;
+constexpr std::uint8_t kFragmentationUnit = 49;
+constexpr std::size_t kPayloadHeaderSize = 2;
+
+std::uint8_t nal_type_of(std::uint8_t first_header_byte) { return (first_header_byte >> 1) & 0x3F; }
+
+std::string kind_of(std::uint8_t nal_type) { return std::string(h265::nal_kind_name(nal_type)); }
+
+std::uint16_t read_u16(ByteView b, std::size_t at) {
+  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
+}
+
+}  // namespace
+
+void H265Depacketizer::register_payload_types(const std::vector<MediaTrack>& tracks) {
+  for (const MediaTrack& track : tracks) {
+    if (is_h265_codec(track.codec) && track.payload_type) payload_types_.add(*track.payload_type);
+  }
+}
+
+MediaEvents H265Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payload) {
+  MediaEvents out;
+  if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return out;
+  if (payload.size() < kPayloadHeaderSize) {
+    out.push_back(unit_event(kCodec, "empty-payload", "H265 RTP payload is shorter than a NALU header", packet,
+                             "malformed H265 RTP payload"));
+    return out;
+  }
+  if (payload[0] & 0x80) {
+    out.push_back(unit_event(kCodec, "invalid-nal-header", "H265 forbidden_zero_bit is set", packet,
+                             "invalid H265 NAL header"));
+    return out;
+  }
+
+  const std::uint8_t type = nal_type_of(payload[0]);
+  if (type == kAggregationPacket) {
+    read_aggregation(packet, payload, out);
+  } else if (type == kFragmentationUnit) {
+    read_fragment(packet, payload, out);
+  } else {
+    const std::string kind = kind_of(type);
+    const unsigned temporal_id_plus1 = payload[1] & 0x07;
+    out.push_back(unit_event(kCodec, kind,
+                             "H265 NALU type " + std::to_string(type) + " (" + kind +
+                                 ") temporal_id_plus1=" + std::to_string(temporal_id_plus1),
+                             packet));
+  }
+  return out;
+}
+
+void H265Depacketizer::read_aggregation(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
+  out.push_back(unit_event(kCodec, "aggregation-packet", "H265 aggregation packet", packet));
+  std::size_t cursor = kPayloadHeaderSize;
+  while (cursor + 2 <= payload.size()) {
+    const std::size_t size = read_u16(payload, cursor);
+    if (size == 0 || cursor + 2 + size > payload.size()) {
+      out.push_back(unit_event(kCodec, "bad-aggregation-packet", "Invalid H265 AP NALU size", packet,
+                               "suspicious H265 aggregation packet"));
+      return;
+    }
+    // A one-byte unit is shorter than a NAL header and names nothing.
+    if (size >= 2) {
+      const std::uint8_t type = nal_type_of(payload[cursor + 2]);
+      const std::string kind = kind_of(type);
+      out.push_back(unit_event(kCodec, "ap-" + kind,
+                               "H265 AP contains NALU type " + std::to_string(type) + " (" + kind + ")", packet));
+    }
+    cursor += 2 + size;
+  }
+  if (cursor < payload.size()) {
+    out.push_back(unit_event(kCodec, "bad-aggregation-packet", "H265 AP has trailing data", packet,
+                             "suspicious H265 aggregation packet"));
+  }
+}
+
+void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
+  if (payload.size() == kPayloadHeaderSize) {
+    out.push_back(unit_event(kCodec, "bad-fu", "H265 FU packet shorter than FU header", packet,
+                             "H265 FU fragment incomplete"));
+    return;
+  }
+  const std::uint8_t fu_header = payload[2];
+  const bool start = (fu_header & 0x80) != 0;
+  const bool end = (fu_header & 0x40) != 0;
+  const std::uint8_t type = fu_header & 0x3F;
+
+  if (start && end) {
+    out.push_back(unit_event(kCodec, "broken-fu", "H265 FU start and end bits are both set", packet,
+                             "H265 broken FU fragment"));
+    return;
+  }
+  if (start) {
+    open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
+    out.push_back(unit_event(kCodec, "fu-start-" + kind_of(type),
+                             "H265 fragmented NALU start type " + std::to_string(type), packet));
+    return;
+  }
+  const auto open = open_fragments_.find(packet.ssrc);
+  if (open == open_fragments_.end()) {
+    out.push_back(unit_event(kCodec, "missing-fu-start", "H265 FU continuation/end without start fragment", packet,
+                             "H265 FU missing start fragment"));
+  }
+  if (end) {
+    if (open != open_fragments_.end()) open_fragments_.erase(open);
+    out.push_back(
+        unit_event(kCodec, "fu-end-" + kind_of(type), "H265 fragmented NALU end type " + std::to_string(type), packet));
+  }
+}
+
+MediaEvents H265Depacketizer::flush() const {
+  MediaEvents out;
+  for (const auto& [ssrc, start] : open_fragments_) {
+    out.push_back(MediaEvent{MediaEvent::Unit{MediaUnit{
+        kCodec, "incomplete-fu",
+        "SSRC " + ssrc_hex(ssrc) + " H265 FU for NAL type " + std::to_string(start.nal_type) +
+            " never saw end fragment",
+        start.packet_id, "H265 FU fragment incomplete", std::nullopt, std::nullopt}}});
+  }
+  return out;
+}
+
+}  // namespace korvane::media

@@ -1,0 +1,58 @@
+#include "rtp/rtp_header.hpp"
+
+#include <string>
+
+namespace korvane::media {
+namespace {
+
+constexpr std::size_t kFixedHeaderSize = 12;
+
+std::uint16_t read_u16(ByteView b, std::size_t at) {
+  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
+}
+
+std::uint32_t read_u32(ByteView b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+         (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+}
+
+Error invalid(const std::string& why) { return fail("invalid RTP packet: " + why); }
+
+}  // namespace
+
+Result<RtpHeader> read_rtp_header(ByteView packet) {
+  const std::size_t size = packet.size();
+  if (size < kFixedHeaderSize) {
+    return invalid("packet has " + std::to_string(size) + " bytes, fewer than the 12-byte header");
+  }
+  const unsigned version = packet[0] >> 6;
+  if (version != 2) return invalid("version " + std::to_string(version) + " is not 2");
+
+  const std::size_t csrc_count = packet[0] & 0x0F;
+  std::size_t header_size = kFixedHeaderSize + 4 * csrc_count;
+  if (size < header_size) return invalid("CSRC list runs past the packet end");
+  if (packet[0] & 0x10) {
+    if (size < header_size + 4) return invalid("header extension runs past the packet end");
+    header_size += 4 + 4 * std::size_t{read_u16(packet, header_size + 2)};
+    if (size < header_size) return invalid("header extension runs past the packet end");
+  }
+
+  std::size_t padding = 0;
+  if (packet[0] & 0x20) {
+    if (size == header_size) return invalid("padding bit set but no padding byte follows the header");
+    padding = packet[size - 1];
+    if (padding == 0) return invalid("padding count is 0");
+    if (header_size + padding > size) return invalid("padding runs into the header");
+  }
+
+  RtpHeader header;
+  header.marker = (packet[1] & 0x80) != 0;
+  header.payload_type = packet[1] & 0x7F;
+  header.sequence = read_u16(packet, 2);
+  header.timestamp = read_u32(packet, 4);
+  header.ssrc = read_u32(packet, 8);
+  header.payload = packet.subspan(header_size, size - header_size - padding);
+  return header;
+}
+
+}  // namespace korvane::media

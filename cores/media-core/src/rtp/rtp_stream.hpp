@@ -1,0 +1,57 @@
+#pragma once
+// The analysis state of one SSRC stream: sequence tracking (loss, duplicates, reordering,
+// restarts), interarrival jitter in the manner of RFC 3550 and the average bitrate.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "rtp/rtp_stream_stats.hpp"
+#include "rtp/sequence_window.hpp"
+
+namespace korvane::media {
+
+struct RtpStreamStart {
+  std::uint32_t ssrc = 0;
+  std::optional<std::string> track_id;
+  std::uint8_t payload_type = 0;
+  std::string captured_at;
+  std::int64_t time_ms = 0;
+  std::uint32_t clock_rate = 0;
+};
+
+struct RtpPacketTiming {
+  std::uint16_t sequence = 0;
+  std::uint32_t rtp_timestamp = 0;
+  std::uint64_t payload_size = 0;
+  std::int64_t time_ms = 0;
+};
+
+class RtpStream {
+ public:
+  explicit RtpStream(RtpStreamStart start);
+
+  // Counts one packet; returns the duplicate, gap, reorder or restart warning, if any.
+  std::optional<std::string> count_packet(const RtpPacketTiming& packet, const std::string& captured_at);
+
+  const RtpStreamStats& stats() const { return stats_; }
+  std::uint32_t clock_rate() const { return clock_rate_; }
+
+ private:
+  std::optional<std::string> track_sequence(std::uint16_t sequence);
+  void update_jitter(std::uint32_t rtp_timestamp, std::int64_t time_ms);
+
+  RtpStreamStats stats_;
+  SequenceWindow window_;
+  std::optional<std::uint16_t> last_in_order_;
+  // The number that, arriving next, confirms a far jump as a new run (RFC 3550 A.1 bad_seq).
+  std::optional<std::uint16_t> resync_candidate_;
+  std::optional<double> previous_arrival_;
+  std::optional<std::uint32_t> previous_timestamp_;
+  double jitter_ = 0.0;
+  std::uint64_t payload_bytes_ = 0;
+  std::int64_t first_ms_ = 0;
+  std::int64_t last_ms_ = 0;
+  std::uint32_t clock_rate_ = 0;
+};
+
+}  // namespace korvane::media
