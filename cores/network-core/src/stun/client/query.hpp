@@ -1,0 +1,68 @@
+#pragma once
+// Asks STUN servers (RFC 5389 Binding) how the outside sees a UDP socket: one request per
+// server address, tried strictly in turn, first accepted answer wins. Failures of any kind
+// only mean "no address"; the caller bounds the whole query with its own time-out and may
+// abandon it at any moment.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/ip/udp.hpp>
+
+#include "stun/codec/message.hpp"
+
+namespace korvane::network::query {
+
+struct StunServer {
+  std::string host;
+  std::uint16_t port = 0;
+};
+
+// Public STUN services, tried in this order.
+std::vector<StunServer> default_servers();
+// Used alone when no server name resolves.
+asio::ip::udp::endpoint default_fallback();
+
+inline constexpr std::chrono::milliseconds kLookupLimit{300};
+inline constexpr std::chrono::milliseconds kExchangeLimit{300};
+inline constexpr std::size_t kReceiveBufferBytes = 1024;
+
+// Hands every address of one server to `done`, in resolver order (empty when the name does
+// not resolve). `done` runs on the executor; a late call after the lookup limit is ignored.
+using ResolveDone = std::function<void(std::vector<asio::ip::udp::endpoint>)>;
+using NameResolver = std::function<void(asio::any_io_executor, const StunServer&, ResolveDone)>;
+
+// The runtime's resolver: a blocking lookup on its pool for blocking work.
+void resolve_with_system(asio::any_io_executor executor, const StunServer& server, ResolveDone done);
+
+struct QueryConfig {
+  std::vector<StunServer> servers = default_servers();
+  asio::ip::udp::endpoint fallback = default_fallback();
+  NameResolver resolve = resolve_with_system;
+};
+
+struct BindingRequest {
+  std::vector<std::uint8_t> bytes;  // the 20-byte header, no attributes
+  stun::TransactionId transaction_id{};
+};
+
+// A Binding Request with a fresh random transaction id; none only if randomness fails.
+std::optional<BindingRequest> build_binding_request();
+
+// The mapped address of a Binding success response to `transaction_id`:
+// XOR-MAPPED-ADDRESS when valid, else MAPPED-ADDRESS, else none.
+std::optional<asio::ip::udp::endpoint> parse_binding_response(std::span<const std::uint8_t> datagram,
+                                                              const stun::TransactionId& transaction_id);
+
+// The server-reflexive address of `socket` (borrowed until the query ends), or none.
+asio::awaitable<std::optional<asio::ip::udp::endpoint>> query_mapped_address(asio::ip::udp::socket& socket,
+                                                                            QueryConfig config = {});
+
+}  // namespace korvane::network::query
