@@ -1,0 +1,45 @@
+#pragma once
+// The .kvsession archive: one pretty JSON envelope holding a session and, beside it, the
+// session's Annex-B bytes in Base64. Older "v1" archives, of which only a small manifest
+// is understood, open as an empty session.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/clock.hpp"
+#include "common/result.hpp"
+#include "domain/stream_session.hpp"
+
+namespace korvane::domain::session_archive {
+
+inline constexpr std::uint32_t kFormatVersion = 2;
+inline constexpr std::string_view kProduct = "korvane";
+inline constexpr std::string_view kProductVersion = "1.0.8";
+// Sessions hold at most 16 MiB of Annex-B (about 22 MiB as Base64) beside their records;
+// anything far beyond that is not an archive this program wrote, and is refused unread.
+inline constexpr std::uint64_t kMaxArchiveBytes = 512ull * 1024 * 1024;
+// Set in the metadata of a session whose stored Annex-B could not be decoded, so that a
+// raw export of the (empty) bitstream can say why.
+inline constexpr std::string_view kAnnexBDroppedKey = "archive.annex_b";
+inline constexpr std::string_view kAnnexBDroppedValue = "dropped: annexBB64 is not valid Base64";
+
+// The diagnosis step: the findings that replace the stored ones of an opened session.
+using Diagnose = std::function<std::vector<DiagnosticFinding>(const StreamSession&)>;
+
+// The archive text, ending with the closing brace. Writing into memory cannot fail.
+std::string write_archive(const StreamSession& session, const clock::Clock& clock = {});
+
+// Reads a file: the session with its annex_b restored and its findings replaced by
+// `diagnose`, or one of the archive's error texts.
+Result<StreamSession> read_archive(const std::filesystem::path& path, const Diagnose& diagnose,
+                                   const clock::Clock& clock = {});
+
+// The same on a text already in memory; `file_name` names a legacy session's source.
+Result<StreamSession> read_archive_text(std::string_view text, std::string_view file_name,
+                                        const Diagnose& diagnose, const clock::Clock& clock = {});
+
+}  // namespace korvane::domain::session_archive
