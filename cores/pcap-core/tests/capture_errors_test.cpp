@@ -52,7 +52,7 @@ std::vector<RefusedFile> refused_files() {
       {"pcapng cut in a block header", shb() + ByteVec(11), "pcapng block header is truncated", M},
       {"pcapng shb shorter than 12", ByteVec{0x0A, 0x0D, 0x0D, 0x0A, 28, 0, 0, 0}, "pcapng block header is truncated", M},
       {"byte-order magic invalid", with_u32_at(shb(), 8, 0x11223344), "pcapng byte-order magic is invalid", U},
-      {"shb shorter than 28", with_u32_at(with_u32_at(ByteVec(24), 0, 0x0A0D0D0A) , 8, 0x1A2B3C4D), "pcapng block is truncated", M},
+      {"shb shorter than 28", with_u32_at(with_u32_at(ByteVec(24), 0, 0x0A0D0D0A), 8, 0x1A2B3C4D), "pcapng block is truncated", M},
       {"length not a multiple of 4", with_u32_at(kSection, 4, 29), "pcapng block is truncated", M},
       {"block past the end", with_u32_at(kSection, 4, 64), "pcapng block is truncated", M},
       {"block length near 2^32", with_u32_at(kSection, 28 + 4, 0xFFFFFFFC), "pcapng block is truncated", M},

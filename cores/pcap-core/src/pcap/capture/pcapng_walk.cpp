@@ -16,13 +16,10 @@ CaptureResult<std::optional<RecordView>> PcapngWalker::next() {
   while (offset_ < file_.size()) {
     auto block = pcapng_frame::read_block(file_, offset_, order_);
     if (!block) return block.error();
-    const std::uint64_t block_offset = offset_;
     offset_ += block->total_length;
 
     if (block->is_section_header) {
-      auto order = pcapng_frame::read_byte_order(file_, block_offset);
-      if (!order) return order.error();
-      order_ = *order;
+      order_ = block->byte_order;
       interfaces_.clear();
     } else if (block->type == kInterfaceDescription) {
       auto interface = pcapng_section::parse_interface(order_, block->body);
