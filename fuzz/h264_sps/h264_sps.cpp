@@ -1,0 +1,16 @@
+// Whatever the bytes, an accepted SPS stays within the displayed-size limits.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "codecs/sps/h264_sps.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto info = korvane::media::sps::parse_h264_sps(std::span(data, size));
+  if (info && (info->width > 16384 || info->height > 16384 || info->width == 0 || info->height == 0)) {
+    std::abort();
+  }
+  if (info && info->fps && (*info->fps < 1.0 || *info->fps > 240.0)) std::abort();
+  return 0;
+}
