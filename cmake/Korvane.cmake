@@ -67,8 +67,12 @@ function(korvane_fuzz name)
   add_executable(fuzz_${name} ${ARG_SOURCE})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  # libFuzzer writes new inputs into its first corpus folder: give it a scratch one in the
+  # build tree so the committed seeds stay as they are.
+  set(scratch "${CMAKE_CURRENT_BINARY_DIR}/corpus-${name}")
+  file(MAKE_DIRECTORY "${scratch}")
   add_test(NAME fuzz.${name}
-    COMMAND fuzz_${name} -runs=${ARG_RUNS} -max_len=65536 -rss_limit_mb=2048 ${ARG_CORPUS})
+    COMMAND fuzz_${name} -runs=${ARG_RUNS} -max_len=65536 -rss_limit_mb=2048 ${scratch} ${ARG_CORPUS})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
 endfunction()
 
