@@ -75,7 +75,8 @@ TEST(PullReaderSkip, SpendsTheBudgetWhenAsked) {
 }
 
 TEST(PullReaderNesting, TypedReadersSpendOneLevelPerContainer) {
-  Reader reader(std::string(128, '['));
+  const std::string brackets(128, '[');
+  Reader reader(brackets);
   int entered = 0;
   while (reader.enter()) ++entered;
   EXPECT_EQ(entered, 127);
