@@ -66,7 +66,8 @@ Result<RtpPacketSummary> RtpAnalyzer::analyze_packet(std::string packet_id, std:
   summary.id = std::move(packet_id);
   summary.captured_at = std::move(captured_at);
   if (track) summary.track_id = track->id;
-  summary.events.push_back(MediaEvent{MediaEvent::StreamStats{stream_stats()}});
+  auto& streams = std::get<MediaEvent::StreamStats>(summary.events.emplace_back().value).streams;
+  append_stream_stats(streams);
   return summary;
 }
 
@@ -79,9 +80,13 @@ Result<RtpPacketSummary> RtpAnalyzer::analyze_packet_now(std::string packet_id, 
 
 std::vector<RtpStreamStats> RtpAnalyzer::stream_stats() const {
   std::vector<RtpStreamStats> all;
-  all.reserve(streams_.size());
-  for (const auto& [ssrc, stream] : streams_) all.push_back(stream.stats());
+  append_stream_stats(all);
   return all;
+}
+
+void RtpAnalyzer::append_stream_stats(std::vector<RtpStreamStats>& out) const {
+  out.reserve(out.size() + streams_.size());
+  for (const auto& [ssrc, stream] : streams_) out.push_back(stream.stats());
 }
 
 std::optional<ByteView> RtpAnalyzer::payload_of(ByteView packet) {

@@ -45,6 +45,7 @@ class RtpAnalyzer {
 
  private:
   const MediaTrack* track_on(std::uint8_t channel) const;
+  void append_stream_stats(std::vector<RtpStreamStats>& out) const;
 
   clock::Clock clock_;
   std::unordered_map<std::uint32_t, RtpStream> streams_;

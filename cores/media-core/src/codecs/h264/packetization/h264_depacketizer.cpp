@@ -5,7 +5,7 @@
 
 #include "codecs/codec_names.hpp"
 #include "codecs/h264/packetization/h264_nal_kind.hpp"
-#include "codecs/unit_event.hpp"
+#include "codecs/append_unit.hpp"
 #include "common/base64.hpp"
 
 namespace korvane::media {
@@ -44,9 +44,10 @@ MediaEvents H264Depacketizer::seed_from_sdp(const std::vector<MediaTrack>& track
 
 MediaEvents H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payload) {
   MediaEvents out;
+  out.reserve(kTypicalUnitsPerPacket);
   if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return out;
   if (payload.empty()) {
-    out.push_back(unit_event(kCodec, "empty-payload", "H264 RTP payload is empty", packet, "malformed RTP payload"));
+    append_unit(out, kCodec, "empty-payload", "H264 RTP payload is empty", packet, "malformed RTP payload");
     return out;
   }
 
@@ -58,12 +59,16 @@ MediaEvents H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteVi
   } else if (type == kFuA) {
     read_fu_a(packet, payload, out);
   } else {
-    out.push_back(unit_event(kCodec, "unsupported-" + std::to_string(type),
+    append_unit(out, kCodec, "unsupported-" + std::to_string(type),
                              "Unsupported H264 RTP packetization type " + std::to_string(type), packet,
-                             "unsupported H264 packetization in current analyzer"));
+                             "unsupported H264 packetization in current analyzer");
   }
-  out.push_back(MediaEvent{MediaEvent::CodecState{state_}});
+  append_codec_state(out);
   return out;
+}
+
+void H264Depacketizer::append_codec_state(MediaEvents& out) const {
+  std::get<MediaEvent::CodecState>(out.emplace_back(MediaEvent{MediaEvent::CodecState{}}).value).state = state_;
 }
 
 void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
@@ -71,7 +76,7 @@ void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payl
   while (cursor + 2 <= payload.size()) {
     const std::size_t size = read_u16(payload, cursor);
     if (size == 0 || cursor + 2 + size > payload.size()) {
-      out.push_back(unit_event(kCodec, "bad-stap-a", "Invalid STAP-A NALU size", packet, "suspicious H264 STAP-A packet"));
+      append_unit(out, kCodec, "bad-stap-a", "Invalid STAP-A NALU size", packet, "suspicious H264 STAP-A packet");
       return;
     }
     const ByteView unit = payload.subspan(cursor + 2, size);
@@ -79,15 +84,13 @@ void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payl
     cursor += 2 + size;
   }
   if (cursor < payload.size()) {
-    out.push_back(
-        unit_event(kCodec, "bad-stap-a", "STAP-A packet has trailing data", packet, "suspicious H264 STAP-A packet"));
+    append_unit(out, kCodec, "bad-stap-a", "STAP-A packet has trailing data", packet, "suspicious H264 STAP-A packet");
   }
 }
 
 void H264Depacketizer::read_fu_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
   if (payload.size() < 2) {
-    out.push_back(
-        unit_event(kCodec, "bad-fu-a", "FU-A packet shorter than FU header", packet, "H264 FU-A fragment incomplete"));
+    append_unit(out, kCodec, "bad-fu-a", "FU-A packet shorter than FU header", packet, "H264 FU-A fragment incomplete");
     return;
   }
   const std::uint8_t indicator = payload[0];
@@ -97,56 +100,54 @@ void H264Depacketizer::read_fu_a(const RtpPacketSummary& packet, ByteView payloa
   const std::uint8_t type = fu_header & 0x1F;
 
   if (start && end) {
-    out.push_back(
-        unit_event(kCodec, "broken-fu-a", "FU-A start and end bits are both set", packet, "H264 broken FU-A fragment"));
+    append_unit(out, kCodec, "broken-fu-a", "FU-A start and end bits are both set", packet, "H264 broken FU-A fragment");
     return;
   }
   if (!is_single_nal_type(type)) {
-    out.push_back(unit_event(kCodec, "broken-fu-a", "FU-A original NAL type " + std::to_string(type) + " is invalid",
-                             packet, "H264 broken FU-A fragment"));
+    append_unit(out, kCodec, "broken-fu-a", "FU-A original NAL type " + std::to_string(type) + " is invalid",
+                             packet, "H264 broken FU-A fragment");
     return;
   }
   if (start) {
     open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
     const auto rebuilt_header = static_cast<std::uint8_t>((indicator & 0xE0) | type);
     classify_nal(packet, Nal{rebuilt_header, payload.subspan(2)}, false, out);
-    out.push_back(unit_event(kCodec, "fu-a-start", "Fragmented NALU start", packet));
+    append_unit(out, kCodec, "fu-a-start", "Fragmented NALU start", packet);
     return;
   }
   const auto open = open_fragments_.find(packet.ssrc);
   if (open == open_fragments_.end()) {
-    out.push_back(unit_event(kCodec, "missing-fu-a-start", "FU-A continuation/end without start fragment", packet,
-                             "H264 FU-A missing start fragment"));
+    append_unit(out, kCodec, "missing-fu-a-start", "FU-A continuation/end without start fragment", packet,
+                             "H264 FU-A missing start fragment");
   }
   if (end) {
     if (open != open_fragments_.end()) open_fragments_.erase(open);
-    out.push_back(unit_event(kCodec, "fu-a-end", "Fragmented NALU end", packet));
+    append_unit(out, kCodec, "fu-a-end", "Fragmented NALU end", packet);
   }
 }
 
 void H264Depacketizer::classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a,
                                     MediaEvents& out) {
   if (nal.header & 0x80) {
-    out.push_back(unit_event(kCodec, "invalid-nal-header", "forbidden_zero_bit is set", packet, "invalid H264 NAL header"));
+    append_unit(out, kCodec, "invalid-nal-header", "forbidden_zero_bit is set", packet, "invalid H264 NAL header");
     return;
   }
   const std::uint8_t type = nal.header & 0x1F;
-  std::optional<std::string> warning = note_nal(type, nal, packet.rtp_timestamp);
-  if (warning && std::find(state_.warnings.begin(), state_.warnings.end(), *warning) == state_.warnings.end()) {
-    state_.warnings.push_back(*warning);
+  const char* warning = note_nal(type, nal, packet.rtp_timestamp);
+  if (warning && std::find(state_.warnings.begin(), state_.warnings.end(), warning) == state_.warnings.end()) {
+    state_.warnings.emplace_back(warning);
   }
-  const std::string kind(h264::nal_kind_name(type));
-  out.push_back(unit_event(kCodec, from_stap_a ? "stap-a-" + kind : kind,
-                           "H264 NALU type " + std::to_string(type) + " (" + kind + ")", packet, std::move(warning)));
+  const std::string_view kind = h264::nal_kind_name(type);
+  append_unit(out, kCodec, from_stap_a ? "stap-a-" + std::string(kind) : std::string(kind),
+              h264::nal_message(type), packet, warning);
 }
 
-std::optional<std::string> H264Depacketizer::note_nal(std::uint8_t nal_type, const Nal& nal,
-                                                      std::uint32_t rtp_timestamp) {
+const char* H264Depacketizer::note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp) {
   const bool parameter_sets_seen = state_.sps_seen && state_.pps_seen;
   switch (nal_type) {
     case 1:
       if (!parameter_sets_seen) return "first video frame before SPS/PPS";
-      return std::nullopt;
+      return nullptr;
     case 5:
       state_.idr_seen = true;
       if (!state_.first_idr_timestamp) {
@@ -156,17 +157,17 @@ std::optional<std::string> H264Depacketizer::note_nal(std::uint8_t nal_type, con
       }
       last_idr_timestamp_ = rtp_timestamp;
       if (!parameter_sets_seen) return "IDR without SPS/PPS before it";
-      return std::nullopt;
+      return nullptr;
     case 7:
       state_.sps_seen = true;
       // Unit bytes 1 and 3 are profile_idc and level_idc.
       if (nal.body.size() >= 3) state_.profile_level = profile_level_text(nal.body[0], nal.body[2]);
-      return std::nullopt;
+      return nullptr;
     case 8:
       state_.pps_seen = true;
-      return std::nullopt;
+      return nullptr;
     default:
-      return std::nullopt;
+      return nullptr;
   }
 }
 
@@ -178,7 +179,7 @@ MediaEvents H264Depacketizer::flush() const {
         "SSRC " + ssrc_hex(ssrc) + " FU-A for NAL type " + std::to_string(start.nal_type) + " never saw end fragment",
         start.packet_id, "H264 FU-A fragment incomplete", std::nullopt, std::nullopt}}});
   }
-  out.push_back(MediaEvent{MediaEvent::CodecState{state_}});
+  append_codec_state(out);
   return out;
 }
 

@@ -43,7 +43,9 @@ class H264Depacketizer {
   void read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_fu_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a, MediaEvents& out);
-  std::optional<std::string> note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp);
+  // Updates the codec knowledge; returns the ordering warning the unit earns, or null.
+  const char* note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp);
+  void append_codec_state(MediaEvents& out) const;
 
   PayloadTypes payload_types_;
   std::unordered_map<std::uint32_t, FuStart> open_fragments_;

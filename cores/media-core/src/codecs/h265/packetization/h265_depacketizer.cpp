@@ -4,7 +4,7 @@
 
 #include "codecs/codec_names.hpp"
 #include "codecs/h265/packetization/h265_nal_kind.hpp"
-#include "codecs/unit_event.hpp"
+#include "codecs/append_unit.hpp"
 
 namespace korvane::media {
 namespace {
@@ -34,13 +34,13 @@ MediaEvents H265Depacketizer::push_packet(const RtpPacketSummary& packet, ByteVi
   MediaEvents out;
   if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return out;
   if (payload.size() < kPayloadHeaderSize) {
-    out.push_back(unit_event(kCodec, "empty-payload", "H265 RTP payload is shorter than a NALU header", packet,
-                             "malformed H265 RTP payload"));
+    append_unit(out, kCodec, "empty-payload", "H265 RTP payload is shorter than a NALU header", packet,
+                             "malformed H265 RTP payload");
     return out;
   }
   if (payload[0] & 0x80) {
-    out.push_back(unit_event(kCodec, "invalid-nal-header", "H265 forbidden_zero_bit is set", packet,
-                             "invalid H265 NAL header"));
+    append_unit(out, kCodec, "invalid-nal-header", "H265 forbidden_zero_bit is set", packet,
+                             "invalid H265 NAL header");
     return out;
   }
 
@@ -52,43 +52,44 @@ MediaEvents H265Depacketizer::push_packet(const RtpPacketSummary& packet, ByteVi
   } else {
     const std::string kind = kind_of(type);
     const unsigned temporal_id_plus1 = payload[1] & 0x07;
-    out.push_back(unit_event(kCodec, kind,
+    append_unit(out, kCodec, kind,
                              "H265 NALU type " + std::to_string(type) + " (" + kind +
                                  ") temporal_id_plus1=" + std::to_string(temporal_id_plus1),
-                             packet));
+                             packet);
   }
   return out;
 }
 
 void H265Depacketizer::read_aggregation(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
-  out.push_back(unit_event(kCodec, "aggregation-packet", "H265 aggregation packet", packet));
+  out.reserve(kTypicalUnitsPerPacket);
+  append_unit(out, kCodec, "aggregation-packet", "H265 aggregation packet", packet);
   std::size_t cursor = kPayloadHeaderSize;
   while (cursor + 2 <= payload.size()) {
     const std::size_t size = read_u16(payload, cursor);
     if (size == 0 || cursor + 2 + size > payload.size()) {
-      out.push_back(unit_event(kCodec, "bad-aggregation-packet", "Invalid H265 AP NALU size", packet,
-                               "suspicious H265 aggregation packet"));
+      append_unit(out, kCodec, "bad-aggregation-packet", "Invalid H265 AP NALU size", packet,
+                               "suspicious H265 aggregation packet");
       return;
     }
     // A one-byte unit is shorter than a NAL header and names nothing.
     if (size >= 2) {
       const std::uint8_t type = nal_type_of(payload[cursor + 2]);
       const std::string kind = kind_of(type);
-      out.push_back(unit_event(kCodec, "ap-" + kind,
-                               "H265 AP contains NALU type " + std::to_string(type) + " (" + kind + ")", packet));
+      append_unit(out, kCodec, "ap-" + kind,
+                               "H265 AP contains NALU type " + std::to_string(type) + " (" + kind + ")", packet);
     }
     cursor += 2 + size;
   }
   if (cursor < payload.size()) {
-    out.push_back(unit_event(kCodec, "bad-aggregation-packet", "H265 AP has trailing data", packet,
-                             "suspicious H265 aggregation packet"));
+    append_unit(out, kCodec, "bad-aggregation-packet", "H265 AP has trailing data", packet,
+                             "suspicious H265 aggregation packet");
   }
 }
 
 void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
   if (payload.size() == kPayloadHeaderSize) {
-    out.push_back(unit_event(kCodec, "bad-fu", "H265 FU packet shorter than FU header", packet,
-                             "H265 FU fragment incomplete"));
+    append_unit(out, kCodec, "bad-fu", "H265 FU packet shorter than FU header", packet,
+                             "H265 FU fragment incomplete");
     return;
   }
   const std::uint8_t fu_header = payload[2];
@@ -97,25 +98,24 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
   const std::uint8_t type = fu_header & 0x3F;
 
   if (start && end) {
-    out.push_back(unit_event(kCodec, "broken-fu", "H265 FU start and end bits are both set", packet,
-                             "H265 broken FU fragment"));
+    append_unit(out, kCodec, "broken-fu", "H265 FU start and end bits are both set", packet,
+                             "H265 broken FU fragment");
     return;
   }
   if (start) {
     open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
-    out.push_back(unit_event(kCodec, "fu-start-" + kind_of(type),
-                             "H265 fragmented NALU start type " + std::to_string(type), packet));
+    append_unit(out, kCodec, "fu-start-" + kind_of(type),
+                             "H265 fragmented NALU start type " + std::to_string(type), packet);
     return;
   }
   const auto open = open_fragments_.find(packet.ssrc);
   if (open == open_fragments_.end()) {
-    out.push_back(unit_event(kCodec, "missing-fu-start", "H265 FU continuation/end without start fragment", packet,
-                             "H265 FU missing start fragment"));
+    append_unit(out, kCodec, "missing-fu-start", "H265 FU continuation/end without start fragment", packet,
+                             "H265 FU missing start fragment");
   }
   if (end) {
     if (open != open_fragments_.end()) open_fragments_.erase(open);
-    out.push_back(
-        unit_event(kCodec, "fu-end-" + kind_of(type), "H265 fragmented NALU end type " + std::to_string(type), packet));
+    append_unit(out, kCodec, "fu-end-" + kind_of(type), "H265 fragmented NALU end type " + std::to_string(type), packet);
   }
 }
 
