@@ -43,6 +43,19 @@ struct StreamSession {
   // in memory only: the JSON form leaves it out and the archive stores it beside the session.
   std::vector<std::uint8_t> annex_b;
 
+  // Figures and labels every page and report shows (session_figures.cpp).
+  static StreamSession empty();
+  std::string source_label() const;
+  std::string display_target() const;
+  std::uint64_t received_rtp_packets() const;
+  std::uint64_t total_lost_packets() const;
+  double loss_ratio_pct() const;
+  double peak_jitter_ms() const;
+  double total_bitrate_kbps() const;
+  std::string codec_family() const;  // "h265" or "h264"
+  std::string video_spec_summary() const;
+  std::optional<std::string> resolution_text() const;  // "1920×1080"
+
   bool operator==(const StreamSession&) const = default;
 };
 
