@@ -1,0 +1,143 @@
+#include "backend/session_build/access_units.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "backend/session_build/builder_text.hpp"
+#include "common/ascii.hpp"
+
+namespace korvane::backend::session_build {
+
+namespace {
+
+using domain::AccessUnitFrame;
+using domain::FrameKind;
+
+constexpr std::size_t kSummaryLabels = 4;
+constexpr std::uint64_t kFallbackFrameBytes = 1200;
+constexpr double kFallbackFrameSpacingMs = 40.0;
+constexpr double kVideoTicksPerMs = 90.0;
+constexpr double kVideoTicksPerSecond = 90'000.0;
+
+bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+
+std::unordered_set<std::string> loss_markers(const std::vector<domain::RtpPacketRecord>& rows) {
+  std::unordered_set<std::string> markers;
+  for (const auto& row : rows) {
+    if (row.warning && (contains(*row.warning, "gap") || contains(*row.warning, "lost") ||
+                        contains(*row.warning, "sequence"))) {
+      markers.insert(row.id);
+    }
+  }
+  return markers;
+}
+
+struct Corruption {
+  bool carried = false;
+};
+
+AccessUnitFrame build_frame(std::uint64_t index, std::int64_t key, const FrameGroup& group,
+                            const std::unordered_set<std::string>& markers,
+                            const std::map<std::int64_t, FrameEntry>& frame_table, Corruption& corruption) {
+  AccessUnitFrame frame;
+  frame.index = index;
+  frame.rtp_timestamp = group.rtp_timestamp;
+
+  std::string test_text;
+  bool keyframe = false;
+  bool bidirectional = false;
+  for (std::size_t i = 0; i < group.units.size(); ++i) {
+    const auto& unit = group.units[i];
+    if (i > 0) test_text += ' ';
+    test_text += text::ascii_lowercase(unit.label);
+    keyframe = keyframe || is_keyframe_label(unit.label);
+    bidirectional = bidirectional || unit.slice_type == "B";
+    if (unit.packet_id) frame.packet_ids.push_back(*unit.packet_id);
+    if (i < kSummaryLabels) {
+      if (i > 0) frame.nal_summary += " + ";
+      frame.nal_summary += unit.label;
+    }
+    if (unit.detail) {
+      frame.fragment_incomplete = frame.fragment_incomplete || contains(*unit.detail, "FU");
+      frame.warnings.push_back(*unit.detail);
+    }
+  }
+  frame.has_parameter_set = contains(test_text, "vps") || contains(test_text, "sps") || contains(test_text, "pps");
+  if (keyframe) {
+    frame.kind = FrameKind::KeyframeIdr;
+  } else if (!frame.has_parameter_set || contains(test_text, "non-idr") || contains(test_text, "trail")) {
+    frame.kind = bidirectional ? FrameKind::BidirectionalB : FrameKind::PredictedP;
+  } else {
+    frame.kind = FrameKind::ParameterSet;
+  }
+
+  if (!markers.empty()) {
+    frame.local_loss = std::any_of(frame.packet_ids.begin(), frame.packet_ids.end(),
+                                   [&](const std::string& id) { return markers.contains(id); });
+  }
+  bool state = false;
+  if (keyframe) {
+    state = frame.local_loss;
+  } else {
+    state = corruption.carried;
+    if (state) frame.warnings.emplace_back("Corrupted due to prior reference-frame packet loss");
+    if (frame.local_loss && !bidirectional) state = true;
+  }
+  if (frame.local_loss) frame.warnings.emplace_back("RTP sequence gap on this frame");
+  frame.gop_corrupted = state;
+  corruption.carried = state;
+
+  if (const auto entry = frame_table.find(key); entry != frame_table.end()) {
+    frame.total_bytes = entry->second.payload_bytes;
+    frame.packet_count = entry->second.packets;
+    frame.offset_ms = entry->second.first_offset_ms;
+  } else {
+    frame.total_bytes = kFallbackFrameBytes;
+    frame.packet_count = std::max<std::uint64_t>(frame.packet_ids.size(), 1);
+    frame.offset_ms = static_cast<double>(index) * kFallbackFrameSpacingMs;
+  }
+  return frame;
+}
+
+std::optional<double> frame_rate_estimate(const std::vector<AccessUnitFrame>& frames) {
+  if (frames.size() < 4) return std::nullopt;
+  const std::uint32_t ticks = frames.back().rtp_timestamp - frames.front().rtp_timestamp;
+  const double span_s = static_cast<double>(ticks) / kVideoTicksPerSecond;
+  if (!(span_s > 0.1)) return std::nullopt;
+  const double rate = std::clamp(static_cast<double>(frames.size() - 1) / span_s, 1.0, 240.0);
+  return std::round(rate * 10.0) / 10.0;
+}
+
+}  // namespace
+
+AccessUnits assemble_access_units(const std::map<std::int64_t, FrameGroup>& groups,
+                                  const std::vector<domain::RtpPacketRecord>& rtp_rows,
+                                  const std::map<std::int64_t, FrameEntry>& frame_table) {
+  AccessUnits result;
+  const auto markers = loss_markers(rtp_rows);
+  Corruption corruption;
+  for (const auto& [key, group] : groups) {
+    if (result.frames.size() >= kMaxAccessUnits) break;
+    result.frames.push_back(build_frame(result.frames.size(), key, group, markers, frame_table, corruption));
+  }
+
+  FrameFigures& figures = result.figures;
+  std::vector<std::size_t> keyframes;
+  for (const auto& frame : result.frames) {
+    if (frame.kind == FrameKind::KeyframeIdr) keyframes.push_back(frame.index);
+    if (frame.local_loss || frame.gop_corrupted) ++figures.corrupted_frames;
+  }
+  figures.keyframe_count = keyframes.size();
+  if (keyframes.size() >= 2) {
+    figures.gop_frames = keyframes[1] - keyframes[0];
+    const std::uint32_t ticks = result.frames[keyframes[1]].rtp_timestamp - result.frames[keyframes[0]].rtp_timestamp;
+    if (ticks != 0) figures.gop_ms = static_cast<double>(ticks) / kVideoTicksPerMs;
+  }
+  figures.fps_estimate = frame_rate_estimate(result.frames);
+  figures.total_frames = result.frames.size();
+  return result;
+}
+
+}  // namespace korvane::backend::session_build

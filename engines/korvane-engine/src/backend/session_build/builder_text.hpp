@@ -1,0 +1,42 @@
+#pragma once
+// The small text rules of the session builder: fmtp parameters, keyframe labels, status
+// codes and the lost-packet count of an RTP warning.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korvane::backend::session_build {
+
+// The value of one parameter of an SDP fmtp text; names compared ASCII case-insensitively.
+std::optional<std::string> fmtp_param(const std::optional<std::string>& fmtp, std::string_view name);
+
+// "idr", "IDR" and "idr/cra" are keyframe labels; "non-idr" and "trail" are not.
+bool is_keyframe_label(std::string_view label);
+
+// A decimal u16 with an optional leading "+"; none for anything else.
+std::optional<std::uint16_t> parse_decimal_u16(std::string_view word);
+
+// The first white-space-separated word of a status text read as a u16.
+std::optional<std::uint16_t> status_code_of(std::string_view method_or_status);
+
+// The packets that an RTP analyser warning reports as lost: the number after the first
+// "missing " (at least 1), else 1 for a warning that speaks of a gap or loss, else 0.
+std::uint32_t lost_packets_in_warning(const std::optional<std::string>& warning);
+
+template <typename Pairs>
+std::vector<std::pair<std::string, std::string>> clone_header_pairs(const Pairs& headers) {
+  std::vector<std::pair<std::string, std::string>> copy;
+  copy.reserve(headers.size());
+  for (const auto& [name, value] : headers) copy.emplace_back(name, value);
+  return copy;
+}
+
+// The value when it is finite, else the fallback: no NaN or infinity reaches a session.
+inline double finite_or(double value, double fallback) {
+  return value - value == 0 ? value : fallback;
+}
+
+}  // namespace korvane::backend::session_build

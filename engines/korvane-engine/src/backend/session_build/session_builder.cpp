@@ -1,0 +1,332 @@
+#include "backend/session_build/session_builder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "backend/session_build/builder_text.hpp"
+#include "backend/session_build/status_findings.hpp"
+#include "codecs/codec_names.hpp"
+#include "codecs/sps/h264_sps.hpp"
+#include "codecs/sps/h265_sps.hpp"
+#include "common/ascii.hpp"
+
+namespace korvane::backend::session_build {
+
+using namespace korvane::text;
+using domain::HandshakeStep;
+using domain::Severity;
+
+namespace {
+
+constexpr const char* kServerToClient = "server -> client";
+
+template <typename T>
+void add_saturating(T& total, std::uint64_t amount) {
+  constexpr std::uint64_t kMax = std::numeric_limits<T>::max();
+  const std::uint64_t current = total;
+  total = static_cast<T>(amount >= kMax - current ? kMax : current + amount);
+}
+
+// Offsets come from clocks and capture time stamps; one that is not finite counts as 0.
+double usable_offset(double offset_ms) { return finite_or(offset_ms, 0.0); }
+
+std::uint64_t bucket_of(double offset_ms) {
+  if (!(offset_ms > 0)) return 0;
+  const double bucket = std::floor(offset_ms / static_cast<double>(kTelemetryBucketMs));
+  if (bucket >= 18446744073709549568.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(bucket);
+}
+
+// Keeps a map at `limit` entries by dropping its largest keys; returns how many went.
+template <typename Map>
+std::size_t trim_largest(Map& map, std::size_t limit) {
+  std::size_t dropped = 0;
+  while (map.size() > limit) {
+    map.erase(std::prev(map.end()));
+    ++dropped;
+  }
+  return dropped;
+}
+
+}  // namespace
+
+std::int64_t TimestampUnwrapper::extend(std::uint32_t timestamp) {
+  if (!started_) {
+    started_ = true;
+    last_ = timestamp;
+    extended_ = 0;
+    return 0;
+  }
+  const auto delta = static_cast<std::int32_t>(timestamp - last_);
+  const std::int64_t key = extended_ + delta;
+  if (delta > 0) {
+    last_ = timestamp;
+    extended_ = key;
+  }
+  return key;
+}
+
+SessionBuilder::SessionBuilder(std::string session_id, domain::ProbeSource source)
+    : session_id_(std::move(session_id)), source_(std::move(source)) {}
+
+void SessionBuilder::add_finding(domain::DiagnosticFinding finding) {
+  const bool present = std::any_of(findings_.begin(), findings_.end(),
+                                   [&](const auto& held) { return held.id == finding.id; });
+  if (!present) findings_.push_back(std::move(finding));
+}
+
+void SessionBuilder::note_parameter_set(std::string_view kind) {
+  if (std::find(parameter_sets_.begin(), parameter_sets_.end(), kind) == parameter_sets_.end()) {
+    parameter_sets_.emplace_back(kind);
+  }
+}
+
+void SessionBuilder::parse_sps_once(std::string_view codec, media::ByteView nal_unit) {
+  if (sps_info_) return;
+  sps_info_ = media::is_h265_codec(codec) ? media::sps::parse_h265_sps(nal_unit)
+                                          : media::sps::parse_h264_sps(nal_unit);
+}
+
+void SessionBuilder::on_rtsp_exchange(const rtsp::wire::RtspMessageSummary& message, double offset_ms) {
+  offset_ms = usable_offset(offset_ms);
+  latest_offset_ms_ = std::max(latest_offset_ms_, offset_ms);
+  if (message.method_or_status.size() >= 3 && message.method_or_status.starts_with("401")) auth_used = true;
+  const bool from_server = message.direction == kServerToClient;
+  if (from_server && message.transport) transport_used = *message.transport;
+  if (from_server) {
+    if (const auto status = status_code_of(message.method_or_status)) {
+      const StatusAnswer answer{message.id, *status, message.method_or_status, message.related_method,
+                                message.transport};
+      if (auto finding = status_finding(answer)) add_finding(std::move(*finding));
+    }
+  }
+  if (messages_.size() >= kMaxTranscriptMessages) {
+    ++dropped_messages_;
+    return;
+  }
+  domain::RtspExchangeRecord record;
+  record.id = message.id;
+  record.offset_ms = offset_ms;
+  record.direction = message.direction;
+  record.method_or_status = message.method_or_status;
+  record.related_method = message.related_method;
+  record.cseq = message.cseq;
+  record.session = message.session;
+  record.transport = message.transport;
+  record.content_type = message.content_type;
+  record.body_length = message.body_length;
+  record.headers = clone_header_pairs(message.headers);
+  record.raw_redacted = message.raw_redacted;
+  record.warnings = message.warnings;
+  messages_.push_back(std::move(record));
+}
+
+void SessionBuilder::append_decoded_parameter_set(std::string_view text) {
+  if (auto bytes = rtsp::sdp::decode_base64_lenient(trim_ascii_whitespace(text))) append_nal(*bytes);
+}
+
+void SessionBuilder::on_sdp_track(const std::vector<rtsp::sdp::SdpTrack>& tracks) {
+  for (const auto& track : tracks) {
+    const auto vps = fmtp_param(track.fmtp, "sprop-vps");
+    if (vps) {
+      note_parameter_set("VPS");
+      append_decoded_parameter_set(*vps);
+    }
+    if (track.sps_b64) {
+      sps_in_sdp_ = true;
+      note_parameter_set("SPS");
+      if (auto bytes = rtsp::sdp::decode_base64_lenient(trim_ascii_whitespace(*track.sps_b64))) {
+        parse_sps_once(track.codec, *bytes);
+        append_nal(*bytes);
+      }
+    }
+    if (track.pps_b64) {
+      note_parameter_set("PPS");
+      append_decoded_parameter_set(*track.pps_b64);
+    }
+    if (const auto sps = fmtp_param(track.fmtp, "sprop-sps")) {
+      sps_in_sdp_ = true;
+      note_parameter_set("SPS");
+      if (auto bytes = rtsp::sdp::decode_base64_lenient(trim_ascii_whitespace(*sps))) {
+        parse_sps_once("H265", *bytes);
+        append_nal(*bytes);
+      }
+    }
+    if (const auto pps = fmtp_param(track.fmtp, "sprop-pps")) {
+      note_parameter_set("PPS");
+      append_decoded_parameter_set(*pps);
+    }
+    if (sdp_tracks_.size() >= kMaxSdpTracks) {
+      ++dropped_sdp_tracks_;
+      continue;
+    }
+    domain::SdpTrackSummary summary;
+    summary.id = track.id;
+    summary.media = track.media;
+    summary.codec = track.codec;
+    summary.payload_type = track.payload_type;
+    summary.clock_rate = track.clock_rate;
+    summary.control = track.control;
+    summary.resolved_control = track.resolved_control;
+    summary.fmtp = track.fmtp;
+    summary.sps_b64 = track.sps_b64;
+    summary.pps_b64 = track.pps_b64;
+    summary.vps_b64 = vps;
+    summary.profile_level_id = track.profile_level_id;
+    summary.packetization_mode = track.packetization_mode;
+    summary.warnings = track.warnings;
+    sdp_tracks_.push_back(std::move(summary));
+  }
+}
+
+bool SessionBuilder::on_rtp_packet(const media::RtpPacketSummary& packet, double offset_ms,
+                                   std::vector<media::RtpStreamStats> stream_stats, bool is_video) {
+  offset_ms = usable_offset(offset_ms);
+  latest_offset_ms_ = std::max(latest_offset_ms_, offset_ms);
+  if (!first_rtp_ms_) {
+    first_rtp_ms_ = offset_ms;
+    HandshakeStep step;
+    step.id = "hs-rtp-" + std::to_string(handshake.size() + 1);
+    step.stage_label = "First RTP";
+    step.direction = kServerToClient;
+    step.summary = "SSRC " + media::ssrc_hex(packet.ssrc) + " · PT " + std::to_string(packet.payload_type) +
+                   " · seq " + std::to_string(packet.sequence);
+    step.offset_ms = offset_ms;
+    step.severity = Severity::Ok;
+    step.detail = "First RTP packet received (" + std::to_string(packet.payload_size) + " bytes)";
+    handshake.push_back(std::move(step));
+  }
+  add_saturating(rtp_received_, 1);
+  if (!stream_stats.empty()) {
+    stream_stats_ = std::move(stream_stats);
+    current_jitter_ms_ = 0;
+    for (const auto& stats : stream_stats_) {
+      current_jitter_ms_ = std::max(current_jitter_ms_, finite_or(stats.jitter_ms, 0.0));
+    }
+  }
+  bool analysed_video = false;
+  if (is_video) {
+    if (!video_channel) video_channel = packet.channel;
+    analysed_video = *video_channel == packet.channel;
+  }
+  if (analysed_video) tally_video_frame(packet, offset_ms);
+  tally_telemetry(packet, offset_ms);
+  account_rtp_row(packet, offset_ms);
+  return analysed_video;
+}
+
+void SessionBuilder::tally_video_frame(const media::RtpPacketSummary& packet, double offset_ms) {
+  const std::int64_t key = video_clock_.extend(packet.rtp_timestamp);
+  auto [entry, created] = frame_table_.try_emplace(key, FrameEntry{0, 0, packet.rtp_timestamp, offset_ms});
+  add_saturating(entry->second.payload_bytes, packet.payload_size);
+  add_saturating(entry->second.packets, 1);
+  // Only the earliest frames can become access units; a few more than that are kept so a
+  // late packet still finds its frame.
+  if (created) trim_largest(frame_table_, 2 * kMaxAccessUnits);
+}
+
+void SessionBuilder::tally_telemetry(const media::RtpPacketSummary& packet, double offset_ms) {
+  const std::uint64_t number = bucket_of(offset_ms);
+  auto [bucket, created] = telemetry_buckets_.try_emplace(number);
+  add_saturating(bucket->second.payload_bytes, packet.payload_size);
+  add_saturating(bucket->second.packets, 1);
+  add_saturating(bucket->second.lost_packets, lost_packets_in_warning(packet.warning));
+  bucket->second.jitter_ms = std::max(bucket->second.jitter_ms, current_jitter_ms_);
+  // The series shows the first bucket and the 600 after it; the lowest 601 numbers hold them.
+  if (created) trim_largest(telemetry_buckets_, kMaxTelemetryPoints);
+}
+
+void SessionBuilder::account_rtp_row(const media::RtpPacketSummary& packet, double offset_ms) {
+  if (rtp_packets_.size() >= domain::kMaxRtpPacketRows) {
+    ++dropped_rtp_rows_;
+    return;
+  }
+  domain::RtpPacketRecord row;
+  row.seq_index = rtp_received_;
+  row.id = packet.id;
+  row.offset_ms = offset_ms;
+  row.channel = packet.channel;
+  row.track_id = packet.track_id;
+  row.ssrc = packet.ssrc;
+  row.payload_type = packet.payload_type;
+  row.sequence = packet.sequence;
+  row.rtp_timestamp = packet.rtp_timestamp;
+  row.marker = packet.marker;
+  row.payload_size = packet.payload_size;
+  row.warning = packet.warning;
+  rtp_packets_.push_back(std::move(row));
+}
+
+void SessionBuilder::on_rtcp_packet(const media::RtcpSummary& summary, double offset_ms) {
+  offset_ms = usable_offset(offset_ms);
+  latest_offset_ms_ = std::max(latest_offset_ms_, offset_ms);
+  if (rtcp_packets_.size() >= kMaxRtcpRows) {
+    ++dropped_rtcp_rows_;
+    return;
+  }
+  domain::RtcpPacketRecord record;
+  record.id = summary.id;
+  record.offset_ms = offset_ms;
+  record.channel = summary.channel;
+  record.packet_type = summary.packet_type;
+  record.packet_type_name = summary.packet_type_name;
+  record.ssrc = summary.ssrc;
+  record.length_words = summary.length_words;
+  record.warning = summary.warning;
+  rtcp_packets_.push_back(std::move(record));
+}
+
+void SessionBuilder::on_media_unit(media::MediaUnit unit, double offset_ms) {
+  offset_ms = usable_offset(offset_ms);
+  const std::string label = ascii_lowercase(unit.label);
+  if (label.find("vps") != std::string::npos) note_parameter_set("VPS");
+  if (label.find("sps") != std::string::npos) {
+    sps_in_band_ = true;
+    note_parameter_set("SPS");
+  }
+  if (label.find("pps") != std::string::npos) note_parameter_set("PPS");
+  if (is_keyframe_label(label) && !first_keyframe_ms_) {
+    first_keyframe_ms_ = offset_ms;
+    HandshakeStep step;
+    step.id = "hs-idr-" + std::to_string(handshake.size() + 1);
+    step.stage_label = "First IDR";
+    step.direction = kServerToClient;
+    step.summary = ascii_uppercase(unit.codec) + " keyframe received";
+    step.offset_ms = offset_ms;
+    step.severity = Severity::Ok;
+    // A keyframe unit carries no warning; its message says what the unit is.
+    step.detail = unit.detail.value_or(unit.message);
+    handshake.push_back(std::move(step));
+  }
+  keep_media_unit(std::move(unit));
+}
+
+void SessionBuilder::keep_media_unit(media::MediaUnit unit) {
+  if (!first_unit_codec_) first_unit_codec_ = unit.codec;
+  if (!unit.rtp_timestamp) {
+    // Grouping goes by timestamp: such a unit belongs to no frame.
+    return;
+  }
+  const std::int64_t key = video_clock_.extend(*unit.rtp_timestamp);
+  auto group = frame_groups_.find(key);
+  if (group == frame_groups_.end()) {
+    if (frame_groups_.size() >= kMaxAccessUnits && key > std::prev(frame_groups_.end())->first) {
+      ++dropped_media_units_;
+      return;
+    }
+    group = frame_groups_.emplace(key, FrameGroup{*unit.rtp_timestamp, {}}).first;
+    if (frame_groups_.size() > kMaxAccessUnits) {
+      dropped_media_units_ += std::prev(frame_groups_.end())->second.units.size();
+      frame_groups_.erase(std::prev(frame_groups_.end()));
+    }
+  }
+  if (group->second.units.size() >= kMaxUnitsPerFrame) {
+    ++dropped_media_units_;
+    return;
+  }
+  group->second.units.push_back(std::move(unit));
+}
+
+}  // namespace korvane::backend::session_build
