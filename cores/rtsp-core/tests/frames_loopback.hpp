@@ -1,14 +1,15 @@
 #pragma once
 // A connected pair of TCP sockets on 127.0.0.1 and a way to run one coroutine to its end.
-#include <asio/co_spawn.hpp>
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-#include <asio/write.hpp>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/write.hpp>
 
 namespace korvane::rtsp::testing {
 

@@ -1,15 +1,15 @@
 #include "transport/frame_reader.hpp"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
+
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/deferred.hpp>
 #include <asio/experimental/parallel_group.hpp>
-#include <asio/read.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <string>
-#include <system_error>
 
 #include "transport/classify.hpp"
 

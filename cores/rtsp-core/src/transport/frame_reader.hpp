@@ -4,13 +4,16 @@
 // All progress of a read lives in the FrameReader, never in a coroutine frame: a read that
 // its caller abandons at a deadline, or cancels, leaves every received byte in the reader,
 // and the next read_frame goes on where the abandoned one stopped.
-#include <asio/awaitable.hpp>
-#include <asio/ip/tcp.hpp>
+// Standard headers come before Asio's: Asio picks its allocator for coroutine frames by
+// what the standard library has declared so far, and every translation unit must agree.
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
 
 #include "common/result.hpp"
 #include "transport/frame_types.hpp"
