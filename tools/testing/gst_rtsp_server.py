@@ -12,10 +12,15 @@ else goes to stderr. The server stops on SIGTERM or SIGINT, when its parent
 dies, and in any case after --lifetime seconds, so no test can leave it behind.
 
 Run it with /usr/bin/python3: it needs the system's gi bindings.
+
+The password may come from the environment variable KORVANE_TEST_RTSP_PASSWORD instead of
+--password: a command line is readable by every user of the machine, the environment of a
+process only by its owner.
 """
 
 import argparse
 import ctypes
+import os
 import signal
 import sys
 
@@ -28,6 +33,7 @@ from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
 
 LOOPBACK = "127.0.0.1"
 ROLE = "tester"
+PASSWORD_VARIABLE = "KORVANE_TEST_RTSP_PASSWORD"
 
 # Light settings so several servers run side by side on a two-core machine.
 VIDEO_SOURCE = (
@@ -63,7 +69,8 @@ def parse_arguments(argv):
     parser.add_argument("--auth", choices=("none", "basic", "digest"), default="none",
                         help="authentication the server demands (default: none)")
     parser.add_argument("--user", default="", help="user name for basic or digest")
-    parser.add_argument("--password", default="", help="password for basic or digest")
+    parser.add_argument("--password", default=os.environ.get(PASSWORD_VARIABLE, ""),
+                        help="password for basic or digest (default: $%s)" % PASSWORD_VARIABLE)
     parser.add_argument("--realm", default="korvane-test", help="authentication realm")
     parser.add_argument("--lifetime", type=float, default=120.0,
                         help="seconds after which the server stops by itself (default: 120)")

@@ -28,6 +28,7 @@ namespace korvane::testing {
 
 // The interpreter that has the gi bindings; the python3 first on PATH may be another one.
 inline constexpr const char* kSystemPython = "/usr/bin/python3";
+inline constexpr std::string_view kPasswordVariable = "KORVANE_TEST_RTSP_PASSWORD";
 
 enum class GstAuth { none, basic, digest };
 
@@ -53,18 +54,33 @@ inline const char* auth_name(GstAuth auth) {
   return "none";
 }
 
-// Runs argv without a shell; stdout_fd, when given, becomes the child's stdout.
-inline std::optional<pid_t> spawn(const std::vector<std::string>& args, int stdout_fd,
-                                  std::string& error) {
+// Runs argv without a shell, with our environment plus `extra_env` ("NAME=value" items);
+// stdout_fd and stderr_fd, when given, replace the child's own.
+inline std::optional<pid_t> spawn(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& extra_env, int stdout_fd,
+                                  int stderr_fd, std::string& error) {
   std::vector<char*> argv;
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  auto overridden = [&](std::string_view entry) {
+    for (const auto& extra : extra_env) {
+      if (entry.substr(0, extra.find('=') + 1) == extra.substr(0, extra.find('=') + 1)) return true;
+    }
+    return false;
+  };
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!overridden(*entry)) envp.push_back(*entry);
+  }
+  for (const auto& entry : extra_env) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
+  if (stderr_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stderr_fd, STDERR_FILENO);
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     error = std::string("cannot start ") + args[0] + ": " + std::strerror(rc);
@@ -96,7 +112,7 @@ inline std::optional<std::string> gst_rtsp_server_missing() {
   const auto pid = detail::spawn({kSystemPython, "-c",
                                   "import gi; gi.require_version('GstRtspServer', '1.0'); "
                                   "from gi.repository import GstRtspServer"},
-                                 devnull, error);
+                                 {}, devnull, devnull, error);
   if (devnull >= 0) close(devnull);
   if (!pid) return error;
   if (detail::wait_exit_status(*pid) != 0) {
@@ -151,9 +167,11 @@ class GstServer {
         "--auth",      detail::auth_name(options.auth),
         "--lifetime",  std::to_string(options.lifetime_seconds)};
     if (options.auth != GstAuth::none) {
-      args.insert(args.end(), {"--user", options.user, "--password", options.password});
+      args.insert(args.end(), {"--user", options.user});
     }
-    const auto pid = detail::spawn(args, fds[1], error_);
+    // Through the environment, not argv: any user can read a command line.
+    const std::vector<std::string> env{std::string(kPasswordVariable) + "=" + options.password};
+    const auto pid = detail::spawn(args, env, fds[1], -1, error_);
     close(fds[1]);
     if (!pid) return;
     pid_ = *pid;

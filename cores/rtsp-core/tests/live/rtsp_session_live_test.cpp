@@ -37,6 +37,10 @@
 #include "transport/frame_reader.hpp"
 #include "transport/transport_header.hpp"
 
+// GCC 12 may take the operator new/delete pair that asio gives each coroutine frame for a
+// mismatch once it inlines the frame's destruction: a false positive of that compiler.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace korvane::rtsp {
 namespace {
 
