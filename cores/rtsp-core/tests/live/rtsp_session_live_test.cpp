@@ -4,13 +4,6 @@
 // TEARDOWN. The transcript it keeps must be what a user may see: no password, no
 // Authorization value, no CSeq trouble.
 
-#include <gtest/gtest.h>
-
-#include <asio/co_spawn.hpp>
-#include <asio/connect.hpp>
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-#include <asio/use_awaitable.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +17,15 @@
 #include <variant>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+// Standard headers come first: Asio picks its coroutine frame allocator by what the
+// standard library has declared so far, and every translation unit must agree.
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/use_awaitable.hpp>
+
 #include "auth/challenge.hpp"
 #include "auth/connection_auth.hpp"
 #include "common/base64.hpp"
@@ -36,10 +38,6 @@
 #include "sdp/sdp_tracks.hpp"
 #include "transport/frame_reader.hpp"
 #include "transport/transport_header.hpp"
-
-// GCC 12 may take the operator new/delete pair that asio gives each coroutine frame for a
-// mismatch once it inlines the frame's destruction: a false positive of that compiler.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace korvane::rtsp {
 namespace {
