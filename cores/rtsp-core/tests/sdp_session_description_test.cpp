@@ -59,6 +59,7 @@ TEST(SessionDescription, DescribesTheFirstProblem) {
        "Invalid formatted line 1: \"Line not in <type>=<value> format\""},
       {"RTSP/1.0 200 OK\r\n", "Invalid formatted line 1: \"Line not in <type>=<value> format\""},
       {"v=1\r\n", "Invalid version at line 1: 1"},
+      {"v=0\r1\xFF\r\n", "Invalid version at line 1: 0\\x0D1\xEF\xBF\xBD"},
       {"v=0\r\nv=0\r\n", "Multiple versions in line 2"},
       {"o=- 1 1 IN IP4 h\r\ns=x\r\n", "No version line"},
       {"v=0\r\ns=x\r\n", "No origin line"},

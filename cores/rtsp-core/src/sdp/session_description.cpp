@@ -12,14 +12,21 @@ using text::is_valid_utf8;
 
 std::string line_text(std::size_t line) { return std::to_string(line); }
 
-// The type character as the error text shows it: printable ASCII as is, anything else
-// as a hexadecimal escape so the message stays one readable line of valid UTF-8.
-std::string shown_type(char type) {
-  const auto byte = static_cast<unsigned char>(type);
-  if (byte >= 0x21 && byte < 0x7F) return std::string(1, type);
-  char escaped[8];
-  std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-  return escaped;
+// Received text as an error message shows it: valid UTF-8 with control characters as
+// hexadecimal escapes, so the message stays one readable line.
+std::string printable(std::string_view raw) {
+  std::string shown;
+  for (char c : decode_utf8_lossy(raw)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown.push_back(c);
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    shown += escaped;
+  }
+  return shown;
 }
 
 // RFC 8866 token-char.
@@ -94,7 +101,7 @@ Result<void> read_fields(FieldReader& reader, std::initializer_list<const char*>
 
 Result<void> check_version(std::string_view value, std::size_t line) {
   if (value != "0") {
-    return fail("Invalid version at line " + line_text(line) + ": " + decode_utf8_lossy(value));
+    return fail("Invalid version at line " + line_text(line) + ": " + printable(value));
   }
   return {};
 }
@@ -207,7 +214,7 @@ class Parser {
     }
     const std::string_view allowed = in_media ? kMediaTypes : kSessionTypes;
     if (allowed.find(type) == std::string_view::npos) {
-      return fail("Unexpected line " + line_text(number) + " starting with '" + shown_type(type) + "'");
+      return fail("Unexpected line " + line_text(number) + " starting with '" + printable(line.substr(0, 1)) + "'");
     }
     if (auto once = check_once(type, number, in_media); !once.ok()) return once;
 
