@@ -87,6 +87,9 @@ TEST(TranscriptRedact, UrlsTheServerSendsBack) {
        "cam/track2?token=" + kCanary + ";seq=3\r\n",
        "RTP-Info: url=rtsp://127.0.0.1/cam/track1;seq=1;rtptime=2, url=rtsp://127.0.0.1/cam/track2?token="
        "%3Credacted%3E;seq=3\r\n"},
+      {"SDP control line", "a=control:rtsp://127.0.0.1/cam/trackID=1?token=" + kCanary + "\r\n",
+       "a=control:rtsp://127.0.0.1/cam/trackID=1?token=%3Credacted%3E\r\n"},
+      {"relative SDP control unchanged", "a=control:trackID=1\r\n", "a=control:trackID=1\r\n"},
       {"RTP-Info, last url= value runs to the end", "RTP-Info: seq=1;url=rtsp://u:" + kCanary + "@h/t \r\n",
        "RTP-Info: seq=1;url=rtsp://h/t \r\n"},
   };

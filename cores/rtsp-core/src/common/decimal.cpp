@@ -2,15 +2,19 @@
 
 #include <cmath>
 #include <cstdio>
-#include <vector>
+#include <algorithm>
+#include <charconv>
 
 namespace korvane::decimal {
 
 std::string fixed(double value, int decimals) {
-  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  std::vector<char> buf(static_cast<std::size_t>(size) + 1);
-  std::snprintf(buf.data(), buf.size(), "%.*f", decimals, value);
-  return std::string(buf.data(), static_cast<std::size_t>(size));
+  // to_chars rounds the exact binary value like printf's "%.*f"; the integer part of a
+  // double has at most 309 digits.
+  std::string out(static_cast<std::size_t>(320 + std::max(decimals, 0)), '\0');
+  const auto result = std::to_chars(out.data(), out.data() + out.size(), value,
+                                    std::chars_format::fixed, std::max(decimals, 0));
+  out.resize(static_cast<std::size_t>(result.ptr - out.data()));
+  return out;
 }
 
 std::string fixed_half_away(double value, int decimals) {

@@ -29,6 +29,8 @@ constexpr std::array<SecretHeader, 5> kSecretHeaders = {{
 // Headers whose whole value is a URL the server chose, credentials and tokens included.
 constexpr std::array<std::string_view, 3> kUrlHeaders = {"content-base", "content-location", "location"};
 
+constexpr std::string_view kSdpControl = "a=control:";
+
 constexpr std::array<std::string_view, 10> kMethods = {
     "OPTIONS", "DESCRIBE", "ANNOUNCE", "SETUP",         "PLAY",
     "PAUSE",   "RECORD",   "TEARDOWN", "GET_PARAMETER", "SET_PARAMETER"};
@@ -176,6 +178,11 @@ std::string redact_transcript(std::span<const std::uint8_t> raw) {
       out.append(with_sanitized_value(parts.content)).append(parts.ending);
     } else if (name && ascii_iequals(*name, "rtp-info")) {
       out.append(with_sanitized_rtp_info(parts.content)).append(parts.ending);
+    } else if (parts.content.starts_with(kSdpControl)) {
+      // Cameras echo the request URL, tokens included, into the SDP's control lines.
+      out.append(kSdpControl)
+          .append(records::sanitize_url(parts.content.substr(kSdpControl.size())))
+          .append(parts.ending);
     } else if (auto request_line = with_sanitized_request_url(line)) {
       out.append(*request_line);
     } else {
