@@ -1,5 +1,6 @@
 #include "transport/classify.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,11 +18,16 @@ std::string_view as_chars(std::span<const std::uint8_t> bytes) {
 }
 
 // Length of the header block including its terminator, if the terminator is present.
-// CR LF CR LF anywhere wins over an earlier LF LF; bare LF LF counts only without it.
+// The earliest CR LF CR LF or LF LF ends it: a bare-LF message must be framed the same way
+// whether or not the next message already sits behind it in the buffer.
 std::optional<std::size_t> header_length(std::string_view bytes) {
-  if (const auto crlf = bytes.find("\r\n\r\n"); crlf != std::string_view::npos) return crlf + 4;
-  if (const auto lf = bytes.find("\n\n"); lf != std::string_view::npos) return lf + 2;
-  return std::nullopt;
+  const auto crlf = bytes.find("\r\n\r\n");
+  const auto lf = bytes.find("\n\n");
+  const std::size_t crlf_end = crlf == std::string_view::npos ? std::string_view::npos : crlf + 4;
+  const std::size_t lf_end = lf == std::string_view::npos ? std::string_view::npos : lf + 2;
+  const std::size_t end = std::min(crlf_end, lf_end);
+  if (end == std::string_view::npos) return std::nullopt;
+  return end;
 }
 
 bool all_ascii_digits(std::string_view s) {
