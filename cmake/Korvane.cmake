@@ -1,6 +1,11 @@
 # Shared build rules: warnings, sanitizers, and the helpers every folder uses.
 
 set(KORVANE_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ 12 pairs Asio's coroutine-frame operator new and delete wrongly once both are
+  # inlined, and warns about a mismatch that is not there.
+  list(APPEND KORVANE_WARNINGS -Wno-mismatched-new-delete)
+endif()
 
 if(KORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

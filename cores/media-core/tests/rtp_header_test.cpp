@@ -11,7 +11,7 @@ using testing::Bytes;
 
 Bytes header_with(std::uint8_t byte0, Bytes rest) {
   Bytes p = {byte0, 96, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3};
-  p.insert(p.end(), rest.begin(), rest.end());
+  for (const std::uint8_t byte : rest) p.push_back(byte);
   return p;
 }
 
