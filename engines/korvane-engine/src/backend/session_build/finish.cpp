@@ -129,7 +129,7 @@ domain::StreamSession SessionBuilder::finish(const DiagnoseFn& diagnose) && {
   session.session_id = std::move(session_id_);
   session.created_at = clock::rfc3339_auto(clock.now());
   session.duration_ms = latest_offset_ms_;
-  session.source = std::move(source_);
+  session.source = std::move(source);
   session.transport_used = std::move(transport_used);
   session.auth_used = auth_used;
   session.handshake = std::move(handshake);

@@ -69,7 +69,7 @@ std::int64_t TimestampUnwrapper::extend(std::uint32_t timestamp) {
 }
 
 SessionBuilder::SessionBuilder(std::string session_id, domain::ProbeSource source)
-    : session_id_(std::move(session_id)), source_(std::move(source)) {}
+    : source(std::move(source)), session_id_(std::move(session_id)) {}
 
 void SessionBuilder::add_finding(domain::DiagnosticFinding finding) {
   const bool present = std::any_of(findings_.begin(), findings_.end(),

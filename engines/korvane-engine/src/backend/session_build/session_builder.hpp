@@ -82,6 +82,7 @@ class SessionBuilder {
   SessionBuilder(std::string session_id, domain::ProbeSource source);
 
   // Written by the owner as well as by the operations below.
+  domain::ProbeSource source;
   std::string transport_used;
   bool auth_used = false;
   std::map<std::string, std::string> metadata;
@@ -137,7 +138,6 @@ class SessionBuilder {
   void record_dropped_counts();
 
   std::string session_id_;
-  domain::ProbeSource source_;
   std::vector<domain::RtspExchangeRecord> messages_;
   std::vector<domain::SdpTrackSummary> sdp_tracks_;
   std::vector<domain::RtpPacketRecord> rtp_packets_;

@@ -1,0 +1,476 @@
+#include "backend/pcap/capture_replay.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "backend/pcap/rtsp_text.hpp"
+#include "backend/session_build/builder_text.hpp"
+#include "backend/pcap/tcp_reassembly.hpp"
+#include "codecs/codec_names.hpp"
+#include "codecs/h264/packetization/h264_depacketizer.hpp"
+#include "codecs/h265/packetization/h265_depacketizer.hpp"
+#include "common/ascii.hpp"
+#include "common/utf8.hpp"
+#include "message/header_list.hpp"
+#include "message/transcript.hpp"
+#include "pcap/capture/capture.hpp"
+#include "rtcp/rtcp_summary.hpp"
+#include "rtp/rtp_analyzer.hpp"
+#include "sdp/sdp_tracks.hpp"
+#include "transport/transport_header.hpp"
+
+namespace korvane::backend::pcap {
+
+namespace {
+
+namespace capture = ::korvane::pcap::capture;
+using ::korvane::pcap::Ipv4Address;
+using ::korvane::pcap::PacketView;
+using ::korvane::pcap::TransportKind;
+using session_build::SessionBuilder;
+
+constexpr const char* kServerToClient = "server -> client";
+constexpr const char* kClientToServer = "client -> server";
+// Relative control attributes of an SDP that came before any request target resolve here.
+constexpr const char* kPlaceholderBaseUrl = "rtsp://capture.invalid/";
+constexpr const char* kFallbackFileName = "capture.pcap";
+
+// Bounds on the replay's own tables, so that no capture makes them grow without end.
+constexpr std::size_t kMaxCseqEntries = 4'096;
+constexpr std::size_t kMaxTrackKeys = 1'024;
+constexpr std::size_t kMaxUdpRoutes = 128;
+
+struct UdpMediaRoute {
+  Ipv4Address server_ip{};
+  Ipv4Address client_ip{};
+  std::uint16_t server_rtp_port = 0;
+  std::uint16_t server_rtcp_port = 0;
+  std::uint16_t client_rtp_port = 0;
+  std::uint16_t client_rtcp_port = 0;
+  std::uint8_t rtp_channel = 0;
+  std::uint8_t rtcp_channel = 0;
+};
+
+media::MediaTrack media_track_of(const rtsp::sdp::SdpTrack& track) {
+  return media::MediaTrack{track.id,          track.media,        track.codec,  track.clock_rate,
+                           track.payload_type, track.sps_b64, track.pps_b64};
+}
+
+std::vector<media::MediaTrack> media_tracks_of(const std::vector<rtsp::sdp::SdpTrack>& tracks) {
+  std::vector<media::MediaTrack> out;
+  out.reserve(tracks.size());
+  for (const auto& track : tracks) out.push_back(media_track_of(track));
+  return out;
+}
+
+bool is_video_media(const std::optional<std::string>& media) {
+  return !media || text::ascii_iequals(*media, "video");
+}
+
+// A map that refuses new keys once full; replacing a held key always works.
+template <typename Map, typename Value>
+void put_bounded(Map& map, const std::string& key, Value&& value, std::size_t limit) {
+  if (map.size() >= limit && !map.contains(key)) return;
+  map.insert_or_assign(key, std::forward<Value>(value));
+}
+
+domain::Severity step_severity(std::optional<std::uint16_t> status) {
+  if (!status) return domain::Severity::Info;
+  if (*status >= 200 && *status <= 299) return domain::Severity::Ok;
+  if (*status == 301 || *status == 302 || *status == 401) return domain::Severity::Info;
+  if (*status >= 400 && *status <= 599) return domain::Severity::Error;
+  return domain::Severity::Info;
+}
+
+std::string offset_text(double offset_ms) {
+  char text[48];
+  std::snprintf(text, sizeof text, "+%.3fms", offset_ms);
+  return text;
+}
+
+bool looks_like_rtp(std::span<const std::uint8_t> payload) {
+  if (payload.size() < 12 || payload[0] < 0x80 || payload[0] > 0xBF) return false;
+  const std::uint8_t type = payload[1] & 0x7F;
+  return type == 0 || type == 8 || type == 26 || type == 33 || type >= 96;
+}
+
+const char* detect_format(std::span<const std::uint8_t> bytes) {
+  const bool pcapng = bytes.size() >= 4 && bytes[0] == 0x0A && bytes[1] == 0x0D && bytes[2] == 0x0D && bytes[3] == 0x0A;
+  return pcapng ? "pcapng" : "pcap";
+}
+
+class CaptureReplay {
+ public:
+  CaptureReplay(const std::string& file_name)
+      : builder_("pcap-" + session_slug(file_name), domain::ProbeSource{}) {
+    builder_.transport_used = kReplayTransport;
+  }
+
+  void on_packet(const PacketView& packet) {
+    ++packets_seen_;
+    const double offset = offset_of(packet.timestamp_us);
+    const auto arrival_ms = static_cast<std::int64_t>(packet.timestamp_us / 1000);
+    if (packet.transport == TransportKind::Udp) {
+      on_udp(packet, offset, arrival_ms);
+    } else {
+      on_tcp(packet, offset, arrival_ms);
+    }
+  }
+
+  // Captures without signalling: the RTP-looking datagrams of a second walk form one stream.
+  bool wants_fallback() const { return builder_.rtp_received() == 0 && routes_.empty(); }
+
+  void on_fallback_packet(const PacketView& packet) {
+    if (packet.transport != TransportKind::Udp || !looks_like_rtp(packet.payload)) return;
+    const double offset = offset_of(packet.timestamp_us);
+    analyze_rtp(0, packet.payload, offset, static_cast<std::int64_t>(packet.timestamp_us / 1000));
+  }
+
+  void end_fallback() {
+    if (builder_.rtp_received() > 0) builder_.transport_used = kUdpOnlyTransport;
+  }
+
+  std::uint64_t packets_seen() const { return packets_seen_; }
+
+  domain::StreamSession finish(domain::ProbeSource::PacketCapture source, const std::string& end_reason,
+                               const session_build::DiagnoseFn& diagnose) && {
+    flush_depacketizers();
+    builder_.metadata[kFormatKey] = source.format;
+    builder_.metadata[kPacketCountKey] = std::to_string(source.capture_packets);
+    builder_.metadata[kEndKey] = end_reason;
+    const auto& counts = reassembly_.counts();
+    const std::pair<const char*, std::uint64_t> facts[] = {
+        {"replay.tcp.discarded_bytes", counts.discarded_bytes + reassembly_.pending_bytes()},
+        {"replay.tcp.oversized_messages", counts.oversized_messages},
+        {"replay.tcp.refused_flows", counts.refused_flows},
+        {"replay.dropped.handshake_steps", dropped_steps_},
+    };
+    for (const auto& [key, count] : facts) {
+      if (count > 0) builder_.metadata[key] = std::to_string(count);
+    }
+    builder_.source = domain::ProbeSource{std::move(source)};
+    return std::move(builder_).finish(diagnose);
+  }
+
+ private:
+  double offset_of(std::uint64_t timestamp_us) {
+    if (!first_timestamp_us_) first_timestamp_us_ = timestamp_us;
+    if (timestamp_us < *first_timestamp_us_) return 0.0;
+    return static_cast<double>(timestamp_us - *first_timestamp_us_) / 1000.0;
+  }
+
+  std::string next_id(const char* prefix) { return std::string(prefix) + "-" + std::to_string(++next_record_number_); }
+
+  void on_udp(const PacketView& packet, double offset, std::int64_t arrival_ms) {
+    for (const auto& route : routes_) {
+      if (route.server_ip != packet.src_ip || route.client_ip != packet.dst_ip) continue;
+      if (packet.dst_port == route.client_rtp_port &&
+          (route.server_rtp_port == 0 || route.server_rtp_port == packet.src_port)) {
+        analyze_rtp(route.rtp_channel, packet.payload, offset, arrival_ms);
+        return;
+      }
+      if (packet.dst_port == route.client_rtcp_port &&
+          (route.server_rtcp_port == 0 || route.server_rtcp_port == packet.src_port)) {
+        on_rtcp(route.rtcp_channel, packet.payload, offset);
+        return;
+      }
+    }
+  }
+
+  void on_tcp(const PacketView& packet, double offset, std::int64_t arrival_ms) {
+    const TcpFlow flow{packet.src_ip, packet.src_port, packet.dst_ip, packet.dst_port};
+    const bool known = rtsp_flows_.contains(flow) || rtsp_flows_.contains(flow.reversed());
+    reassembly_.feed(flow, packet.payload, known, [&](const StreamUnit& unit) {
+      if (const auto* frame = std::get_if<InterleavedUnit>(&unit)) {
+        on_interleaved(*frame, offset, arrival_ms);
+      } else {
+        on_message(std::get<MessageUnit>(unit).bytes, flow, offset);
+      }
+    });
+  }
+
+  void on_interleaved(const InterleavedUnit& frame, double offset, std::int64_t arrival_ms) {
+    if (rtcp_channels_.contains(frame.channel)) {
+      on_rtcp(frame.channel, frame.payload, offset);
+    } else if (rtp_channels_.contains(frame.channel) || frame.channel % 2 == 0) {
+      analyze_rtp(frame.channel, frame.payload, offset, arrival_ms);
+    }
+  }
+
+  void on_rtcp(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset) {
+    builder_.on_rtcp_packet(media::rtcp::summarize_packet(next_id("rtcp"), channel, bytes), offset);
+  }
+
+  void analyze_rtp(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset, std::int64_t arrival_ms) {
+    std::string id = next_id("rtp");
+    const auto payload = media::RtpAnalyzer::payload_of(bytes);
+    const auto media = analyzer_.channel_media(channel);
+    const bool is_video = is_video_media(media);
+    auto summary = analyzer_.analyze_packet(std::move(id), channel, bytes, arrival_ms, offset_text(offset));
+    if (!summary.ok()) return;
+    std::vector<media::RtpStreamStats> stats;
+    if (!summary->events.empty()) {
+      if (auto* carried = std::get_if<media::MediaEvent::StreamStats>(&summary->events.front().value)) {
+        stats = std::move(carried->streams);
+      }
+    }
+    const bool analysed_video = builder_.on_rtp_packet(*summary, offset, std::move(stats), is_video);
+    if (!payload || payload->empty() || !analysed_video) return;
+
+    const std::string codec = analyzer_.channel_codec(channel).value_or("H264");
+    builder_.accumulate_payload(codec, *payload);
+    const bool h265 = media::is_h265_codec(codec);
+    register_untracked_payload_type(*summary, codec, h265);
+    const auto events = h265 ? h265_.push_packet(*summary, *payload) : h264_.push_packet(*summary, *payload);
+    for (const auto& event : events) {
+      if (const auto* unit = event.unit()) builder_.on_media_unit(*unit, offset);
+    }
+  }
+
+  // Video without an SDP track (a capture without signalling, or a channel no SETUP named) is
+  // taken as H.264 for the Annex-B; the depacketizer is told so too, or such a stream would
+  // have no frames at all.
+  void register_untracked_payload_type(const media::RtpPacketSummary& packet, const std::string& codec, bool h265) {
+    if (packet.track_id || registered_payload_types_.contains(packet.payload_type)) return;
+    registered_payload_types_.insert(packet.payload_type);
+    const media::MediaTrack track{"", "video", codec, std::nullopt, packet.payload_type, std::nullopt, std::nullopt};
+    if (h265) {
+      h265_.register_payload_types({track});
+    } else {
+      h264_.seed_from_sdp({track});
+    }
+  }
+
+  void on_message(std::span<const std::uint8_t> bytes, const TcpFlow& flow, double offset) {
+    rtsp_flows_.insert(flow);
+    rtsp_flows_.insert(flow.reversed());
+    const bool response = bytes.size() >= 5 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 5) == "RTSP/";
+    const auto cseq = message_header_value(bytes, "CSeq");
+    std::optional<std::string> related_method;
+    if (!response) {
+      const auto method = request_method(bytes);
+      if (cseq && method) {
+        put_bounded(methods_by_cseq_, *cseq, *method, kMaxCseqEntries);
+        put_bounded(request_offsets_by_cseq_, *cseq, offset, kMaxCseqEntries);
+        const auto target = request_target(bytes);
+        if (*method == "SETUP" && target) put_bounded(setup_targets_by_cseq_, *cseq, *target, kMaxCseqEntries);
+        if ((*method == "OPTIONS" || *method == "DESCRIBE") && target) last_request_url_ = *target;
+      }
+      related_method = method;
+    } else if (cseq) {
+      if (const auto method = methods_by_cseq_.find(*cseq); method != methods_by_cseq_.end()) {
+        related_method = method->second;
+      }
+    }
+    const std::string id = next_id("rtsp");
+    auto record = rtsp::wire::build_exchange_record_unpaired(id, response ? kServerToClient : kClientToServer,
+                                                             bytes, related_method);
+    if (response) add_response_step(record, cseq, offset);
+    builder_.on_rtsp_exchange(record, offset);
+    if (!response) return;
+
+    if (record.content_type &&
+        text::ascii_lowercase(*record.content_type).find("application/sdp") != std::string::npos) {
+      read_sdp(bytes, record);
+    }
+    const auto status = session_build::status_code_of(record.method_or_status);
+    if (status && *status >= 200 && *status <= 299 && record.transport) bind_transport(*record.transport, cseq, flow);
+  }
+
+  void add_response_step(const rtsp::wire::RtspMessageSummary& record, const std::optional<std::string>& cseq,
+                         double offset) {
+    if (builder_.handshake.size() >= session_build::kMaxTranscriptMessages) {
+      ++dropped_steps_;
+      return;
+    }
+    domain::HandshakeStep step;
+    step.id = "hs-" + std::to_string(builder_.handshake.size() + 1);
+    step.stage_label = record.related_method.value_or("RTSP");
+    step.direction = kServerToClient;
+    step.summary = record.method_or_status;
+    step.status_code = session_build::status_code_of(record.method_or_status);
+    step.offset_ms = offset;
+    if (cseq) {
+      if (const auto sent = request_offsets_by_cseq_.find(*cseq); sent != request_offsets_by_cseq_.end()) {
+        step.rtt_ms = std::max(0.0, offset - sent->second);
+      }
+    }
+    step.severity = step_severity(step.status_code);
+    step.detail = record.transport.value_or(record.method_or_status);
+    step.message_id = record.id;
+    builder_.handshake.push_back(std::move(step));
+  }
+
+  void read_sdp(std::span<const std::uint8_t> bytes, const rtsp::wire::RtspMessageSummary& record) {
+    const auto body_start = head_end(bytes);
+    if (!body_start) return;
+    const auto body = bytes.subspan(*body_start);
+    const std::string base = last_request_url_.value_or(kPlaceholderBaseUrl);
+    const auto content_base = rtsp::wire::header_value(record.headers, "Content-Base");
+    const auto content_location = rtsp::wire::header_value(record.headers, "Content-Location");
+    auto tracks = rtsp::sdp::parse_sdp_tracks(
+        std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), base,
+        content_base ? std::optional<std::string_view>(*content_base) : std::nullopt,
+        content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
+    if (!tracks.ok()) return;
+    builder_.on_sdp_track(*tracks);
+    const auto media_tracks = media_tracks_of(*tracks);
+    h264_.seed_from_sdp(media_tracks);
+    h265_.register_payload_types(media_tracks);
+    for (const auto& track : *tracks) {
+      if (track.resolved_control) put_bounded(tracks_by_key_, *track.resolved_control, track, kMaxTrackKeys);
+      put_bounded(tracks_by_key_, track.id, track, kMaxTrackKeys);
+    }
+  }
+
+  void bind_transport(const std::string& transport, const std::optional<std::string>& cseq, const TcpFlow& flow) {
+    if (const auto channels = rtsp::transport::parse_interleaved_channels(transport)) {
+      rtp_channels_.insert(channels->first);
+      rtcp_channels_.insert(channels->second);
+      bind_setup_track(cseq, channels->first);
+      return;
+    }
+    const auto ports = rtsp::transport::parse_udp_ports(transport);
+    if (!ports || routes_.size() >= kMaxUdpRoutes) return;
+    const auto k = static_cast<std::uint8_t>(routes_.size());
+    UdpMediaRoute route;
+    // The answer travels from the server to the client.
+    route.server_ip = flow.src_ip;
+    route.client_ip = flow.dst_ip;
+    if (ports->server) {
+      route.server_rtp_port = ports->server->first;
+      route.server_rtcp_port = ports->server->second;
+    }
+    route.client_rtp_port = ports->client.first;
+    route.client_rtcp_port = ports->client.second;
+    route.rtp_channel = static_cast<std::uint8_t>(2 * k);
+    route.rtcp_channel = static_cast<std::uint8_t>(2 * k + 1);
+    routes_.push_back(route);
+    bind_setup_track(cseq, route.rtp_channel);
+  }
+
+  void bind_setup_track(const std::optional<std::string>& cseq, std::uint8_t channel) {
+    const rtsp::sdp::SdpTrack* chosen = nullptr;
+    if (cseq) {
+      if (const auto target = setup_targets_by_cseq_.find(*cseq); target != setup_targets_by_cseq_.end()) {
+        if (const auto track = tracks_by_key_.find(target->second); track != tracks_by_key_.end()) {
+          chosen = &track->second;
+        }
+      }
+    }
+    if (!chosen) {
+      for (const auto& [key, track] : tracks_by_key_) {
+        if (!channels_by_track_.contains(track.id)) {
+          chosen = &track;
+          break;
+        }
+      }
+    }
+    if (!chosen) return;
+    channels_by_track_.insert_or_assign(chosen->id, channel);
+    // The session analyses the frames of the first video track set up.
+    if (!builder_.video_channel && text::ascii_iequals(chosen->media, "video")) builder_.video_channel = channel;
+
+    std::vector<std::pair<media::MediaTrack, std::uint8_t>> table;
+    for (const auto& [key, track] : tracks_by_key_) {
+      if (const auto bound = channels_by_track_.find(track.id); bound != channels_by_track_.end()) {
+        table.emplace_back(media_track_of(track), bound->second);
+      }
+    }
+    analyzer_.set_tracks(std::move(table));
+  }
+
+  void flush_depacketizers() {
+    const double offset = builder_.latest_offset_ms();
+    for (const auto& event : h264_.flush()) {
+      if (const auto* unit = event.unit()) builder_.on_media_unit(*unit, offset);
+    }
+    for (const auto& event : h265_.flush()) {
+      if (const auto* unit = event.unit()) builder_.on_media_unit(*unit, offset);
+    }
+  }
+
+  SessionBuilder builder_;
+  media::RtpAnalyzer analyzer_;
+  media::H264Depacketizer h264_;
+  media::H265Depacketizer h265_;
+  TcpReassembly reassembly_;
+  std::optional<std::uint64_t> first_timestamp_us_;
+  std::vector<UdpMediaRoute> routes_;
+  std::optional<std::string> last_request_url_;
+  std::uint64_t next_record_number_ = 0;
+  std::map<std::string, std::string> methods_by_cseq_;
+  std::map<std::string, double> request_offsets_by_cseq_;
+  std::map<std::string, std::string> setup_targets_by_cseq_;
+  std::map<std::string, rtsp::sdp::SdpTrack> tracks_by_key_;
+  std::map<std::string, std::uint8_t> channels_by_track_;
+  std::unordered_set<TcpFlow, TcpFlowHash> rtsp_flows_;
+  std::set<std::uint8_t> rtp_channels_;
+  std::set<std::uint8_t> rtcp_channels_;
+  std::set<std::uint8_t> registered_payload_types_;
+  std::uint64_t packets_seen_ = 0;
+  std::uint64_t dropped_steps_ = 0;
+};
+
+// Walks the capture twice at most: once for everything, once more for RTP over UDP when the
+// first walk found neither RTP nor a UDP route.
+template <typename Walk>
+Result<domain::StreamSession> run_replay(const std::string& file_name, const char* format_guess, Walk walk,
+                                         const session_build::DiagnoseFn& diagnose) {
+  CaptureReplay replay(file_name);
+  auto walked = walk([&](const PacketView& packet) { replay.on_packet(packet); });
+  if (!walked.ok() && replay.packets_seen() == 0) return fail(walked.error_text());
+  if (replay.wants_fallback()) {
+    (void)walk([&](const PacketView& packet) { replay.on_fallback_packet(packet); });
+    replay.end_fallback();
+  }
+  domain::ProbeSource::PacketCapture source;
+  source.file_name = file_name;
+  if (walked.ok()) {
+    source.format = ::korvane::pcap::format_text(walked->format);
+    source.capture_packets = walked->packet_count;
+  } else {
+    // The reader stopped early: only the packets read so far are known.
+    source.format = format_guess;
+    source.capture_packets = replay.packets_seen();
+  }
+  const std::string end_reason = walked.ok() ? "complete" : walked.error_text();
+  return std::move(replay).finish(std::move(source), end_reason, diagnose);
+}
+
+std::string file_name_of(const std::string& path) {
+  const std::filesystem::path name = std::filesystem::path(path).filename();
+  const std::string text = name.string();
+  if (text.empty() || text::decode_utf8_lossy(text) != text) return kFallbackFileName;
+  return text;
+}
+
+}  // namespace
+
+Result<domain::StreamSession> replay_capture(const std::string& file_name, std::span<const std::uint8_t> bytes,
+                                             const session_build::DiagnoseFn& diagnose) {
+  return run_replay(
+      file_name, detect_format(bytes),
+      [&](const ::korvane::pcap::PacketVisitor& visitor) { return capture::visit_packets(bytes, visitor); }, diagnose);
+}
+
+Result<domain::StreamSession> import_capture_file(const std::string& path, const session_build::DiagnoseFn& diagnose) {
+  std::uint8_t magic[4] = {};
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    (void)std::fread(magic, 1, sizeof magic, file);
+    std::fclose(file);
+  }
+  return run_replay(
+      file_name_of(path), detect_format(magic),
+      [&](const ::korvane::pcap::PacketVisitor& visitor) { return capture::visit_capture_file(path, visitor); },
+      diagnose);
+}
+
+}  // namespace korvane::backend::pcap

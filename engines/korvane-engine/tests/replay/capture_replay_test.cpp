@@ -1,0 +1,241 @@
+// The capture replay over scripted captures: RTSP reassembly, interleaved and UDP media, the
+// fallback for RTP without signalling, the ids, the steps and how a capture ended.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "backend/pcap/capture_replay.hpp"
+#include "backend/pcap/rtsp_text.hpp"
+#include "pcap_writer.hpp"
+
+namespace korvane::backend::pcap {
+namespace {
+
+using namespace testing;
+
+constexpr std::uint8_t kClient = 2;
+constexpr std::uint8_t kServer = 9;
+constexpr std::uint16_t kClientPort = 50000;
+constexpr std::uint16_t kRtsp = 554;
+
+const std::string kSdp =
+    "v=0\r\no=- 1 1 IN IP4 10.0.0.9\r\ns=cam\r\nt=0 0\r\n"
+    "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:track1\r\n"
+    "m=audio 0 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=control:track2\r\n";
+
+std::string response(int cseq, const std::string& status, const std::string& extra = "", const std::string& body = "") {
+  std::string text = "RTSP/1.0 " + status + "\r\nCSeq: " + std::to_string(cseq) + "\r\n" + extra;
+  if (!body.empty()) text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  return text + "\r\n" + body;
+}
+
+std::string request(const std::string& method, const std::string& url, int cseq, const std::string& extra = "") {
+  return method + " " + url + " RTSP/1.0\r\nCSeq: " + std::to_string(cseq) + "\r\n" + extra + "\r\n";
+}
+
+domain::StreamSession replay(const PcapWriter& writer, const std::string& name = "Front Door.pcap") {
+  auto session = replay_capture(name, writer.bytes(), [](const domain::StreamSession& s) { return s.findings; });
+  EXPECT_TRUE(session.ok()) << session.error_text();
+  return std::move(*session);
+}
+
+// A client that describes and sets up the video track over interleaved TCP.
+void interleaved_handshake(PcapWriter& w, std::uint64_t& t) {
+  auto c2s = [&](const std::string& text) { w.tcp(t += 1000, kClient, kClientPort, kServer, kRtsp, to_bytes(text)); };
+  auto s2c = [&](const std::string& text) { w.tcp(t += 1000, kServer, kRtsp, kClient, kClientPort, to_bytes(text)); };
+  c2s(request("DESCRIBE", "rtsp://10.0.0.9/stream", 2));
+  s2c(response(2, "200 OK", "Content-Base: rtsp://10.0.0.9/stream/\r\nContent-Type: Application/SDP; charset=utf-8\r\n", kSdp));
+  c2s(request("SETUP", "rtsp://10.0.0.9/stream/track1", 3, "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\n"));
+  s2c(response(3, "200 OK", "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 42\r\n"));
+}
+
+TEST(SessionSlug, LowerCaseLettersDigitsAndDashes) {
+  EXPECT_EQ(session_slug("Front Door.pcapng"), "front-door-pcapng");
+  EXPECT_EQ(session_slug("--a__b--"), "a--b");
+  EXPECT_EQ(session_slug("Café 1.pcap"), "caf--1-pcap");
+  EXPECT_EQ(session_slug("ÄÖÜ"), "");
+  EXPECT_EQ(session_slug("..."), "");
+}
+
+TEST(MessageText, HeaderValuesAndRequestTargets) {
+  const auto message = to_bytes("SETUP  rtsp://h/a/track1   RTSP/1.0\r\ncseq :  7 \r\nX: a:b\r\n\r\n");
+  EXPECT_EQ(message_header_value(message, "CSeq"), "7");
+  EXPECT_EQ(message_header_value(message, "x"), "a:b");
+  EXPECT_EQ(message_header_value(message, "Session"), std::nullopt);
+  EXPECT_EQ(request_target(message), "rtsp://h/a/track1");
+  EXPECT_EQ(request_target(to_bytes("PLAY\r\n")), std::nullopt);
+}
+
+TEST(Replay, InterleavedSessionFromDescribeToMedia) {
+  PcapWriter w;
+  std::uint64_t t = 1'700'000'000'000'000;
+  interleaved_handshake(w, t);
+  Bytes media = interleaved(0, rtp(96, 1, 3000, {0x65, 0x88, 0x84}));
+  const Bytes rtcp_sr = interleaved(1, {0x80, 200, 0x00, 0x06, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  media.insert(media.end(), rtcp_sr.begin(), rtcp_sr.end());
+  w.tcp(t += 1000, kServer, kRtsp, kClient, kClientPort, media);
+  const auto session = replay(w);
+
+  EXPECT_EQ(session.session_id, "pcap-front-door-pcap");
+  EXPECT_EQ(session.transport_used, "RTP/AVP/TCP;unicast;interleaved=0-1");
+  ASSERT_EQ(session.messages.size(), 4u);
+  EXPECT_EQ(session.messages[0].id, "rtsp-1");
+  EXPECT_EQ(session.messages[1].related_method, "DESCRIBE");
+  ASSERT_EQ(session.sdp_tracks.size(), 2u);
+  EXPECT_EQ(session.sdp_tracks[0].resolved_control, "rtsp://10.0.0.9/stream/track1");
+  ASSERT_EQ(session.rtp_packets.size(), 1u);
+  EXPECT_EQ(session.rtp_packets[0].id, "rtp-5");
+  EXPECT_EQ(session.rtp_packets[0].track_id, "m0-pt96");
+  EXPECT_EQ(session.rtp_packets[0].offset_ms, 4.0);
+  ASSERT_EQ(session.rtcp_packets.size(), 1u);
+  EXPECT_EQ(session.rtcp_packets[0].id, "rtcp-6");
+  EXPECT_EQ(session.rtcp_packets[0].channel, 1);
+
+  ASSERT_GE(session.handshake.size(), 2u);
+  EXPECT_EQ(session.handshake[0].id, "hs-1");
+  EXPECT_EQ(session.handshake[0].stage_label, "DESCRIBE");
+  EXPECT_EQ(session.handshake[0].summary, "200 OK");
+  EXPECT_EQ(session.handshake[0].rtt_ms, 1.0);
+  EXPECT_EQ(session.handshake[0].severity, domain::Severity::Ok);
+  EXPECT_EQ(session.handshake[1].detail, "RTP/AVP/TCP;unicast;interleaved=0-1");
+  EXPECT_EQ(session.handshake[1].message_id, "rtsp-4");
+  EXPECT_EQ(session.handshake[2].id, "hs-rtp-3");
+  EXPECT_EQ(session.handshake[3].id, "hs-idr-4");
+
+  const std::vector<std::uint8_t> annex_b = {0, 0, 0, 1, 0x65, 0x88, 0x84};
+  EXPECT_EQ(session.annex_b, annex_b);
+  EXPECT_EQ(session.metadata.at("capture.format"), "pcap");
+  EXPECT_EQ(session.metadata.at("capture.packet_count"), "5");
+  EXPECT_EQ(session.metadata.at("capture.end"), "complete");
+  const auto& source = std::get<domain::ProbeSource::PacketCapture>(session.source.value);
+  EXPECT_EQ(source.file_name, "Front Door.pcap");
+  EXPECT_EQ(source.capture_packets, 5u);
+}
+
+TEST(Replay, UdpRoutesTakeOnlyServerMediaToTheNegotiatedPorts) {
+  PcapWriter w;
+  std::uint64_t t = 5'000'000;
+  auto c2s = [&](const std::string& text) { w.tcp(t += 1000, kClient, kClientPort, kServer, kRtsp, to_bytes(text)); };
+  auto s2c = [&](const std::string& text) { w.tcp(t += 1000, kServer, kRtsp, kClient, kClientPort, to_bytes(text)); };
+  c2s(request("DESCRIBE", "rtsp://10.0.0.9/stream", 1));
+  s2c(response(1, "200 OK", "Content-Type: application/sdp\r\n", kSdp));
+  c2s(request("SETUP", "rtsp://10.0.0.9/stream/track1", 2, "Transport: RTP/AVP;unicast;client_port=5000-5001\r\n"));
+  s2c(response(2, "200 OK", "Transport: RTP/AVP;unicast;client_port=5000-5001;server_port=6970-6971\r\n"));
+  c2s(request("SETUP", "rtsp://10.0.0.9/stream/track2", 3, "Transport: RTP/AVP;unicast;client_port=5002-5003\r\n"));
+  s2c(response(3, "200 OK", "Transport: RTP/AVP;unicast;client_port=5002-5003\r\n"));
+  w.udp(t += 1000, kServer, 6970, kClient, 5000, rtp(96, 1, 0, {0x67, 0x42}));
+  w.udp(t += 1000, kServer, 6999, kClient, 5000, rtp(96, 2, 0, {0x41, 0x01}));   // wrong source port
+  w.udp(t += 1000, kServer, 7100, kClient, 5002, rtp(0, 1, 0, {0xFF}, 0x55));     // any port: no server_port
+  w.udp(t += 1000, kClient, 5000, kServer, 6970, rtp(96, 9, 0, {0x41}));         // client to server
+  w.udp(t += 1000, kServer, 6971, kClient, 5001, {0x80, 200, 0, 1, 0, 0, 0, 1});
+  const auto session = replay(w);
+  ASSERT_EQ(session.rtp_packets.size(), 2u);
+  EXPECT_EQ(session.rtp_packets[0].channel, 0);
+  EXPECT_EQ(session.rtp_packets[0].track_id, "m0-pt96");
+  EXPECT_EQ(session.rtp_packets[1].channel, 2);
+  EXPECT_EQ(session.rtp_packets[1].track_id, "m1-pt0");
+  ASSERT_EQ(session.rtcp_packets.size(), 1u);
+  EXPECT_EQ(session.rtcp_packets[0].channel, 1);
+  // Only the video track's payload reaches the Annex-B.
+  EXPECT_EQ(session.annex_b, (std::vector<std::uint8_t>{0, 0, 0, 1, 0x67, 0x42}));
+}
+
+TEST(Replay, RtpWithoutSignallingIsOneStream) {
+  PcapWriter w;
+  for (std::uint16_t i = 0; i < 4; ++i) {
+    w.udp(1'000'000 + i * 66'000, 1, 40000 + i, 2, 47000, rtp(96, i, i * 6000u, {0x65, 0x01}));
+  }
+  w.udp(1'500'000, 1, 40001, 2, 47001, {0x80, 200, 0, 6, 0, 0, 0, 1, 0, 0, 0, 0});  // RTCP stays out
+  w.udp(1'600'000, 1, 40001, 2, 47002, {0x80, 13, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});   // PT 13 is no video
+  const auto session = replay(w);
+  EXPECT_EQ(session.transport_used, "UDP RTP (No RTSP Signaling in PCAP)");
+  EXPECT_EQ(session.rtp_packets.size(), 4u);
+  EXPECT_TRUE(session.rtcp_packets.empty());
+  EXPECT_EQ(session.access_units.size(), 4u);  // depacketized as H.264 though no SDP named it
+  EXPECT_EQ(session.video_spec.idr_count, 4u);
+
+  PcapWriter quiet;
+  quiet.udp(1, 1, 1, 2, 2, {0x01, 0x02});
+  EXPECT_EQ(replay(quiet).transport_used, "PCAP Capture Replay");
+}
+
+TEST(Replay, InterleavedFramesNeedRtspOnTheConnectionFirst) {
+  PcapWriter w;
+  const Bytes frame = interleaved(0, rtp(96, 1, 0, {0x41, 0x01}));
+  w.tcp(1000, kServer, kRtsp, kClient, kClientPort, frame);  // no RTSP yet: not recognised
+  Bytes mixed = to_bytes(response(1, "200 OK"));
+  const Bytes odd = interleaved(3, rtp(96, 2, 0, {0x41}));
+  const Bytes even = interleaved(4, rtp(96, 3, 0, {0x41}));
+  mixed.insert(mixed.end(), odd.begin(), odd.end());
+  mixed.insert(mixed.end(), even.begin(), even.end());
+  w.tcp(2000, kServer, kRtsp, kClient, kClientPort, mixed);
+  const auto session = replay(w);
+  ASSERT_EQ(session.rtp_packets.size(), 1u);
+  EXPECT_EQ(session.rtp_packets[0].channel, 4);
+  EXPECT_EQ(session.handshake[0].stage_label, "RTSP");
+  EXPECT_EQ(session.handshake[0].rtt_ms, std::nullopt);
+}
+
+TEST(Replay, BodyLengthRules) {
+  PcapWriter w;
+  // A Content-Length that is not a number gives an empty body; its bytes are searched on.
+  w.tcp(1000, kServer, kRtsp, kClient, kClientPort,
+        to_bytes("RTSP/1.0 200 OK\r\nCSeq: 1\r\nContent-Length: -5\r\n\r\nxxxRTSP/1.0 404 Not Found\r\nCSeq: 2\r\n\r\n"));
+  // A body beyond the 16 MiB limit is refused, as the live probe refuses it.
+  w.tcp(2000, kServer, kRtsp, kClient, kClientPort,
+        to_bytes("RTSP/1.0 200 OK\r\nCSeq: 3\r\nContent-Length: 16777217\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 4\r\n\r\n"));
+  const auto session = replay(w);
+  ASSERT_EQ(session.messages.size(), 3u);
+  EXPECT_EQ(session.messages[1].method_or_status, "404 Not Found");
+  EXPECT_EQ(session.handshake[1].severity, domain::Severity::Error);
+  EXPECT_EQ(session.messages[2].cseq, "4");
+  EXPECT_EQ(session.metadata.at("replay.tcp.oversized_messages"), "1");
+}
+
+TEST(Replay, OffsetsNeverGoNegative) {
+  PcapWriter w;
+  w.udp(5'000'000, 1, 1, 2, 47000, rtp(96, 1, 0, {0x41}));
+  w.udp(4'000'000, 1, 1, 2, 47000, rtp(96, 2, 0, {0x41}));
+  w.udp(5'250'000, 1, 1, 2, 47000, rtp(96, 3, 0, {0x41}));
+  const auto session = replay(w);
+  ASSERT_EQ(session.rtp_packets.size(), 3u);
+  EXPECT_EQ(session.rtp_packets[1].offset_ms, 0.0);
+  EXPECT_EQ(session.duration_ms, 250.0);
+}
+
+TEST(Replay, ACaptureThatEndsEarlySaysSo) {
+  PcapWriter w;
+  w.udp(1000, 1, 1, 2, 47000, rtp(96, 1, 0, {0x41}));
+  w.truncated_record();
+  const auto session = replay(w);
+  EXPECT_EQ(session.rtp_packets.size(), 1u);
+  EXPECT_NE(session.metadata.at("capture.end"), "complete");
+  EXPECT_FALSE(session.metadata.at("capture.end").empty());
+}
+
+TEST(Replay, UnreadableInputGivesTheErrorText) {
+  const std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'c', 'a', 'p'};
+  const auto result = replay_capture("x.pcap", garbage);
+  ASSERT_FALSE(result.ok());
+  EXPECT_FALSE(result.error_text().empty());
+
+  const auto missing = import_capture_file("/nonexistent/dir/cam.pcap");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error_text(), "failed to read /nonexistent/dir/cam.pcap: No such file or directory");
+}
+
+TEST(Replay, EmptyCaptureKeepsTheDefaults) {
+  PcapWriter w;
+  const auto session = replay(w, "empty.pcap");
+  EXPECT_EQ(session.transport_used, "PCAP Capture Replay");
+  EXPECT_EQ(session.duration_ms, 0.0);
+  EXPECT_TRUE(session.messages.empty());
+  EXPECT_EQ(session.metadata.at("capture.packet_count"), "0");
+  EXPECT_EQ(session.metadata.at("capture.end"), "complete");
+}
+
+}  // namespace
+}  // namespace korvane::backend::pcap
