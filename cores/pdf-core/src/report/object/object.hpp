@@ -44,6 +44,14 @@ using Array = std::vector<Object>;
 
 class Dictionary {
  public:
+  // Defined where DictionaryEntry is complete.
+  Dictionary();
+  Dictionary(const Dictionary&);
+  Dictionary(Dictionary&&) noexcept;
+  Dictionary& operator=(const Dictionary&);
+  Dictionary& operator=(Dictionary&&) noexcept;
+  ~Dictionary();
+
   // Replaces the value of an existing key in place, or appends the key at the end.
   void set(std::string_view key, Object value);
   const Object* get(std::string_view key) const;
