@@ -1,0 +1,21 @@
+#pragma once
+// The report for tickets and chat: the summary prompt, the A/B table when a baseline A is
+// pinned, and the verification recipes as fenced shell blocks.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "domain/stream_session.hpp"
+
+namespace korvane::backend::exports {
+
+std::string render_markdown_report(const domain::StreamSession& session,
+                                   const std::optional<domain::StreamSession>& baseline);
+
+// A table cell: "|" escaped, every line break turned into a space.
+std::string markdown_table_cell(std::string_view text);
+
+// Three backticks, or one more than the longest run of backticks in `content`.
+std::string markdown_fence(std::string_view content);
+
+}  // namespace korvane::backend::exports

@@ -1,0 +1,71 @@
+#include "backend/export/redaction.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+
+#include "common/ascii.hpp"
+#include "message/transcript.hpp"
+#include "model/sanitized_url.hpp"
+
+namespace korvane::backend::exports {
+namespace {
+
+// The headers whose value is a credential, a cookie or a key: never shown.
+constexpr std::array<std::string_view, 5> kSecretHeaders = {"authorization", "proxy-authorization", "cookie",
+                                                            "set-cookie", "x-api-key"};
+// The headers whose whole value is a URL.
+constexpr std::array<std::string_view, 3> kUrlHeaders = {"content-base", "content-location", "location"};
+
+bool is_one_of(std::string_view name, std::span<const std::string_view> names) {
+  for (const auto candidate : names) {
+    if (text::ascii_iequals(text::trim_ascii_whitespace(name), candidate)) return true;
+  }
+  return false;
+}
+
+std::string redacted_text(std::string_view text) {
+  return rtsp::wire::redact_transcript(
+      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void redact_optional_url(std::optional<std::string>& url) {
+  if (url) url = redacted_url(*url);
+}
+
+void redact_message(domain::RtspExchangeRecord& message) {
+  message.method_or_status = redacted_text(message.method_or_status);
+  message.raw_redacted = redacted_text(message.raw_redacted);
+  for (auto& [name, value] : message.headers) {
+    if (is_one_of(name, kSecretHeaders)) {
+      value = "<redacted>";
+    } else if (is_one_of(name, kUrlHeaders)) {
+      value = redacted_url(value);
+    } else if (text::ascii_iequals(text::trim_ascii_whitespace(name), "rtp-info")) {
+      // The transcript redaction knows where the url= parameters of RTP-Info end.
+      const std::string line = redacted_text("RTP-Info:" + value);
+      value = line.substr(line.find(':') + 1);
+    }
+  }
+}
+
+}  // namespace
+
+std::string redacted_url(std::string_view url) { return rtsp::records::sanitize_url(url); }
+
+domain::StreamSession redacted_session(const domain::StreamSession& session) {
+  domain::StreamSession copy = session;
+  if (auto* live = std::get_if<domain::ProbeSource::LiveRtsp>(&copy.source.value)) {
+    live->sanitized_url = redacted_url(live->sanitized_url);
+  }
+  for (auto& track : copy.sdp_tracks) {
+    redact_optional_url(track.control);
+    redact_optional_url(track.resolved_control);
+  }
+  for (auto& message : copy.messages) redact_message(message);
+  return copy;
+}
+
+}  // namespace korvane::backend::exports
