@@ -53,6 +53,14 @@ TEST(Layout, TitleOnlyAndEmptyTitle) {
   EXPECT_EQ(state.cursor_y, 794 - 24 - 8);
 }
 
+TEST(Layout, TabsBecomeSpacesAndALineFeedBreaksTheLine) {
+  const auto fonts = fonts_for(kAll);
+  ReportDocument doc("Title");
+  doc.paragraph("a\tb\r\nc");
+  const auto pages = lay_out(doc, fonts);
+  EXPECT_EQ(baselines(pages[0]), (std::vector<float>{774, 762 - 10.5f, 762 - 14 - 10.5f}));
+}
+
 TEST(Layout, EmptyParagraphMovesByLeadingAndSpaceAfter) {
   const auto fonts = fonts_for(kAll);
   LayoutState state(fonts);

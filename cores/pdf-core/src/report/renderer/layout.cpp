@@ -210,14 +210,13 @@ void draw_row_slice(LayoutState& state, const WrappedRow& row, const std::vector
   float x = kMargin;
   for (std::size_t i = 0; i < row.size(); ++i) {
     if (i > 0) {
-      Page& current = state.last_page();
-      current.push_back(op("q"));
-      current.push_back(op("G", {Object(0.82f)}));
-      current.push_back(op("w", {Object(0.5f)}));
-      current.push_back(op("m", {Object(x), Object(bottom)}));
-      current.push_back(op("l", {Object(x), Object(top)}));
-      current.push_back(op("S"));
-      current.push_back(op("Q"));
+      page.push_back(op("q"));
+      page.push_back(op("G", {Object(0.82f)}));
+      page.push_back(op("w", {Object(0.5f)}));
+      page.push_back(op("m", {Object(x), Object(bottom)}));
+      page.push_back(op("l", {Object(x), Object(top)}));
+      page.push_back(op("S"));
+      page.push_back(op("Q"));
     }
     const auto& cell = row[i];
     for (std::size_t k = first_line; k < std::min(end_line, cell.size()); ++k) {
