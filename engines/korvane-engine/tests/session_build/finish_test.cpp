@@ -2,12 +2,14 @@
 // diagnosis step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "backend/session_build/session_builder.hpp"
 #include "builder_events.hpp"
+#include "domain/diagnosis/diagnosis.hpp"
 
 namespace korvane::backend::session_build {
 namespace {
@@ -123,6 +125,21 @@ TEST(Finish, TheDiagnosisStepReplacesTheFindingsAndAddsNoStep) {
   EXPECT_EQ(session.metadata.at("capture.format"), "pcap");
   EXPECT_EQ(session.session_id, "live-test");
   EXPECT_FALSE(session.dual_transport.has_value());
+}
+
+}  // namespace
+}  // namespace korvane::backend::session_build
+
+namespace korvane::backend::session_build {
+namespace {
+
+TEST(Finish, TheDefaultStepIsTheSessionDiagnosis) {
+  auto builder = SessionBuilder("live-test", domain::ProbeSource{});
+  builder.on_rtsp_exchange(testing::response("m1", "401 Unauthorized", "DESCRIBE"), 1.0);
+  const auto session = std::move(builder).finish();
+  EXPECT_EQ(session.findings, domain::diagnosis::diagnose(session).findings);
+  EXPECT_TRUE(std::any_of(session.findings.begin(), session.findings.end(),
+                          [](const auto& f) { return f.id == "rtsp-401-m1"; }));
 }
 
 }  // namespace

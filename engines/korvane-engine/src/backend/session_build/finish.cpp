@@ -8,6 +8,7 @@
 #include "backend/session_build/builder_text.hpp"
 #include "backend/session_build/session_builder.hpp"
 #include "common/ascii.hpp"
+#include "domain/diagnosis/diagnosis.hpp"
 
 namespace korvane::backend::session_build {
 
@@ -64,7 +65,7 @@ std::optional<double> finite_only(std::optional<double> value) {
 }  // namespace
 
 std::vector<domain::DiagnosticFinding> diagnosis_findings(const domain::StreamSession& session) {
-  return session.findings;
+  return domain::diagnosis::diagnose(session).findings;
 }
 
 void SessionBuilder::record_dropped_counts() {
