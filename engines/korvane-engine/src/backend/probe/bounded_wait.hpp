@@ -1,0 +1,33 @@
+#pragma once
+// Every wait of a probe ends at its deadline or soon after Stop, whichever comes first: the
+// cancel flag is looked at every 100 ms while an operation runs.
+#include <asio/awaitable.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
+#include <atomic>
+#include <chrono>
+#include <utility>
+#include <variant>
+
+#include "backend/probe/leg_context.hpp"
+
+namespace korvane::backend::probe {
+
+inline constexpr std::chrono::milliseconds kCancelPollInterval{100};
+
+enum class Interruption { TimedOut, Cancelled };
+
+// Returns when the deadline passes or the flag is set (checked at once and every 100 ms).
+asio::awaitable<Interruption> wait_for_interruption(SteadyClock::time_point deadline,
+                                                    const std::atomic<bool>& cancel);
+
+// Runs `operation` until it completes, the deadline passes or the flag is set; the loser
+// is cancelled through Asio's per-operation cancellation.
+template <typename T>
+asio::awaitable<std::variant<T, Interruption>> run_bounded(asio::awaitable<T> operation,
+                                                          SteadyClock::time_point deadline,
+                                                          const std::atomic<bool>& cancel) {
+  using namespace asio::experimental::awaitable_operators;
+  co_return co_await (std::move(operation) || wait_for_interruption(deadline, cancel));
+}
+
+}  // namespace korvane::backend::probe

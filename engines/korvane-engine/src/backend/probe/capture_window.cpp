@@ -1,0 +1,157 @@
+#include "backend/probe/capture_window.hpp"
+
+#include <algorithm>
+#include <array>
+#include <asio/experimental/awaitable_operators.hpp>
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "backend/probe/packet_pipeline.hpp"
+#include "rtcp/rtcp_summary.hpp"
+#include "transport/frame_reader.hpp"
+
+namespace korvane::backend::probe {
+namespace {
+
+constexpr std::chrono::milliseconds kTcpReadLimit{120};
+constexpr std::chrono::milliseconds kUdpIdleWait{5};
+constexpr std::chrono::milliseconds kProgressInterval{250};
+constexpr int kRtpBatch = 64;
+constexpr int kRtcpBatch = 16;
+constexpr std::size_t kDatagramBytes = 65'535;
+
+struct Window {
+  LegContext& leg;
+  bool udp;
+  std::uint32_t secs;
+  SteadyClock::time_point deadline;
+  SteadyClock::time_point last_progress;
+  std::uint64_t packets = 0;
+};
+
+void record_rtcp(Window& window, std::uint8_t channel, std::span<const std::uint8_t> bytes) {
+  auto summary = media::rtcp::summarize_packet("rtcp-" + std::to_string(window.packets), channel, bytes);
+  window.leg.builder.on_rtcp_packet(summary, window.leg.offset_ms());
+}
+
+void take_rtp(Window& window, std::uint8_t channel, std::span<const std::uint8_t> bytes) {
+  ++window.packets;
+  ingest_rtp_packet(window.leg, window.packets, channel, bytes);
+}
+
+void maybe_report(Window& window, worker::ProgressRoute& progress) {
+  const auto now = SteadyClock::now();
+  if (now - window.last_progress < kProgressInterval) return;
+  window.last_progress = now;
+  const auto remaining = std::max<std::chrono::duration<double>>(window.deadline - now, std::chrono::duration<double>(0));
+  const std::uint64_t count = window.leg.builder.rtp_received();
+  progress.report({"Capturing media (" + std::to_string(count) + " RTP pkts)...", count,
+                   capture_fraction(remaining, window.secs),
+                   window.udp ? shell::kStageUdpMedia : shell::kStageTcpMedia});
+}
+
+// One pass of a TCP window; false when the window must end.
+asio::awaitable<bool> tcp_pass(Window& window) {
+  const auto limit = SteadyClock::now() + kTcpReadLimit;
+  auto read = co_await rtsp::frames::read_frame_until(window.leg.control, limit);
+  if (!read) co_return true;
+  if (!read->ok() || !read->value()) co_return false;
+  auto* frame = std::get_if<rtsp::frames::InterleavedFrame>(&*read->value());
+  if (!frame) co_return true;  // a message from the camera: dropped unanswered
+  if (window.leg.rtp_channels.contains(frame->channel)) {
+    take_rtp(window, frame->channel, frame->payload);
+  } else if (window.leg.rtcp_channels.contains(frame->channel)) {
+    record_rtcp(window, frame->channel, frame->payload);
+  }
+  co_return true;
+}
+
+bool from_camera(const LegContext& leg, const asio::ip::address& sender) {
+  if (sender == leg.peer_ip) return true;
+  return std::find(leg.media_sources.begin(), leg.media_sources.end(), sender) != leg.media_sources.end();
+}
+
+// Takes up to `limit` ready datagrams; returns how many arrived from anyone.
+template <typename OnDatagram>
+int drain(Window& window, asio::ip::udp::socket& socket, std::vector<std::uint8_t>& buffer, int limit,
+          OnDatagram&& on_datagram) {
+  int arrived = 0;
+  asio::ip::udp::endpoint sender;
+  for (int i = 0; i < limit; ++i) {
+    std::error_code error;
+    const std::size_t size = socket.receive_from(asio::buffer(buffer), sender, 0, error);
+    if (error) break;
+    ++arrived;
+    if (!from_camera(window.leg, sender.address())) {
+      ++window.leg.foreign_datagrams;
+      continue;
+    }
+    on_datagram(std::span<const std::uint8_t>(buffer.data(), size));
+  }
+  return arrived;
+}
+
+asio::awaitable<void> wait_readable(asio::ip::udp::socket& socket) {
+  using namespace asio::experimental::awaitable_operators;
+  asio::steady_timer timer(co_await asio::this_coro::executor, kUdpIdleWait);
+  const auto token = asio::experimental::as_tuple(asio::use_awaitable);
+  co_await (socket.async_wait(asio::ip::udp::socket::wait_read, token) || timer.async_wait(token));
+}
+
+asio::awaitable<void> udp_pass(Window& window, std::vector<std::uint8_t>& buffer) {
+  int arrived = 0;
+  for (auto& pair : window.leg.udp_pairs) {
+    arrived += drain(window, pair.rtp, buffer, kRtpBatch,
+                     [&](std::span<const std::uint8_t> bytes) { take_rtp(window, pair.rtp_channel, bytes); });
+    arrived += drain(window, pair.rtcp, buffer, kRtcpBatch,
+                     [&](std::span<const std::uint8_t> bytes) { record_rtcp(window, pair.rtcp_channel, bytes); });
+  }
+  if (arrived > 0) co_return;
+  if (!window.leg.udp_pairs.empty()) {
+    co_await wait_readable(window.leg.udp_pairs.front().rtp);
+  } else {
+    asio::steady_timer timer(co_await asio::this_coro::executor, kUdpIdleWait);
+    co_await timer.async_wait(asio::experimental::as_tuple(asio::use_awaitable));
+  }
+}
+
+}  // namespace
+
+float capture_fraction(std::chrono::duration<double> remaining, std::uint32_t window_secs) {
+  const float remaining_secs = static_cast<float>(remaining.count());
+  const float length = std::max(static_cast<float>(window_secs), 0.1f);
+  const float done = std::clamp(1.0f - remaining_secs / length, 0.0f, 1.0f);
+  return 0.3f + 0.65f * done;
+}
+
+asio::awaitable<void> capture_window(LegContext& leg, std::uint32_t window_secs, bool udp,
+                                     worker::ProgressRoute& progress) {
+  const auto start = SteadyClock::now();
+  Window window{leg, udp, window_secs, start + std::chrono::seconds(window_secs), start};
+  std::vector<std::uint8_t> buffer(kDatagramBytes);
+  for (auto& pair : leg.udp_pairs) {
+    std::error_code ignored;
+    pair.rtp.non_blocking(true, ignored);
+    pair.rtcp.non_blocking(true, ignored);
+  }
+  bool first = true;
+  while (true) {
+    if (!first) maybe_report(window, progress);
+    first = false;
+    if (SteadyClock::now() >= window.deadline || leg.cancel.load()) break;
+    if (udp) {
+      co_await udp_pass(window, buffer);
+    } else if (!co_await tcp_pass(window)) {
+      break;
+    }
+  }
+  if (udp) leg.builder.metadata[kRejectedDatagramsKey] = std::to_string(leg.foreign_datagrams);
+}
+
+}  // namespace korvane::backend::probe

@@ -1,0 +1,152 @@
+#include "backend/probe/handshake.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/probe/exchange.hpp"
+#include "backend/probe/setup_transport.hpp"
+#include "codecs/sdp_media_track.hpp"
+#include "common/ascii.hpp"
+#include "message/header_list.hpp"
+#include "sdp/sdp_tracks.hpp"
+
+namespace korvane::backend::probe {
+namespace {
+
+using domain::FailureBoundary;
+using rtsp::sdp::SdpTrack;
+using rtsp::wire::HeaderList;
+
+bool is_video(std::string_view media) { return text::ascii_iequals(media, "video"); }
+
+HandshakeError error(FailureBoundary boundary, std::string message) { return {boundary, std::move(message)}; }
+
+std::string status_text(std::uint16_t status) { return std::to_string(status); }
+
+FailureBoundary auth_or(std::uint16_t status, FailureBoundary otherwise) {
+  return status == 401 || status == 403 ? FailureBoundary::Auth : otherwise;
+}
+
+std::optional<std::string> redirect_target(const RtspReply& reply) {
+  if (reply.status != 301 && reply.status != 302) return std::nullopt;
+  return rtsp::wire::header_value(reply.headers, "Location");
+}
+
+HeaderList with_session(HeaderList headers, const LegContext& leg) {
+  if (leg.session_id) headers.emplace_back("Session", *leg.session_id);
+  return headers;
+}
+
+// The id before any ";" parameter, trimmed; blank leaves the stored one.
+void keep_session_id(LegContext& leg, const RtspReply& reply) {
+  const auto value = rtsp::wire::header_value(reply.headers, "Session");
+  if (!value) return;
+  const std::string_view whole(*value);
+  const auto id = text::trim_ascii_whitespace(whole.substr(0, whole.find(';')));
+  if (!id.empty()) leg.session_id = std::string(id);
+}
+
+struct SetUpTrack {
+  SdpTrack track;
+  std::uint8_t channel = 0;
+};
+
+}  // namespace
+
+bool video_track_first(std::string_view a, std::string_view b) { return is_video(a) && !is_video(b); }
+
+asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address local_ip, bool udp) {
+  // OPTIONS
+  const HeaderList no_headers;
+  auto options = co_await exchange_with_auth(leg, "OPTIONS", leg.request_url, no_headers);
+  if (!options.ok()) co_return error(FailureBoundary::Control, options.error_text());
+  if (auto location = redirect_target(*options)) co_return RedirectTo{std::move(*location)};
+  if (options->status == 401 || options->status == 403) {
+    co_return error(FailureBoundary::Auth, "OPTIONS rejected (" + status_text(options->status) + ")");
+  }
+  if (options->status >= 400 && options->status != 405 && options->status != 501) {
+    co_return error(FailureBoundary::Control, "OPTIONS failed (" + status_text(options->status) + ")");
+  }
+
+  // DESCRIBE
+  const HeaderList accept_sdp{{"Accept", "application/sdp"}};
+  auto describe = co_await exchange_with_auth(leg, "DESCRIBE", leg.request_url, accept_sdp);
+  if (!describe.ok()) co_return error(FailureBoundary::Control, describe.error_text());
+  if (auto location = redirect_target(*describe)) co_return RedirectTo{std::move(*location)};
+  if (describe->status == 401 || describe->status == 403) {
+    co_return error(FailureBoundary::Auth, "DESCRIBE rejected (" + status_text(describe->status) + ")");
+  }
+  if (describe->status >= 400) {
+    co_return error(FailureBoundary::Control, "DESCRIBE failed (" + status_text(describe->status) + ")");
+  }
+
+  const auto content_base = rtsp::wire::header_value(describe->headers, "Content-Base");
+  const auto content_location = rtsp::wire::header_value(describe->headers, "Content-Location");
+  const std::string_view body(reinterpret_cast<const char*>(describe->body.data()), describe->body.size());
+  auto tracks = rtsp::sdp::parse_sdp_tracks(
+      body, leg.request_url, content_base ? std::optional<std::string_view>(*content_base) : std::nullopt,
+      content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
+  if (!tracks.ok()) co_return error(FailureBoundary::Control, tracks.error_text());
+
+  leg.builder.on_sdp_track(*tracks);
+  const auto media_tracks = media::media_tracks_of(*tracks);
+  (void)leg.h264.seed_from_sdp(media_tracks);
+  leg.h265.register_payload_types(media_tracks);
+
+  std::vector<SdpTrack> candidates;
+  for (const auto& track : *tracks) {
+    if (track.resolved_control && track.request_url) candidates.push_back(track);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const SdpTrack& a, const SdpTrack& b) { return video_track_first(a.media, b.media); });
+  if (candidates.empty()) {
+    co_return error(FailureBoundary::Control, "SDP contains no SETUP-capable media tracks.");
+  }
+
+  // SETUP, one per candidate
+  std::vector<SetUpTrack> set_up;
+  NatCheckState nat_check;
+  std::uint8_t track_index = 0;
+  for (const auto& track : candidates) {
+    const std::uint8_t index = track_index++;
+    auto prepared = co_await prepare_transport(leg, index, udp, local_ip, nat_check);
+    if (!prepared.ok()) co_return error(FailureBoundary::Transport, prepared.error_text());
+    const HeaderList setup_headers = with_session({{"Transport", prepared->transport}}, leg);
+    auto reply = co_await exchange_with_auth(leg, "SETUP", *track.request_url, setup_headers);
+    if (!reply.ok()) co_return error(FailureBoundary::Control, reply.error_text());
+    if (reply->status >= 400) {
+      if (set_up.empty() || is_video(track.media)) {
+        const auto boundary = reply->status == 461 ? FailureBoundary::Transport
+                                                   : auth_or(reply->status, FailureBoundary::Control);
+        co_return error(boundary, "SETUP failed (" + status_text(reply->status) + ") on " + track.id);
+      }
+      continue;  // a later non-video track is skipped; its sockets close here
+    }
+    keep_session_id(leg, *reply);
+    const std::uint8_t channel = register_transport(leg, reply->headers, index, std::move(prepared->sockets));
+    if (!leg.builder.video_channel && is_video(track.media)) leg.builder.video_channel = channel;
+    set_up.push_back({track, channel});
+  }
+
+  std::vector<std::pair<media::MediaTrack, std::uint8_t>> channel_tracks;
+  for (const auto& entry : set_up) channel_tracks.emplace_back(media::media_track_of(entry.track), entry.channel);
+  leg.analyzer.set_tracks(std::move(channel_tracks));
+
+  // PLAY, once more without Range when the camera refuses the range
+  const HeaderList play_headers = with_session({{"Range", "npt=0.000-"}}, leg);
+  auto play = co_await exchange_with_auth(leg, "PLAY", leg.request_url, play_headers);
+  if (!play.ok()) co_return error(FailureBoundary::Control, play.error_text());
+  if (play->status == 400 || play->status == 456 || play->status == 457 || play->status == 501) {
+    const HeaderList retry_headers = with_session({}, leg);
+    play = co_await exchange_with_auth(leg, "PLAY", leg.request_url, retry_headers);
+    if (!play.ok()) co_return error(FailureBoundary::Control, play.error_text());
+  }
+  if (play->status >= 400) {
+    co_return error(auth_or(play->status, FailureBoundary::Control), "PLAY failed (" + status_text(play->status) + ")");
+  }
+  co_return ReadyToCapture{};
+}
+
+}  // namespace korvane::backend::probe

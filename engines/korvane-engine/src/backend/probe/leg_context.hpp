@@ -1,0 +1,75 @@
+#pragma once
+// The working state of one connection attempt of a probe leg, lent in turn to the
+// handshake, the exchange, the capture window and the per-packet pipeline.
+#include <asio/ip/address.hpp>
+#include <asio/ip/udp.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "auth/connection_auth.hpp"
+#include "backend/session_build/session_builder.hpp"
+#include "codecs/h264/packetization/h264_depacketizer.hpp"
+#include "codecs/h265/packetization/h265_depacketizer.hpp"
+#include "rtp/rtp_analyzer.hpp"
+#include "transport/frame_reader.hpp"
+
+namespace korvane::backend::probe {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The two sockets SETUP bound for one UDP track, labelled with the track's channels.
+struct UdpPair {
+  asio::ip::udp::socket rtp;
+  asio::ip::udp::socket rtcp;
+  std::uint8_t rtp_channel = 0;
+  std::uint8_t rtcp_channel = 0;
+};
+
+struct LegContext {
+  LegContext(rtsp::frames::FrameReader control, session_build::SessionBuilder builder,
+             const std::atomic<bool>& cancel)
+      : control(std::move(control)), builder(std::move(builder)), cancel(cancel) {}
+
+  rtsp::frames::FrameReader control;
+  session_build::SessionBuilder builder;
+  // The stored challenge with its client nonce and nonce count.
+  std::optional<rtsp::auth::ConnectionAuth> auth;
+  // The request target of OPTIONS, DESCRIBE and PLAY exactly as sent: no user information,
+  // but secret query values intact, since some cameras authenticate by them. In memory
+  // only; records, texts and the session see the redacted form alone.
+  std::string request_url;
+  std::string username;  // empty: no credentials
+  std::string password;
+  std::string user_agent;
+  media::H264Depacketizer h264;
+  media::H265Depacketizer h265;
+  media::RtpAnalyzer analyzer;
+  std::vector<UdpPair> udp_pairs;
+  std::optional<std::string> session_id;
+  SteadyClock::time_point leg_start;
+  std::chrono::milliseconds request_timeout{1000};
+  const std::atomic<bool>& cancel;
+  std::set<std::uint8_t> rtp_channels;
+  std::set<std::uint8_t> rtcp_channels;
+  std::uint64_t message_counter = 0;
+  std::uint32_t next_cseq = 1;
+  asio::ip::address peer_ip = asio::ip::make_address_v4("127.0.0.1");
+  // UDP media is taken only from the camera: the control connection's peer and any source
+  // a SETUP reply named. Datagrams from anyone else are counted and dropped.
+  std::vector<asio::ip::address> media_sources;
+  std::uint64_t foreign_datagrams = 0;
+
+  // Milliseconds since the leg start, with the fractional part.
+  double offset_ms() const;
+  // Takes the next CSeq (wrapping at 2^32).
+  std::uint32_t take_cseq() { return next_cseq++; }
+};
+
+double milliseconds_between(SteadyClock::time_point from, SteadyClock::time_point to);
+
+}  // namespace korvane::backend::probe

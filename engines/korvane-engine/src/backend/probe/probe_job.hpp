@@ -1,0 +1,24 @@
+#pragma once
+// One probe job: a TCP leg, a UDP leg, or both in turn (auto-dual) merged into one verdict;
+// and the runtime it runs on.
+#include <asio/awaitable.hpp>
+#include <atomic>
+#include <cstdint>
+
+#include "backend/probe/probe_types.hpp"
+#include "backend/shell_types/probe_request.hpp"
+#include "backend/worker/progress_route.hpp"
+
+namespace korvane::backend::probe {
+
+// The window of each auto-dual leg: half the requested one, at least 1 s, at most 15 s.
+std::uint16_t dual_leg_window(std::uint16_t requested_secs);
+
+asio::awaitable<ProbeOutcome> probe_job(shell::ProbeRequest request, const std::atomic<bool>& cancel,
+                                        worker::ProgressRoute& progress);
+
+// Runs the probe job on a single-threaded runtime of its own and blocks until it ends.
+ProbeOutcome run_blocking(const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
+                          worker::ProgressRoute& progress);
+
+}  // namespace korvane::backend::probe

@@ -1,0 +1,44 @@
+#pragma once
+// One live probe of one camera URL over one transport: URL checks, the control
+// connection (following up to two redirects), the handshake, the capture window,
+// TEARDOWN and the finished session.
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+#include <atomic>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/probe/leg_context.hpp"
+#include "backend/probe/probe_types.hpp"
+#include "backend/shell_types/probe_request.hpp"
+#include "backend/worker/progress_route.hpp"
+
+namespace korvane::backend::probe {
+
+// Written into the session when a redirect to another host or port made the leg go on
+// without the credentials.
+inline constexpr const char* kRedirectCredentialsKey = "redirect.credentials";
+
+// A URL as it goes on the wire: the user information taken out, everything else (secret
+// query values included) kept. Fails with the parser's text.
+Result<std::string> wire_url(std::string_view text);
+
+// A TCP connection to host:port (every resolved address in turn) within the deadline;
+// Stop abandons it. Errors: "failed: <reason>" parts as the leg words them, or the texts
+// "timed out" and "cancelled".
+struct ConnectFailure {
+  enum class Kind { Failed, TimedOut, Cancelled } kind = Kind::Failed;
+  std::string reason;
+};
+asio::awaitable<std::variant<asio::ip::tcp::socket, ConnectFailure>> connect_control(
+    std::string host, std::uint16_t port, SteadyClock::time_point deadline, const std::atomic<bool>& cancel);
+
+// Never throws; fails only for an unusable URL or a connection that cannot be made.
+asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std::atomic<bool>& cancel,
+                                         worker::ProgressRoute& progress, bool udp);
+
+// "live-" and a random version-4 UUID.
+std::string new_live_session_id();
+
+}  // namespace korvane::backend::probe

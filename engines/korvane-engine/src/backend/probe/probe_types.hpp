@@ -1,0 +1,41 @@
+#pragma once
+// The results that pass between the parts of a live probe.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.hpp"
+#include "domain/enums.hpp"
+#include "domain/stream_session.hpp"
+#include "message/header_list.hpp"
+
+namespace korvane::backend::probe {
+
+// One RTSP response as the exchange hands it back.
+struct RtspReply {
+  std::uint16_t status = 0;
+  rtsp::wire::HeaderList headers;
+  std::vector<std::uint8_t> body;
+};
+
+// How a handshake stopped: auth, control or transport, and an English message.
+struct HandshakeError {
+  domain::FailureBoundary boundary = domain::FailureBoundary::Control;
+  std::string message;
+};
+
+// A probe job's result: the session to show and, for an auto-dual probe whose two legs
+// both produced one, the UDP leg's session.
+struct DualTransportOutcome {
+  domain::StreamSession primary;
+  std::optional<domain::StreamSession> secondary;
+};
+
+using LegResult = Result<domain::StreamSession>;
+using ProbeOutcome = Result<DualTransportOutcome>;
+
+// Passed up unchanged as the result of a stopped probe.
+inline constexpr const char* kCancelled = "cancelled";
+
+}  // namespace korvane::backend::probe

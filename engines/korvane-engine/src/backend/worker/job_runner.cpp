@@ -1,0 +1,86 @@
+#include "backend/worker/job_runner.hpp"
+
+#include <utility>
+
+#include "backend/probe/probe_job.hpp"
+#include "backend/session_build/session_builder.hpp"
+#include "domain/session_archive.hpp"
+
+namespace korvane::backend::worker {
+namespace {
+
+SessionBox box(domain::StreamSession session) {
+  return std::make_unique<domain::StreamSession>(std::move(session));
+}
+
+WorkerEvent session_answer(Result<domain::StreamSession> result, JobTicket ticket) {
+  if (!result.ok()) return FailedEvent{result.error_text(), ticket};
+  return SessionReadyEvent{box(std::move(*result)), nullptr, ticket};
+}
+
+WorkerEvent probe_answer(probe::ProbeOutcome outcome, const std::atomic<bool>& cancel, JobTicket ticket) {
+  if (outcome.ok()) {
+    auto& result = *outcome;
+    SessionBox second = result.secondary ? box(std::move(*result.secondary)) : nullptr;
+    return SessionReadyEvent{box(std::move(result.primary)), std::move(second), ticket};
+  }
+  if (outcome.error_text() == probe::kCancelled || cancel.load()) return CancelledEvent{ticket};
+  return FailedEvent{outcome.error_text(), ticket};
+}
+
+}  // namespace
+
+JobServices default_job_services() {
+  JobServices services;
+  services.probe = [](const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
+                      ProgressRoute& progress) { return probe::run_blocking(request, cancel, progress); };
+  services.open_capture = [](const std::filesystem::path&) -> Result<domain::StreamSession> {
+    return fail(kCaptureImportUnavailable);
+  };
+  services.open_session = [](const std::filesystem::path& path) {
+    return domain::session_archive::read_archive(path, session_build::diagnosis_findings);
+  };
+  services.export_session = [](ExportKind, const std::filesystem::path&, const domain::StreamSession&,
+                               const domain::StreamSession*) -> Result<ExportOutcome> {
+    return fail(kExportUnavailable);
+  };
+  services.discover = [](std::uint32_t) -> Result<std::vector<DiscoveredCamera>> {
+    return fail(kDiscoveryUnavailable);
+  };
+  return services;
+}
+
+void answer(WorkerEvent event, Sender<WorkerEvent>& answers, const std::shared_ptr<GuiContext>& gui) {
+  answers.send(std::move(event));
+  if (gui) gui->request_repaint();
+}
+
+void run_job(WorkerCommand command, const std::atomic<bool>& cancel, Sender<WorkerEvent>& answers,
+             const std::shared_ptr<GuiContext>& gui, const JobServices& services) {
+  const JobTicket ticket = ticket_of(command);
+  WorkerEvent event = std::visit(
+      [&](auto& job) -> WorkerEvent {
+        using Job = std::decay_t<decltype(job)>;
+        if constexpr (std::is_same_v<Job, ProbeCommand>) {
+          ProgressRoute route(answers, gui, ticket);
+          return probe_answer(services.probe(job.request, cancel, route), cancel, ticket);
+        } else if constexpr (std::is_same_v<Job, OpenCaptureCommand>) {
+          return session_answer(services.open_capture(job.path), ticket);
+        } else if constexpr (std::is_same_v<Job, OpenSessionCommand>) {
+          return session_answer(services.open_session(job.path), ticket);
+        } else if constexpr (std::is_same_v<Job, ExportCommand>) {
+          if (!job.session) return FailedEvent{"export job carries no session", ticket};
+          auto outcome = services.export_session(job.kind, job.path, *job.session, job.baseline.get());
+          if (!outcome.ok()) return FailedEvent{outcome.error_text(), ticket};
+          return ExportDoneEvent{std::move(*outcome), ticket};
+        } else {
+          auto cameras = services.discover(kDiscoveryWindowMs);
+          if (!cameras.ok()) return FailedEvent{cameras.error_text(), ticket};
+          return DiscoveredEvent{std::move(*cameras), ticket};
+        }
+      },
+      command);
+  answer(std::move(event), answers, gui);
+}
+
+}  // namespace korvane::backend::worker

@@ -1,0 +1,257 @@
+#include "backend/worker/worker_handle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace korvane::backend::worker {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CountingGui : GuiContext {
+  std::atomic<int> repaints{0};
+  void request_repaint() override { ++repaints; }
+};
+
+// Collects answers until `count` jobs have answered (or a generous limit passes).
+std::vector<WorkerEvent> collect_answers(WorkerHandle& handle, std::size_t count) {
+  std::vector<WorkerEvent> events;
+  std::size_t answers = 0;
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (answers < count && std::chrono::steady_clock::now() < give_up) {
+    if (auto event = handle.try_receive()) {
+      if (!std::holds_alternative<ProgressEvent>(*event)) ++answers;
+      events.push_back(std::move(*event));
+    } else {
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  return events;
+}
+
+ProbeCommand probe_job(std::uint64_t job) { return ProbeCommand{shell::ProbeRequest{}, JobTicket{1, job}}; }
+ExportCommand export_job(std::uint64_t job) {
+  return ExportCommand{"out.json", std::make_unique<domain::StreamSession>(), nullptr, ExportKind::JsonReport,
+                       JobTicket{1, job}};
+}
+
+// A probe that reports progress until Stop, then answers as a stopped probe does.
+JobServices stoppable_probe_services(std::atomic<bool>* finished = nullptr,
+                                     std::chrono::milliseconds linger = 0ms) {
+  JobServices services = default_job_services();
+  services.probe = [finished, linger](const shell::ProbeRequest&, const std::atomic<bool>& cancel,
+                                      ProgressRoute& progress) -> probe::ProbeOutcome {
+    while (!cancel.load()) {
+      progress.report({"Capturing media (0 RTP pkts)...", 0, 0.5f, 2});
+      std::this_thread::sleep_for(2ms);
+    }
+    std::this_thread::sleep_for(linger);
+    if (finished) finished->store(true);
+    return fail(probe::kCancelled);
+  };
+  services.open_session = [](const std::filesystem::path&) -> Result<domain::StreamSession> {
+    return domain::StreamSession{};
+  };
+  services.export_session = [](ExportKind kind, const std::filesystem::path& path, const domain::StreamSession&,
+                               const domain::StreamSession*) -> Result<ExportOutcome> {
+    return ExportOutcome{path, 10, kind};
+  };
+  return services;
+}
+
+TEST(WorkerHandle, EveryAcceptedJobIsAnsweredOnceWithItsTicket) {
+  auto gui = std::make_shared<CountingGui>();
+  auto handle = WorkerHandle::spawn(gui, stoppable_probe_services());
+  ASSERT_FALSE(handle.submit(export_job(1)));
+  ASSERT_FALSE(handle.submit(OpenSessionCommand{"a.kvsession", JobTicket{1, 2}}));
+  ASSERT_FALSE(handle.submit(DiscoverCommand{JobTicket{1, 3}}));
+  ASSERT_FALSE(handle.submit(export_job(4)));
+  const auto events = collect_answers(handle, 4);
+
+  std::map<std::uint64_t, int> answers;
+  for (const auto& event : events) ++answers[ticket_of(event).job];
+  EXPECT_EQ(answers, (std::map<std::uint64_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_TRUE(std::holds_alternative<ExportDoneEvent>(events[0]));
+  EXPECT_TRUE(std::holds_alternative<SessionReadyEvent>(events[1]));
+  // Discovery and capture import are not wired yet: they fail with a clear text.
+  EXPECT_EQ(std::get<FailedEvent>(events[2]).error, kDiscoveryUnavailable);
+  EXPECT_TRUE(std::holds_alternative<ExportDoneEvent>(events[3]));
+  EXPECT_GE(gui->repaints.load(), 4);
+}
+
+TEST(WorkerHandle, UnwiredJobsFailWithAClearText) {
+  auto handle = WorkerHandle::spawn(nullptr);
+  ASSERT_FALSE(handle.submit(export_job(1)));
+  ASSERT_FALSE(handle.submit(OpenCaptureCommand{"a.pcap", JobTicket{1, 2}}));
+  const auto events = collect_answers(handle, 2);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(std::get<FailedEvent>(events[0]).error, kExportUnavailable);
+  EXPECT_EQ(std::get<FailedEvent>(events[1]).error, kCaptureImportUnavailable);
+}
+
+TEST(WorkerHandle, AFifthWaitingJobIsBusyAndCancelsNothing) {
+  std::promise<void> gate;
+  auto opened = gate.get_future().share();
+  JobServices services = stoppable_probe_services();
+  services.export_session = [opened](ExportKind kind, const std::filesystem::path& path, const domain::StreamSession&,
+                                     const domain::StreamSession*) -> Result<ExportOutcome> {
+    opened.wait();
+    return ExportOutcome{path, 1, kind};
+  };
+  auto handle = WorkerHandle::spawn(nullptr, services);
+  ASSERT_FALSE(handle.submit(export_job(1)));
+  // Wait until the worker has taken the first job out of the queue.
+  std::this_thread::sleep_for(50ms);
+  for (std::uint64_t job = 2; job <= 5; ++job) ASSERT_FALSE(handle.submit(export_job(job)));
+  EXPECT_EQ(handle.submit(export_job(6)), WorkerSendError::Busy);
+  EXPECT_EQ(to_text(WorkerSendError::Busy), "Busy");
+  gate.set_value();
+
+  const auto events = collect_answers(handle, 5);
+  ASSERT_EQ(events.size(), 5u);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_TRUE(std::holds_alternative<ExportDoneEvent>(events[i]));
+    EXPECT_EQ(ticket_of(events[i]).job, i + 1);
+  }
+  EXPECT_FALSE(handle.try_receive());
+}
+
+TEST(WorkerHandle, AfterShutdownEverySubmissionIsDisconnected) {
+  auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services());
+  handle.shutdown();
+  EXPECT_EQ(handle.submit(DiscoverCommand{JobTicket{1, 1}}), WorkerSendError::Disconnected);
+  EXPECT_EQ(to_text(WorkerSendError::Disconnected), "Disconnected");
+  handle.cancel_current();  // does nothing, and does not crash
+}
+
+TEST(WorkerHandle, ShutdownDuringAProbeReturnsAtOnceAndKeepsTheGuiAliveUntilTheThreadEnds) {
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  std::weak_ptr<CountingGui> gui_alive;
+  {
+    auto gui = std::make_shared<CountingGui>();
+    gui_alive = gui;
+    auto handle = WorkerHandle::spawn(std::move(gui), stoppable_probe_services(finished.get(), 300ms));
+    ASSERT_FALSE(handle.submit(probe_job(1)));
+    ASSERT_FALSE(handle.submit(export_job(2)));  // queued behind the probe
+    std::this_thread::sleep_for(30ms);
+    handle.shutdown();
+    // The probe saw its flag but is still winding down: shutdown did not wait for it.
+    EXPECT_FALSE(finished->load());
+    EXPECT_FALSE(gui_alive.expired());
+  }
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
+  while (!gui_alive.expired() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(finished->load());
+  EXPECT_TRUE(gui_alive.expired());
+}
+
+TEST(WorkerHandle, StopCancelsTheRunningProbeAndNoProgressFollowsItsAnswer) {
+  auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services());
+  handle.cancel_current();  // nothing submitted yet: no effect
+  ASSERT_FALSE(handle.submit(probe_job(7)));
+  std::this_thread::sleep_for(30ms);
+  handle.cancel_current();
+  const auto events = collect_answers(handle, 1);
+  ASSERT_FALSE(events.empty());
+  EXPECT_TRUE(std::holds_alternative<CancelledEvent>(events.back()));
+  EXPECT_EQ(ticket_of(events.back()), (JobTicket{1, 7}));
+  std::this_thread::sleep_for(30ms);
+  EXPECT_FALSE(handle.try_receive());
+}
+
+TEST(WorkerHandle, ExportsAndDiscoveriesLeaveARunningProbeAloneWhileAnOpenReplacesIt) {
+  auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services());
+  ASSERT_FALSE(handle.submit(probe_job(1)));
+  std::this_thread::sleep_for(30ms);
+  ASSERT_FALSE(handle.submit(export_job(2)));
+  ASSERT_FALSE(handle.submit(DiscoverCommand{JobTicket{1, 3}}));
+  std::this_thread::sleep_for(50ms);
+  // Still running: nothing answered yet, only progress lines.
+  while (auto event = handle.try_receive()) ASSERT_TRUE(std::holds_alternative<ProgressEvent>(*event));
+
+  ASSERT_FALSE(handle.submit(OpenSessionCommand{"b.kvsession", JobTicket{1, 4}}));
+  const auto events = collect_answers(handle, 4);
+  std::vector<std::uint64_t> order;
+  for (const auto& event : events) {
+    if (!std::holds_alternative<ProgressEvent>(event)) order.push_back(ticket_of(event).job);
+  }
+  EXPECT_EQ(order, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+  const auto answer_of = [&](std::uint64_t job) -> const WorkerEvent& {
+    for (const auto& event : events) {
+      if (!std::holds_alternative<ProgressEvent>(event) && ticket_of(event).job == job) return event;
+    }
+    throw std::runtime_error("no answer");
+  };
+  EXPECT_TRUE(std::holds_alternative<CancelledEvent>(answer_of(1)));
+  EXPECT_TRUE(std::holds_alternative<ExportDoneEvent>(answer_of(2)));
+  EXPECT_TRUE(std::holds_alternative<SessionReadyEvent>(answer_of(4)));
+}
+
+TEST(WorkerHandle, AQueuedSessionJobReplacedByTheNextIsAnsweredCancelledWithoutRunning) {
+  std::atomic<int> opened{0};
+  JobServices services = stoppable_probe_services();
+  services.open_session = [&opened](const std::filesystem::path&) -> Result<domain::StreamSession> {
+    ++opened;
+    return domain::StreamSession{};
+  };
+  auto handle = WorkerHandle::spawn(nullptr, services);
+  ASSERT_FALSE(handle.submit(probe_job(1)));
+  std::this_thread::sleep_for(20ms);
+  ASSERT_FALSE(handle.submit(OpenSessionCommand{"a", JobTicket{1, 2}}));  // cancels the probe
+  ASSERT_FALSE(handle.submit(OpenSessionCommand{"b", JobTicket{1, 3}}));  // cancels job 2 while it waits
+  const auto events = collect_answers(handle, 3);
+  std::map<std::uint64_t, std::size_t> kinds;
+  for (const auto& event : events) {
+    if (!std::holds_alternative<ProgressEvent>(event)) kinds[ticket_of(event).job] = event.index();
+  }
+  EXPECT_EQ(kinds[1], 5u);  // Cancelled
+  EXPECT_EQ(kinds[2], 5u);  // Cancelled, never run
+  EXPECT_EQ(kinds[3], 1u);  // SessionReady
+  EXPECT_EQ(opened.load(), 1);
+}
+
+TEST(WorkerHandle, AProbeFailureIsCancelledOnlyWhenItsFlagIsSet) {
+  JobServices services = stoppable_probe_services();
+  services.probe = [](const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
+                      ProgressRoute&) -> probe::ProbeOutcome {
+    if (request.url == "wait") {
+      while (!cancel.load()) std::this_thread::sleep_for(1ms);
+    }
+    return fail("TCP connect to 127.0.0.1:9 failed: Connection refused");
+  };
+  auto handle = WorkerHandle::spawn(nullptr, services);
+  ASSERT_FALSE(handle.submit(probe_job(1)));
+  auto events = collect_answers(handle, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(std::get<FailedEvent>(events[0]).error, "TCP connect to 127.0.0.1:9 failed: Connection refused");
+
+  ProbeCommand waiting = probe_job(2);
+  waiting.request.url = "wait";
+  ASSERT_FALSE(handle.submit(std::move(waiting)));
+  std::this_thread::sleep_for(20ms);
+  handle.cancel_current();
+  events = collect_answers(handle, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<CancelledEvent>(events[0]));
+}
+
+TEST(ProgressRoute, AFullAnswerQueueDropsTheLineWithoutARepaint) {
+  auto [sender, receiver] = make_channel<WorkerEvent>(2);
+  auto gui = std::make_shared<CountingGui>();
+  ProgressRoute route(sender, gui, JobTicket{3, 4});
+  for (int i = 0; i < 3; ++i) route.report({"line", static_cast<std::uint64_t>(i), 0.1f, 0});
+  EXPECT_EQ(gui->repaints.load(), 2);
+  auto first = receiver.try_recv();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(ticket_of(*first), (JobTicket{3, 4}));
+  EXPECT_EQ(std::get<ProgressEvent>(*first).progress.count, 0u);
+}
+
+}  // namespace
+}  // namespace korvane::backend::worker
