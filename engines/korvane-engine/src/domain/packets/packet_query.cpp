@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstdio>
 
 #include "common/ascii.hpp"
 #include "common/unicode_whitespace.hpp"
@@ -24,9 +23,13 @@ std::string_view decimal_text(Number value, char (&buffer)[24]) {
   return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
+// "0x" and eight lower-case digits, written by hand: this runs once per row of a table search.
 std::string_view ssrc_text(std::uint32_t ssrc, char (&buffer)[24]) {
-  const int length = std::snprintf(buffer, sizeof buffer, "0x%08x", static_cast<unsigned>(ssrc));
-  return {buffer, static_cast<std::size_t>(length)};
+  constexpr char kDigits[] = "0123456789abcdef";
+  buffer[0] = '0';
+  buffer[1] = 'x';
+  for (int i = 0; i < 8; ++i) buffer[2 + i] = kDigits[(ssrc >> (28 - 4 * i)) & 0xF];
+  return {buffer, 10};
 }
 
 bool passes(const RtpPacketRecord& row, PacketFilter filter) {
@@ -39,24 +42,35 @@ bool passes(const RtpPacketRecord& row, PacketFilter filter) {
   return false;
 }
 
-// IEEE 754 totalOrder as a signed integer: negative values have their magnitude bits
-// flipped so that more negative sorts lower, and -0 sorts before +0.
-std::int64_t total_order_key(double value) {
-  const auto bits = std::bit_cast<std::int64_t>(value);
-  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
+// IEEE 754 totalOrder as an unsigned integer: negative values have all bits flipped so that
+// more negative sorts lower, positive ones only the sign bit; -0 sorts before +0.
+std::uint64_t total_order_key(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-// -1, 0 or 1 as a is below, equal to or above b in the column.
-int compare_column(const RtpPacketRecord& a, const RtpPacketRecord& b, PacketSortColumn column) {
-  auto three_way = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+std::uint64_t column_key(const RtpPacketRecord& row, PacketSortColumn column) {
   switch (column) {
-    case PacketSortColumn::Index: return three_way(a.seq_index, b.seq_index);
-    case PacketSortColumn::Offset: return three_way(total_order_key(a.offset_ms), total_order_key(b.offset_ms));
-    case PacketSortColumn::Sequence: return three_way(a.sequence, b.sequence);
-    case PacketSortColumn::Size: return three_way(a.payload_size, b.payload_size);
-    case PacketSortColumn::RtpTimestamp: return three_way(a.rtp_timestamp, b.rtp_timestamp);
+    case PacketSortColumn::Index: return row.seq_index;
+    case PacketSortColumn::Offset: return total_order_key(row.offset_ms);
+    case PacketSortColumn::Sequence: return row.sequence;
+    case PacketSortColumn::Size: return row.payload_size;
+    case PacketSortColumn::RtpTimestamp: return row.rtp_timestamp;
   }
   return 0;
+}
+
+// The sort reads each row once into a flat key instead of chasing rows in every comparison.
+struct SortEntry {
+  std::uint64_t key;  // complemented when descending, so one ascending order serves both
+  std::uint64_t seq_index;
+  std::size_t position;
+};
+
+// Ties read in capture order whichever way the column runs.
+bool sorts_before(const SortEntry& a, const SortEntry& b) {
+  if (a.key != b.key) return a.key < b.key;
+  return a.seq_index < b.seq_index;
 }
 
 }  // namespace
@@ -88,15 +102,15 @@ RowPositions filter_and_sort_rows(std::span<const RtpPacketRecord> rows, const P
   RowPositions visible = filter_rows(rows, query.filter, normalize_query(query.query));
   if (visible.size() < 2) return visible;
 
-  const PacketSortColumn column = query.sort_column;
-  const bool descending = query.descending;
-  std::stable_sort(visible.begin(), visible.end(), [&](std::size_t left, std::size_t right) {
-    const RtpPacketRecord& a = rows[left];
-    const RtpPacketRecord& b = rows[right];
-    if (const int order = compare_column(a, b, column); order != 0) return descending ? order > 0 : order < 0;
-    // Ties read in capture order whichever way the column runs.
-    return a.seq_index < b.seq_index;
-  });
+  std::vector<SortEntry> entries;
+  entries.reserve(visible.size());
+  for (const std::size_t position : visible) {
+    const RtpPacketRecord& row = rows[position];
+    const std::uint64_t key = column_key(row, query.sort_column);
+    entries.push_back({query.descending ? ~key : key, row.seq_index, position});
+  }
+  std::stable_sort(entries.begin(), entries.end(), sorts_before);
+  for (std::size_t i = 0; i < entries.size(); ++i) visible[i] = entries[i].position;
   return visible;
 }
 
