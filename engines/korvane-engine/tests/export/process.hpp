@@ -2,6 +2,7 @@
 // Runs a program with an argument vector (no shell in between) and answers its exit status
 // and standard output. Used to hand our generated texts to real oracles: bash, Python,
 // ffprobe.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +19,15 @@ struct ProcessRun {
   std::string output;
 };
 
-inline ProcessRun run_process(std::vector<std::string> argv_strings) {
+// `quiet` sends the program's standard error to /dev/null.
+inline ProcessRun run_process(std::vector<std::string> argv_strings, bool quiet = false) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (auto& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
