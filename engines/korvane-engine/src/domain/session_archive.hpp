@@ -12,6 +12,7 @@
 
 #include "common/clock.hpp"
 #include "common/result.hpp"
+#include "domain/diagnosis/diagnosis.hpp"
 #include "domain/stream_session.hpp"
 
 namespace korvane::domain::session_archive {
@@ -27,7 +28,8 @@ inline constexpr std::uint64_t kMaxArchiveBytes = 512ull * 1024 * 1024;
 inline constexpr std::string_view kAnnexBDroppedKey = "archive.annex_b";
 inline constexpr std::string_view kAnnexBDroppedValue = "dropped: annexBB64 is not valid Base64";
 
-// The diagnosis step: the findings that replace the stored ones of an opened session.
+// The diagnosis step: the findings that replace the stored ones of an opened session. The
+// program's own diagnosis unless a caller (a test) puts another in its place.
 using Diagnose = std::function<std::vector<DiagnosticFinding>(const StreamSession&)>;
 
 // The archive text, ending with the closing brace. Writing into memory cannot fail.
@@ -35,11 +37,12 @@ std::string write_archive(const StreamSession& session, const clock::Clock& cloc
 
 // Reads a file: the session with its annex_b restored and its findings replaced by
 // `diagnose`, or one of the archive's error texts.
-Result<StreamSession> read_archive(const std::filesystem::path& path, const Diagnose& diagnose,
-                                   const clock::Clock& clock = {});
+Result<StreamSession> read_archive(const std::filesystem::path& path,
+                                   const Diagnose& diagnose = diagnosis::findings_of, const clock::Clock& clock = {});
 
 // The same on a text already in memory; `file_name` names a legacy session's source.
 Result<StreamSession> read_archive_text(std::string_view text, std::string_view file_name,
-                                        const Diagnose& diagnose, const clock::Clock& clock = {});
+                                        const Diagnose& diagnose = diagnosis::findings_of,
+                                        const clock::Clock& clock = {});
 
 }  // namespace korvane::domain::session_archive

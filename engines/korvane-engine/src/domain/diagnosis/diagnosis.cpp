@@ -88,4 +88,6 @@ Diagnosis diagnose(const StreamSession& session) {
   return d;
 }
 
+std::vector<DiagnosticFinding> findings_of(const StreamSession& session) { return diagnose(session).findings; }
+
 }  // namespace korvane::domain::diagnosis

@@ -31,6 +31,9 @@ struct Diagnosis {
 // A pure function of the session: the same session always gives the same diagnosis.
 Diagnosis diagnose(const StreamSession& session);
 
+// The findings alone, for the readers and builders that store them in a session.
+std::vector<DiagnosticFinding> findings_of(const StreamSession& session);
+
 // Errors first, then the higher confidence, then the smaller id byte by byte.
 bool precedes(const DiagnosticFinding& a, const DiagnosticFinding& b);
 
