@@ -4,6 +4,7 @@
 #include "backend/export/html_report.hpp"
 #include "backend/export/json_report.hpp"
 #include "backend/export/markdown_report.hpp"
+#include "backend/export/pdf_report.hpp"
 #include "backend/export/redaction.hpp"
 #include "domain/session_archive.hpp"
 
@@ -46,6 +47,7 @@ Result<std::string> render(ExportKind kind, const domain::StreamSession& session
     case ExportKind::JsonReport: return render_json_report(session);
     case ExportKind::Markdown: return render_markdown_report(session, baseline);
     case ExportKind::Html: return render_html_report(session, baseline);
+    case ExportKind::Pdf: return build_pdf_report(session, baseline);
     case ExportKind::SessionArchive: return domain::session_archive::write_archive(redacted_session(session));
     case ExportKind::AnnexB: return annex_b_bytes(session);
   }

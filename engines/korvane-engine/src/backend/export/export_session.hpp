@@ -11,11 +11,11 @@
 
 namespace korvane::backend::exports {
 
-// Value 3 is the PDF report, which joins when the PDF renderer does.
 enum class ExportKind : std::uint8_t {
   JsonReport = 0,
   Markdown = 1,
   Html = 2,
+  Pdf = 3,
   SessionArchive = 4,
   AnnexB = 5,
 };
@@ -34,7 +34,7 @@ struct ExportOutcome {
 inline constexpr std::string_view kNoBitstreamError =
     "No H.264/H.265 video bitstream payloads were captured in this session.";
 
-// The baseline is pinned baseline A; only the Markdown and HTML reports use it. The session
+// The baseline is pinned baseline A; only the Markdown, HTML and PDF reports use it. The session
 // and baseline are read only and nothing is kept.
 Result<ExportOutcome> export_session(ExportKind kind, const std::filesystem::path& path,
                                      const domain::StreamSession& session,
