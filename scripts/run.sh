@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the program and runs it.
+# Builds the program and runs its headless acceptance run into a fresh folder.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,4 +8,6 @@ cd "$ROOT"
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release --target korvane -j "$(nproc)"
-./build/release/products/korvane/korvane --help
+OUT="$(mktemp -d "${TMPDIR:-/tmp}/korvane-acceptance-XXXXXX")"
+./build/release/products/korvane/korvane --acceptance-smoke --output-dir "$OUT"
+ls -l "$OUT"
