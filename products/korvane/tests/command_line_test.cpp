@@ -86,6 +86,21 @@ TEST(AcceptanceSmokeError, WrapsTheRunsText) {
             "Korvane acceptance smoke failed: exported artifact diagnosis.md was empty");
 }
 
+TEST(MainErrorExit, AnswerThatCannotBeWrittenIsAnError) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  const std::vector<std::string> args = {"--version"};
+  EXPECT_EQ(main_error_exit(args, full, err), 1);
+  std::rewind(err);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
+  EXPECT_STREQ(line, "Error: \"failed to write standard output: No space left on device\"\n");
+  std::fclose(full);
+  std::fclose(err);
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {

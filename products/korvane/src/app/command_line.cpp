@@ -1,6 +1,8 @@
 #include "app/command_line.hpp"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "backend/acceptance/acceptance_smoke.hpp"
 #include "common/utf8.hpp"
@@ -29,10 +31,12 @@ void append_hex_escape(std::string& out, std::uint32_t code_point) {
   out += "\\u{" + digits + "}";
 }
 
-void write_all(std::FILE* stream, std::string_view text) {
-  // A closed or full stream has nowhere better to report to.
-  (void)std::fwrite(text.data(), 1, text.size(), stream);
-  (void)std::fflush(stream);
+// errno of the failed write or flush, 0 when everything was written.
+int write_all(std::FILE* stream, std::string_view text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fflush(stream) == 0 && written) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 }  // namespace
@@ -99,13 +103,16 @@ std::string debug_form(std::string_view message) {
 }
 
 int main_error_exit(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-  auto result = run_entry(args);
-  if (!result.ok()) {
-    write_all(err, "Error: " + debug_form(result.error_text()) + "\n");
-    return 1;
+  Result<std::string> result = run_entry(args);
+  if (result.ok()) {
+    // A report that never reached its reader is no success (a full disk, a closed pipe).
+    const int error_number = write_all(out, *result);
+    if (error_number == 0) return 0;
+    result = fail("failed to write standard output: " + std::string(std::strerror(error_number)));
   }
-  write_all(out, *result);
-  return 0;
+  // Standard error has nowhere better to report its own failure to.
+  (void)write_all(err, "Error: " + debug_form(result.error_text()) + "\n");
+  return 1;
 }
 
 }  // namespace korvane::app

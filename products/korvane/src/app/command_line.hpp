@@ -50,7 +50,8 @@ Error acceptance_smoke_error(std::string_view error);
 std::string debug_form(std::string_view message);
 
 // Runs the entry; writes its text to `out` and returns 0, or writes "Error: " with the
-// error's debug form and a line feed to `err` and returns 1.
+// error's debug form and a line feed to `err` and returns 1. Text that cannot be written to
+// `out` is such an error too.
 int main_error_exit(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 
 }  // namespace korvane::app
