@@ -85,6 +85,27 @@ TEST(SummaryPrompt, ListsAtMostSixFindingsAndTwelveStepsButEveryTrack) {
   EXPECT_EQ(lines_starting_with(prompt, "- `").size() - 12u, 15u);
 }
 
+TEST(SummaryPrompt, TargetOfEachSourceKind) {
+  StreamSession live = StreamSession::empty();
+  domain::ProbeSource::LiveRtsp url;
+  url.sanitized_url = "rtsp://admin:Canary-Pa55@cam.local:8554/live";
+  live.source.value = url;
+  StreamSession capture = StreamSession::empty();
+  domain::ProbeSource::PacketCapture pcap;
+  pcap.file_name = "gate@night.pcapng";
+  capture.source.value = pcap;
+  StreamSession file = StreamSession::empty();
+  file.source.value = domain::ProbeSource::SessionFile{"a b.kvsession"};
+  const std::vector<std::pair<StreamSession, std::string>> cases = {
+      {live, "rtsp://cam.local:8554/live"},
+      {capture, "capture://gate@night.pcapng"},
+      {file, "session://a b.kvsession"},
+  };
+  for (const auto& [session, target] : cases) {
+    EXPECT_THAT(ai_context_prompt(session), HasSubstr("\n- **Target**: `" + target + "` (credentials redacted)\n"));
+  }
+}
+
 TEST(SummaryPrompt, ValueRules) {
   StreamSession session = StreamSession::empty();
   session.video_spec.gop_ms = 2000;

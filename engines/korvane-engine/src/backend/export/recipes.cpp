@@ -22,7 +22,7 @@ bool stays_as_is(char c) {
 // The target with "<USER>:<PASS>@" after the scheme when the camera asked for credentials,
 // or the placeholder URL when the session has no RTSP target.
 std::string recipe_url(const domain::StreamSession& session) {
-  const std::string target = command_safe_url(redacted_url(session.display_target()));
+  const std::string target = command_safe_url(redacted_display_target(session));
   if (target.size() < kRtspScheme.size() || !target.starts_with(kRtspScheme)) return std::string(kPlaceholderUrl);
   if (!session.auth_used) return target;
   return std::string(kRtspScheme) + "<USER>:<PASS>@" + target.substr(kRtspScheme.size());

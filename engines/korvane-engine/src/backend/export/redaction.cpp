@@ -55,6 +55,13 @@ void redact_message(domain::RtspExchangeRecord& message) {
 
 std::string redacted_url(std::string_view url) { return rtsp::records::sanitize_url(url); }
 
+std::string redacted_display_target(const domain::StreamSession& session) {
+  if (std::holds_alternative<domain::ProbeSource::LiveRtsp>(session.source.value)) {
+    return redacted_url(session.display_target());
+  }
+  return session.display_target();
+}
+
 domain::StreamSession redacted_session(const domain::StreamSession& session) {
   domain::StreamSession copy = session;
   if (auto* live = std::get_if<domain::ProbeSource::LiveRtsp>(&copy.source.value)) {

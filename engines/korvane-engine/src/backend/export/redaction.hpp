@@ -13,6 +13,10 @@ namespace korvane::backend::exports {
 // The URL with user, password and secret query values taken out.
 std::string redacted_url(std::string_view url);
 
+// The session's display target with a live probe's URL sanitised again. File names of
+// captures and session files are not URLs and stay as they are.
+std::string redacted_display_target(const domain::StreamSession& session);
+
 // The session with its source URL, SDP control URLs, transcript texts and header values
 // redacted again.
 domain::StreamSession redacted_session(const domain::StreamSession& session);

@@ -44,7 +44,7 @@ std::string ai_context_prompt(const domain::StreamSession& session) {
 
   append_line(out, "# RTSP Stream Diagnostic Context (Korvane)");
   append_line(out, "");
-  append_line(out, "- **Target**: `" + redacted_url(session.display_target()) + "` (credentials redacted)");
+  append_line(out, "- **Target**: `" + redacted_display_target(session) + "` (credentials redacted)");
   append_line(out, "- **Transport**: `" + session.transport_used + "`");
   append_line(out, "- **Verdict**: `" + std::string(domain::display_name(diagnosis.boundary)) + "` — " +
                        diagnosis.headline);
