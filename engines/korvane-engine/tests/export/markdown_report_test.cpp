@@ -132,6 +132,15 @@ TEST(MarkdownReport, HostileSessionStaysInsideItsCellsAndFences) {
     EXPECT_EQ(split.status, 0) << blocks[i].body;
     EXPECT_TRUE(split.files_left.empty()) << blocks[i].body;
   }
+  const auto ffmpeg = testing::split_as_bash_would(blocks[0].body);
+  ASSERT_EQ(ffmpeg.arguments.size(), 15u);
+  EXPECT_EQ(ffmpeg.arguments[6], "-i");
+  const std::string& url = ffmpeg.arguments[7];
+  EXPECT_TRUE(url.starts_with("rtsp://<USER>:<PASS>@cam.example/a%24(touch")) << url;
+  EXPECT_EQ(url.find_first_of("$`\"' \n"), std::string::npos) << url;
+  const auto gst = testing::split_as_bash_would(blocks[3].body);
+  ASSERT_GE(gst.arguments.size(), 2u);
+  EXPECT_EQ(gst.arguments[1], "location=" + url);
 }
 
 TEST(MarkdownReport, CellsAndFences) {
