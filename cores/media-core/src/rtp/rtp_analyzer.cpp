@@ -5,14 +5,23 @@
 namespace korvane::media {
 
 void RtpAnalyzer::set_tracks(std::vector<std::pair<MediaTrack, std::uint8_t>> tracks) {
-  std::unordered_map<std::uint8_t, MediaTrack> table;
-  for (auto& [track, channel] : tracks) table.insert_or_assign(channel, std::move(track));
-  channel_tracks_ = std::move(table);
+  std::vector<MediaTrack> table;
+  std::array<std::uint16_t, 256> slots{};
+  for (auto& [track, channel] : tracks) {
+    if (slots[channel] != 0) {
+      table[slots[channel] - 1] = std::move(track);
+    } else {
+      table.push_back(std::move(track));
+      slots[channel] = static_cast<std::uint16_t>(table.size());
+    }
+  }
+  tracks_ = std::move(table);
+  track_slot_ = slots;
 }
 
 const MediaTrack* RtpAnalyzer::track_on(std::uint8_t channel) const {
-  const auto it = channel_tracks_.find(channel);
-  return it == channel_tracks_.end() ? nullptr : &it->second;
+  const std::uint16_t slot = track_slot_[channel];
+  return slot == 0 ? nullptr : &tracks_[slot - 1];
 }
 
 Result<RtpPacketSummary> RtpAnalyzer::analyze_packet(std::string packet_id, std::uint8_t channel,
@@ -21,7 +30,9 @@ Result<RtpPacketSummary> RtpAnalyzer::analyze_packet(std::string packet_id, std:
   auto header = read_rtp_header(packet);
   if (!header.ok()) return header.error();
 
-  RtpPacketSummary summary;
+  // Filled in place: the summary is large, and moving it out costs as much as filling it.
+  Result<RtpPacketSummary> result = RtpPacketSummary{};
+  RtpPacketSummary& summary = *result;
   summary.ssrc = header->ssrc;
   summary.payload_type = header->payload_type;
   summary.marker = header->marker;
@@ -32,12 +43,12 @@ Result<RtpPacketSummary> RtpAnalyzer::analyze_packet(std::string packet_id, std:
 
   const MediaTrack* track = track_on(channel);
 
-  auto [known, inserted] = channel_ssrcs_.try_emplace(channel, summary.ssrc);
-  if (!inserted && known->second != summary.ssrc) {
-    summary.warning = "SSRC changed on RTP channel " + std::to_string(channel) + ": " + ssrc_hex(known->second) +
+  std::optional<std::uint32_t>& known_ssrc = channel_ssrcs_[channel];
+  if (known_ssrc && *known_ssrc != summary.ssrc) {
+    summary.warning = "SSRC changed on RTP channel " + std::to_string(channel) + ": " + ssrc_hex(*known_ssrc) +
                       " -> " + ssrc_hex(summary.ssrc);
-    known->second = summary.ssrc;
   }
+  known_ssrc = summary.ssrc;
 
   if (track && track->payload_type && *track->payload_type != summary.payload_type) {
     summary.warning = "payload type " + std::to_string(summary.payload_type) + " does not match SDP payload type " +
@@ -66,16 +77,26 @@ Result<RtpPacketSummary> RtpAnalyzer::analyze_packet(std::string packet_id, std:
   summary.id = std::move(packet_id);
   summary.captured_at = std::move(captured_at);
   if (track) summary.track_id = track->id;
-  auto& streams = std::get<MediaEvent::StreamStats>(summary.events.emplace_back().value).streams;
+  summary.events.reserve(1);
+  auto& streams = summary.events.emplace_back().value.emplace<MediaEvent::StreamStats>().streams;
   append_stream_stats(streams);
-  return summary;
+  return result;
 }
 
 Result<RtpPacketSummary> RtpAnalyzer::analyze_packet_now(std::string packet_id, std::uint8_t channel,
                                                          ByteView packet) {
   const auto now = clock_.now();
-  return analyze_packet(std::move(packet_id), channel, packet, clock::unix_millis(now),
-                        clock::rfc3339_millis(now));
+  return analyze_packet(std::move(packet_id), channel, packet, clock::unix_millis(now), capture_text(now));
+}
+
+const std::string& RtpAnalyzer::capture_text(clock::TimePoint now) {
+  // The text names the millisecond, truncated towards the past, so one text serves the whole of it.
+  const auto millis = std::chrono::floor<std::chrono::milliseconds>(now);
+  if (capture_text_millis_ != millis) {
+    capture_text_ = clock::rfc3339_millis(now);
+    capture_text_millis_ = millis;
+  }
+  return capture_text_;
 }
 
 std::vector<RtpStreamStats> RtpAnalyzer::stream_stats() const {

@@ -1,6 +1,8 @@
 #pragma once
 // Per-SSRC analysis of the RTP packets of one probe run or capture replay. Each packet is
 // bound to the track set up on its channel and counted into its SSRC's statistics.
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,11 +48,18 @@ class RtpAnalyzer {
  private:
   const MediaTrack* track_on(std::uint8_t channel) const;
   void append_stream_stats(std::vector<RtpStreamStats>& out) const;
+  // The capture-time text of `now`, formatted once per millisecond: packets arrive by the
+  // thousand per millisecond, and the text changes only with the millisecond.
+  const std::string& capture_text(clock::TimePoint now);
 
   clock::Clock clock_;
   std::unordered_map<std::uint32_t, RtpStream> streams_;
-  std::unordered_map<std::uint8_t, MediaTrack> channel_tracks_;
-  std::unordered_map<std::uint8_t, std::uint32_t> channel_ssrcs_;
+  // Channels index a table rather than a map: every packet looks its channel up.
+  std::vector<MediaTrack> tracks_;
+  std::array<std::uint16_t, 256> track_slot_{};  // 1 + index in tracks_, or 0 for none
+  std::array<std::optional<std::uint32_t>, 256> channel_ssrcs_{};
+  std::optional<std::chrono::sys_time<std::chrono::milliseconds>> capture_text_millis_;
+  std::string capture_text_;
 };
 
 }  // namespace korvane::media

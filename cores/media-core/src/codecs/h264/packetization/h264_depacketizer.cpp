@@ -44,8 +44,8 @@ MediaEvents H264Depacketizer::seed_from_sdp(const std::vector<MediaTrack>& track
 
 MediaEvents H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payload) {
   MediaEvents out;
-  out.reserve(kTypicalUnitsPerPacket);
   if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return out;
+  out.reserve(kTypicalUnitsPerPacket);
   if (payload.empty()) {
     append_unit(out, kCodec, "empty-payload", "H264 RTP payload is empty", packet, "malformed RTP payload");
     return out;
@@ -68,7 +68,7 @@ MediaEvents H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteVi
 }
 
 void H264Depacketizer::append_codec_state(MediaEvents& out) const {
-  std::get<MediaEvent::CodecState>(out.emplace_back(MediaEvent{MediaEvent::CodecState{}}).value).state = state_;
+  out.emplace_back(MediaEvent::CodecState{state_});
 }
 
 void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
@@ -137,9 +137,8 @@ void H264Depacketizer::classify_nal(const RtpPacketSummary& packet, const Nal& n
   if (warning && std::find(state_.warnings.begin(), state_.warnings.end(), warning) == state_.warnings.end()) {
     state_.warnings.emplace_back(warning);
   }
-  const std::string_view kind = h264::nal_kind_name(type);
-  append_unit(out, kCodec, from_stap_a ? "stap-a-" + std::string(kind) : std::string(kind),
-              h264::nal_message(type), packet, warning);
+  const std::string_view label = from_stap_a ? std::string_view(h264::stap_a_label(type)) : h264::nal_kind_name(type);
+  append_unit(out, kCodec, label, h264::nal_message(type), packet, warning);
 }
 
 const char* H264Depacketizer::note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp) {
@@ -174,10 +173,10 @@ const char* H264Depacketizer::note_nal(std::uint8_t nal_type, const Nal& nal, st
 MediaEvents H264Depacketizer::flush() const {
   MediaEvents out;
   for (const auto& [ssrc, start] : open_fragments_) {
-    out.push_back(MediaEvent{MediaEvent::Unit{MediaUnit{
+    out.emplace_back(MediaEvent::Unit{MediaUnit{
         kCodec, "incomplete-fu-a",
         "SSRC " + ssrc_hex(ssrc) + " FU-A for NAL type " + std::to_string(start.nal_type) + " never saw end fragment",
-        start.packet_id, "H264 FU-A fragment incomplete", std::nullopt, std::nullopt}}});
+        start.packet_id, "H264 FU-A fragment incomplete", std::nullopt, std::nullopt}});
   }
   append_codec_state(out);
   return out;

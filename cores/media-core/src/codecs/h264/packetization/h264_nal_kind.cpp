@@ -16,9 +16,14 @@ std::string_view nal_kind_name(std::uint8_t nal_type) {
   }
 }
 
-}  // namespace korvane::media::h264
-
-namespace korvane::media::h264 {
+const std::string& stap_a_label(std::uint8_t nal_type) {
+  static const auto labels = [] {
+    std::array<std::string, 32> all;
+    for (std::uint8_t t = 0; t < all.size(); ++t) all[t] = "stap-a-" + std::string(nal_kind_name(t));
+    return all;
+  }();
+  return labels[nal_type & 0x1F];
+}
 
 const std::string& nal_message(std::uint8_t nal_type) {
   // Built once: the message of every unit is one of these 32 texts.

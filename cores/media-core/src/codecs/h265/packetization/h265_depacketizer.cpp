@@ -16,8 +16,6 @@ constexpr std::size_t kPayloadHeaderSize = 2;
 
 std::uint8_t nal_type_of(std::uint8_t first_header_byte) { return (first_header_byte >> 1) & 0x3F; }
 
-std::string kind_of(std::uint8_t nal_type) { return std::string(h265::nal_kind_name(nal_type)); }
-
 std::uint16_t read_u16(ByteView b, std::size_t at) {
   return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
@@ -50,12 +48,9 @@ MediaEvents H265Depacketizer::push_packet(const RtpPacketSummary& packet, ByteVi
   } else if (type == kFragmentationUnit) {
     read_fragment(packet, payload, out);
   } else {
-    const std::string kind = kind_of(type);
     const unsigned temporal_id_plus1 = payload[1] & 0x07;
-    append_unit(out, kCodec, kind,
-                             "H265 NALU type " + std::to_string(type) + " (" + kind +
-                                 ") temporal_id_plus1=" + std::to_string(temporal_id_plus1),
-                             packet);
+    append_unit(out, kCodec, h265::nal_kind_name(type), h265::nal_texts(type).single_message[temporal_id_plus1],
+                packet);
   }
   return out;
 }
@@ -74,9 +69,8 @@ void H265Depacketizer::read_aggregation(const RtpPacketSummary& packet, ByteView
     // A one-byte unit is shorter than a NAL header and names nothing.
     if (size >= 2) {
       const std::uint8_t type = nal_type_of(payload[cursor + 2]);
-      const std::string kind = kind_of(type);
-      append_unit(out, kCodec, "ap-" + kind,
-                               "H265 AP contains NALU type " + std::to_string(type) + " (" + kind + ")", packet);
+      const h265::NalTexts& texts = h265::nal_texts(type);
+      append_unit(out, kCodec, texts.aggregated_label, texts.aggregated_message, packet);
     }
     cursor += 2 + size;
   }
@@ -104,8 +98,8 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
   }
   if (start) {
     open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
-    append_unit(out, kCodec, "fu-start-" + kind_of(type),
-                             "H265 fragmented NALU start type " + std::to_string(type), packet);
+    const h265::NalTexts& texts = h265::nal_texts(type);
+    append_unit(out, kCodec, texts.fu_start_label, texts.fu_start_message, packet);
     return;
   }
   const auto open = open_fragments_.find(packet.ssrc);
@@ -115,18 +109,19 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
   }
   if (end) {
     if (open != open_fragments_.end()) open_fragments_.erase(open);
-    append_unit(out, kCodec, "fu-end-" + kind_of(type), "H265 fragmented NALU end type " + std::to_string(type), packet);
+    const h265::NalTexts& texts = h265::nal_texts(type);
+    append_unit(out, kCodec, texts.fu_end_label, texts.fu_end_message, packet);
   }
 }
 
 MediaEvents H265Depacketizer::flush() const {
   MediaEvents out;
   for (const auto& [ssrc, start] : open_fragments_) {
-    out.push_back(MediaEvent{MediaEvent::Unit{MediaUnit{
+    out.emplace_back(MediaEvent::Unit{MediaUnit{
         kCodec, "incomplete-fu",
         "SSRC " + ssrc_hex(ssrc) + " H265 FU for NAL type " + std::to_string(start.nal_type) +
             " never saw end fragment",
-        start.packet_id, "H265 FU fragment incomplete", std::nullopt, std::nullopt}}});
+        start.packet_id, "H265 FU fragment incomplete", std::nullopt, std::nullopt}});
   }
   return out;
 }

@@ -18,4 +18,27 @@ std::string_view nal_kind_name(std::uint8_t nal_type) {
   }
 }
 
+const NalTexts& nal_texts(std::uint8_t nal_type) {
+  static const auto all = [] {
+    std::array<NalTexts, 64> table;
+    for (std::uint8_t t = 0; t < table.size(); ++t) {
+      const std::string type = std::to_string(t);
+      const std::string kind(nal_kind_name(t));
+      NalTexts& texts = table[t];
+      for (std::size_t tid = 0; tid < texts.single_message.size(); ++tid) {
+        texts.single_message[tid] =
+            "H265 NALU type " + type + " (" + kind + ") temporal_id_plus1=" + std::to_string(tid);
+      }
+      texts.aggregated_label = "ap-" + kind;
+      texts.aggregated_message = "H265 AP contains NALU type " + type + " (" + kind + ")";
+      texts.fu_start_label = "fu-start-" + kind;
+      texts.fu_start_message = "H265 fragmented NALU start type " + type;
+      texts.fu_end_label = "fu-end-" + kind;
+      texts.fu_end_message = "H265 fragmented NALU end type " + type;
+    }
+    return table;
+  }();
+  return all[nal_type & 0x3F];
+}
+
 }  // namespace korvane::media::h265
