@@ -40,10 +40,10 @@ def run_camera(args):
 
     Gst.init(None)
     width, height = args.size.split("x")
-    source = ("videotestsrc is-live=true pattern=ball ! video/x-raw,width=%s,height=%s,framerate=%d/1"
-              % (width, height, args.fps))
+    source = ("videotestsrc is-live=true pattern=%s ! video/x-raw,width=%s,height=%s,framerate=%d/1"
+              % (args.pattern, width, height, args.fps))
     encoders = {
-        "/h264": ("x264enc tune=zerolatency speed-preset=ultrafast bitrate=%d key-int-max=%d threads=1 "
+        "/h264": ("x264enc tune=zerolatency speed-preset=ultrafast bitrate=%d key-int-max=%d threads=2 "
                   "! video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=1"),
         "/h265": ("x265enc tune=zerolatency speed-preset=ultrafast bitrate=%d key-int-max=%d "
                   "option-string=pools=1:frame-threads=1 ! rtph265pay name=pay0 pt=96 config-interval=1"),
@@ -68,6 +68,7 @@ def run_camera(args):
         factory = GstRtspServer.RTSPMediaFactory()
         factory.set_launch("( %s ! %s )" % (source, encoder % (args.bitrate, args.gop)))
         factory.set_protocols(protocols)
+        factory.set_shared(args.shared)
         if args.user:
             factory.add_role_from_structure(Gst.Structure.new_from_string(
                 "%s, media.factory.access=(boolean)true, media.factory.construct=(boolean)true" % role))
@@ -81,8 +82,7 @@ def run_camera(args):
     def on_stdin(channel, condition):
         line = sys.stdin.readline()
         if not line:
-            loop.quit()
-            return False
+            return False  # nobody asks any more; serve on until stopped
         if line.strip() == "sessions":
             pool.cleanup()
             print("SESSIONS %d" % pool.get_n_sessions(), flush=True)
@@ -152,6 +152,8 @@ def main(argv):
     parser.add_argument("--fps", type=int, default=15)
     parser.add_argument("--bitrate", type=int, default=256, help="kbit/s")
     parser.add_argument("--gop", type=int, default=10, help="frames between key frames")
+    parser.add_argument("--pattern", default="ball", help="videotestsrc pattern (snow fills the bit rate)")
+    parser.add_argument("--shared", action="store_true", help="one encoder for every client")
     parser.add_argument("--target", type=int, default=0, help="proxy: the RTSP server's port")
     parser.add_argument("--lifetime", type=float, default=120.0)
     args = parser.parse_args(argv)
