@@ -2,6 +2,10 @@
 // capture replay call them. The packets are the GStreamer recordings of the media-core tests,
 // replayed in a loop with sequence numbers and timestamps carried on, so the stream stays
 // in order and every packet takes the ordinary path.
+//
+// The *Pipeline benchmarks call the forms that return fresh results; the *PipelineReuse ones
+// call the forms that write over a summary and event list kept from packet to packet, as a
+// caller that cares about throughput does.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -33,40 +37,72 @@ std::vector<Bytes> read_recording(const std::string& name) {
   return packets;
 }
 
+// The recording, replayed with its sequence numbers and timestamps carried on.
+class Replay {
+ public:
+  explicit Replay(const char* recording) : packets_(read_recording(recording)) {}
+
+  bool empty() const { return packets_.empty(); }
+  std::uint64_t count() const { return n_; }
+  std::int64_t time_ms() const { return time_ms_; }
+
+  const Bytes& next() {
+    Bytes& packet = packets_[n_ % packets_.size()];
+    ++n_;
+    packet[2] = static_cast<std::uint8_t>(sequence_ >> 8);
+    packet[3] = static_cast<std::uint8_t>(sequence_);
+    ++sequence_;
+    if (n_ % 4 == 0) timestamp_ += 3000;
+    packet[4] = static_cast<std::uint8_t>(timestamp_ >> 24);
+    packet[5] = static_cast<std::uint8_t>(timestamp_ >> 16);
+    packet[6] = static_cast<std::uint8_t>(timestamp_ >> 8);
+    packet[7] = static_cast<std::uint8_t>(timestamp_);
+    time_ms_ += (n_ % 3 == 0);
+    return packet;
+  }
+
+ private:
+  std::vector<Bytes> packets_;
+  std::uint16_t sequence_ = 0;
+  std::uint32_t timestamp_ = 0;
+  std::int64_t time_ms_ = 0;
+  std::uint64_t n_ = 0;
+};
+
+struct Pipeline {
+  explicit Pipeline(const MediaTrack& track) {
+    analyzer.set_tracks({{track, 0}});
+    (void)h264.seed_from_sdp({track});
+    h265.register_payload_types({track});
+  }
+
+  RtpAnalyzer analyzer;
+  H264Depacketizer h264;
+  H265Depacketizer h265;
+};
+
+const std::string kCapturedAt = "2024-05-01T12:00:07.250Z";
+
 // Argument 1 includes the caller's own copy of the stream statistics for the session builder;
 // argument 0 measures the analysis and depacketization alone.
 void run_pipeline(benchmark::State& state, const char* recording, const MediaTrack& track) {
   const bool copy_stats_for_builder = state.range(0) != 0;
-  std::vector<Bytes> packets = read_recording(recording);
-  if (packets.empty()) {
+  Replay replay(recording);
+  if (replay.empty()) {
     state.SkipWithError("recording not found");
     return;
   }
-  RtpAnalyzer analyzer;
-  analyzer.set_tracks({{track, 0}});
-  H264Depacketizer h264;
-  (void)h264.seed_from_sdp({track});
-  H265Depacketizer h265;
-  h265.register_payload_types({track});
-  const std::string captured_at = "2024-05-01T12:00:07.250Z";
+  Pipeline pipeline(track);
+  RtpAnalyzer& analyzer = pipeline.analyzer;
+  H264Depacketizer& h264 = pipeline.h264;
+  H265Depacketizer& h265 = pipeline.h265;
+  const std::string& captured_at = kCapturedAt;
 
-  std::uint16_t sequence = 0;
-  std::uint32_t timestamp = 0;
-  std::int64_t time_ms = 0;
-  std::uint64_t n = 0;
   std::size_t units = 0;
   for (auto _ : state) {
-    Bytes& packet = packets[n % packets.size()];
-    ++n;
-    packet[2] = static_cast<std::uint8_t>(sequence >> 8);
-    packet[3] = static_cast<std::uint8_t>(sequence);
-    ++sequence;
-    if (n % 4 == 0) timestamp += 3000;
-    packet[4] = static_cast<std::uint8_t>(timestamp >> 24);
-    packet[5] = static_cast<std::uint8_t>(timestamp >> 16);
-    packet[6] = static_cast<std::uint8_t>(timestamp >> 8);
-    packet[7] = static_cast<std::uint8_t>(timestamp);
-    time_ms += (n % 3 == 0);
+    const Bytes& packet = replay.next();
+    const std::uint64_t n = replay.count();
+    const std::int64_t time_ms = replay.time_ms();
 
     const auto payload = RtpAnalyzer::payload_of(packet);
     const auto media = analyzer.channel_media(0);
@@ -88,6 +124,41 @@ void run_pipeline(benchmark::State& state, const char* recording, const MediaTra
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
+// The same work through the reuse forms. The session builder's copy of the statistics is
+// not measured here: the summary's own statistics event carries them.
+void run_pipeline_reusing_results(benchmark::State& state, const char* recording, const MediaTrack& track) {
+  Replay replay(recording);
+  if (replay.empty()) {
+    state.SkipWithError("recording not found");
+    return;
+  }
+  Pipeline pipeline(track);
+  RtpPacketSummary summary;
+  MediaEvents events;
+  std::string id;
+  std::size_t units = 0;
+  for (auto _ : state) {
+    const Bytes& packet = replay.next();
+    const auto payload = RtpAnalyzer::payload_of(packet);
+    const auto media = pipeline.analyzer.channel_media(0);
+    const bool video = !media || korvane::text::ascii_iequals(*media, "video");
+    id.assign("rtp-");
+    id += std::to_string(replay.count());
+    if (!pipeline.analyzer.analyze_packet_into(summary, id, 0, packet, replay.time_ms(), kCapturedAt).ok()) continue;
+    if (video && payload) {
+      const auto codec = pipeline.analyzer.channel_codec(0);
+      if (codec && is_h265_codec(*codec)) {
+        pipeline.h265.push_packet_into(events, summary, *payload);
+      } else {
+        pipeline.h264.push_packet_into(events, summary, *payload);
+      }
+      units += events.size();
+    }
+  }
+  benchmark::DoNotOptimize(units);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
 void BM_H264Pipeline(benchmark::State& state) {
   run_pipeline(state, "h264.rtp", MediaTrack{"m0-pt96", "video", "H264", 90000, 96, std::nullopt, std::nullopt});
 }
@@ -96,8 +167,20 @@ void BM_H265Pipeline(benchmark::State& state) {
   run_pipeline(state, "h265.rtp", MediaTrack{"m0-pt97", "video", "H265", 90000, 97, std::nullopt, std::nullopt});
 }
 
+void BM_H264PipelineReuse(benchmark::State& state) {
+  run_pipeline_reusing_results(state, "h264.rtp",
+                               MediaTrack{"m0-pt96", "video", "H264", 90000, 96, std::nullopt, std::nullopt});
+}
+
+void BM_H265PipelineReuse(benchmark::State& state) {
+  run_pipeline_reusing_results(state, "h265.rtp",
+                               MediaTrack{"m0-pt97", "video", "H265", 90000, 97, std::nullopt, std::nullopt});
+}
+
 BENCHMARK(BM_H264Pipeline)->Arg(1)->Arg(0);
 BENCHMARK(BM_H265Pipeline)->Arg(1)->Arg(0);
+BENCHMARK(BM_H264PipelineReuse);
+BENCHMARK(BM_H265PipelineReuse);
 
 }  // namespace
 

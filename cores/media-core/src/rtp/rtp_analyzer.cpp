@@ -1,5 +1,7 @@
 #include "rtp/rtp_analyzer.hpp"
 
+#include <algorithm>
+
 #include "codecs/codec_names.hpp"
 
 namespace korvane::media {
@@ -32,54 +34,9 @@ Result<RtpPacketSummary> RtpAnalyzer::analyze_packet(std::string packet_id, std:
 
   // Filled in place: the summary is large, and moving it out costs as much as filling it.
   Result<RtpPacketSummary> result = RtpPacketSummary{};
-  RtpPacketSummary& summary = *result;
-  summary.ssrc = header->ssrc;
-  summary.payload_type = header->payload_type;
-  summary.marker = header->marker;
-  summary.sequence = header->sequence;
-  summary.rtp_timestamp = header->timestamp;
-  summary.payload_size = header->payload.size();
-  summary.channel = channel;
-
-  const MediaTrack* track = track_on(channel);
-
-  std::optional<std::uint32_t>& known_ssrc = channel_ssrcs_[channel];
-  if (known_ssrc && *known_ssrc != summary.ssrc) {
-    summary.warning = "SSRC changed on RTP channel " + std::to_string(channel) + ": " + ssrc_hex(*known_ssrc) +
-                      " -> " + ssrc_hex(summary.ssrc);
-  }
-  known_ssrc = summary.ssrc;
-
-  if (track && track->payload_type && *track->payload_type != summary.payload_type) {
-    summary.warning = "payload type " + std::to_string(summary.payload_type) + " does not match SDP payload type " +
-                      std::to_string(*track->payload_type);
-  }
-
-  auto stream = streams_.find(summary.ssrc);
-  if (stream == streams_.end()) {
-    // A clock rate of 0 would make the jitter a division by zero; such a track names no
-    // usable rate, so the default applies.
-    const bool usable_rate = track && track->clock_rate && *track->clock_rate != 0;
-    RtpStreamStart start{summary.ssrc,
-                         track ? std::optional<std::string>(track->id) : std::nullopt,
-                         summary.payload_type,
-                         captured_at,
-                         time_ms,
-                         usable_rate ? *track->clock_rate : kDefaultClockRate};
-    stream = streams_.emplace(summary.ssrc, RtpStream(std::move(start))).first;
-  }
-
-  const RtpPacketTiming timing{summary.sequence, summary.rtp_timestamp, summary.payload_size, time_ms};
-  if (auto sequence_warning = stream->second.count_packet(timing, captured_at)) {
-    summary.warning = std::move(sequence_warning);
-  }
-
-  summary.id = std::move(packet_id);
-  summary.captured_at = std::move(captured_at);
-  if (track) summary.track_id = track->id;
-  summary.events.reserve(1);
-  auto& streams = summary.events.emplace_back().value.emplace<MediaEvent::StreamStats>().streams;
-  append_stream_stats(streams);
+  result->id = std::move(packet_id);
+  result->captured_at = std::move(captured_at);
+  fill_summary(*result, *header, channel, time_ms);
   return result;
 }
 
@@ -87,6 +44,80 @@ Result<RtpPacketSummary> RtpAnalyzer::analyze_packet_now(std::string packet_id, 
                                                          ByteView packet) {
   const auto now = clock_.now();
   return analyze_packet(std::move(packet_id), channel, packet, clock::unix_millis(now), capture_text(now));
+}
+
+Result<void> RtpAnalyzer::analyze_packet_into(RtpPacketSummary& out, std::string_view packet_id,
+                                              std::uint8_t channel, ByteView packet, std::int64_t time_ms,
+                                              std::string_view captured_at) {
+  auto header = read_rtp_header(packet);
+  if (!header.ok()) return header.error();
+  out.id.assign(packet_id);
+  out.captured_at.assign(captured_at);
+  fill_summary(out, *header, channel, time_ms);
+  return {};
+}
+
+Result<void> RtpAnalyzer::analyze_packet_now_into(RtpPacketSummary& out, std::string_view packet_id,
+                                                  std::uint8_t channel, ByteView packet) {
+  const auto now = clock_.now();
+  return analyze_packet_into(out, packet_id, channel, packet, clock::unix_millis(now), capture_text(now));
+}
+
+void RtpAnalyzer::fill_summary(RtpPacketSummary& out, const RtpHeader& header, std::uint8_t channel,
+                               std::int64_t time_ms) {
+  out.ssrc = header.ssrc;
+  out.payload_type = header.payload_type;
+  out.marker = header.marker;
+  out.sequence = header.sequence;
+  out.rtp_timestamp = header.timestamp;
+  out.payload_size = header.payload.size();
+  out.channel = channel;
+  out.warning.reset();
+
+  const MediaTrack* track = track_on(channel);
+
+  std::optional<std::uint32_t>& known_ssrc = channel_ssrcs_[channel];
+  if (known_ssrc && *known_ssrc != out.ssrc) {
+    out.warning = "SSRC changed on RTP channel " + std::to_string(channel) + ": " + ssrc_hex(*known_ssrc) + " -> " +
+                  ssrc_hex(out.ssrc);
+  }
+  known_ssrc = out.ssrc;
+
+  if (track && track->payload_type && *track->payload_type != out.payload_type) {
+    out.warning = "payload type " + std::to_string(out.payload_type) + " does not match SDP payload type " +
+                  std::to_string(*track->payload_type);
+  }
+
+  auto stream = streams_.find(out.ssrc);
+  if (stream == streams_.end()) {
+    // A clock rate of 0 would make the jitter a division by zero; such a track names no
+    // usable rate, so the default applies.
+    const bool usable_rate = track && track->clock_rate && *track->clock_rate != 0;
+    RtpStreamStart start{out.ssrc,
+                         track ? std::optional<std::string>(track->id) : std::nullopt,
+                         out.payload_type,
+                         out.captured_at,
+                         time_ms,
+                         usable_rate ? *track->clock_rate : kDefaultClockRate};
+    stream = streams_.emplace(out.ssrc, RtpStream(std::move(start))).first;
+  }
+
+  const RtpPacketTiming timing{out.sequence, out.rtp_timestamp, out.payload_size, time_ms};
+  if (auto sequence_warning = stream->second.count_packet(timing, out.captured_at)) {
+    out.warning = std::move(sequence_warning);
+  }
+
+  if (track) {
+    out.track_id = track->id;
+  } else {
+    out.track_id.reset();
+  }
+  // Exactly one event; an event kept from an earlier packet is written over in place.
+  out.events.resize(1);
+  auto& value = out.events.front().value;
+  auto* stats = std::get_if<MediaEvent::StreamStats>(&value);
+  if (!stats) stats = &value.emplace<MediaEvent::StreamStats>();
+  assign_stream_stats(stats->streams);
 }
 
 const std::string& RtpAnalyzer::capture_text(clock::TimePoint now) {
@@ -108,6 +139,23 @@ std::vector<RtpStreamStats> RtpAnalyzer::stream_stats() const {
 void RtpAnalyzer::append_stream_stats(std::vector<RtpStreamStats>& out) const {
   out.reserve(out.size() + streams_.size());
   for (const auto& [ssrc, stream] : streams_) out.push_back(stream.stats());
+}
+
+void RtpAnalyzer::assign_stream_stats(std::vector<RtpStreamStats>& out) const {
+  // Entries already there are assigned, so their texts keep their storage; the rest are built,
+  // as building into an empty string costs less than assigning into one.
+  const std::size_t kept = std::min(out.size(), streams_.size());
+  out.resize(kept);
+  out.reserve(streams_.size());
+  std::size_t index = 0;
+  for (const auto& [ssrc, stream] : streams_) {
+    if (index < kept) {
+      out[index] = stream.stats();
+    } else {
+      out.push_back(stream.stats());
+    }
+    ++index;
+  }
 }
 
 std::optional<ByteView> RtpAnalyzer::payload_of(ByteView packet) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,6 +37,16 @@ class RtpAnalyzer {
   // As analyze_packet, stamped with the current UTC time.
   Result<RtpPacketSummary> analyze_packet_now(std::string packet_id, std::uint8_t channel, ByteView packet);
 
+  // As analyze_packet, written over a summary the caller keeps from packet to packet, so its
+  // texts and lists keep their storage: at millions of packets a second, building and freeing
+  // a fresh summary costs more than the analysis. `out` is left as it was when the packet is
+  // not valid RTP.
+  Result<void> analyze_packet_into(RtpPacketSummary& out, std::string_view packet_id, std::uint8_t channel,
+                                   ByteView packet, std::int64_t time_ms, std::string_view captured_at);
+  // As analyze_packet_now, written over `out` in the manner of analyze_packet_into.
+  Result<void> analyze_packet_now_into(RtpPacketSummary& out, std::string_view packet_id, std::uint8_t channel,
+                                       ByteView packet);
+
   // In no particular order.
   std::vector<RtpStreamStats> stream_stats() const;
 
@@ -47,7 +58,11 @@ class RtpAnalyzer {
 
  private:
   const MediaTrack* track_on(std::uint8_t channel) const;
+  // Everything but the id and capture time, which `out` already holds.
+  void fill_summary(RtpPacketSummary& out, const RtpHeader& header, std::uint8_t channel, std::int64_t time_ms);
   void append_stream_stats(std::vector<RtpStreamStats>& out) const;
+  // Overwrites `out` with the statistics of every stream, keeping the storage of its entries.
+  void assign_stream_stats(std::vector<RtpStreamStats>& out) const;
   // The capture-time text of `now`, formatted once per millisecond: packets arrive by the
   // thousand per millisecond, and the text changes only with the millisecond.
   const std::string& capture_text(clock::TimePoint now);

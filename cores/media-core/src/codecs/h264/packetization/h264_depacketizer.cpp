@@ -5,7 +5,6 @@
 
 #include "codecs/codec_names.hpp"
 #include "codecs/h264/packetization/h264_nal_kind.hpp"
-#include "codecs/append_unit.hpp"
 #include "common/base64.hpp"
 
 namespace korvane::media {
@@ -44,11 +43,22 @@ MediaEvents H264Depacketizer::seed_from_sdp(const std::vector<MediaTrack>& track
 
 MediaEvents H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payload) {
   MediaEvents out;
-  if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return out;
+  push_packet_into(out, packet, payload);
+  return out;
+}
+
+void H264Depacketizer::push_packet_into(MediaEvents& out, const RtpPacketSummary& packet, ByteView payload) {
+  recycler_.begin();
+  write_events(packet, payload, out);
+  recycler_.finish(out);
+}
+
+void H264Depacketizer::write_events(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
+  if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return;
   out.reserve(kTypicalUnitsPerPacket);
   if (payload.empty()) {
-    append_unit(out, kCodec, "empty-payload", "H264 RTP payload is empty", packet, "malformed RTP payload");
-    return out;
+    recycler_.append_unit(out, kCodec, "empty-payload", "H264 RTP payload is empty", packet, "malformed RTP payload");
+    return;
   }
 
   const std::uint8_t type = payload[0] & 0x1F;
@@ -59,16 +69,11 @@ MediaEvents H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteVi
   } else if (type == kFuA) {
     read_fu_a(packet, payload, out);
   } else {
-    append_unit(out, kCodec, "unsupported-" + std::to_string(type),
-                             "Unsupported H264 RTP packetization type " + std::to_string(type), packet,
-                             "unsupported H264 packetization in current analyzer");
+    recycler_.append_unit(out, kCodec, "unsupported-" + std::to_string(type),
+        "Unsupported H264 RTP packetization type " + std::to_string(type), packet,
+        "unsupported H264 packetization in current analyzer");
   }
-  append_codec_state(out);
-  return out;
-}
-
-void H264Depacketizer::append_codec_state(MediaEvents& out) const {
-  out.emplace_back(MediaEvent::CodecState{state_});
+  recycler_.append_codec_state(out, state_);
 }
 
 void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
@@ -76,7 +81,8 @@ void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payl
   while (cursor + 2 <= payload.size()) {
     const std::size_t size = read_u16(payload, cursor);
     if (size == 0 || cursor + 2 + size > payload.size()) {
-      append_unit(out, kCodec, "bad-stap-a", "Invalid STAP-A NALU size", packet, "suspicious H264 STAP-A packet");
+      recycler_.append_unit(out, kCodec, "bad-stap-a", "Invalid STAP-A NALU size", packet,
+          "suspicious H264 STAP-A packet");
       return;
     }
     const ByteView unit = payload.subspan(cursor + 2, size);
@@ -84,13 +90,15 @@ void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payl
     cursor += 2 + size;
   }
   if (cursor < payload.size()) {
-    append_unit(out, kCodec, "bad-stap-a", "STAP-A packet has trailing data", packet, "suspicious H264 STAP-A packet");
+    recycler_.append_unit(out, kCodec, "bad-stap-a", "STAP-A packet has trailing data", packet,
+        "suspicious H264 STAP-A packet");
   }
 }
 
 void H264Depacketizer::read_fu_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
   if (payload.size() < 2) {
-    append_unit(out, kCodec, "bad-fu-a", "FU-A packet shorter than FU header", packet, "H264 FU-A fragment incomplete");
+    recycler_.append_unit(out, kCodec, "bad-fu-a", "FU-A packet shorter than FU header", packet,
+        "H264 FU-A fragment incomplete");
     return;
   }
   const std::uint8_t indicator = payload[0];
@@ -100,36 +108,38 @@ void H264Depacketizer::read_fu_a(const RtpPacketSummary& packet, ByteView payloa
   const std::uint8_t type = fu_header & 0x1F;
 
   if (start && end) {
-    append_unit(out, kCodec, "broken-fu-a", "FU-A start and end bits are both set", packet, "H264 broken FU-A fragment");
+    recycler_.append_unit(out, kCodec, "broken-fu-a", "FU-A start and end bits are both set", packet,
+        "H264 broken FU-A fragment");
     return;
   }
   if (!is_single_nal_type(type)) {
-    append_unit(out, kCodec, "broken-fu-a", "FU-A original NAL type " + std::to_string(type) + " is invalid",
-                             packet, "H264 broken FU-A fragment");
+    recycler_.append_unit(out, kCodec, "broken-fu-a", "FU-A original NAL type " + std::to_string(type) + " is invalid",
+        packet, "H264 broken FU-A fragment");
     return;
   }
   if (start) {
     open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
     const auto rebuilt_header = static_cast<std::uint8_t>((indicator & 0xE0) | type);
     classify_nal(packet, Nal{rebuilt_header, payload.subspan(2)}, false, out);
-    append_unit(out, kCodec, "fu-a-start", "Fragmented NALU start", packet);
+    recycler_.append_unit(out, kCodec, "fu-a-start", "Fragmented NALU start", packet);
     return;
   }
   const auto open = open_fragments_.find(packet.ssrc);
   if (open == open_fragments_.end()) {
-    append_unit(out, kCodec, "missing-fu-a-start", "FU-A continuation/end without start fragment", packet,
-                             "H264 FU-A missing start fragment");
+    recycler_.append_unit(out, kCodec, "missing-fu-a-start", "FU-A continuation/end without start fragment", packet,
+        "H264 FU-A missing start fragment");
   }
   if (end) {
     if (open != open_fragments_.end()) open_fragments_.erase(open);
-    append_unit(out, kCodec, "fu-a-end", "Fragmented NALU end", packet);
+    recycler_.append_unit(out, kCodec, "fu-a-end", "Fragmented NALU end", packet);
   }
 }
 
 void H264Depacketizer::classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a,
                                     MediaEvents& out) {
   if (nal.header & 0x80) {
-    append_unit(out, kCodec, "invalid-nal-header", "forbidden_zero_bit is set", packet, "invalid H264 NAL header");
+    recycler_.append_unit(out, kCodec, "invalid-nal-header", "forbidden_zero_bit is set", packet,
+        "invalid H264 NAL header");
     return;
   }
   const std::uint8_t type = nal.header & 0x1F;
@@ -138,7 +148,7 @@ void H264Depacketizer::classify_nal(const RtpPacketSummary& packet, const Nal& n
     state_.warnings.emplace_back(warning);
   }
   const std::string_view label = from_stap_a ? std::string_view(h264::stap_a_label(type)) : h264::nal_kind_name(type);
-  append_unit(out, kCodec, label, h264::nal_message(type), packet, warning);
+  recycler_.append_unit(out, kCodec, label, h264::nal_message(type), packet, warning);
 }
 
 const char* H264Depacketizer::note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp) {
@@ -178,7 +188,7 @@ MediaEvents H264Depacketizer::flush() const {
         "SSRC " + ssrc_hex(ssrc) + " FU-A for NAL type " + std::to_string(start.nal_type) + " never saw end fragment",
         start.packet_id, "H264 FU-A fragment incomplete", std::nullopt, std::nullopt}});
   }
-  append_codec_state(out);
+  out.emplace_back(MediaEvent::CodecState{state_});
   return out;
 }
 

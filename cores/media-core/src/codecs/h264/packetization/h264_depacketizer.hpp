@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "codecs/event_recycler.hpp"
 #include "codecs/media_event.hpp"
 #include "codecs/media_track.hpp"
 #include "codecs/payload_types.hpp"
@@ -25,6 +26,9 @@ class H264Depacketizer {
   // The units found in one payload, in order, then the codec state (none for a payload type
   // that is not registered, and only the issue for an empty payload).
   MediaEvents push_packet(const RtpPacketSummary& packet, ByteView payload);
+  // As push_packet, written over `out`: a caller that keeps its list from packet to packet
+  // gets the same events without allocating their texts anew.
+  void push_packet_into(MediaEvents& out, const RtpPacketSummary& packet, ByteView payload);
 
   // One unit for every fragment still open, then the codec state. The open fragments stay
   // open, so a later flush reports them again.
@@ -33,6 +37,8 @@ class H264Depacketizer {
   H264CodecState codec_state() const { return state_; }
 
  private:
+  // The events of one payload, appended through the recycler.
+  void write_events(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   // A NAL unit as its header byte and the bytes after it; the header of an FU-A start is
   // rebuilt, so it is not always a byte of the payload.
   struct Nal {
@@ -45,8 +51,8 @@ class H264Depacketizer {
   void classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a, MediaEvents& out);
   // Updates the codec knowledge; returns the ordering warning the unit earns, or null.
   const char* note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp);
-  void append_codec_state(MediaEvents& out) const;
 
+  EventRecycler recycler_;
   PayloadTypes payload_types_;
   std::unordered_map<std::uint32_t, FuStart> open_fragments_;
   H264CodecState state_;

@@ -4,7 +4,6 @@
 
 #include "codecs/codec_names.hpp"
 #include "codecs/h265/packetization/h265_nal_kind.hpp"
-#include "codecs/append_unit.hpp"
 
 namespace korvane::media {
 namespace {
@@ -30,16 +29,27 @@ void H265Depacketizer::register_payload_types(const std::vector<MediaTrack>& tra
 
 MediaEvents H265Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payload) {
   MediaEvents out;
-  if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return out;
+  push_packet_into(out, packet, payload);
+  return out;
+}
+
+void H265Depacketizer::push_packet_into(MediaEvents& out, const RtpPacketSummary& packet, ByteView payload) {
+  recycler_.begin();
+  write_events(packet, payload, out);
+  recycler_.finish(out);
+}
+
+void H265Depacketizer::write_events(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
+  if (payload_types_.empty() || !payload_types_.contains(packet.payload_type)) return;
   if (payload.size() < kPayloadHeaderSize) {
-    append_unit(out, kCodec, "empty-payload", "H265 RTP payload is shorter than a NALU header", packet,
-                             "malformed H265 RTP payload");
-    return out;
+    recycler_.append_unit(out, kCodec, "empty-payload", "H265 RTP payload is shorter than a NALU header", packet,
+        "malformed H265 RTP payload");
+    return;
   }
   if (payload[0] & 0x80) {
-    append_unit(out, kCodec, "invalid-nal-header", "H265 forbidden_zero_bit is set", packet,
-                             "invalid H265 NAL header");
-    return out;
+    recycler_.append_unit(out, kCodec, "invalid-nal-header", "H265 forbidden_zero_bit is set", packet,
+        "invalid H265 NAL header");
+    return;
   }
 
   const std::uint8_t type = nal_type_of(payload[0]);
@@ -49,41 +59,41 @@ MediaEvents H265Depacketizer::push_packet(const RtpPacketSummary& packet, ByteVi
     read_fragment(packet, payload, out);
   } else {
     const unsigned temporal_id_plus1 = payload[1] & 0x07;
-    append_unit(out, kCodec, h265::nal_kind_name(type), h265::nal_texts(type).single_message[temporal_id_plus1],
-                packet);
+    recycler_.append_unit(out, kCodec, h265::nal_kind_name(type),
+        h265::nal_texts(type).single_message[temporal_id_plus1],
+        packet);
   }
-  return out;
 }
 
 void H265Depacketizer::read_aggregation(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
   out.reserve(kTypicalUnitsPerPacket);
-  append_unit(out, kCodec, "aggregation-packet", "H265 aggregation packet", packet);
+  recycler_.append_unit(out, kCodec, "aggregation-packet", "H265 aggregation packet", packet);
   std::size_t cursor = kPayloadHeaderSize;
   while (cursor + 2 <= payload.size()) {
     const std::size_t size = read_u16(payload, cursor);
     if (size == 0 || cursor + 2 + size > payload.size()) {
-      append_unit(out, kCodec, "bad-aggregation-packet", "Invalid H265 AP NALU size", packet,
-                               "suspicious H265 aggregation packet");
+      recycler_.append_unit(out, kCodec, "bad-aggregation-packet", "Invalid H265 AP NALU size", packet,
+          "suspicious H265 aggregation packet");
       return;
     }
     // A one-byte unit is shorter than a NAL header and names nothing.
     if (size >= 2) {
       const std::uint8_t type = nal_type_of(payload[cursor + 2]);
       const h265::NalTexts& texts = h265::nal_texts(type);
-      append_unit(out, kCodec, texts.aggregated_label, texts.aggregated_message, packet);
+      recycler_.append_unit(out, kCodec, texts.aggregated_label, texts.aggregated_message, packet);
     }
     cursor += 2 + size;
   }
   if (cursor < payload.size()) {
-    append_unit(out, kCodec, "bad-aggregation-packet", "H265 AP has trailing data", packet,
-                             "suspicious H265 aggregation packet");
+    recycler_.append_unit(out, kCodec, "bad-aggregation-packet", "H265 AP has trailing data", packet,
+        "suspicious H265 aggregation packet");
   }
 }
 
 void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
   if (payload.size() == kPayloadHeaderSize) {
-    append_unit(out, kCodec, "bad-fu", "H265 FU packet shorter than FU header", packet,
-                             "H265 FU fragment incomplete");
+    recycler_.append_unit(out, kCodec, "bad-fu", "H265 FU packet shorter than FU header", packet,
+        "H265 FU fragment incomplete");
     return;
   }
   const std::uint8_t fu_header = payload[2];
@@ -92,25 +102,25 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
   const std::uint8_t type = fu_header & 0x3F;
 
   if (start && end) {
-    append_unit(out, kCodec, "broken-fu", "H265 FU start and end bits are both set", packet,
-                             "H265 broken FU fragment");
+    recycler_.append_unit(out, kCodec, "broken-fu", "H265 FU start and end bits are both set", packet,
+        "H265 broken FU fragment");
     return;
   }
   if (start) {
     open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
     const h265::NalTexts& texts = h265::nal_texts(type);
-    append_unit(out, kCodec, texts.fu_start_label, texts.fu_start_message, packet);
+    recycler_.append_unit(out, kCodec, texts.fu_start_label, texts.fu_start_message, packet);
     return;
   }
   const auto open = open_fragments_.find(packet.ssrc);
   if (open == open_fragments_.end()) {
-    append_unit(out, kCodec, "missing-fu-start", "H265 FU continuation/end without start fragment", packet,
-                             "H265 FU missing start fragment");
+    recycler_.append_unit(out, kCodec, "missing-fu-start", "H265 FU continuation/end without start fragment", packet,
+        "H265 FU missing start fragment");
   }
   if (end) {
     if (open != open_fragments_.end()) open_fragments_.erase(open);
     const h265::NalTexts& texts = h265::nal_texts(type);
-    append_unit(out, kCodec, texts.fu_end_label, texts.fu_end_message, packet);
+    recycler_.append_unit(out, kCodec, texts.fu_end_label, texts.fu_end_message, packet);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "codecs/event_recycler.hpp"
 #include "codecs/media_event.hpp"
 #include "codecs/media_track.hpp"
 #include "codecs/payload_types.hpp"
@@ -22,14 +23,20 @@ class H265Depacketizer {
 
   // Unit events in the order found; none for a payload type that is not registered.
   MediaEvents push_packet(const RtpPacketSummary& packet, ByteView payload);
+  // As push_packet, written over `out`: a caller that keeps its list from packet to packet
+  // gets the same events without allocating their texts anew.
+  void push_packet_into(MediaEvents& out, const RtpPacketSummary& packet, ByteView payload);
 
   // One unit for every fragment still open; they stay open, so a later flush reports them again.
   MediaEvents flush() const;
 
  private:
+  // The events of one payload, appended through the recycler.
+  void write_events(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_aggregation(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_fragment(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
 
+  EventRecycler recycler_;
   PayloadTypes payload_types_;
   std::unordered_map<std::uint32_t, FuStart> open_fragments_;
 };
