@@ -68,17 +68,19 @@ const domain::DiagnosticFinding* finding(const domain::StreamSession& session, s
 }
 
 std::vector<std::uint8_t> rtp_packet(std::uint16_t sequence, std::uint32_t timestamp, bool marker,
-                                     std::vector<std::uint8_t> payload) {
-  std::vector<std::uint8_t> packet = {0x80,
-                                      static_cast<std::uint8_t>((marker ? 0x80 : 0) | 96),
-                                      static_cast<std::uint8_t>(sequence >> 8),
-                                      static_cast<std::uint8_t>(sequence),
-                                      static_cast<std::uint8_t>(timestamp >> 24),
-                                      static_cast<std::uint8_t>(timestamp >> 16),
-                                      static_cast<std::uint8_t>(timestamp >> 8),
-                                      static_cast<std::uint8_t>(timestamp),
-                                      0x11, 0x22, 0x33, 0x44};
-  packet.insert(packet.end(), payload.begin(), payload.end());
+                                     const std::vector<std::uint8_t>& payload) {
+  const std::uint8_t header[12] = {0x80,
+                                   static_cast<std::uint8_t>((marker ? 0x80 : 0) | 96),
+                                   static_cast<std::uint8_t>(sequence >> 8),
+                                   static_cast<std::uint8_t>(sequence),
+                                   static_cast<std::uint8_t>(timestamp >> 24),
+                                   static_cast<std::uint8_t>(timestamp >> 16),
+                                   static_cast<std::uint8_t>(timestamp >> 8),
+                                   static_cast<std::uint8_t>(timestamp),
+                                   0x11, 0x22, 0x33, 0x44};
+  std::vector<std::uint8_t> packet(sizeof header + payload.size());
+  std::copy(std::begin(header), std::end(header), packet.begin());
+  std::copy(payload.begin(), payload.end(), packet.begin() + sizeof header);
   return packet;
 }
 

@@ -1,6 +1,7 @@
 #include "backend/worker/worker_handle.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -59,7 +60,7 @@ JobServices stoppable_probe_services(std::atomic<bool>* finished = nullptr,
   };
   services.export_session = [](ExportKind kind, const std::filesystem::path& path, const domain::StreamSession&,
                                const domain::StreamSession*) -> Result<ExportOutcome> {
-    return ExportOutcome{path, 10, kind};
+    return ExportOutcome{path, 10, kind, std::nullopt};
   };
   return services;
 }
@@ -85,14 +86,30 @@ TEST(WorkerHandle, EveryAcceptedJobIsAnsweredOnceWithItsTicket) {
   EXPECT_GE(gui->repaints.load(), 4);
 }
 
-TEST(WorkerHandle, UnwiredJobsFailWithAClearText) {
+TEST(WorkerHandle, TheDefaultJobsReachTheExportsTheReplayAndTheArchiveReader) {
+  const auto folder = std::filesystem::temp_directory_path() / ("korvane-worker-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
   auto handle = WorkerHandle::spawn(nullptr);
-  ASSERT_FALSE(handle.submit(export_job(1)));
-  ASSERT_FALSE(handle.submit(OpenCaptureCommand{"a.pcap", JobTicket{1, 2}}));
-  const auto events = collect_answers(handle, 2);
+  ExportCommand archive = export_job(1);
+  archive.path = folder / "a.kvsession";
+  archive.kind = ExportKind::SessionArchive;
+  ASSERT_FALSE(handle.submit(std::move(archive)));
+  ASSERT_FALSE(handle.submit(DiscoverCommand{JobTicket{1, 2}}));
+  auto events = collect_answers(handle, 2);
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(std::get<FailedEvent>(events[0]).error, kExportUnavailable);
-  EXPECT_EQ(std::get<FailedEvent>(events[1]).error, kCaptureImportUnavailable);
+  EXPECT_GT(std::get<ExportDoneEvent>(events[0]).outcome.bytes_written, 0u);
+  EXPECT_EQ(std::get<FailedEvent>(events[1]).error, kDiscoveryUnavailable);
+
+  ASSERT_FALSE(handle.submit(OpenSessionCommand{folder / "a.kvsession", JobTicket{1, 3}}));
+  events = collect_answers(handle, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(std::get<SessionReadyEvent>(events[0]).session);
+
+  ASSERT_FALSE(handle.submit(OpenCaptureCommand{folder / "missing.pcap", JobTicket{1, 4}}));
+  events = collect_answers(handle, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(std::get<FailedEvent>(events[0]).error.rfind("failed to read ", 0), 0u);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(WorkerHandle, AFifthWaitingJobIsBusyAndCancelsNothing) {
@@ -102,7 +119,7 @@ TEST(WorkerHandle, AFifthWaitingJobIsBusyAndCancelsNothing) {
   services.export_session = [opened](ExportKind kind, const std::filesystem::path& path, const domain::StreamSession&,
                                      const domain::StreamSession*) -> Result<ExportOutcome> {
     opened.wait();
-    return ExportOutcome{path, 1, kind};
+    return ExportOutcome{path, 1, kind, std::nullopt};
   };
   auto handle = WorkerHandle::spawn(nullptr, services);
   ASSERT_FALSE(handle.submit(export_job(1)));

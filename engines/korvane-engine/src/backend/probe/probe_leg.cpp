@@ -198,7 +198,8 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
   std::string current_display = std::move(split.url);
   std::optional<std::string> withheld_credentials_note;
 
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  // Every pass ends the leg except a redirect on the first or second connection.
+  for (int attempt = 0;; ++attempt) {
     auto target = check_url(current_wire);
     if (!target.ok()) co_return fail(target.error_text());
     progress.report({"Connecting TCP " + target->address + "...", 0, 0.1f, shell::kStageConnecting});
@@ -272,7 +273,6 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
     add_outcome_findings(leg, udp);
     co_return std::move(leg.builder).finish();
   }
-  co_return fail("Too many RTSP redirects");  // not reached: the third attempt always returns
 }
 
 }  // namespace korvane::backend::probe

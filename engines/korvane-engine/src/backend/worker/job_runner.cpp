@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "backend/pcap/capture_replay.hpp"
 #include "backend/probe/probe_job.hpp"
 #include "backend/session_build/session_builder.hpp"
 #include "domain/session_archive.hpp"
@@ -34,15 +35,14 @@ JobServices default_job_services() {
   JobServices services;
   services.probe = [](const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
                       ProgressRoute& progress) { return probe::run_blocking(request, cancel, progress); };
-  services.open_capture = [](const std::filesystem::path&) -> Result<domain::StreamSession> {
-    return fail(kCaptureImportUnavailable);
-  };
+  services.open_capture = [](const std::filesystem::path& path) { return pcap::import_capture_file(path.string()); };
   services.open_session = [](const std::filesystem::path& path) {
     return domain::session_archive::read_archive(path, session_build::diagnosis_findings);
   };
-  services.export_session = [](ExportKind, const std::filesystem::path&, const domain::StreamSession&,
-                               const domain::StreamSession*) -> Result<ExportOutcome> {
-    return fail(kExportUnavailable);
+  services.export_session = [](ExportKind kind, const std::filesystem::path& path, const domain::StreamSession& session,
+                               const domain::StreamSession* baseline) {
+    return exports::export_session(kind, path, session,
+                                   baseline ? std::optional<domain::StreamSession>(*baseline) : std::nullopt);
   };
   services.discover = [](std::uint32_t) -> Result<std::vector<DiscoveredCamera>> {
     return fail(kDiscoveryUnavailable);

@@ -32,13 +32,10 @@ struct JobServices {
   std::function<Result<std::vector<DiscoveredCamera>>(std::uint32_t window_ms)> discover;
 };
 
-// The live probe and the session archive reader; capture import, export and discovery
-// answer with a failure text until their operations are given.
+// The live probe, the capture replay, the session archive reader and the exports; discovery
+// answers with a failure text until its operation is given.
 JobServices default_job_services();
 
-inline constexpr const char* kCaptureImportUnavailable =
-    "Opening capture files is not available in this build yet.";
-inline constexpr const char* kExportUnavailable = "Exports are not available in this build yet.";
 inline constexpr const char* kDiscoveryUnavailable = "LAN discovery is not available in this build yet.";
 
 // Performs the command and sends exactly one answer with its ticket, then asks for a repaint.

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "backend/export/export_session.hpp"
 #include "backend/shell_types/probe_request.hpp"
 #include "domain/stream_session.hpp"
 
@@ -28,16 +29,10 @@ struct JobTicket {
 using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 inline CancelFlag make_cancel_flag() { return std::make_shared<std::atomic<bool>>(false); }
 
-// The export formats, in their byte order.
-enum class ExportKind : std::uint8_t { JsonReport = 0, Markdown = 1, Html = 2, Pdf = 3, SessionArchive = 4, RawAnnexB = 5 };
+using exports::ExportKind;
+using exports::ExportOutcome;
 
-struct ExportOutcome {
-  std::filesystem::path path;
-  std::uint64_t bytes_written = 0;
-  ExportKind kind = ExportKind::JsonReport;
-  bool operator==(const ExportOutcome&) const = default;
-};
-
+// One camera a LAN discovery found.
 struct DiscoveredCamera {
   std::string host;
   std::string name;
