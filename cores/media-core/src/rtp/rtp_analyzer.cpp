@@ -88,23 +88,15 @@ void RtpAnalyzer::fill_summary(RtpPacketSummary& out, const RtpHeader& header, s
                   std::to_string(*track->payload_type);
   }
 
-  auto stream = streams_.find(out.ssrc);
-  if (stream == streams_.end()) {
-    // A clock rate of 0 would make the jitter a division by zero; such a track names no
-    // usable rate, so the default applies.
-    const bool usable_rate = track && track->clock_rate && *track->clock_rate != 0;
-    RtpStreamStart start{out.ssrc,
-                         track ? std::optional<std::string>(track->id) : std::nullopt,
-                         out.payload_type,
-                         out.captured_at,
-                         time_ms,
-                         usable_rate ? *track->clock_rate : kDefaultClockRate};
-    stream = streams_.emplace(out.ssrc, RtpStream(std::move(start))).first;
-  }
-
-  const RtpPacketTiming timing{out.sequence, out.rtp_timestamp, out.payload_size, time_ms};
-  if (auto sequence_warning = stream->second.count_packet(timing, out.captured_at)) {
-    out.warning = std::move(sequence_warning);
+  if (RtpStream* stream = stream_for(out, track, time_ms)) {
+    const RtpPacketTiming timing{out.sequence, out.rtp_timestamp, out.payload_size, time_ms};
+    if (auto sequence_warning = stream->count_packet(timing, out.captured_at)) {
+      out.warning = std::move(sequence_warning);
+    }
+  } else {
+    untracked_packets_ += 1;
+    out.warning = "SSRC " + ssrc_hex(out.ssrc) + " not tracked: " + std::to_string(kMaxTrackedStreams) +
+                  " SSRC streams are tracked already";
   }
 
   if (track) {
@@ -118,6 +110,21 @@ void RtpAnalyzer::fill_summary(RtpPacketSummary& out, const RtpHeader& header, s
   auto* stats = std::get_if<MediaEvent::StreamStats>(&value);
   if (!stats) stats = &value.emplace<MediaEvent::StreamStats>();
   assign_stream_stats(stats->streams);
+}
+
+RtpStream* RtpAnalyzer::stream_for(const RtpPacketSummary& packet, const MediaTrack* track, std::int64_t time_ms) {
+  if (auto known = streams_.find(packet.ssrc); known != streams_.end()) return &known->second;
+  if (streams_.size() >= kMaxTrackedStreams) return nullptr;
+  // A clock rate of 0 would make the jitter a division by zero; such a track names no
+  // usable rate, so the default applies.
+  const bool usable_rate = track && track->clock_rate && *track->clock_rate != 0;
+  RtpStreamStart start{packet.ssrc,
+                       track ? std::optional<std::string>(track->id) : std::nullopt,
+                       packet.payload_type,
+                       packet.captured_at,
+                       time_ms,
+                       usable_rate ? *track->clock_rate : kDefaultClockRate};
+  return &streams_.emplace(packet.ssrc, RtpStream(std::move(start))).first->second;
 }
 
 const std::string& RtpAnalyzer::capture_text(clock::TimePoint now) {

@@ -3,6 +3,7 @@
 // bound to the track set up on its channel and counted into its SSRC's statistics.
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@ namespace korvane::media {
 
 // The clock rate of a stream whose track names none (or names 0).
 inline constexpr std::uint32_t kDefaultClockRate = 90000;
+
+// The most SSRC streams one analyzer tracks. A camera session has a handful; a capture full of
+// random SSRCs (noise, an attack, a misrouted port) would otherwise grow memory without bound,
+// and every packet's summary carries every tracked stream's statistics. Packets of a further
+// SSRC are still summarised, with a warning, but not tracked.
+inline constexpr std::size_t kMaxTrackedStreams = 64;
 
 class RtpAnalyzer {
  public:
@@ -50,6 +57,9 @@ class RtpAnalyzer {
   // In no particular order.
   std::vector<RtpStreamStats> stream_stats() const;
 
+  // The valid packets not tracked because kMaxTrackedStreams other SSRCs were tracked already.
+  std::uint64_t untracked_packets() const { return untracked_packets_; }
+
   // The payload, or none when the bytes are not a valid RTP packet.
   static std::optional<ByteView> payload_of(ByteView packet);
 
@@ -60,6 +70,8 @@ class RtpAnalyzer {
   const MediaTrack* track_on(std::uint8_t channel) const;
   // Everything but the id and capture time, which `out` already holds.
   void fill_summary(RtpPacketSummary& out, const RtpHeader& header, std::uint8_t channel, std::int64_t time_ms);
+  // The stream of the packet's SSRC, created if there is room; null when the table is full.
+  RtpStream* stream_for(const RtpPacketSummary& packet, const MediaTrack* track, std::int64_t time_ms);
   void append_stream_stats(std::vector<RtpStreamStats>& out) const;
   // Overwrites `out` with the statistics of every stream, keeping the storage of its entries.
   void assign_stream_stats(std::vector<RtpStreamStats>& out) const;
@@ -69,6 +81,7 @@ class RtpAnalyzer {
 
   clock::Clock clock_;
   std::unordered_map<std::uint32_t, RtpStream> streams_;
+  std::uint64_t untracked_packets_ = 0;
   // Channels index a table rather than a map: every packet looks its channel up.
   std::vector<MediaTrack> tracks_;
   std::array<std::uint16_t, 256> track_slot_{};  // 1 + index in tracks_, or 0 for none
