@@ -209,27 +209,32 @@ class CaptureReplay {
   }
 
   void analyze_rtp(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset, std::int64_t arrival_ms) {
-    std::string id = next_id("rtp");
     const auto payload = media::RtpAnalyzer::payload_of(bytes);
     const auto media = analyzer_.channel_media(channel);
     const bool is_video = is_video_media(media);
-    auto summary = analyzer_.analyze_packet(std::move(id), channel, bytes, arrival_ms, offset_text(offset));
-    if (!summary.ok()) return;
+    // The summary and the event list are kept from packet to packet, so their texts keep
+    // their storage instead of being allocated and freed for every packet.
+    const std::string id = next_id("rtp");
+    if (!analyzer_.analyze_packet_into(summary_, id, channel, bytes, arrival_ms, offset_text(offset)).ok()) return;
     std::vector<media::RtpStreamStats> stats;
-    if (!summary->events.empty()) {
-      if (auto* carried = std::get_if<media::MediaEvent::StreamStats>(&summary->events.front().value)) {
+    if (!summary_.events.empty()) {
+      if (auto* carried = std::get_if<media::MediaEvent::StreamStats>(&summary_.events.front().value)) {
         stats = std::move(carried->streams);
       }
     }
-    const bool analysed_video = builder_.on_rtp_packet(*summary, offset, std::move(stats), is_video);
+    const bool analysed_video = builder_.on_rtp_packet(summary_, offset, std::move(stats), is_video);
     if (!payload || payload->empty() || !analysed_video) return;
 
     const std::string codec = analyzer_.channel_codec(channel).value_or("H264");
     builder_.accumulate_payload(codec, *payload);
     const bool h265 = media::is_h265_codec(codec);
-    register_untracked_payload_type(*summary, codec, h265);
-    const auto events = h265 ? h265_.push_packet(*summary, *payload) : h264_.push_packet(*summary, *payload);
-    for (const auto& event : events) {
+    register_untracked_payload_type(summary_, codec, h265);
+    if (h265) {
+      h265_.push_packet_into(events_, summary_, *payload);
+    } else {
+      h264_.push_packet_into(events_, summary_, *payload);
+    }
+    for (const auto& event : events_) {
       if (const auto* unit = event.unit()) builder_.on_media_unit(*unit, offset);
     }
   }
@@ -401,6 +406,8 @@ class CaptureReplay {
   media::RtpAnalyzer analyzer_;
   media::H264Depacketizer h264_;
   media::H265Depacketizer h265_;
+  media::RtpPacketSummary summary_;
+  media::MediaEvents events_;
   TcpReassembly reassembly_;
   std::optional<std::uint64_t> first_timestamp_us_;
   std::vector<UdpMediaRoute> routes_;
