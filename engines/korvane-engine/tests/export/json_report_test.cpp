@@ -28,7 +28,9 @@ std::string top_level_value(const std::string& doc, std::string_view key, std::s
 }
 
 std::string python_on_report(const std::string& report, const std::string& script) {
-  const std::string path = ::testing::TempDir() + "report.json";
+  // CTest runs each test in its own process, in parallel: one file per test.
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string path = ::testing::TempDir() + "report-" + test->name() + ".json";
   std::ofstream(path, std::ios::binary) << report;
   const auto run = run_python("import json, sys\n"
                               "doc = json.load(open(sys.argv[1], encoding='utf-8'), object_pairs_hook=lambda p: p)\n" +
