@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.hpp"
+
 namespace korvane::pdf::report {
 
 // Decodes UTF-8; invalid sequences become U+FFFD, so any bytes are accepted.
 std::u32string to_code_points(std::string_view utf8);
 
-void append_utf8(std::string& out, char32_t code_point);
+using korvane::text::append_utf8;
 std::string to_utf8(std::u32string_view code_points);
 
 }  // namespace korvane::pdf::report

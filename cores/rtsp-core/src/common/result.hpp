@@ -1,5 +1,8 @@
 #pragma once
-// A value or a plain English error text. Errors never cross module boundaries as exceptions.
+// A value or an error. The error is a plain English text (`Error`) unless a library needs
+// to keep more, such as the kind of a capture or PDF failure; `error_text()` gives the
+// message either way. Errors never cross module boundaries as exceptions.
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,11 +15,14 @@ struct Error {
 
 inline Error fail(std::string message) { return Error{std::move(message)}; }
 
-template <typename T>
+// The message of an error; other error types give theirs through an overload found by ADL.
+inline const std::string& error_message(const Error& error) { return error.message; }
+
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+  Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -30,27 +36,26 @@ class [[nodiscard]] Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  const Error& error() const { return std::get<1>(state_); }
-  const std::string& error_text() const { return error().message; }
+  const E& error() const { return std::get<1>(state_); }
+  decltype(auto) error_text() const { return error_message(error()); }
 
  private:
-  std::variant<T, Error> state_;
+  std::variant<T, E> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <typename E>
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error)), failed_(true) {}
+  Result(E error) : error_(std::in_place, std::move(error)) {}
 
-  bool ok() const { return !failed_; }
+  bool ok() const { return !error_.has_value(); }
   explicit operator bool() const { return ok(); }
-  const Error& error() const { return error_; }
-  const std::string& error_text() const { return error_.message; }
+  const E& error() const { return *error_; }
+  decltype(auto) error_text() const { return error_message(*error_); }
 
  private:
-  Error error_;
-  bool failed_ = false;
+  std::optional<E> error_;
 };
 
 }  // namespace korvane

@@ -14,4 +14,7 @@ std::string decode_utf8_lossy(std::span<const std::uint8_t> bytes);
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Appends one code point (at most U+10FFFF) in UTF-8.
+void append_utf8(std::string& out, char32_t code_point);
+
 }  // namespace korvane::text
