@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -25,15 +26,33 @@ using ::testing::Not;
 constexpr const char* kCanary = "Canary-pw-7731";
 
 // The requests a server saw, shared with the test thread.
+// The requests the scripted server saw. The probe may return before the server thread has
+// read its last request (a TEARDOWN is not waited for), so readers wait, briefly, until
+// every connection being served has ended.
 struct Seen {
   std::mutex mutex;
+  std::condition_variable changed;
   std::vector<ScriptedRequest> requests;
+  int open_connections = 0;
+
   void add(const ScriptedRequest& request) {
     std::lock_guard lock(mutex);
     requests.push_back(request);
   }
-  std::vector<ScriptedRequest> all() {
+  void connection_opened() {
     std::lock_guard lock(mutex);
+    ++open_connections;
+  }
+  void connection_closed() {
+    {
+      std::lock_guard lock(mutex);
+      --open_connections;
+    }
+    changed.notify_all();
+  }
+  std::vector<ScriptedRequest> all() {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(5), [&] { return open_connections == 0; });
     return requests;
   }
   std::vector<std::string> methods() {
@@ -46,6 +65,11 @@ struct Seen {
 // Answers every request normally unless `special` answered it; ends on TEARDOWN or close.
 using Special = std::function<bool(ScriptedConnection&, const ScriptedRequest&)>;
 void serve(ScriptedConnection& connection, const std::string& base, Seen& seen, const Special& special = {}) {
+  seen.connection_opened();
+  struct Closed {
+    Seen& seen;
+    ~Closed() { seen.connection_closed(); }
+  } closed{seen};
   while (auto request = connection.read_request()) {
     seen.add(*request);
     if (special && special(connection, *request)) continue;
