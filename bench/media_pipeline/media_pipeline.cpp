@@ -4,8 +4,8 @@
 // in order and every packet takes the ordinary path.
 //
 // The *Pipeline benchmarks call the forms that return fresh results; the *PipelineReuse ones
-// call the forms that write over a summary and event list kept from packet to packet, as a
-// caller that cares about throughput does.
+// call the forms that write over a summary and event list kept from packet to packet, and ask
+// the channel's kind without copying its texts, as a caller that cares about throughput does.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -140,14 +140,12 @@ void run_pipeline_reusing_results(benchmark::State& state, const char* recording
   for (auto _ : state) {
     const Bytes& packet = replay.next();
     const auto payload = RtpAnalyzer::payload_of(packet);
-    const auto media = pipeline.analyzer.channel_media(0);
-    const bool video = !media || korvane::text::ascii_iequals(*media, "video");
+    const bool video = pipeline.analyzer.channel_is_video(0);
     id.assign("rtp-");
     id += std::to_string(replay.count());
     if (!pipeline.analyzer.analyze_packet_into(summary, id, 0, packet, replay.time_ms(), kCapturedAt).ok()) continue;
     if (video && payload) {
-      const auto codec = pipeline.analyzer.channel_codec(0);
-      if (codec && is_h265_codec(*codec)) {
+      if (pipeline.analyzer.channel_is_h265(0)) {
         pipeline.h265.push_packet_into(events, summary, *payload);
       } else {
         pipeline.h264.push_packet_into(events, summary, *payload);

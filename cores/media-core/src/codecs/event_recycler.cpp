@@ -2,8 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+
+#include "codecs/assign_if_changed.hpp"
 
 namespace korvane::media {
 
@@ -18,12 +21,18 @@ void EventRecycler::append_unit(MediaEvents& out, const char* codec, std::string
     return;
   }
   MediaUnit& unit = slot->unit;
-  unit.codec = codec;
-  unit.label = label;
-  unit.message = message;
-  unit.packet_id = packet.id;
+  // Consecutive packets mostly carry the same kinds of unit, so the kept texts usually match.
+  assign_if_changed(unit.codec, codec);
+  assign_if_changed(unit.label, label);
+  assign_if_changed(unit.message, message);
+  // The packet id differs from unit to unit of different packets, so it is simply written.
+  if (unit.packet_id) {
+    unit.packet_id->assign(packet.id);
+  } else {
+    unit.packet_id.emplace(packet.id);
+  }
   if (detail) {
-    unit.detail = detail;
+    assign_if_changed(unit.detail, std::string_view(detail));
   } else {
     unit.detail.reset();
   }
@@ -38,7 +47,8 @@ void EventRecycler::append_codec_state(MediaEvents& out, const H264CodecState& s
     place(out, MediaEvent::CodecState{state});
     return;
   }
-  slot->state = state;
+  // The state changes with few packets (parameter sets, IDRs, first warnings).
+  if (slot->state != state) slot->state = state;
   ++written_;
 }
 

@@ -2,9 +2,30 @@
 
 #include <algorithm>
 
+#include "codecs/assign_if_changed.hpp"
 #include "codecs/codec_names.hpp"
+#include "common/ascii.hpp"
 
 namespace korvane::media {
+namespace {
+
+// As `kept = stats`, but the texts, which change seldom, are written only when they differ.
+void assign_stats(RtpStreamStats& kept, const RtpStreamStats& stats) {
+  assign_if_changed(kept.stream_id, stats.stream_id);
+  assign_if_changed(kept.track_id, stats.track_id);
+  assign_if_changed(kept.first_seen_at, stats.first_seen_at);
+  assign_if_changed(kept.last_seen_at, stats.last_seen_at);
+  kept.ssrc = stats.ssrc;
+  kept.packet_count = stats.packet_count;
+  kept.lost_packets = stats.lost_packets;
+  kept.duplicated_packets = stats.duplicated_packets;
+  kept.reordered_packets = stats.reordered_packets;
+  kept.jitter_ms = stats.jitter_ms;
+  kept.bitrate_bps = stats.bitrate_bps;
+  kept.payload_type = stats.payload_type;
+}
+
+}  // namespace
 
 void RtpAnalyzer::set_tracks(std::vector<std::pair<MediaTrack, std::uint8_t>> tracks) {
   std::vector<MediaTrack> table;
@@ -19,6 +40,11 @@ void RtpAnalyzer::set_tracks(std::vector<std::pair<MediaTrack, std::uint8_t>> tr
   }
   tracks_ = std::move(table);
   track_slot_ = slots;
+  for (std::size_t channel = 0; channel < channel_kinds_.size(); ++channel) {
+    const MediaTrack* track = track_on(static_cast<std::uint8_t>(channel));
+    channel_kinds_[channel] = track ? ChannelKind{is_h265_codec(track->codec), text::ascii_iequals(track->media, "video")}
+                                    : ChannelKind{};
+  }
 }
 
 const MediaTrack* RtpAnalyzer::track_on(std::uint8_t channel) const {
@@ -52,7 +78,7 @@ Result<void> RtpAnalyzer::analyze_packet_into(RtpPacketSummary& out, std::string
   auto header = read_rtp_header(packet);
   if (!header.ok()) return header.error();
   out.id.assign(packet_id);
-  out.captured_at.assign(captured_at);
+  assign_if_changed(out.captured_at, captured_at);
   fill_summary(out, *header, channel, time_ms);
   return {};
 }
@@ -100,7 +126,7 @@ void RtpAnalyzer::fill_summary(RtpPacketSummary& out, const RtpHeader& header, s
   }
 
   if (track) {
-    out.track_id = track->id;
+    assign_if_changed(out.track_id, std::string_view(track->id));
   } else {
     out.track_id.reset();
   }
@@ -157,7 +183,7 @@ void RtpAnalyzer::assign_stream_stats(std::vector<RtpStreamStats>& out) const {
   std::size_t index = 0;
   for (const auto& [ssrc, stream] : streams_) {
     if (index < kept) {
-      out[index] = stream.stats();
+      assign_stats(out[index], stream.stats());
     } else {
       out.push_back(stream.stats());
     }

@@ -65,6 +65,12 @@ class RtpAnalyzer {
 
   std::optional<std::string> channel_codec(std::uint8_t channel) const;
   std::optional<std::string> channel_media(std::uint8_t channel) const;
+  // Without copying texts, for callers that ask for every packet: the track set up on the
+  // channel (null for none), whether its codec names H.265 ("h265" or "hevc", any case), and
+  // whether it carries video (true for a channel without a track or with media "video", any case).
+  const MediaTrack* channel_track(std::uint8_t channel) const { return track_on(channel); }
+  bool channel_is_h265(std::uint8_t channel) const { return channel_kinds_[channel].h265; }
+  bool channel_is_video(std::uint8_t channel) const { return channel_kinds_[channel].video; }
 
  private:
   const MediaTrack* track_on(std::uint8_t channel) const;
@@ -85,6 +91,12 @@ class RtpAnalyzer {
   // Channels index a table rather than a map: every packet looks its channel up.
   std::vector<MediaTrack> tracks_;
   std::array<std::uint16_t, 256> track_slot_{};  // 1 + index in tracks_, or 0 for none
+  // Worked out from the track table once, not from its texts for every packet.
+  struct ChannelKind {
+    bool h265 = false;
+    bool video = true;
+  };
+  std::array<ChannelKind, 256> channel_kinds_{};
   std::array<std::optional<std::uint32_t>, 256> channel_ssrcs_{};
   std::optional<std::chrono::sys_time<std::chrono::milliseconds>> capture_text_millis_;
   std::string capture_text_;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "codecs/assign_if_changed.hpp"
+
 namespace korvane::media {
 namespace {
 
@@ -37,7 +39,7 @@ std::optional<std::string> RtpStream::count_packet(const RtpPacketTiming& packet
                                                    const std::string& captured_at) {
   stats_.packet_count += 1;
   payload_bytes_ += packet.payload_size;
-  stats_.last_seen_at = captured_at;
+  assign_if_changed(stats_.last_seen_at, std::string_view(captured_at));
   last_ms_ = std::max(last_ms_, packet.time_ms);
 
   std::optional<std::string> warning;

@@ -118,19 +118,20 @@ void H264Depacketizer::read_fu_a(const RtpPacketSummary& packet, ByteView payloa
     return;
   }
   if (start) {
-    open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
+    // Past kMaxOpenFragments SSRCs the start is still reported but not kept, so its end is
+    // reported as one without a start.
+    open_fragments_.open(packet.ssrc, packet.id, type);
     const auto rebuilt_header = static_cast<std::uint8_t>((indicator & 0xE0) | type);
     classify_nal(packet, Nal{rebuilt_header, payload.subspan(2)}, false, out);
     recycler_.append_unit(out, kCodec, "fu-a-start", "Fragmented NALU start", packet);
     return;
   }
-  const auto open = open_fragments_.find(packet.ssrc);
-  if (open == open_fragments_.end()) {
+  const bool was_open = end ? open_fragments_.close(packet.ssrc) : open_fragments_.contains(packet.ssrc);
+  if (!was_open) {
     recycler_.append_unit(out, kCodec, "missing-fu-a-start", "FU-A continuation/end without start fragment", packet,
         "H264 FU-A missing start fragment");
   }
   if (end) {
-    if (open != open_fragments_.end()) open_fragments_.erase(open);
     recycler_.append_unit(out, kCodec, "fu-a-end", "Fragmented NALU end", packet);
   }
 }
@@ -182,12 +183,12 @@ const char* H264Depacketizer::note_nal(std::uint8_t nal_type, const Nal& nal, st
 
 MediaEvents H264Depacketizer::flush() const {
   MediaEvents out;
-  for (const auto& [ssrc, start] : open_fragments_) {
+  open_fragments_.for_each_newest_first([&out](std::uint32_t ssrc, const FuStart& start) {
     out.emplace_back(MediaEvent::Unit{MediaUnit{
         kCodec, "incomplete-fu-a",
         "SSRC " + ssrc_hex(ssrc) + " FU-A for NAL type " + std::to_string(start.nal_type) + " never saw end fragment",
         start.packet_id, "H264 FU-A fragment incomplete", std::nullopt, std::nullopt}});
-  }
+  });
   out.emplace_back(MediaEvent::CodecState{state_});
   return out;
 }

@@ -5,12 +5,12 @@
 // It does not reassemble fragments.
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "codecs/event_recycler.hpp"
 #include "codecs/media_event.hpp"
 #include "codecs/media_track.hpp"
+#include "codecs/open_fragments.hpp"
 #include "codecs/payload_types.hpp"
 #include "rtp/rtp_header.hpp"
 #include "rtp/rtp_packet_summary.hpp"
@@ -30,8 +30,8 @@ class H264Depacketizer {
   // gets the same events without allocating their texts anew.
   void push_packet_into(MediaEvents& out, const RtpPacketSummary& packet, ByteView payload);
 
-  // One unit for every fragment still open, then the codec state. The open fragments stay
-  // open, so a later flush reports them again.
+  // One unit for every fragment still open (the newest opened first), then the codec state.
+  // The open fragments stay open, so a later flush reports them again.
   MediaEvents flush() const;
 
   H264CodecState codec_state() const { return state_; }
@@ -54,7 +54,7 @@ class H264Depacketizer {
 
   EventRecycler recycler_;
   PayloadTypes payload_types_;
-  std::unordered_map<std::uint32_t, FuStart> open_fragments_;
+  OpenFragments open_fragments_;
   H264CodecState state_;
   std::optional<std::uint32_t> last_idr_timestamp_;
 };

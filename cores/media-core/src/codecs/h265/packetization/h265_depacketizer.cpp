@@ -107,18 +107,19 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
     return;
   }
   if (start) {
-    open_fragments_.insert_or_assign(packet.ssrc, FuStart{packet.id, type});
+    // Past kMaxOpenFragments SSRCs the start is still reported but not kept, so its end is
+    // reported as one without a start.
+    open_fragments_.open(packet.ssrc, packet.id, type);
     const h265::NalTexts& texts = h265::nal_texts(type);
     recycler_.append_unit(out, kCodec, texts.fu_start_label, texts.fu_start_message, packet);
     return;
   }
-  const auto open = open_fragments_.find(packet.ssrc);
-  if (open == open_fragments_.end()) {
+  const bool was_open = end ? open_fragments_.close(packet.ssrc) : open_fragments_.contains(packet.ssrc);
+  if (!was_open) {
     recycler_.append_unit(out, kCodec, "missing-fu-start", "H265 FU continuation/end without start fragment", packet,
         "H265 FU missing start fragment");
   }
   if (end) {
-    if (open != open_fragments_.end()) open_fragments_.erase(open);
     const h265::NalTexts& texts = h265::nal_texts(type);
     recycler_.append_unit(out, kCodec, texts.fu_end_label, texts.fu_end_message, packet);
   }
@@ -126,13 +127,13 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
 
 MediaEvents H265Depacketizer::flush() const {
   MediaEvents out;
-  for (const auto& [ssrc, start] : open_fragments_) {
+  open_fragments_.for_each_newest_first([&out](std::uint32_t ssrc, const FuStart& start) {
     out.emplace_back(MediaEvent::Unit{MediaUnit{
         kCodec, "incomplete-fu",
         "SSRC " + ssrc_hex(ssrc) + " H265 FU for NAL type " + std::to_string(start.nal_type) +
             " never saw end fragment",
         start.packet_id, "H265 FU fragment incomplete", std::nullopt, std::nullopt}});
-  }
+  });
   return out;
 }
 

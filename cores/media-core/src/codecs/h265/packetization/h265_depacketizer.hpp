@@ -4,12 +4,12 @@
 // malformed payload becomes a media unit. Unlike its H.264 twin it keeps no codec state,
 // and it does not reassemble fragments.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "codecs/event_recycler.hpp"
 #include "codecs/media_event.hpp"
 #include "codecs/media_track.hpp"
+#include "codecs/open_fragments.hpp"
 #include "codecs/payload_types.hpp"
 #include "rtp/rtp_header.hpp"
 #include "rtp/rtp_packet_summary.hpp"
@@ -27,7 +27,7 @@ class H265Depacketizer {
   // gets the same events without allocating their texts anew.
   void push_packet_into(MediaEvents& out, const RtpPacketSummary& packet, ByteView payload);
 
-  // One unit for every fragment still open; they stay open, so a later flush reports them again.
+  // One unit for every fragment still open, the newest opened first; they stay open, so a later flush reports them again.
   MediaEvents flush() const;
 
  private:
@@ -38,7 +38,7 @@ class H265Depacketizer {
 
   EventRecycler recycler_;
   PayloadTypes payload_types_;
-  std::unordered_map<std::uint32_t, FuStart> open_fragments_;
+  OpenFragments open_fragments_;
 };
 
 }  // namespace korvane::media
