@@ -142,11 +142,12 @@ TEST_P(DigestAuth, TheRetryAndEveryLaterRequestCarryAValidDigest) {
   request.password = kCanary;
   auto session = run_leg(request);
   ASSERT_TRUE(session.ok()) << session.error_text();
-  EXPECT_EQ(invalid.load(), 0);
   EXPECT_THAT(step_labels(*session), ElementsAre("TCP Connect", "OPTIONS", "OPTIONS (Auth)", "DESCRIBE", "SETUP", "PLAY"));
   EXPECT_TRUE(session->auth_used);
-  EXPECT_THAT(counts, ElementsAre("00000001", "00000002", "00000003", "00000004", "00000005"));
+  // Waits for the server thread to finish, which also makes `counts` and `invalid` final.
   EXPECT_THAT(seen.methods(), ElementsAre("OPTIONS", "OPTIONS", "DESCRIBE", "SETUP", "PLAY", "TEARDOWN"));
+  EXPECT_EQ(invalid.load(), 0);
+  EXPECT_THAT(counts, ElementsAre("00000001", "00000002", "00000003", "00000004", "00000005"));
   EXPECT_EQ(seen.all().back().header("Session"), "12345678");
   EXPECT_THAT(stored_text(*session), Not(HasSubstr(kCanary)));
   EXPECT_EQ(session->handshake[2].detail.rfind("CSeq 2 \u00b7 ", 0), 0u);
