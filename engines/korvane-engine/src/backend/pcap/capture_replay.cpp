@@ -70,10 +70,6 @@ std::vector<media::MediaTrack> media_tracks_of(const std::vector<rtsp::sdp::SdpT
   return out;
 }
 
-bool is_video_media(const std::optional<std::string>& media) {
-  return !media || text::ascii_iequals(*media, "video");
-}
-
 // A map that refuses new keys once full; replacing a held key always works.
 template <typename Map, typename Value>
 void put_bounded(Map& map, const std::string& key, Value&& value, std::size_t limit) {
@@ -210,8 +206,7 @@ class CaptureReplay {
 
   void analyze_rtp(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset, std::int64_t arrival_ms) {
     const auto payload = media::RtpAnalyzer::payload_of(bytes);
-    const auto media = analyzer_.channel_media(channel);
-    const bool is_video = is_video_media(media);
+    const bool is_video = analyzer_.channel_is_video(channel);
     // The summary and the event list are kept from packet to packet, so their texts keep
     // their storage instead of being allocated and freed for every packet.
     const std::string id = next_id("rtp");
@@ -225,9 +220,10 @@ class CaptureReplay {
     const bool analysed_video = builder_.on_rtp_packet(summary_, offset, std::move(stats), is_video);
     if (!payload || payload->empty() || !analysed_video) return;
 
-    const std::string codec = analyzer_.channel_codec(channel).value_or("H264");
+    const media::MediaTrack* track = analyzer_.channel_track(channel);
+    const std::string_view codec = track ? std::string_view(track->codec) : std::string_view("H264");
     builder_.accumulate_payload(codec, *payload);
-    const bool h265 = media::is_h265_codec(codec);
+    const bool h265 = analyzer_.channel_is_h265(channel);
     register_untracked_payload_type(summary_, codec, h265);
     if (h265) {
       h265_.push_packet_into(events_, summary_, *payload);
@@ -242,10 +238,10 @@ class CaptureReplay {
   // Video without an SDP track (a capture without signalling, or a channel no SETUP named) is
   // taken as H.264 for the Annex-B; the depacketizer is told so too, or such a stream would
   // have no frames at all.
-  void register_untracked_payload_type(const media::RtpPacketSummary& packet, const std::string& codec, bool h265) {
+  void register_untracked_payload_type(const media::RtpPacketSummary& packet, std::string_view codec, bool h265) {
     if (packet.track_id || registered_payload_types_.contains(packet.payload_type)) return;
     registered_payload_types_.insert(packet.payload_type);
-    const media::MediaTrack track{"", "video", codec, std::nullopt, packet.payload_type, std::nullopt, std::nullopt};
+    const media::MediaTrack track{"", "video", std::string(codec), std::nullopt, packet.payload_type, std::nullopt, std::nullopt};
     if (h265) {
       h265_.register_payload_types({track});
     } else {
