@@ -28,4 +28,3 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j "$JOBS"
 ctest --test-dir build/fuzz -j "$JOBS" -L fuzz --output-on-failure
-echo "== done ($(date -u +%H:%M:%S))"
