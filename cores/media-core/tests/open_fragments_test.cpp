@@ -65,6 +65,19 @@ TEST(OpenFragments, ReplacingKeepsThePlaceAndClosingReportsWhetherOpen) {
   EXPECT_TRUE(open.contains(2));
 }
 
+TEST(OpenFragments, LongPacketIdsSurviveClosingAndReopening) {
+  OpenFragments open;
+  const std::string first(40, 'a');
+  const std::string second = "rtp-" + std::string(30, 'b');
+  EXPECT_TRUE(open.open(7, first, 5));
+  EXPECT_TRUE(open.close(7));
+  EXPECT_TRUE(open.open(8, second, 1));
+  EXPECT_TRUE(open.open(9, first, 1));
+  std::vector<std::string> ids;
+  open.for_each_newest_first([&ids](std::uint32_t, const FuStart& start) { ids.push_back(start.packet_id); });
+  EXPECT_EQ(ids, (std::vector<std::string>{first, second}));
+}
+
 TEST(OpenFragments, RefusesFurtherSsrcsWhenFullButStillReplacesHeldOnes) {
   OpenFragments open;
   for (std::uint32_t ssrc = 0; ssrc < kMaxOpenFragments; ++ssrc) EXPECT_TRUE(open.open(ssrc, "rtp", 1));
