@@ -69,7 +69,7 @@ Kind* EventRecycler::reusable_slot(MediaEvents& out, std::vector<Kind>& spare) {
     return &taken;
   }
   if (spare.empty()) return nullptr;
-  Kind& taken = std::get<Kind>(out.emplace_back(std::move(spare.back())).value);
+  Kind& taken = out.emplace_back().value.template emplace<Kind>(std::move(spare.back()));
   spare.pop_back();
   return &taken;
 }
@@ -79,7 +79,7 @@ void EventRecycler::place(MediaEvents& out, Kind&& built) {
   if (written_ < out.size()) {
     out[written_].value.template emplace<Kind>(std::move(built));
   } else {
-    out.emplace_back(std::move(built));
+    out.emplace_back().value.template emplace<Kind>(std::move(built));
   }
   ++written_;
 }

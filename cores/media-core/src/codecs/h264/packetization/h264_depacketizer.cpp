@@ -184,12 +184,12 @@ const char* H264Depacketizer::note_nal(std::uint8_t nal_type, const Nal& nal, st
 MediaEvents H264Depacketizer::flush() const {
   MediaEvents out;
   open_fragments_.for_each_newest_first([&out](std::uint32_t ssrc, const FuStart& start) {
-    out.emplace_back(MediaEvent::Unit{MediaUnit{
+    out.push_back(MediaEvent{MediaEvent::Unit{MediaUnit{
         kCodec, "incomplete-fu-a",
         "SSRC " + ssrc_hex(ssrc) + " FU-A for NAL type " + std::to_string(start.nal_type) + " never saw end fragment",
-        start.packet_id, "H264 FU-A fragment incomplete", std::nullopt, std::nullopt}});
+        start.packet_id, "H264 FU-A fragment incomplete", std::nullopt, std::nullopt}}});
   });
-  out.emplace_back(MediaEvent::CodecState{state_});
+  out.push_back(MediaEvent{MediaEvent::CodecState{state_}});
   return out;
 }
 

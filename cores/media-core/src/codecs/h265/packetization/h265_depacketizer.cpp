@@ -128,11 +128,11 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
 MediaEvents H265Depacketizer::flush() const {
   MediaEvents out;
   open_fragments_.for_each_newest_first([&out](std::uint32_t ssrc, const FuStart& start) {
-    out.emplace_back(MediaEvent::Unit{MediaUnit{
+    out.push_back(MediaEvent{MediaEvent::Unit{MediaUnit{
         kCodec, "incomplete-fu",
         "SSRC " + ssrc_hex(ssrc) + " H265 FU for NAL type " + std::to_string(start.nal_type) +
             " never saw end fragment",
-        start.packet_id, "H265 FU fragment incomplete", std::nullopt, std::nullopt}});
+        start.packet_id, "H265 FU fragment incomplete", std::nullopt, std::nullopt}}});
   });
   return out;
 }
