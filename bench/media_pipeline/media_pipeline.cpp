@@ -8,6 +8,7 @@
 // the channel's kind without copying its texts, as a caller that cares about throughput does.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -135,15 +136,15 @@ void run_pipeline_reusing_results(benchmark::State& state, const char* recording
   Pipeline pipeline(track);
   RtpPacketSummary summary;
   MediaEvents events;
-  std::string id;
   std::size_t units = 0;
   for (auto _ : state) {
     const Bytes& packet = replay.next();
     const auto payload = RtpAnalyzer::payload_of(packet);
     const bool video = pipeline.analyzer.channel_is_video(0);
-    id.assign("rtp-");
-    id += std::to_string(replay.count());
-    if (!pipeline.analyzer.analyze_packet_into(summary, id, 0, packet, replay.time_ms(), kCapturedAt).ok()) continue;
+    char id[24] = "rtp-";
+    const auto end = std::to_chars(id + 4, id + sizeof id, replay.count()).ptr;
+    const std::string_view id_text(id, static_cast<std::size_t>(end - id));
+    if (!pipeline.analyzer.analyze_packet_into(summary, id_text, 0, packet, replay.time_ms(), kCapturedAt).ok()) continue;
     if (video && payload) {
       if (pipeline.analyzer.channel_is_h265(0)) {
         pipeline.h265.push_packet_into(events, summary, *payload);

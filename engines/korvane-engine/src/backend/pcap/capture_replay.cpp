@@ -1,5 +1,7 @@
 #include "backend/pcap/capture_replay.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -162,7 +164,14 @@ class CaptureReplay {
     return static_cast<double>(timestamp_us - *first_timestamp_us_) / 1000.0;
   }
 
-  std::string next_id(const char* prefix) { return std::string(prefix) + "-" + std::to_string(++next_record_number_); }
+  // "rtp-12", "rtcp-13", …: formatted without temporaries, as it runs for every packet.
+  std::string next_id(std::string_view prefix) {
+    char buffer[48];
+    char* at = std::copy(prefix.begin(), prefix.end(), buffer);
+    *at++ = '-';
+    at = std::to_chars(at, buffer + sizeof buffer, ++next_record_number_).ptr;
+    return std::string(buffer, at);
+  }
 
   void on_udp(const PacketView& packet, double offset, std::int64_t arrival_ms) {
     for (const auto& route : routes_) {
