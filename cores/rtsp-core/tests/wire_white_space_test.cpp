@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "message/white_space.hpp"
+#include "common/unicode_whitespace.hpp"
 
-using namespace korvane::rtsp::wire;
+using namespace korvane::text;
 
 TEST(WireWhiteSpace, TrimsEveryUnicodeSpaceAndNothingElse) {
   struct Case {
@@ -19,11 +19,11 @@ TEST(WireWhiteSpace, TrimsEveryUnicodeSpaceAndNothingElse) {
       {"   ", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(trim_unicode_whitespace(c.in), c.out) << c.in;
 }
 
 TEST(WireWhiteSpace, SplitsAtRuns) {
-  EXPECT_EQ(split_white_space("  PLAY\t \xe2\x80\x83rtsp://h/\xc2\xa0RTSP/1.0 "),
+  EXPECT_EQ(split_unicode_whitespace("  PLAY\t \xe2\x80\x83rtsp://h/\xc2\xa0RTSP/1.0 "),
             (std::vector<std::string_view>{"PLAY", "rtsp://h/", "RTSP/1.0"}));
-  EXPECT_TRUE(split_white_space(" \t ").empty());
+  EXPECT_TRUE(split_unicode_whitespace(" \t ").empty());
 }

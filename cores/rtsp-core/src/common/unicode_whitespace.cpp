@@ -46,4 +46,25 @@ std::string_view trim_unicode_whitespace(std::string_view s) {
   return s;
 }
 
+std::vector<std::string_view> split_unicode_whitespace(std::string_view s) {
+  std::vector<std::string_view> pieces;
+  std::size_t piece_start = std::string_view::npos;
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::size_t space = leading_space_length(s.substr(pos));
+    if (space == 0) {
+      if (piece_start == std::string_view::npos) piece_start = pos;
+      ++pos;
+      continue;
+    }
+    if (piece_start != std::string_view::npos) {
+      pieces.push_back(s.substr(piece_start, pos - piece_start));
+      piece_start = std::string_view::npos;
+    }
+    pos += space;
+  }
+  if (piece_start != std::string_view::npos) pieces.push_back(s.substr(piece_start));
+  return pieces;
+}
+
 }  // namespace korvane::text

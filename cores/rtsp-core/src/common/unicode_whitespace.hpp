@@ -2,10 +2,15 @@
 // Trimming by the Unicode White_Space property, for protocol texts whose grammar lets
 // servers pad values with any white space (authentication challenges, SDP values).
 #include <string_view>
+#include <vector>
 
 namespace korvane::text {
 
 // `s` is UTF-8; leading and trailing white space code points are removed.
 std::string_view trim_unicode_whitespace(std::string_view s);
+
+// The pieces of `s` (UTF-8) between runs of white space; leading and trailing runs give no
+// empty piece.
+std::vector<std::string_view> split_unicode_whitespace(std::string_view s);
 
 }  // namespace korvane::text

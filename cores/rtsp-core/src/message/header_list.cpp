@@ -1,7 +1,7 @@
 #include "message/header_list.hpp"
 
 #include "common/ascii.hpp"
-#include "message/white_space.hpp"
+#include "common/unicode_whitespace.hpp"
 
 namespace korvane::rtsp::wire {
 
@@ -25,8 +25,8 @@ HeaderList parse_header_lines(std::span<const std::string_view> lines) {
   for (const std::string_view line : lines) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    headers.emplace_back(std::string(trim_white_space(line.substr(0, colon))),
-                         std::string(trim_white_space(line.substr(colon + 1))));
+    headers.emplace_back(std::string(korvane::text::trim_unicode_whitespace(line.substr(0, colon))),
+                         std::string(korvane::text::trim_unicode_whitespace(line.substr(colon + 1))));
   }
   return headers;
 }

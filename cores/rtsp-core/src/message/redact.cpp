@@ -4,7 +4,7 @@
 #include "common/ascii.hpp"
 #include "common/utf8.hpp"
 #include "message/transcript.hpp"
-#include "message/white_space.hpp"
+#include "common/unicode_whitespace.hpp"
 #include "model/sanitized_url.hpp"
 
 namespace korvane::rtsp::wire {
@@ -62,7 +62,7 @@ std::vector<std::string_view> lines_with_endings(std::string_view text) {
 std::optional<std::string_view> header_name(std::string_view content) {
   const std::size_t colon = content.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  return trim_white_space(content.substr(0, colon));
+  return korvane::text::trim_unicode_whitespace(content.substr(0, colon));
 }
 
 const SecretHeader* secret_header(std::string_view content) {
@@ -89,7 +89,7 @@ bool is_folded_continuation(std::string_view line) {
 std::string with_sanitized_value(std::string_view content) {
   const std::size_t colon = content.find(':');
   const std::string_view raw_value = content.substr(colon + 1);
-  const std::string_view value = trim_white_space(raw_value);
+  const std::string_view value = korvane::text::trim_unicode_whitespace(raw_value);
   const std::size_t start = colon + 1 + static_cast<std::size_t>(value.data() - raw_value.data());
   std::string out(content.substr(0, start));
   out += records::sanitize_url(value);
@@ -102,10 +102,10 @@ std::string with_sanitized_value(std::string_view content) {
 std::size_t rtp_info_url_end(std::string_view value, std::size_t from) {
   const std::size_t semicolon = value.find(';', from);
   for (std::size_t comma = value.find(',', from); comma < semicolon; comma = value.find(',', comma + 1)) {
-    if (ascii_istarts_with(trim_white_space(value.substr(comma + 1)), "url=")) return comma;
+    if (ascii_istarts_with(korvane::text::trim_unicode_whitespace(value.substr(comma + 1)), "url=")) return comma;
   }
   if (semicolon != std::string_view::npos) return semicolon;
-  const std::string_view trimmed = trim_white_space(value);
+  const std::string_view trimmed = korvane::text::trim_unicode_whitespace(value);
   return static_cast<std::size_t>(trimmed.data() - value.data()) + trimmed.size();
 }
 
@@ -144,7 +144,7 @@ std::optional<std::string> with_sanitized_request_url(std::string_view line) {
   const std::size_t kept = line.find_last_not_of("\r\n");
   const std::string_view body = kept == std::string_view::npos ? std::string_view{} : line.substr(0, kept + 1);
   const std::string_view suffix = line.substr(body.size());
-  const auto tokens = split_white_space(body);
+  const auto tokens = korvane::text::split_unicode_whitespace(body);
   if (tokens.size() != 3 || !tokens[2].starts_with("RTSP/") || !is_one_of(tokens[0], kMethods)) {
     return std::nullopt;
   }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "message/white_space.hpp"
+#include "common/unicode_whitespace.hpp"
 
 namespace korvane::rtsp::wire {
 namespace {
@@ -55,7 +55,7 @@ RtspMessageSummary build_exchange_record(std::string id, std::string_view direct
   const std::size_t lf = head.find('\n');
   std::string_view first_line = head.substr(0, lf);
   if (lf != std::string_view::npos && first_line.ends_with('\r')) first_line.remove_suffix(1);
-  first_line = trim_white_space(first_line);
+  first_line = korvane::text::trim_unicode_whitespace(first_line);
   if (lf != std::string_view::npos) record.headers = parse_header_lines(split_lines(head.substr(lf + 1)));
 
   record.method_or_status = method_or_status(first_line);

@@ -8,7 +8,7 @@
 
 #include "common/ascii.hpp"
 #include "common/utf8.hpp"
-#include "message/white_space.hpp"
+#include "common/unicode_whitespace.hpp"
 
 namespace korvane::rtsp::frames {
 namespace {
@@ -64,10 +64,10 @@ Result<std::uint64_t> content_length(std::span<const std::uint8_t> header) {
 
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    const auto name = wire::trim_white_space(line.substr(0, colon));
+    const auto name = korvane::text::trim_unicode_whitespace(line.substr(0, colon));
     if (!korvane::text::ascii_iequals(name, "content-length")) continue;
 
-    const auto value = wire::trim_white_space(line.substr(colon + 1));
+    const auto value = korvane::text::trim_unicode_whitespace(line.substr(colon + 1));
     if (!all_ascii_digits(value)) return fail("invalid RTSP Content-Length");
     auto length = parse_decimal_u64(value);
     if (!length.ok()) return length;
