@@ -2,17 +2,14 @@
 
 #include <utility>
 
+#include "rtp/network_order.hpp"
+
 namespace korvane::media::rtcp {
 namespace {
 
 constexpr std::size_t kFixedHeaderBytes = 4;
 constexpr std::size_t kBytesWithSsrc = 8;
 constexpr unsigned kRtcpVersion = 2;
-
-std::uint32_t read_u32(std::span<const std::uint8_t> bytes) {
-  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-         (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-}
 
 }  // namespace
 
@@ -45,13 +42,13 @@ RtcpSummary summarize_packet(std::string id, std::uint8_t channel,
       summary.warning = "unsupported RTCP version " + std::to_string(version);
     }
     summary.packet_type = frame[1];
-    summary.length_words = static_cast<std::uint16_t>((frame[2] << 8) | frame[3]);
+    summary.length_words = read_be16(frame, 2);
     const std::size_t declared_bytes = (std::size_t{summary.length_words} + 1) * 4;
     if (declared_bytes > frame.size()) {
       summary.warning = "RTCP length says " + std::to_string(declared_bytes) +
                         " bytes but frame has " + std::to_string(frame.size()) + " bytes";
     }
-    if (frame.size() >= kBytesWithSsrc) summary.ssrc = read_u32(frame.subspan(4, 4));
+    if (frame.size() >= kBytesWithSsrc) summary.ssrc = read_be32(frame, 4);
   }
   summary.packet_type_name = packet_type_name(summary.packet_type);
   return summary;

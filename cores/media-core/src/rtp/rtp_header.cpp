@@ -2,19 +2,12 @@
 
 #include <string>
 
+#include "rtp/network_order.hpp"
+
 namespace korvane::media {
 namespace {
 
 constexpr std::size_t kFixedHeaderSize = 12;
-
-std::uint16_t read_u16(ByteView b, std::size_t at) {
-  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
-std::uint32_t read_u32(ByteView b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-         (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
-}
 
 Error invalid(const std::string& why) { return fail("invalid RTP packet: " + why); }
 
@@ -33,7 +26,7 @@ Result<RtpHeader> read_rtp_header(ByteView packet) {
   if (size < header_size) return invalid("CSRC list runs past the packet end");
   if (packet[0] & 0x10) {
     if (size < header_size + 4) return invalid("header extension runs past the packet end");
-    header_size += 4 + 4 * std::size_t{read_u16(packet, header_size + 2)};
+    header_size += 4 + 4 * std::size_t{read_be16(packet, header_size + 2)};
     if (size < header_size) return invalid("header extension runs past the packet end");
   }
 
@@ -48,9 +41,9 @@ Result<RtpHeader> read_rtp_header(ByteView packet) {
   RtpHeader header;
   header.marker = (packet[1] & 0x80) != 0;
   header.payload_type = packet[1] & 0x7F;
-  header.sequence = read_u16(packet, 2);
-  header.timestamp = read_u32(packet, 4);
-  header.ssrc = read_u32(packet, 8);
+  header.sequence = read_be16(packet, 2);
+  header.timestamp = read_be32(packet, 4);
+  header.ssrc = read_be32(packet, 8);
   header.payload = packet.subspan(header_size, size - header_size - padding);
   return header;
 }

@@ -6,6 +6,7 @@
 #include "codecs/codec_names.hpp"
 #include "codecs/h264/packetization/h264_nal_kind.hpp"
 #include "common/base64.hpp"
+#include "rtp/network_order.hpp"
 
 namespace korvane::media {
 namespace {
@@ -18,10 +19,6 @@ bool is_single_nal_type(std::uint8_t type) { return type >= 1 && type <= 23; }
 
 std::string profile_level_text(std::uint8_t profile_idc, std::uint8_t level_idc) {
   return "profile_idc=" + std::to_string(profile_idc) + " level_idc=" + std::to_string(level_idc);
-}
-
-std::uint16_t read_u16(ByteView b, std::size_t at) {
-  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
 
 }  // namespace
@@ -79,7 +76,7 @@ void H264Depacketizer::write_events(const RtpPacketSummary& packet, ByteView pay
 void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
   std::size_t cursor = 1;
   while (cursor + 2 <= payload.size()) {
-    const std::size_t size = read_u16(payload, cursor);
+    const std::size_t size = read_be16(payload, cursor);
     if (size == 0 || cursor + 2 + size > payload.size()) {
       recycler_.append_unit(out, kCodec, "bad-stap-a", "Invalid STAP-A NALU size", packet,
           "suspicious H264 STAP-A packet");

@@ -4,6 +4,7 @@
 
 #include "codecs/codec_names.hpp"
 #include "codecs/h265/packetization/h265_nal_kind.hpp"
+#include "rtp/network_order.hpp"
 
 namespace korvane::media {
 namespace {
@@ -14,10 +15,6 @@ constexpr std::uint8_t kFragmentationUnit = 49;
 constexpr std::size_t kPayloadHeaderSize = 2;
 
 std::uint8_t nal_type_of(std::uint8_t first_header_byte) { return (first_header_byte >> 1) & 0x3F; }
-
-std::uint16_t read_u16(ByteView b, std::size_t at) {
-  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
 
 }  // namespace
 
@@ -70,7 +67,7 @@ void H265Depacketizer::read_aggregation(const RtpPacketSummary& packet, ByteView
   recycler_.append_unit(out, kCodec, "aggregation-packet", "H265 aggregation packet", packet);
   std::size_t cursor = kPayloadHeaderSize;
   while (cursor + 2 <= payload.size()) {
-    const std::size_t size = read_u16(payload, cursor);
+    const std::size_t size = read_be16(payload, cursor);
     if (size == 0 || cursor + 2 + size > payload.size()) {
       recycler_.append_unit(out, kCodec, "bad-aggregation-packet", "Invalid H265 AP NALU size", packet,
           "suspicious H265 aggregation packet");
