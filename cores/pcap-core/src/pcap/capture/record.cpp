@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
-namespace korvane::pcap::record {
+namespace korvane::pcap {
 namespace {
 
+constexpr char kShortHeader[] = "pcap stream is shorter than global header";
 constexpr char kTruncated[] = "pcap packet record is truncated";
 
 }  // namespace
+}  // namespace korvane::pcap
+
+namespace korvane::pcap::record {
 
 CaptureResult<PcapHeader> read_global_header(Bytes bytes) {
   const std::uint8_t* m = bytes.data();
@@ -50,7 +54,7 @@ std::optional<RecordView> complete_record_at(Bytes bytes, std::uint64_t offset,
 
 CaptureResult<PcapWalker> PcapWalker::open(Bytes file) {
   if (file.size() < kGlobalHeaderSize) {
-    return malformed("pcap stream is shorter than global header");
+    return malformed(kShortHeader);
   }
   auto header = read_global_header(file);
   if (!header) return header.error();
@@ -102,9 +106,9 @@ CaptureResult<std::vector<CaptureRecord>> PcapStreamReader::push(Bytes bytes) {
 
 std::optional<CaptureError> PcapStreamReader::finish() const {
   if (header_.byte_order == ByteOrder::Unknown) {
-    return malformed("pcap stream is shorter than global header");
+    return malformed(kShortHeader);
   }
-  if (!buffer_.empty()) return malformed("pcap packet record is truncated");
+  if (!buffer_.empty()) return malformed(kTruncated);
   return std::nullopt;
 }
 
