@@ -5,6 +5,8 @@
 
 namespace korvane::rtsp::wire {
 
+using korvane::text::trim_unicode_whitespace;
+
 std::optional<std::string> header_value(const HeaderList& headers, std::string_view name) {
   for (const auto& [header_name, value] : headers) {
     if (korvane::text::ascii_iequals(header_name, name)) return value;
@@ -25,8 +27,8 @@ HeaderList parse_header_lines(std::span<const std::string_view> lines) {
   for (const std::string_view line : lines) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    headers.emplace_back(std::string(korvane::text::trim_unicode_whitespace(line.substr(0, colon))),
-                         std::string(korvane::text::trim_unicode_whitespace(line.substr(colon + 1))));
+    headers.emplace_back(std::string(trim_unicode_whitespace(line.substr(0, colon))),
+                         std::string(trim_unicode_whitespace(line.substr(colon + 1))));
   }
   return headers;
 }

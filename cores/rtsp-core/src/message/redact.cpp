@@ -2,9 +2,9 @@
 #include <string_view>
 
 #include "common/ascii.hpp"
+#include "common/unicode_whitespace.hpp"
 #include "common/utf8.hpp"
 #include "message/transcript.hpp"
-#include "common/unicode_whitespace.hpp"
 #include "model/sanitized_url.hpp"
 
 namespace korvane::rtsp::wire {
@@ -12,6 +12,8 @@ namespace {
 
 using korvane::text::ascii_iequals;
 using korvane::text::ascii_istarts_with;
+using korvane::text::trim_unicode_whitespace;
+using korvane::text::split_unicode_whitespace;
 
 struct SecretHeader {
   std::string_view name;
@@ -62,7 +64,7 @@ std::vector<std::string_view> lines_with_endings(std::string_view text) {
 std::optional<std::string_view> header_name(std::string_view content) {
   const std::size_t colon = content.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  return korvane::text::trim_unicode_whitespace(content.substr(0, colon));
+  return trim_unicode_whitespace(content.substr(0, colon));
 }
 
 const SecretHeader* secret_header(std::string_view content) {
@@ -89,7 +91,7 @@ bool is_folded_continuation(std::string_view line) {
 std::string with_sanitized_value(std::string_view content) {
   const std::size_t colon = content.find(':');
   const std::string_view raw_value = content.substr(colon + 1);
-  const std::string_view value = korvane::text::trim_unicode_whitespace(raw_value);
+  const std::string_view value = trim_unicode_whitespace(raw_value);
   const std::size_t start = colon + 1 + static_cast<std::size_t>(value.data() - raw_value.data());
   std::string out(content.substr(0, start));
   out += records::sanitize_url(value);
@@ -102,10 +104,10 @@ std::string with_sanitized_value(std::string_view content) {
 std::size_t rtp_info_url_end(std::string_view value, std::size_t from) {
   const std::size_t semicolon = value.find(';', from);
   for (std::size_t comma = value.find(',', from); comma < semicolon; comma = value.find(',', comma + 1)) {
-    if (ascii_istarts_with(korvane::text::trim_unicode_whitespace(value.substr(comma + 1)), "url=")) return comma;
+    if (ascii_istarts_with(trim_unicode_whitespace(value.substr(comma + 1)), "url=")) return comma;
   }
   if (semicolon != std::string_view::npos) return semicolon;
-  const std::string_view trimmed = korvane::text::trim_unicode_whitespace(value);
+  const std::string_view trimmed = trim_unicode_whitespace(value);
   return static_cast<std::size_t>(trimmed.data() - value.data()) + trimmed.size();
 }
 
@@ -144,7 +146,7 @@ std::optional<std::string> with_sanitized_request_url(std::string_view line) {
   const std::size_t kept = line.find_last_not_of("\r\n");
   const std::string_view body = kept == std::string_view::npos ? std::string_view{} : line.substr(0, kept + 1);
   const std::string_view suffix = line.substr(body.size());
-  const auto tokens = korvane::text::split_unicode_whitespace(body);
+  const auto tokens = split_unicode_whitespace(body);
   if (tokens.size() != 3 || !tokens[2].starts_with("RTSP/") || !is_one_of(tokens[0], kMethods)) {
     return std::nullopt;
   }

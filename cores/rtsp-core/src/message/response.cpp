@@ -2,12 +2,15 @@
 
 #include <string_view>
 
+#include "common/unicode_whitespace.hpp"
 #include "common/utf8.hpp"
 #include "message/strict_response.hpp"
-#include "common/unicode_whitespace.hpp"
 
 namespace korvane::rtsp::wire {
 namespace {
+
+using korvane::text::trim_unicode_whitespace;
+using korvane::text::split_unicode_whitespace;
 
 RtspResponse from_strict(StrictResponse strict) {
   RtspResponse response;
@@ -45,12 +48,12 @@ Result<RtspResponse> parse_lenient(std::span<const std::uint8_t> bytes) {
   if (header_text.empty()) return fail("RTSP response empty");
   const auto lines = split_lines(header_text);
 
-  const std::string_view status_line = korvane::text::trim_unicode_whitespace(lines.front());
+  const std::string_view status_line = trim_unicode_whitespace(lines.front());
   if (!status_line.starts_with("RTSP/")) return fail("expected RTSP response");
   const std::size_t space = status_line.find(' ');
   const std::string_view rest =
-      space == std::string_view::npos ? std::string_view{} : korvane::text::trim_unicode_whitespace(status_line.substr(space + 1));
-  const auto tokens = korvane::text::split_unicode_whitespace(rest);
+      space == std::string_view::npos ? std::string_view{} : trim_unicode_whitespace(status_line.substr(space + 1));
+  const auto tokens = split_unicode_whitespace(rest);
   const auto status = tokens.empty() ? std::nullopt : parse_status_code(tokens.front());
   if (!status) return fail("invalid RTSP status line: " + std::string(status_line));
 

@@ -7,6 +7,8 @@
 namespace korvane::rtsp::wire {
 namespace {
 
+using korvane::text::trim_unicode_whitespace;
+
 struct HeadAndBody {
   std::string_view head;
   std::uint64_t body_length = 0;
@@ -55,7 +57,7 @@ RtspMessageSummary build_exchange_record(std::string id, std::string_view direct
   const std::size_t lf = head.find('\n');
   std::string_view first_line = head.substr(0, lf);
   if (lf != std::string_view::npos && first_line.ends_with('\r')) first_line.remove_suffix(1);
-  first_line = korvane::text::trim_unicode_whitespace(first_line);
+  first_line = trim_unicode_whitespace(first_line);
   if (lf != std::string_view::npos) record.headers = parse_header_lines(split_lines(head.substr(lf + 1)));
 
   record.method_or_status = method_or_status(first_line);

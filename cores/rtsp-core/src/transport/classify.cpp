@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "common/ascii.hpp"
-#include "common/utf8.hpp"
 #include "common/unicode_whitespace.hpp"
+#include "common/utf8.hpp"
 
 namespace korvane::rtsp::frames {
 namespace {
+
+using korvane::text::trim_unicode_whitespace;
 
 std::string_view as_chars(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -64,10 +66,10 @@ Result<std::uint64_t> content_length(std::span<const std::uint8_t> header) {
 
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    const auto name = korvane::text::trim_unicode_whitespace(line.substr(0, colon));
+    const auto name = trim_unicode_whitespace(line.substr(0, colon));
     if (!korvane::text::ascii_iequals(name, "content-length")) continue;
 
-    const auto value = korvane::text::trim_unicode_whitespace(line.substr(colon + 1));
+    const auto value = trim_unicode_whitespace(line.substr(colon + 1));
     if (!all_ascii_digits(value)) return fail("invalid RTSP Content-Length");
     auto length = parse_decimal_u64(value);
     if (!length.ok()) return length;
