@@ -27,9 +27,9 @@ MediaEvents H264Depacketizer::seed_from_sdp(const std::vector<MediaTrack>& track
   for (const MediaTrack& track : tracks) {
     if (!is_h264_codec(track.codec)) continue;
     if (track.payload_type) payload_types_.add(*track.payload_type);
-    if (track.sps_b64) state_.sps_seen = true;
     if (track.pps_b64) state_.pps_seen = true;
     if (track.sps_b64) {
+      state_.sps_seen = true;
       // A parameter set that does not decode tells nothing more than that one was announced.
       auto sps = base64::decode_padded(*track.sps_b64);
       if (sps.ok() && sps->size() >= 4) state_.profile_level = profile_level_text((*sps)[1], (*sps)[3]);
