@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
 #include "url/host.hpp"
 #include "url/percent_encoding.hpp"
@@ -11,6 +12,8 @@
 
 namespace korvane::url {
 namespace {
+
+using text::ascii_iequals;
 
 enum class State {
   scheme_start,
@@ -39,7 +42,6 @@ constexpr int kEof = -1;
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char lower(int c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c); }
 
 bool is_special_scheme(std::string_view s) {
   return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
@@ -52,17 +54,9 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
   return std::nullopt;
 }
 
-bool iequals_ascii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool is_single_dot_segment(std::string_view s) { return s == "." || iequals_ascii(s, "%2e"); }
+bool is_single_dot_segment(std::string_view s) { return s == "." || ascii_iequals(s, "%2e"); }
 bool is_double_dot_segment(std::string_view s) {
-  return s == ".." || iequals_ascii(s, ".%2e") || iequals_ascii(s, "%2e.") || iequals_ascii(s, "%2e%2e");
+  return s == ".." || ascii_iequals(s, ".%2e") || ascii_iequals(s, "%2e.") || ascii_iequals(s, "%2e%2e");
 }
 
 bool is_windows_drive_letter(std::string_view s) {
@@ -146,7 +140,7 @@ Result<Url> Parser::run() {
     switch (state_) {
       case State::scheme_start:
         if (is_alpha(c)) {
-          buffer_.push_back(lower(c));
+          buffer_.push_back(text::ascii_lower(static_cast<char>(c)));
           state_ = State::scheme;
         } else {
           state_ = State::no_scheme;
@@ -156,7 +150,7 @@ Result<Url> Parser::run() {
 
       case State::scheme:
         if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-          buffer_.push_back(lower(c));
+          buffer_.push_back(text::ascii_lower(static_cast<char>(c)));
         } else if (c == ':') {
           url_.scheme_ = std::move(buffer_);
           buffer_.clear();
