@@ -58,6 +58,9 @@ TEST(WireParseResponse, LenientReading) {
   } cases[] = {
       {"bare LF line ends", "RTSP/1.0 200 OK\nCSeq: 2\nCSeq: 3\nContent-Length: 2\n\nv=0\n", 200, "200 OK",
        {{"CSeq", "2"}, {"CSeq", "3"}, {"Content-Length", "2"}}, "v=0\n"},
+      {"bare LF head before a CRLF blank line in the body",
+       "RTSP/1.0 200 OK\nCSeq: 4\nContent-Length: 10\n\nv=0\r\n\r\nx\r\n", 200, "200 OK",
+       {{"CSeq", "4"}, {"Content-Length", "10"}}, "v=0\r\n\r\nx\r\n"},
       {"no reason phrase", "RTSP/1.0 200\r\nCSeq: 1\r\n\r\n", 200, "200", {{"CSeq", "1"}}, ""},
       {"plus sign and padding", "  RTSP/1.0  +404   Not Found \r\n\r\n", 404, "+404   Not Found", {}, ""},
       {"body shorter than Content-Length", "RTSP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", 200, "200 OK",

@@ -1,5 +1,6 @@
 #include "message/response.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/unicode_whitespace.hpp"
@@ -36,12 +37,12 @@ std::optional<std::uint16_t> parse_status_code(std::string_view token) {
 
 Result<RtspResponse> parse_lenient(std::span<const std::uint8_t> bytes) {
   const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::size_t header_end = all.find("\r\n\r\n");
-  std::size_t terminator = 4;
-  if (header_end == std::string_view::npos) {
-    header_end = all.find("\n\n");
-    terminator = 2;
-  }
+  // The earliest CR LF CR LF or LF LF ends the head, as when the message was framed: a
+  // blank CRLF line in the body of a bare-LF message is body.
+  const std::size_t crlf_end = all.find("\r\n\r\n");
+  const std::size_t lf_end = all.find("\n\n");
+  const std::size_t header_end = std::min(crlf_end, lf_end);
+  const std::size_t terminator = lf_end < crlf_end ? 2 : 4;
   if (header_end == std::string_view::npos) return fail("RTSP response missing header terminator");
 
   const std::string header_text = korvane::text::decode_utf8_lossy(all.substr(0, header_end));
