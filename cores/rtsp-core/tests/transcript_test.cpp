@@ -165,6 +165,7 @@ TEST(TranscriptRecord, FirstLineAndBody) {
       {"request line without space", "TEARDOWN\r\n\r\n", "TEARDOWN", 0},
       {"empty first line", "\r\nCSeq: 1\r\n\r\n", "", 0},
       {"bare LF framing", "RTSP/1.0 200 OK\nCSeq: 1\n\nabc\n", "200 OK", 4},
+      {"bare LF head, CRLF blank line in body", "RTSP/1.0 200 OK\nCSeq: 1\n\nv=0\r\n\r\nx", "200 OK", 8},
       {"no blank line", "RTSP/1.0 200 OK\r\nCSeq: 1\r\nabc", "200 OK", 0},
       {"invalid byte counts as U+FFFD", "RTSP/1.0 200 OK\r\n\r\n\xff", "200 OK", 3},
   };

@@ -45,4 +45,12 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   }
 }
 
+std::optional<HeadEnd> find_head_end(std::string_view text) {
+  const std::size_t crlf = text.find("\r\n\r\n");
+  const std::size_t lf = text.find("\n\n");
+  if (crlf == std::string_view::npos && lf == std::string_view::npos) return std::nullopt;
+  if (lf < crlf) return HeadEnd{lf, 2};
+  return HeadEnd{crlf, 4};
+}
+
 }  // namespace korvane::rtsp::wire

@@ -27,4 +27,12 @@ HeaderList parse_header_lines(std::span<const std::string_view> lines);
 // Text cut at every LF, one CR dropped from the end of each piece.
 std::vector<std::string_view> split_lines(std::string_view text);
 
+// Where the head of a message ends: the earliest CR LF CR LF or LF LF, so that a bare-LF
+// head is found the same way whatever its body holds.
+struct HeadEnd {
+  std::size_t head_length = 0;        // up to the blank line
+  std::size_t terminator_length = 0;  // the line ends that make the blank line
+};
+std::optional<HeadEnd> find_head_end(std::string_view text);
+
 }  // namespace korvane::rtsp::wire

@@ -1,6 +1,5 @@
 #include "message/response.hpp"
 
-#include <algorithm>
 #include <string_view>
 
 #include "common/unicode_whitespace.hpp"
@@ -37,13 +36,10 @@ std::optional<std::uint16_t> parse_status_code(std::string_view token) {
 
 Result<RtspResponse> parse_lenient(std::span<const std::uint8_t> bytes) {
   const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  // The earliest CR LF CR LF or LF LF ends the head, as when the message was framed: a
-  // blank CRLF line in the body of a bare-LF message is body.
-  const std::size_t crlf_end = all.find("\r\n\r\n");
-  const std::size_t lf_end = all.find("\n\n");
-  const std::size_t header_end = std::min(crlf_end, lf_end);
-  const std::size_t terminator = lf_end < crlf_end ? 2 : 4;
-  if (header_end == std::string_view::npos) return fail("RTSP response missing header terminator");
+  const auto head_end = find_head_end(all);
+  if (!head_end) return fail("RTSP response missing header terminator");
+  const std::size_t header_end = head_end->head_length;
+  const std::size_t terminator = head_end->terminator_length;
 
   const std::string header_text = korvane::text::decode_utf8_lossy(all.substr(0, header_end));
   if (header_text.empty()) return fail("RTSP response empty");

@@ -15,12 +15,9 @@ struct HeadAndBody {
 };
 
 HeadAndBody split_head(std::string_view text) {
-  for (const std::string_view separator : {std::string_view("\r\n\r\n"), std::string_view("\n\n")}) {
-    if (const std::size_t at = text.find(separator); at != std::string_view::npos) {
-      return {text.substr(0, at), text.size() - at - separator.size()};
-    }
-  }
-  return {text, 0};
+  const auto end = find_head_end(text);
+  if (!end) return {text, 0};
+  return {text.substr(0, end->head_length), text.size() - end->head_length - end->terminator_length};
 }
 
 std::string method_or_status(std::string_view first_line) {

@@ -1,6 +1,5 @@
 #include "transport/classify.hpp"
 
-#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "common/ascii.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "common/utf8.hpp"
+#include "message/header_list.hpp"
 
 namespace korvane::rtsp::frames {
 namespace {
@@ -20,16 +20,10 @@ std::string_view as_chars(std::span<const std::uint8_t> bytes) {
 }
 
 // Length of the header block including its terminator, if the terminator is present.
-// The earliest CR LF CR LF or LF LF ends it: a bare-LF message must be framed the same way
-// whether or not the next message already sits behind it in the buffer.
 std::optional<std::size_t> header_length(std::string_view bytes) {
-  const auto crlf = bytes.find("\r\n\r\n");
-  const auto lf = bytes.find("\n\n");
-  const std::size_t crlf_end = crlf == std::string_view::npos ? std::string_view::npos : crlf + 4;
-  const std::size_t lf_end = lf == std::string_view::npos ? std::string_view::npos : lf + 2;
-  const std::size_t end = std::min(crlf_end, lf_end);
-  if (end == std::string_view::npos) return std::nullopt;
-  return end;
+  const auto end = wire::find_head_end(bytes);
+  if (!end) return std::nullopt;
+  return end->head_length + end->terminator_length;
 }
 
 bool all_ascii_digits(std::string_view s) {
