@@ -1,6 +1,6 @@
 #pragma once
 // A session as someone else's session file could hand it to us: a password in the source
-// URL and in SDP controls, an unredacted Authorization line in the transcript, a secret
+// URL, in SDP controls and in a handshake step, an unredacted Authorization line in the transcript, a secret
 // header value, and text that HTML and Markdown would take for markup.
 #include <string>
 
@@ -25,6 +25,8 @@ inline domain::StreamSession hostile_session() {
   message.method_or_status = "DESCRIBE rtsp://admin:Canary-Pa55w0rd@cam.example/live RTSP/1.0";
   message.headers.push_back({"Authorization", "Basic Canary-Pa55w0rd"});
   message.headers.push_back({"Content-Base", "rtsp://admin:Canary-Pa55w0rd@cam.example/live/"});
+  session.handshake.front().summary = message.method_or_status;
+  session.handshake.front().detail = message.method_or_status;
   return session;
 }
 

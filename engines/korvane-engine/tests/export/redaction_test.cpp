@@ -25,6 +25,8 @@ TEST(Redaction, StoredSecretsAreTakenOutAgain) {
   const auto& live = std::get<domain::ProbeSource::LiveRtsp>(session.source.value);
   EXPECT_EQ(live.sanitized_url, "rtsp://cam.example:554/live?token=%3Credacted%3E");
   EXPECT_EQ(session.sdp_tracks.front().control, "rtsp://cam.example/track1");
+  EXPECT_EQ(session.handshake.front().summary, "DESCRIBE rtsp://cam.example/live RTSP/1.0");
+  EXPECT_EQ(session.handshake.front().detail, "DESCRIBE rtsp://cam.example/live RTSP/1.0");
   const auto& message = session.messages.front();
   EXPECT_EQ(message.method_or_status, "DESCRIBE rtsp://cam.example/live RTSP/1.0");
   EXPECT_EQ(message.raw_redacted,

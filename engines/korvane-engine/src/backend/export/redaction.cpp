@@ -51,6 +51,12 @@ void redact_message(domain::RtspExchangeRecord& message) {
   }
 }
 
+void redact_step(domain::HandshakeStep& step) {
+  // A replayed capture's steps repeat the message's first line.
+  step.summary = redacted_text(step.summary);
+  step.detail = redacted_text(step.detail);
+}
+
 }  // namespace
 
 std::string redacted_url(std::string_view url) { return rtsp::records::sanitize_url(url); }
@@ -71,6 +77,7 @@ domain::StreamSession redacted_session(const domain::StreamSession& session) {
     redact_optional_url(track.control);
     redact_optional_url(track.resolved_control);
   }
+  for (auto& step : copy.handshake) redact_step(step);
   for (auto& message : copy.messages) redact_message(message);
   return copy;
 }

@@ -17,8 +17,8 @@ std::string redacted_url(std::string_view url);
 // captures and session files are not URLs and stay as they are.
 std::string redacted_display_target(const domain::StreamSession& session);
 
-// The session with its source URL, SDP control URLs, transcript texts and header values
-// redacted again.
+// The session with its source URL, SDP control URLs, handshake step texts, transcript
+// texts and header values redacted again.
 domain::StreamSession redacted_session(const domain::StreamSession& session);
 
 }  // namespace korvane::backend::exports
