@@ -26,7 +26,7 @@ std::string report_text(const AcceptanceReport& report) {
   w.key("schema");
   w.string(kAcceptanceSchema);
   w.key("product");
-  w.string("korvane");
+  w.string(domain::session_archive::kProduct);
   w.key("version");
   w.string(domain::session_archive::kProductVersion);
   w.key("verdict_boundary");
