@@ -25,8 +25,9 @@ Result<std::string> annex_b_bytes(const domain::StreamSession& session) {
     std::string error(kNoBitstreamError);
     // An archive whose stored bitstream was unreadable opened without one: say so.
     if (auto dropped = metadata_value(session, domain::session_archive::kAnnexBDroppedKey)) {
+      constexpr std::string_view kDroppedPrefix = "dropped: ";
       std::string_view reason = *dropped;
-      if (reason.starts_with("dropped: ")) reason.remove_prefix(9);
+      if (reason.starts_with(kDroppedPrefix)) reason.remove_prefix(kDroppedPrefix.size());
       error += " The session file's stored bitstream could not be read: " + std::string(reason) + ".";
     }
     return fail(std::move(error));
