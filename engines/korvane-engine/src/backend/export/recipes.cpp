@@ -23,18 +23,18 @@ bool stays_as_is(char c) {
 // or the placeholder URL when the session has no RTSP target.
 std::string recipe_url(const domain::StreamSession& session) {
   const std::string target = command_safe_url(redacted_display_target(session));
-  if (target.size() < kRtspScheme.size() || !target.starts_with(kRtspScheme)) return std::string(kPlaceholderUrl);
+  if (!target.starts_with(kRtspScheme)) return std::string(kPlaceholderUrl);
   if (!session.auth_used) return target;
   return std::string(kRtspScheme) + "<USER>:<PASS>@" + target.substr(kRtspScheme.size());
 }
 
 bool uses_tcp(const domain::StreamSession& session) {
   if (session.dual_transport && session.dual_transport->tcp_ok && !session.dual_transport->udp_ok) return true;
-  return session.transport_used.size() >= 3 && text::ascii_ifind(session.transport_used, "TCP") != std::string_view::npos;
+  return text::ascii_ifind(session.transport_used, "TCP") != std::string_view::npos;
 }
 
 std::string_view depayloader(std::string_view codec) {
-  if (codec.size() == 4 && (text::ascii_iequals(codec, "hevc") || text::ascii_iequals(codec, "h265"))) {
+  if (text::ascii_iequals(codec, "hevc") || text::ascii_iequals(codec, "h265")) {
     return "rtph265depay ! h265parse";
   }
   return "rtph264depay ! h264parse";
