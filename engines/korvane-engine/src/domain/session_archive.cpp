@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/base64.hpp"
+#include "common/unicode_whitespace.hpp"
 #include "common/utf8.hpp"
 #include "domain/session_json.hpp"
 #include "json/record.hpp"
@@ -47,45 +48,6 @@ constexpr std::string_view kLegacySessionId = "legacy-session";
 constexpr std::string_view kFallbackFileName = "session.kvsession";
 constexpr std::string_view kNotAnArchive = "file is not a valid Korvane .kvsession archive";
 
-// Unicode White_Space at either end, as UTF-8.
-bool starts_with_white_space(std::string_view s, std::size_t& length) {
-  static constexpr std::array<std::string_view, 19> kMultiByte = {
-      "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
-      "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
-      "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-  if (s.empty()) return false;
-  const auto c = static_cast<unsigned char>(s[0]);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) {
-    length = 1;
-    return true;
-  }
-  for (std::string_view space : kMultiByte) {
-    if (s.starts_with(space)) {
-      length = space.size();
-      return true;
-    }
-  }
-  return false;
-}
-
-bool ends_with_white_space(std::string_view s, std::size_t& length) {
-  for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n) {
-    std::size_t found = 0;
-    if (starts_with_white_space(s.substr(s.size() - n), found) && found == n) {
-      length = n;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string_view trim_unicode_white_space(std::string_view s) {
-  std::size_t length = 0;
-  while (starts_with_white_space(s, length)) s.remove_prefix(length);
-  while (ends_with_white_space(s, length)) s.remove_suffix(length);
-  return s;
-}
-
 StreamSession finish(StreamSession session, const Diagnose& diagnose) {
   session.findings = diagnose(session);
   return session;
@@ -98,7 +60,7 @@ Result<StreamSession> open_envelope(KvsessionEnvelope envelope, const Diagnose& 
   }
   StreamSession session = std::move(envelope.session);
   if (envelope.annex_b_base64) {
-    auto bytes = base64::decode_padded(trim_unicode_white_space(*envelope.annex_b_base64));
+    auto bytes = base64::decode_padded(text::trim_unicode_whitespace(*envelope.annex_b_base64));
     if (bytes.ok()) {
       session.annex_b = std::move(*bytes);
     } else {
