@@ -143,6 +143,32 @@ TEST(Replay, UdpRoutesTakeOnlyServerMediaToTheNegotiatedPorts) {
   EXPECT_EQ(session.annex_b, (std::vector<std::uint8_t>{0, 0, 0, 1, 0x67, 0x42}));
 }
 
+TEST(Replay, SetupTargetsWithCredentialsFindTheirOwnTracks) {
+  PcapWriter w;
+  std::uint64_t t = 5'000'000;
+  auto c2s = [&](const std::string& text) { w.tcp(t += 1000, kClient, kClientPort, kServer, kRtsp, to_bytes(text)); };
+  auto s2c = [&](const std::string& text) { w.tcp(t += 1000, kServer, kRtsp, kClient, kClientPort, to_bytes(text)); };
+  c2s(request("DESCRIBE", "rtsp://admin:canary-pw@10.0.0.9/stream/", 1));
+  s2c(response(1, "200 OK", "Content-Type: application/sdp\r\n", kSdp));
+  // The audio track first: each SETUP must still bind the track it names.
+  c2s(request("SETUP", "rtsp://admin:canary-pw@10.0.0.9/stream/track2", 2,
+              "Transport: RTP/AVP;unicast;client_port=5000-5001\r\n"));
+  s2c(response(2, "200 OK", "Transport: RTP/AVP;unicast;client_port=5000-5001;server_port=6970-6971\r\n"));
+  c2s(request("SETUP", "rtsp://admin:canary-pw@10.0.0.9/stream/track1", 3,
+              "Transport: RTP/AVP;unicast;client_port=5002-5003\r\n"));
+  s2c(response(3, "200 OK", "Transport: RTP/AVP;unicast;client_port=5002-5003;server_port=6972-6973\r\n"));
+  w.udp(t += 1000, kServer, 6970, kClient, 5000, rtp(0, 1, 0, {0xFF}, 0x55));
+  w.udp(t += 1000, kServer, 6972, kClient, 5002, rtp(96, 1, 0, {0x67, 0x42}));
+  const auto session = replay(w);
+  ASSERT_EQ(session.rtp_packets.size(), 2u);
+  EXPECT_EQ(session.rtp_packets[0].channel, 0);
+  EXPECT_EQ(session.rtp_packets[0].track_id, "m1-pt0");
+  EXPECT_EQ(session.rtp_packets[1].channel, 2);
+  EXPECT_EQ(session.rtp_packets[1].track_id, "m0-pt96");
+  EXPECT_EQ(session.annex_b, (std::vector<std::uint8_t>{0, 0, 0, 1, 0x67, 0x42}));
+  for (const auto& message : session.messages) EXPECT_EQ(message.raw_redacted.find("canary-pw"), std::string::npos);
+}
+
 TEST(Replay, RtpWithoutSignallingIsOneStream) {
   PcapWriter w;
   for (std::uint16_t i = 0; i < 4; ++i) {

@@ -22,6 +22,7 @@
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
 #include "message/transcript.hpp"
+#include "model/sanitized_url.hpp"
 #include "pcap/capture/capture.hpp"
 #include "rtcp/rtcp_summary.hpp"
 #include "rtp/rtp_analyzer.hpp"
@@ -270,7 +271,10 @@ class CaptureReplay {
         put_bounded(methods_by_cseq_, *cseq, *method, kMaxCseqEntries);
         put_bounded(request_offsets_by_cseq_, *cseq, offset, kMaxCseqEntries);
         const auto target = request_target(bytes);
-        if (*method == "SETUP" && target) put_bounded(setup_targets_by_cseq_, *cseq, *target, kMaxCseqEntries);
+        // Tracks are known by their sanitised control URL, so the target is looked up the same way.
+        if (*method == "SETUP" && target) {
+          put_bounded(setup_targets_by_cseq_, *cseq, rtsp::records::sanitize_url(*target), kMaxCseqEntries);
+        }
         if ((*method == "OPTIONS" || *method == "DESCRIBE") && target) last_request_url_ = *target;
       }
       related_method = method;
