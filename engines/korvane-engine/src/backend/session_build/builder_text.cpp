@@ -30,19 +30,21 @@ bool is_keyframe_label(std::string_view label) {
   return lower.find("idr") != std::string::npos || lower.find("cra") != std::string::npos;
 }
 
-std::optional<std::uint16_t> parse_decimal_u16(std::string_view word) {
+namespace {
+
+// A decimal with an optional leading "+" that fits `Unsigned`; none for anything else.
+template <typename Unsigned>
+std::optional<Unsigned> parse_decimal_as(std::string_view word) {
   if (!word.empty() && word.front() == '+') word.remove_prefix(1);
   if (word.empty()) return std::nullopt;
-  std::uint32_t value = 0;
+  std::uint64_t value = 0;
   for (const char c : word) {
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (value > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > std::numeric_limits<Unsigned>::max()) return std::nullopt;
   }
-  return static_cast<std::uint16_t>(value);
+  return static_cast<Unsigned>(value);
 }
-
-namespace {
 
 std::string_view first_word(std::string_view text) {
   std::size_t start = 0;
@@ -52,19 +54,11 @@ std::string_view first_word(std::string_view text) {
   return text.substr(start, end - start);
 }
 
-std::optional<std::uint32_t> parse_decimal_u32(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-  if (word.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
-}
-
 }  // namespace
+
+std::optional<std::uint16_t> parse_decimal_u16(std::string_view word) {
+  return parse_decimal_as<std::uint16_t>(word);
+}
 
 std::optional<std::uint16_t> status_code_of(std::string_view method_or_status) {
   return parse_decimal_u16(first_word(method_or_status));
@@ -77,7 +71,7 @@ std::uint32_t lost_packets_in_warning(const std::optional<std::string>& warning)
   if (const auto at = text.find(kMissing); at != std::string_view::npos) {
     std::string_view part = text.substr(at + kMissing.size());
     part = part.substr(0, part.find(kMissing));
-    if (auto count = parse_decimal_u32(first_word(part))) return *count == 0 ? 1 : *count;
+    if (auto count = parse_decimal_as<std::uint32_t>(first_word(part))) return *count == 0 ? 1 : *count;
   }
   const bool reports_loss =
       text.find("gap") != std::string_view::npos || text.find("lost") != std::string_view::npos;
