@@ -6,6 +6,7 @@
 
 #include "common/ascii.hpp"
 #include "common/utf8.hpp"
+#include "message/header_list.hpp"
 
 namespace korvane::backend::pcap {
 
@@ -86,10 +87,11 @@ std::string session_slug(std::string_view file_name) {
 }
 
 std::optional<std::size_t> head_end(ByteSpan bytes) {
+  // The same rule as the live framing, so a capture and a probe cut a message alike.
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (const auto crlf = view.find("\r\n\r\n"); crlf != std::string_view::npos) return crlf + 4;
-  if (const auto lf = view.find("\n\n"); lf != std::string_view::npos) return lf + 2;
-  return std::nullopt;
+  const auto end = rtsp::wire::find_head_end(view);
+  if (!end) return std::nullopt;
+  return end->head_length + end->terminator_length;
 }
 
 std::optional<std::uint64_t> parse_decimal_u64(std::string_view text) {
