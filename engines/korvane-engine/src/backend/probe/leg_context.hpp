@@ -49,6 +49,9 @@ struct LegContext {
   media::H264Depacketizer h264;
   media::H265Depacketizer h265;
   media::RtpAnalyzer analyzer;
+  // Kept from packet to packet so the per-packet results reuse their storage.
+  media::RtpPacketSummary rtp_summary;
+  media::MediaEvents media_events;
   std::vector<UdpPair> udp_pairs;
   std::optional<std::string> session_id;
   SteadyClock::time_point leg_start;

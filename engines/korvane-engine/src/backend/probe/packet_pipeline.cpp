@@ -30,27 +30,34 @@ domain::DiagnosticFinding no_rtp_finding(bool udp) {
 
 }  // namespace
 
-bool is_h265_codec(std::string_view codec) {
-  return text::ascii_iequals(codec, "hevc") || text::ascii_iequals(codec, "h265");
-}
-
 void ingest_rtp_packet(LegContext& leg, std::uint64_t packet_number, std::uint8_t channel, media::ByteView packet) {
   const double offset_ms = leg.offset_ms();
   // A view into the packet, which outlives this call: no copy per packet.
   const auto payload = media::RtpAnalyzer::payload_of(packet);
-  const auto media = leg.analyzer.channel_media(channel);
-  const bool is_video = !media || text::ascii_iequals(*media, "video");
+  const bool is_video = leg.analyzer.channel_is_video(channel);
 
-  auto summary = leg.analyzer.analyze_packet_now("rtp-" + std::to_string(packet_number), channel, packet);
-  if (!summary.ok()) return;
-  const bool analysed = leg.builder.on_rtp_packet(*summary, offset_ms, leg.analyzer.stream_stats(), is_video);
+  media::RtpPacketSummary& summary = leg.rtp_summary;
+  if (!leg.analyzer.analyze_packet_now_into(summary, "rtp-" + std::to_string(packet_number), channel, packet).ok()) {
+    return;
+  }
+  // The summary already carries every stream's statistics: hand those over, not a second copy.
+  std::vector<media::RtpStreamStats> stats;
+  if (!summary.events.empty()) {
+    if (auto* carried = std::get_if<media::MediaEvent::StreamStats>(&summary.events.front().value)) {
+      stats = std::move(carried->streams);
+    }
+  }
+  const bool analysed = leg.builder.on_rtp_packet(summary, offset_ms, std::move(stats), is_video);
   if (!payload || !is_video || !analysed) return;
 
-  const std::string codec = leg.analyzer.channel_codec(channel).value_or("H264");
-  leg.builder.accumulate_payload(codec, *payload);
-  const auto events = is_h265_codec(codec) ? leg.h265.push_packet(*summary, *payload)
-                                           : leg.h264.push_packet(*summary, *payload);
-  deliver_units(leg, events, offset_ms);
+  const media::MediaTrack* track = leg.analyzer.channel_track(channel);
+  leg.builder.accumulate_payload(track ? std::string_view(track->codec) : std::string_view("H264"), *payload);
+  if (leg.analyzer.channel_is_h265(channel)) {
+    leg.h265.push_packet_into(leg.media_events, summary, *payload);
+  } else {
+    leg.h264.push_packet_into(leg.media_events, summary, *payload);
+  }
+  deliver_units(leg, leg.media_events, offset_ms);
 }
 
 void add_outcome_findings(LegContext& leg, bool udp) {

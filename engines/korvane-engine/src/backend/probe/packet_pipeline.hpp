@@ -14,7 +14,4 @@ void ingest_rtp_packet(LegContext& leg, std::uint64_t packet_number, std::uint8_
 // Flushes the depacketizers and adds "no-rtp-after-play" when no RTP packet arrived.
 void add_outcome_findings(LegContext& leg, bool udp);
 
-// True for "hevc" and "h265" in any letter case.
-bool is_h265_codec(std::string_view codec);
-
 }  // namespace korvane::backend::probe
