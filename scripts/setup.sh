@@ -18,6 +18,11 @@ PACKAGES=(
   ffmpeg tcpdump tshark qpdf poppler-utils chromium python3-yaml
   # fonts
   woff2 fonts-noto-cjk ca-certificates
+  # desktop UI: Qt platform layer, OpenGL under Xvfb, static font instances, accessibility bus
+  qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins libgl1-mesa-dri xvfb xauth
+  python3-fonttools at-spi2-core python3-pyatspi dbus
+  # driving and looking at real windows in tests
+  xdotool openbox imagemagick
 )
 
 SUDO=""
