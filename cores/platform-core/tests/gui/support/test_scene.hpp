@@ -1,0 +1,32 @@
+#pragma once
+// The scene the GUI tests draw: texts, a push button and a toggle, reported to the
+// accessibility tree as the toolkit reports its widgets. It keeps what each frame received so
+// that tests can check the window's input and frame counts.
+#include "runner/frame_client.hpp"
+#include "runner/gl_view.hpp"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace korvane::platform::testing {
+
+struct SceneState {
+  bool light = false;
+  bool follow_on = true;  // the toggle's state
+  std::vector<PlatformInput> inputs;  // one per frame, in order
+  std::vector<ColorScheme> schemes;
+  int frames = 0;
+};
+
+std::unique_ptr<FrameClient> make_test_scene(WindowServices& window, SceneState& state);
+
+// A shown, exposed test window that has drawn its first frame and settled.
+std::unique_ptr<GlView> open_scene_window(SceneState& state, int width = 900, int height = 640);
+
+// Runs the event loop until `done` holds or `timeout_ms` passed; returns `done()`.
+bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000);
+
+}  // namespace korvane::platform::testing
