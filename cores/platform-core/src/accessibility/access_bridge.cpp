@@ -4,10 +4,11 @@
 
 #include <QWidget>
 
-#include <memory>
-
 namespace korvane::platform {
 namespace {
+
+using orvex::AccessNode;
+using orvex::Id;
 
 QAccessibleInterface* make_window_interface(const QString&, QObject* object) {
   auto* window = dynamic_cast<AccessibleWindow*>(object);
@@ -33,6 +34,15 @@ class ActivationWatch final : public QAccessible::ActivationObserver {
 
 void send(QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }
 
+QAccessible::State changed_states(const QAccessible::State& a, const QAccessible::State& b) {
+  QAccessible::State changed;
+  changed.disabled = a.disabled != b.disabled;
+  changed.checked = a.checked != b.checked;
+  changed.pressed = a.pressed != b.pressed;
+  changed.focused = a.focused != b.focused;
+  return changed;
+}
+
 }  // namespace
 
 void AccessBridge::install_factory() { QAccessible::installFactory(make_window_interface); }
@@ -44,19 +54,16 @@ AccessBridge::~AccessBridge() {
   for (const auto& [id, qt_id] : registered_) QAccessible::deleteAccessibleInterface(qt_id);
 }
 
-const AccessNode* AccessBridge::node(std::uint64_t id) const {
-  const auto it = index_.find(id);
-  return it == index_.end() ? nullptr : &tree_.nodes[it->second];
+const AccessNode* AccessBridge::node(Id id) const { return tree_.find(id); }
+
+std::vector<Id> AccessBridge::children_of(Id id) const {
+  std::vector<Id> ids;
+  for (const AccessNode* child : tree_.children(id)) ids.push_back(child->id);
+  return ids;
 }
 
-std::span<const std::uint64_t> AccessBridge::children_of(std::uint64_t id) const {
-  const auto it = children_.find(id);
-  if (it == children_.end()) return {};
-  return it->second;
-}
-
-QAccessibleInterface* AccessBridge::interface_for(std::uint64_t id) {
-  if (id == 0) return QAccessible::queryAccessibleInterface(widget_);
+QAccessibleInterface* AccessBridge::interface_for(Id id) {
+  if (id == tree_.root() || id.is_none()) return QAccessible::queryAccessibleInterface(widget_);
   if (node(id) == nullptr) return nullptr;
   if (const auto it = registered_.find(id); it != registered_.end()) {
     return QAccessible::accessibleInterface(it->second);
@@ -66,31 +73,21 @@ QAccessibleInterface* AccessBridge::interface_for(std::uint64_t id) {
   return created;
 }
 
-std::uint64_t AccessBridge::focused_node() const {
-  for (const AccessNode& node : tree_.nodes) {
-    if (node.focused) return node.id;
+Id AccessBridge::focused_node() const {
+  for (const AccessNode* node : tree_.nodes()) {
+    if (node->focused && node->id != tree_.root()) return node->id;
   }
-  return 0;
+  return Id();
 }
 
-void AccessBridge::update(AccessTree tree) {
-  AccessTree before = std::move(tree_);
+void AccessBridge::update(orvex::AccessTree tree) {
+  std::unordered_map<Id, AccessNode> before;
+  for (const AccessNode* node : tree_.nodes()) before.emplace(node->id, *node);
   tree_ = std::move(tree);
-  index_.clear();
-  children_.clear();
-  for (std::size_t i = 0; i < tree_.nodes.size(); ++i) {
-    const AccessNode& node = tree_.nodes[i];
-    // A node whose id repeats or whose parent is not (yet) known hangs nowhere: the toolkit
-    // reports parents first, so anything else is a fault of that frame's tree.
-    if (node.id == 0 || index_.contains(node.id)) continue;
-    if (node.parent != 0 && !index_.contains(node.parent)) continue;
-    index_.emplace(node.id, i);
-    children_[node.parent].push_back(node.id);
-  }
   announce_changes(before);
 }
 
-void AccessBridge::forget(std::uint64_t id) {
+void AccessBridge::forget(Id id) {
   const auto it = registered_.find(id);
   if (it == registered_.end()) return;
   const QAccessible::Id qt_id = it->second;
@@ -98,19 +95,15 @@ void AccessBridge::forget(std::uint64_t id) {
   QAccessible::deleteAccessibleInterface(qt_id);
 }
 
-void AccessBridge::announce_changes(const AccessTree& before) {
-  std::unordered_map<std::uint64_t, const AccessNode*> old_nodes;
-  for (const AccessNode& node : before.nodes) old_nodes.emplace(node.id, &node);
-
+void AccessBridge::announce_changes(const std::unordered_map<Id, AccessNode>& before) {
   bool structure_changed = false;
-  std::vector<std::uint64_t> gone;
+  std::vector<Id> gone;
   for (const auto& [id, qt_id] : registered_) {
-    if (!index_.contains(id)) gone.push_back(id);
+    if (node(id) == nullptr) gone.push_back(id);
   }
-  for (const std::uint64_t id : gone) {
+  for (const Id id : gone) {
     if (QAccessible::isActive()) {
-      QAccessibleEvent event(QAccessible::accessibleInterface(registered_.at(id)),
-                             QAccessible::ObjectDestroyed);
+      QAccessibleEvent event(QAccessible::accessibleInterface(registered_.at(id)), QAccessible::ObjectDestroyed);
       send(event);
     }
     forget(id);
@@ -118,52 +111,48 @@ void AccessBridge::announce_changes(const AccessTree& before) {
   }
   if (!QAccessible::isActive()) return;
 
-  for (const AccessNode& node : tree_.nodes) {
-    if (!index_.contains(node.id) || &tree_.nodes[index_.at(node.id)] != &node) continue;
-    const auto old = old_nodes.find(node.id);
-    if (old == old_nodes.end()) {
+  for (const AccessNode* node : tree_.nodes()) {
+    if (node->id == tree_.root()) continue;
+    const auto old = before.find(node->id);
+    if (old == before.end()) {
       structure_changed = true;
-      if (node.focused) {
-        QAccessibleEvent focus(interface_for(node.id), QAccessible::Focus);
+      if (node->focused) {
+        QAccessibleEvent focus(interface_for(node->id), QAccessible::Focus);
         send(focus);
       }
       continue;
     }
-    const AccessNode& previous = *old->second;
-    if (previous.parent != node.parent) structure_changed = true;
-    if (!registered_.contains(node.id) && !(node.focused && !previous.focused)) continue;
-    QAccessibleInterface* iface = interface_for(node.id);
-    if (previous.name != node.name) {
+    const AccessNode& previous = old->second;
+    if (previous.parent != node->parent) structure_changed = true;
+    const bool gained_focus = node->focused && !previous.focused;
+    // Objects that no client has asked for yet need no events, except the focus.
+    if (!registered_.contains(node->id) && !gained_focus) continue;
+    QAccessibleInterface* iface = interface_for(node->id);
+    if (previous.label != node->label) {
       QAccessibleEvent event(iface, QAccessible::NameChanged);
       send(event);
     }
-    if (previous.value != node.value || previous.numeric_value != node.numeric_value) {
+    if (previous.value != node->value || previous.numeric_value != node->numeric_value) {
       QAccessibleValueChangeEvent event(iface, iface->text(QAccessible::Value));
       send(event);
     }
     const QAccessible::State old_state = qt_state(previous);
-    const QAccessible::State new_state = qt_state(node);
+    const QAccessible::State new_state = qt_state(*node);
     if (!(old_state == new_state)) {
-      QAccessible::State changed;
-      changed.disabled = old_state.disabled != new_state.disabled;
-      changed.checked = old_state.checked != new_state.checked;
-      changed.pressed = old_state.pressed != new_state.pressed;
-      changed.selected = old_state.selected != new_state.selected;
-      changed.focused = old_state.focused != new_state.focused;
-      QAccessibleStateChangeEvent event(iface, changed);
+      QAccessibleStateChangeEvent event(iface, changed_states(old_state, new_state));
       send(event);
     }
-    if (node.focused && !previous.focused) {
+    if (gained_focus) {
       QAccessibleEvent focus(iface, QAccessible::Focus);
       send(focus);
     }
-    if (previous.rect != node.rect) {
+    if (previous.bounds != node->bounds) {
       QAccessibleEvent event(iface, QAccessible::LocationChanged);
       send(event);
     }
   }
   if (structure_changed) {
-    QAccessibleEvent event(interface_for(0), QAccessible::ObjectReorder);
+    QAccessibleEvent event(interface_for(tree_.root()), QAccessible::ObjectReorder);
     send(event);
   }
 }

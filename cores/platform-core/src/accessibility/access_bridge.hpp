@@ -1,17 +1,15 @@
 #pragma once
 // Carries the toolkit's per-frame accessibility tree to Qt's accessibility layer (and through
-// it to AT-SPI). The window's own accessible object is the tree's root; each node becomes a
-// QAccessibleInterface that reads the current frame's node by id, so a node keeps its AT-SPI
-// object for as long as the widget is drawn. Changes between frames become Qt's accessibility
-// events. UI thread only.
-#include "accessibility/access_tree.hpp"
+// it to AT-SPI). The tree's root is the window's own accessible object; every other node becomes
+// a QAccessibleInterface that reads the current frame's node by id, so a widget keeps its AT-SPI
+// object for as long as it is drawn. Changes between frames become Qt accessibility events.
+// UI thread only.
+#include "toolkit/accessibility.hpp"
 
 #include <QAccessible>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -34,25 +32,24 @@ class AccessBridge {
   // Whether anyone listens; the tree is worth building only then.
   static bool active() { return QAccessible::isActive(); }
 
-  void update(AccessTree tree);
+  void update(orvex::AccessTree tree);
 
   // For the accessible objects.
   QWidget* widget() const { return widget_; }
-  const AccessNode* node(std::uint64_t id) const;
-  std::span<const std::uint64_t> children_of(std::uint64_t id) const;
-  QAccessibleInterface* interface_for(std::uint64_t id);  // 0: the window
-  std::uint64_t focused_node() const;
+  orvex::Id root() const { return tree_.root(); }
+  const orvex::AccessNode* node(orvex::Id id) const;
+  std::vector<orvex::Id> children_of(orvex::Id id) const;  // the root's for the window
+  QAccessibleInterface* interface_for(orvex::Id id);       // the window for the root
+  orvex::Id focused_node() const;
 
  private:
-  void announce_changes(const AccessTree& before);
-  void forget(std::uint64_t id);
+  void announce_changes(const std::unordered_map<orvex::Id, orvex::AccessNode>& before);
+  void forget(orvex::Id id);
 
   QWidget* widget_;
   std::unique_ptr<QAccessible::ActivationObserver> activation_;
-  AccessTree tree_;
-  std::unordered_map<std::uint64_t, std::size_t> index_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> children_;
-  std::unordered_map<std::uint64_t, QAccessible::Id> registered_;
+  orvex::AccessTree tree_;
+  std::unordered_map<orvex::Id, QAccessible::Id> registered_;
 };
 
 // Implemented by the window widget whose content the bridge describes.

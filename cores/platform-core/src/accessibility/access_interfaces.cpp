@@ -6,96 +6,73 @@
 #include <QWindow>
 
 namespace korvane::platform {
+
+using orvex::AccessNode;
+using orvex::AccessRole;
+using orvex::Id;
+
 namespace {
 
-QRect screen_rect(const AccessBridge& bridge, const AccessRect& rect) {
-  const QPointF top_left = bridge.widget()->mapToGlobal(QPointF(rect.x, rect.y));
-  return QRectF(top_left, QSizeF(rect.width, rect.height)).toAlignedRect();
+QRect screen_rect(const AccessBridge& bridge, const orvex::Rect& rect) {
+  const QPointF top_left = bridge.widget()->mapToGlobal(QPointF(rect.min.x, rect.min.y));
+  return QRectF(top_left, QSizeF(rect.width(), rect.height())).toAlignedRect();
 }
 
-int index_in(std::span<const std::uint64_t> ids, std::uint64_t id) {
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (ids[i] == id) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-QAccessibleInterface* child_by_index(AccessBridge& bridge, std::uint64_t parent_id, int index) {
-  const auto ids = bridge.children_of(parent_id);
+QAccessibleInterface* child_by_index(AccessBridge& bridge, Id parent, int index) {
+  const auto ids = bridge.children_of(parent);
   if (index < 0 || static_cast<std::size_t>(index) >= ids.size()) return nullptr;
   return bridge.interface_for(ids[static_cast<std::size_t>(index)]);
 }
 
-int index_of_node(const AccessBridge& bridge, std::uint64_t parent_id,
-                  const QAccessibleInterface* child) {
+int index_of_node(const AccessBridge& bridge, Id parent, const QAccessibleInterface* child) {
   const auto* node = dynamic_cast<const AccessNodeInterface*>(child);
   if (node == nullptr) return -1;
-  return index_in(bridge.children_of(parent_id), node->id());
+  const auto ids = bridge.children_of(parent);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] == node->id()) return static_cast<int>(i);
+  }
+  return -1;
 }
 
-}  // namespace
-
-QAccessibleInterface* child_at(AccessBridge& bridge, std::uint64_t parent_id, int x, int y) {
-  const auto ids = bridge.children_of(parent_id);
+QAccessibleInterface* child_at(AccessBridge& bridge, Id parent, int x, int y) {
+  const auto ids = bridge.children_of(parent);
   // Later siblings are drawn on top, so they win where rectangles overlap.
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     const AccessNode* node = bridge.node(*it);
-    if (node != nullptr && screen_rect(bridge, node->rect).contains(x, y)) {
-      return bridge.interface_for(*it);
-    }
+    if (node != nullptr && screen_rect(bridge, node->bounds).contains(x, y)) return bridge.interface_for(*it);
   }
   return nullptr;
 }
 
+}  // namespace
+
 QAccessible::Role qt_role(const AccessNode& node) {
   switch (node.role) {
+    case AccessRole::unknown: return QAccessible::Client;
+    case AccessRole::window: return QAccessible::Window;
     case AccessRole::group: return QAccessible::Grouping;
     case AccessRole::label: return QAccessible::StaticText;
     case AccessRole::button: return QAccessible::Button;
-    case AccessRole::toggle_button: return QAccessible::Button;
-    case AccessRole::check_box: return QAccessible::CheckBox;
     case AccessRole::radio_button: return QAccessible::RadioButton;
     case AccessRole::combo_box: return QAccessible::ComboBox;
     case AccessRole::text_input: return QAccessible::EditableText;
-    case AccessRole::password_input: return QAccessible::EditableText;
     case AccessRole::progress_indicator: return QAccessible::ProgressBar;
-    case AccessRole::list: return QAccessible::List;
-    case AccessRole::list_item: return QAccessible::ListItem;
-    case AccessRole::tab_list: return QAccessible::PageTabList;
-    case AccessRole::tab: return QAccessible::PageTab;
-    case AccessRole::menu_bar: return QAccessible::MenuBar;
-    case AccessRole::menu: return QAccessible::PopupMenu;
-    case AccessRole::menu_item: return QAccessible::MenuItem;
-    case AccessRole::dialog: return QAccessible::Dialog;
-    case AccessRole::table: return QAccessible::Table;
-    case AccessRole::row: return QAccessible::Row;
-    case AccessRole::cell: return QAccessible::Cell;
-    case AccessRole::column_header: return QAccessible::ColumnHeader;
-    case AccessRole::image: return QAccessible::Graphic;
-    case AccessRole::link: return QAccessible::Link;
-    case AccessRole::separator: return QAccessible::Separator;
-    case AccessRole::status_bar: return QAccessible::StatusBar;
-    case AccessRole::tooltip: return QAccessible::ToolTip;
   }
-  return QAccessible::Grouping;
+  return QAccessible::Client;
 }
 
 QAccessible::State qt_state(const AccessNode& node) {
   QAccessible::State state;
   state.disabled = node.disabled;
-  state.focusable = node.focusable;
+  state.focusable = node.has_action(orvex::AccessAction::focus);
   state.focused = node.focused;
-  state.passwordEdit = node.role == AccessRole::password_input;
-  state.editable = node.role == AccessRole::text_input || node.role == AccessRole::password_input;
+  state.editable = node.role == AccessRole::text_input;
   state.readOnly = node.role == AccessRole::label;
   if (node.toggled.has_value()) {
     state.checkable = true;
     state.checked = *node.toggled;
-    if (node.role == AccessRole::toggle_button) state.pressed = *node.toggled;
-    if (node.role == AccessRole::list_item || node.role == AccessRole::tab) {
-      state.selectable = true;
-      state.selected = *node.toggled;
-    }
+    // A button with an on/off state is a toggle button: AT-SPI reads "pressed".
+    if (node.role == AccessRole::button) state.pressed = *node.toggled;
   }
   return state;
 }
@@ -104,24 +81,24 @@ AccessWindowInterface::AccessWindowInterface(QWidget* widget, AccessBridge& brid
     : QAccessibleWidget(widget, QAccessible::Window), bridge_(bridge) {}
 
 int AccessWindowInterface::childCount() const {
-  return static_cast<int>(bridge_.children_of(0).size());
+  return static_cast<int>(bridge_.children_of(bridge_.root()).size());
 }
 
 QAccessibleInterface* AccessWindowInterface::child(int index) const {
-  return child_by_index(bridge_, 0, index);
+  return child_by_index(bridge_, bridge_.root(), index);
 }
 
 int AccessWindowInterface::indexOfChild(const QAccessibleInterface* child) const {
-  return index_of_node(bridge_, 0, child);
+  return index_of_node(bridge_, bridge_.root(), child);
 }
 
 QAccessibleInterface* AccessWindowInterface::childAt(int x, int y) const {
-  return child_at(bridge_, 0, x, y);
+  return child_at(bridge_, bridge_.root(), x, y);
 }
 
 QAccessibleInterface* AccessWindowInterface::focusChild() const {
-  const std::uint64_t focused = bridge_.focused_node();
-  return focused == 0 ? nullptr : bridge_.interface_for(focused);
+  const Id focused = bridge_.focused_node();
+  return focused.is_none() ? nullptr : bridge_.interface_for(focused);
 }
 
 bool AccessNodeInterface::isValid() const { return bridge_.node(id_) != nullptr; }
@@ -134,7 +111,7 @@ QAccessibleInterface* AccessNodeInterface::childAt(int x, int y) const {
 
 QAccessibleInterface* AccessNodeInterface::parent() const {
   const AccessNode* node = bridge_.node(id_);
-  return bridge_.interface_for(node == nullptr ? 0 : node->parent);
+  return bridge_.interface_for(node == nullptr ? Id() : node->parent);
 }
 
 QAccessibleInterface* AccessNodeInterface::child(int index) const {
@@ -150,7 +127,7 @@ int AccessNodeInterface::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QAccessibleInterface* AccessNodeInterface::focusChild() const {
-  const std::uint64_t focused = bridge_.focused_node();
+  const Id focused = bridge_.focused_node();
   const AccessNode* node = bridge_.node(focused);
   return node != nullptr && node->parent == id_ ? bridge_.interface_for(focused) : nullptr;
 }
@@ -159,18 +136,26 @@ QString AccessNodeInterface::text(QAccessible::Text kind) const {
   const AccessNode* node = bridge_.node(id_);
   if (node == nullptr) return {};
   switch (kind) {
-    case QAccessible::Name: return QString::fromStdString(node->name);
+    case QAccessible::Name:
+      // A label's text is its value; screen readers read a static text by its name.
+      if (node->label) return QString::fromStdString(*node->label);
+      if (node->role == AccessRole::label && node->value) return QString::fromStdString(*node->value);
+      return {};
     case QAccessible::Value:
-      if (!node->value.empty() || !node->numeric_value) return QString::fromStdString(node->value);
-      return QString::number(*node->numeric_value);
-    case QAccessible::Description: return QString::fromStdString(node->placeholder);
+      if (node->value) return QString::fromStdString(*node->value);
+      if (node->numeric_value) return QString::number(*node->numeric_value);
+      return {};
+    case QAccessible::Description:
+      if (node->description) return QString::fromStdString(*node->description);
+      if (node->placeholder) return QString::fromStdString(*node->placeholder);
+      return {};
     default: return {};
   }
 }
 
 QRect AccessNodeInterface::rect() const {
   const AccessNode* node = bridge_.node(id_);
-  return node == nullptr ? QRect() : screen_rect(bridge_, node->rect);
+  return node == nullptr ? QRect() : screen_rect(bridge_, node->bounds);
 }
 
 QAccessible::Role AccessNodeInterface::role() const {
@@ -202,6 +187,7 @@ QVariant AccessNodeInterface::currentValue() const {
 }
 
 QVariant AccessNodeInterface::maximumValue() const {
+  // The toolkit reports progress in percent.
   return role() == QAccessible::ProgressBar ? QVariant(100.0) : QVariant();
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The Qt accessible objects over the bridge's tree: the window (root) and one per node.
-#include "accessibility/access_tree.hpp"
+#include "toolkit/accessibility.hpp"
 
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
 
-#include <cstdint>
 
 namespace korvane::platform {
 
@@ -27,9 +26,9 @@ class AccessWindowInterface final : public QAccessibleWidget {
 
 class AccessNodeInterface final : public QAccessibleInterface, public QAccessibleValueInterface {
  public:
-  AccessNodeInterface(AccessBridge& bridge, std::uint64_t id) : bridge_(bridge), id_(id) {}
+  AccessNodeInterface(AccessBridge& bridge, orvex::Id id) : bridge_(bridge), id_(id) {}
 
-  std::uint64_t id() const { return id_; }
+  orvex::Id id() const { return id_; }
 
   bool isValid() const override;
   QObject* object() const override { return nullptr; }
@@ -55,12 +54,10 @@ class AccessNodeInterface final : public QAccessibleInterface, public QAccessibl
 
  private:
   AccessBridge& bridge_;
-  std::uint64_t id_;
+  orvex::Id id_;
 };
 
-// Shared by both kinds: the child of `parent_id` at screen point (x, y), or null.
-QAccessibleInterface* child_at(AccessBridge& bridge, std::uint64_t parent_id, int x, int y);
-QAccessible::Role qt_role(const AccessNode& node);
-QAccessible::State qt_state(const AccessNode& node);
+QAccessible::Role qt_role(const orvex::AccessNode& node);
+QAccessible::State qt_state(const orvex::AccessNode& node);
 
 }  // namespace korvane::platform

@@ -14,18 +14,19 @@
 namespace korvane::platform {
 namespace {
 
-// Qt reports one wheel notch as 120 eighths of a degree.
-constexpr float notch = 120.0f;
-// Touchpads report pixels; this many make one line.
-constexpr float pixels_per_line = 20.0f;
+using orvex::Vec2;
 
-std::optional<PointerButton> button_from_qt(Qt::MouseButton button) {
+// Qt reports one wheel notch as 120 eighths of a degree; the toolkit scrolls 40 points a notch.
+constexpr float angle_per_notch = 120.0f;
+constexpr float points_per_notch = 40.0f;
+
+std::optional<orvex::PointerButton> button_from_qt(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return PointerButton::primary;
-    case Qt::RightButton: return PointerButton::secondary;
-    case Qt::MiddleButton: return PointerButton::middle;
-    case Qt::BackButton: return PointerButton::back;
-    case Qt::ForwardButton: return PointerButton::forward;
+    case Qt::LeftButton: return orvex::PointerButton::Primary;
+    case Qt::RightButton: return orvex::PointerButton::Secondary;
+    case Qt::MiddleButton: return orvex::PointerButton::Middle;
+    case Qt::BackButton: return orvex::PointerButton::Extra1;
+    case Qt::ForwardButton: return orvex::PointerButton::Extra2;
     default: return std::nullopt;
   }
 }
@@ -39,47 +40,51 @@ bool is_typed_text(const QString& text) {
   return true;
 }
 
-FileDrag file_drag(const QDropEvent& event) {
-  FileDrag drag;
-  drag.x = static_cast<float>(event.position().x());
-  drag.y = static_cast<float>(event.position().y());
-  if (event.mimeData() == nullptr) return drag;
-  for (const QUrl& url : event.mimeData()->urls()) {
-    if (url.isLocalFile()) drag.paths.push_back(url.toLocalFile().toStdString());
+Vec2 position_of(const QPointF& position) {
+  return Vec2{static_cast<float>(position.x()), static_cast<float>(position.y())};
+}
+
+std::vector<std::string> local_files(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
   }
-  return drag;
+  return paths;
 }
 
 }  // namespace
 
-bool InputCollector::take(QEvent* event) {
-  auto& events = batch_.events;
+bool InputCollector::take(QEvent* event, float pixels_per_point) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool pressed = event->type() == QEvent::KeyPress;
-      const Modifiers modifiers = modifiers_from_qt(key->modifiers());
-      batch_.modifiers = modifiers;
-      events.push_back(KeyEvent{key_from_qt(key->key()), pressed, key->isAutoRepeat(), modifiers});
-      if (pressed && !modifiers.ctrl && !modifiers.super && is_typed_text(key->text())) {
-        events.push_back(TextEvent{key->text().toStdString()});
+      modifiers_ = modifiers_from_qt(key->modifiers());
+      if (const auto code = key_from_qt(key->key())) {
+        events_.push_back(orvex::KeyEvent{*code, pressed, key->isAutoRepeat(), modifiers_});
+      }
+      if (pressed && !modifiers_.ctrl && is_typed_text(key->text())) {
+        events_.push_back(orvex::TextEvent{key->text().toStdString()});
       }
       event->accept();
       return true;
     }
     case QEvent::InputMethod: {
       const auto* ime = static_cast<QInputMethodEvent*>(event);
-      if (!ime->commitString().isEmpty()) events.push_back(TextEvent{ime->commitString().toStdString()});
-      events.push_back(PreeditEvent{ime->preeditString().toStdString()});
+      using Kind = orvex::ImeEvent::Kind;
+      if (!ime->commitString().isEmpty()) {
+        events_.push_back(orvex::ImeEvent{Kind::Commit, ime->commitString().toStdString()});
+      }
+      events_.push_back(orvex::ImeEvent{Kind::Preedit, ime->preeditString().toStdString()});
       event->accept();
       return true;
     }
     case QEvent::MouseMove: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      batch_.modifiers = modifiers_from_qt(mouse->modifiers());
-      events.push_back(PointerMoveEvent{static_cast<float>(mouse->position().x()),
-                                        static_cast<float>(mouse->position().y())});
+      modifiers_ = modifiers_from_qt(mouse->modifiers());
+      events_.push_back(orvex::PointerMoved{position_of(mouse->position())});
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -88,52 +93,50 @@ bool InputCollector::take(QEvent* event) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       const auto button = button_from_qt(mouse->button());
       if (!button) return false;
-      batch_.modifiers = modifiers_from_qt(mouse->modifiers());
-      const float x = static_cast<float>(mouse->position().x());
-      const float y = static_cast<float>(mouse->position().y());
-      events.push_back(PointerMoveEvent{x, y});
-      events.push_back(PointerButtonEvent{x, y, *button, event->type() != QEvent::MouseButtonRelease,
-                                          batch_.modifiers});
+      modifiers_ = modifiers_from_qt(mouse->modifiers());
+      const Vec2 position = position_of(mouse->position());
+      // The toolkit counts double and triple clicks itself from the presses.
+      events_.push_back(orvex::PointerMoved{position});
+      events_.push_back(orvex::PointerButtonEvent{
+          position, *button, event->type() != QEvent::MouseButtonRelease, modifiers_});
       return true;
     }
     case QEvent::Leave:
-      events.push_back(PointerLeftEvent{});
+      events_.push_back(orvex::PointerGone{});
       return true;
     case QEvent::Wheel: {
       const auto* wheel = static_cast<QWheelEvent*>(event);
-      const Modifiers modifiers = modifiers_from_qt(wheel->modifiers());
-      batch_.modifiers = modifiers;
+      modifiers_ = modifiers_from_qt(wheel->modifiers());
       const QPoint pixels = wheel->pixelDelta();
       const QPoint angle = wheel->angleDelta();
+      Vec2 delta;
       if (!pixels.isNull()) {
-        events.push_back(WheelEvent{pixels.x() / pixels_per_line, pixels.y() / pixels_per_line, modifiers});
+        delta = Vec2{pixels.x() / pixels_per_point, pixels.y() / pixels_per_point};
       } else {
-        events.push_back(WheelEvent{angle.x() / notch, angle.y() / notch, modifiers});
+        delta = Vec2{angle.x() / angle_per_notch * points_per_notch, angle.y() / angle_per_notch * points_per_notch};
       }
+      events_.push_back(orvex::WheelEvent{delta, modifiers_});
       return true;
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-      events.push_back(FocusEvent{event->type() == QEvent::FocusIn});
-      if (event->type() == QEvent::FocusOut) batch_.modifiers = {};
+      events_.push_back(orvex::WindowFocus{event->type() == QEvent::FocusIn});
+      // Keys released while another window had the keyboard never reach us.
+      if (event->type() == QEvent::FocusOut) modifiers_ = {};
       return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      batch_.has_drag_over = true;
-      batch_.drag_over = file_drag(*drag);
+      events_.push_back(orvex::FileDragOver{position_of(drag->position()), local_files(drag->mimeData())});
       drag->acceptProposedAction();
       return true;
     }
     case QEvent::DragLeave:
-      batch_.has_drag_over = false;
-      batch_.drag_over = {};
+      events_.push_back(orvex::FileDragLeave{});
       return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      batch_.has_drag_over = false;
-      batch_.drag_over = {};
-      batch_.drops.push_back(file_drag(*drop));
+      events_.push_back(orvex::FileDrop{position_of(drop->position()), local_files(drop->mimeData())});
       drop->acceptProposedAction();
       return true;
     }
@@ -141,14 +144,6 @@ bool InputCollector::take(QEvent* event) {
   }
 }
 
-PlatformInput InputCollector::take_batch() {
-  PlatformInput batch;
-  batch.modifiers = batch_.modifiers;
-  batch.has_drag_over = batch_.has_drag_over;
-  batch.drag_over = batch_.drag_over;
-  std::swap(batch.events, batch_.events);
-  std::swap(batch.drops, batch_.drops);
-  return batch;
-}
+std::vector<orvex::Event> InputCollector::take_events() { return std::exchange(events_, {}); }
 
 }  // namespace korvane::platform

@@ -1,7 +1,9 @@
 #pragma once
-// Turns the window's Qt events into platform input, in arrival order, until the next frame
-// takes them.
-#include "input/platform_input.hpp"
+// Turns the window's Qt events into the toolkit's input events, in arrival order, until the
+// next frame takes them.
+#include "toolkit/input.hpp"
+
+#include <vector>
 
 class QEvent;
 
@@ -10,12 +12,15 @@ namespace korvane::platform {
 class InputCollector {
  public:
   // True when the event was input and has been taken (and accepted where Qt asks for it).
-  bool take(QEvent* event);
-  // Hands the batch to a frame. A drag in progress stays until it leaves or drops.
-  PlatformInput take_batch();
+  // `pixels_per_point` converts touch-pad pixels to points.
+  bool take(QEvent* event, float pixels_per_point);
+  // The events since the previous frame; the modifiers held after the last of them.
+  std::vector<orvex::Event> take_events();
+  const orvex::Modifiers& modifiers() const { return modifiers_; }
 
  private:
-  PlatformInput batch_;
+  std::vector<orvex::Event> events_;
+  orvex::Modifiers modifiers_;
 };
 
 }  // namespace korvane::platform

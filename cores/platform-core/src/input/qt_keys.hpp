@@ -1,12 +1,15 @@
 #pragma once
-// Qt's key codes and modifier flags in the window's own terms.
-#include "input/platform_input.hpp"
+// Qt's key codes and modifier flags as the toolkit's.
+#include "toolkit/input.hpp"
 
 #include <Qt>
 
+#include <optional>
+
 namespace korvane::platform {
 
-Key key_from_qt(int qt_key);
-Modifiers modifiers_from_qt(Qt::KeyboardModifiers modifiers);
+// None for keys the toolkit has no code for (they still type their text).
+std::optional<orvex::Key> key_from_qt(int qt_key);
+orvex::Modifiers modifiers_from_qt(Qt::KeyboardModifiers modifiers);
 
 }  // namespace korvane::platform

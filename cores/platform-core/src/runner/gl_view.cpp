@@ -1,5 +1,7 @@
 #include "runner/gl_view.hpp"
 
+#include "runner/window_output.hpp"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -12,26 +14,18 @@
 namespace korvane::platform {
 namespace {
 
-// ImGui refuses a zero time step; the first frame and a clock that did not move get this one.
-constexpr double shortest_step_s = 1.0 / 1000.0;
-
-Qt::Edges qt_edges(std::uint8_t edges) {
-  Qt::Edges result;
-  if (edges & resize_left) result |= Qt::LeftEdge;
-  if (edges & resize_top) result |= Qt::TopEdge;
-  if (edges & resize_right) result |= Qt::RightEdge;
-  if (edges & resize_bottom) result |= Qt::BottomEdge;
-  return result;
-}
+// The caret is a thin rectangle; the input method places its candidate window below it.
+constexpr float caret_height = 18.0f;
 
 }  // namespace
 
-GlView::GlView(const WindowOptions& options, ClientFactory factory)
+GlView::GlView(const WindowOptions& options, AppFactory factory)
     : factory_(std::move(factory)),
-      imgui_(*this),
       scheduler_([this] { update(); }),
       scheme_([this](ColorScheme) { update(); }),
       bridge_(this, [this] { update(); }) {
+  context_.set_repaint_sink(scheduler_.handle());
+  context_.set_clipboard_reader([] { return QGuiApplication::clipboard()->text().toStdString(); });
   setWindowTitle(QString::fromStdString(options.title));
   if (!options.decorations) setWindowFlag(Qt::FramelessWindowHint);
   if (!options.icon_png.empty()) {
@@ -49,95 +43,126 @@ GlView::GlView(const WindowOptions& options, ClientFactory factory)
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
-  setAttribute(Qt::WA_InputMethodEnabled, true);
-  // QOpenGLWidget would otherwise repaint the whole window on every partial update anyway.
+  setAttribute(Qt::WA_InputMethodEnabled, false);
   setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
 }
 
 GlView::~GlView() {
   makeCurrent();
-  imgui_.make_current();
-  client_.reset();
+  ImGui::SetCurrentContext(context_.imgui());
+  app_.reset();
   renderer_.reset();
   doneCurrent();
 }
 
 void GlView::fail(std::string reason) {
   failure_ = std::move(reason);
-  QMetaObject::invokeMethod(this, [this] { QOpenGLWidget::close(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void GlView::initializeGL() {
-  const QSurfaceFormat format = context()->format();
-  if (!context()->isValid() || format.version() < qMakePair(3, 3)) {
+  if (!QOpenGLContext::currentContext()->isValid() ||
+      QOpenGLContext::currentContext()->format().version() < qMakePair(3, 3)) {
     fail("OpenGL 3.3 is not available");
     return;
   }
-  imgui_.make_current();
+  ImGui::SetCurrentContext(context_.imgui());
   renderer_ = std::make_unique<ImGuiGlRenderer>();
   if (!renderer_->ready()) {
     fail("the OpenGL renderer could not be set up");
     return;
   }
-  client_ = factory_(*this);
+  app_ = factory_(context_, *this);
   clock_.start();
 }
 
-void GlView::paintGL() {
-  if (!client_ || !renderer_) return;
-  imgui_.make_current();
-  ImGuiIO& io = ImGui::GetIO();
-  const float scale = screen_scale();
-  io.DisplaySize = ImVec2(static_cast<float>(width()), static_cast<float>(height()));
-  io.DisplayFramebufferScale = ImVec2(scale, scale);
-  const double elapsed = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
-  clock_.restart();
-  const double step = frames_drawn_ == 0 ? shortest_step_s : std::max(elapsed, shortest_step_s);
-  io.DeltaTime = static_cast<float>(step);
-
-  Frame frame(*this);
-  frame.input = input_.take_batch();
-  frame.delta_seconds = step;
-  frame.width = io.DisplaySize.x;
-  frame.height = io.DisplaySize.y;
-  frame.screen_scale = scale;
-  frame.color_scheme = scheme_.scheme();
-  frame.accessibility_active = AccessBridge::active();
-  renderer_->begin_frame();
-  client_->frame(frame);
-  if (frame.fonts_changed) renderer_->reload_fonts();
-  ImDrawData* draw_data = ImGui::GetDrawData();
-  renderer_->render(draw_data != nullptr && draw_data->Valid ? draw_data : nullptr,
-                    frame.clear_color.data());
-  ++frames_drawn_;
-  if (frame.accessibility_active) bridge_.update(std::move(frame.accessibility));
-  after_frame();
+orvex::InputFrame GlView::next_input() {
+  orvex::InputFrame input;
+  input.time = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+  // The first frame has no previous one; the toolkit takes its own step then.
+  input.delta_time = frames_drawn_ == 0 ? 0.0f : static_cast<float>(input.time - last_frame_time_);
+  last_frame_time_ = input.time;
+  input.screen_size = orvex::Vec2{static_cast<float>(width()), static_cast<float>(height())};
+  input.pixels_per_point = screen_scale();
+  input.focused = isActiveWindow();
+  input.modifiers = input_.modifiers();
+  input.events = input_.take_events();
+  return input;
 }
 
-void GlView::after_frame() {
-  if (const auto shape = cursor_for_imgui(); shape && cursor().shape() != *shape) setCursor(*shape);
-  const std::optional<QRectF> text_cursor = text_cursor_rect();
-  const bool editing = text_cursor.has_value();
-  if (testAttribute(Qt::WA_InputMethodEnabled) != editing) {
-    setAttribute(Qt::WA_InputMethodEnabled, editing);
+void GlView::paintGL() {
+  if (!app_ || !renderer_) return;
+  ImGui::SetCurrentContext(context_.imgui());
+  context_.set_system_dark(scheme_.scheme() == ColorScheme::dark);
+  context_.set_accessibility(AccessBridge::active());
+  const orvex::InputFrame input = next_input();
+  renderer_->begin_frame();
+  orvex::FrameOutput output = context_.run_frame(input, [this](orvex::Ui& ui) { app_->update(ui); });
+  if (std::exchange(fonts_changed_, false)) renderer_->reload_fonts();
+  const ImVec4 clear = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  const float clear_rgba[4] = {clear.x, clear.y, clear.z, 1.0f};
+  renderer_->render(output.draw_data, clear_rgba);
+  ++frames_drawn_;
+  apply(output);
+}
+
+void GlView::apply(orvex::FrameOutput& output) {
+  if (output.repaint_after) scheduler_.handle()->request_repaint_after(*output.repaint_after);
+  const Qt::CursorShape shape = qt_cursor(output.cursor);
+  if (cursor().shape() != shape) setCursor(shape);
+  if (output.copied_text) QGuiApplication::clipboard()->setText(QString::fromStdString(*output.copied_text));
+
+  std::optional<QRectF> caret;
+  if (output.text_input_active && output.ime_caret) {
+    caret = QRectF(output.ime_caret->min.x, output.ime_caret->min.y, 1.0,
+                   output.ime_caret->height() > 0 ? output.ime_caret->height() : caret_height);
+  }
+  if (testAttribute(Qt::WA_InputMethodEnabled) != output.text_input_active) {
+    setAttribute(Qt::WA_InputMethodEnabled, output.text_input_active);
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
   }
-  if (text_cursor != text_cursor_) {
-    text_cursor_ = text_cursor;
-    if (editing) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+  if (caret != ime_caret_) {
+    ime_caret_ = caret;
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+  }
+  if (context_.accessibility_active()) bridge_.update(std::move(output.access_tree));
+  for (const orvex::WindowCommand& command : output.commands) run_command(command);
+}
+
+void GlView::run_command(const orvex::WindowCommand& command) {
+  using Kind = orvex::WindowCommand::Kind;
+  switch (command.kind) {
+    case Kind::minimize: showMinimized(); break;
+    case Kind::set_maximized:
+      if (command.maximized) {
+        showMaximized();
+      } else {
+        showNormal();
+      }
+      break;
+    case Kind::start_move:
+      if (windowHandle() != nullptr) windowHandle()->startSystemMove();
+      break;
+    case Kind::start_resize:
+      if (windowHandle() != nullptr && command.edges != 0) windowHandle()->startSystemResize(qt_edges(command.edges));
+      break;
+    // Closing tears the window down; not from inside its own paint.
+    case Kind::close: QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); break;
+    case Kind::focus:
+      activateWindow();
+      raise();
+      break;
   }
 }
 
 bool GlView::event(QEvent* event) {
-  if (input_.take(event)) {
+  if (input_.take(event, screen_scale())) {
     update();
     return true;
   }
   switch (event->type()) {
     case QEvent::WindowStateChange:
-    case QEvent::ActivationChange:
-      update();
-      break;
+    case QEvent::ActivationChange: update(); break;
     default: break;
   }
   return QOpenGLWidget::event(event);
@@ -145,48 +170,15 @@ bool GlView::event(QEvent* event) {
 
 QVariant GlView::inputMethodQuery(Qt::InputMethodQuery query) const {
   switch (query) {
-    case Qt::ImEnabled: return text_cursor_.has_value();
-    case Qt::ImCursorRectangle:
-      return text_cursor_ ? QVariant(text_cursor_->toAlignedRect()) : QVariant(QRect());
+    case Qt::ImEnabled: return ime_caret_.has_value();
+    case Qt::ImCursorRectangle: return ime_caret_ ? QVariant(ime_caret_->toAlignedRect()) : QVariant(QRect());
     default: return QOpenGLWidget::inputMethodQuery(query);
-  }
-}
-
-void GlView::minimize() { showMinimized(); }
-
-void GlView::set_maximized(bool maximized) {
-  if (maximized) {
-    showMaximized();
-  } else {
-    showNormal();
   }
 }
 
 bool GlView::maximized() const { return isMaximized(); }
 
 bool GlView::focused() const { return isActiveWindow(); }
-
-void GlView::start_system_move() {
-  if (windowHandle() != nullptr) windowHandle()->startSystemMove();
-}
-
-void GlView::start_system_resize(std::uint8_t edges) {
-  if (windowHandle() != nullptr && edges != 0) windowHandle()->startSystemResize(qt_edges(edges));
-}
-
-void GlView::close() {
-  // The frame that asks is still running; the window closes once it has been drawn.
-  QMetaObject::invokeMethod(this, [this] { QOpenGLWidget::close(); }, Qt::QueuedConnection);
-}
-
-std::string GlView::clipboard_text() const {
-  return QGuiApplication::clipboard()->text().toStdString();
-}
-
-void GlView::set_clipboard_text(std::string_view text) {
-  QGuiApplication::clipboard()->setText(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
 
 float GlView::screen_scale() const { return static_cast<float>(devicePixelRatioF()); }
 

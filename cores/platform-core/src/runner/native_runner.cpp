@@ -17,7 +17,7 @@ void prepare_qt_platform() {
   AccessBridge::install_factory();
 }
 
-Result<void> run_native_window(const WindowOptions& options, ClientFactory factory) {
+Result<void> run_native_window(const WindowOptions& options, AppFactory factory) {
   prepare_qt_platform();
   // QApplication keeps references to both for its whole life.
   std::string program = options.application_name.empty() ? std::string("korvane") : options.application_name;

@@ -4,7 +4,7 @@
 // in the order the application's threads need: the client (which stops and joins its threads),
 // then the renderer, then Qt.
 #include "common/result.hpp"
-#include "runner/frame_client.hpp"
+#include "runner/app.hpp"
 #include "runner/window_options.hpp"
 
 namespace korvane::platform {
@@ -15,6 +15,6 @@ namespace korvane::platform {
 void prepare_qt_platform();
 
 // Errors: "OpenGL 3.3 is not available", "the OpenGL renderer could not be set up".
-Result<void> run_native_window(const WindowOptions& options, ClientFactory factory);
+Result<void> run_native_window(const WindowOptions& options, AppFactory factory);
 
 }  // namespace korvane::platform

@@ -2,6 +2,8 @@
 // Repaint requests from any thread. A request posts one event to the UI thread, which asks
 // the window for a frame; requests for a later time share one timer that always runs to the
 // earliest deadline. Without requests no frame is drawn, so an idle window costs nothing.
+#include "toolkit/repaint.hpp"
+
 #include <QObject>
 #include <QTimer>
 
@@ -15,11 +17,11 @@ namespace korvane::platform {
 
 class RepaintScheduler;
 
-// The thread-safe side that worker, camera and dialog threads keep. It may outlive the window:
-// requests made after the window has gone are ignored.
-class RepaintHandle {
+// The thread-safe side that worker, camera and dialog threads keep (through the toolkit's
+// repaint handle). It may outlive the window: requests made after the window has gone are ignored.
+class RepaintHandle final : public orvex::RepaintSink {
  public:
-  void request_repaint();
+  void request_repaint() override;
   // Asks for a frame once `seconds` have passed. Zero, negative or not-a-number: at once;
   // infinite: never.
   void request_repaint_after(double seconds);

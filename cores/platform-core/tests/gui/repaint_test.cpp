@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <thread>
 
 namespace korvane::platform::testing {
@@ -15,16 +17,6 @@ namespace {
 // Long enough that a stray frame from the window system would have arrived; only used to
 // watch for frames that must NOT come.
 constexpr int quiet_period_ms = 400;
-
-// Waits until the window stops drawing (the first frames after showing come from exposes).
-void settle(GlView& view) {
-  std::uint64_t seen = view.frames_drawn();
-  for (;;) {
-    QTest::qWait(quiet_period_ms);
-    if (view.frames_drawn() == seen) return;
-    seen = view.frames_drawn();
-  }
-}
 
 TEST(Repaint, IdleWindowDrawsNothing) {
   SceneState state;

@@ -1,60 +1,63 @@
 #include "support/test_scene.hpp"
 
-#include <QElapsedTimer>
-#include <QSignalSpy>
+#include "toolkit/ui.hpp"
 
-#include <imgui.h>
+#include <QElapsedTimer>
 
 namespace korvane::platform::testing {
 namespace {
 
-AccessNode node(std::uint64_t id, AccessRole role, std::string name, ImVec2 min, ImVec2 size) {
-  AccessNode node;
-  node.id = id;
-  node.role = role;
-  node.name = std::move(name);
-  node.focusable = true;
-  node.clickable = true;
-  node.rect = AccessRect{min.x, min.y, size.x, size.y};
-  return node;
+using orvex::Color;
+using orvex::CornerRadius;
+using orvex::FontId;
+using orvex::Rect;
+using orvex::Sense;
+using orvex::Vec2;
+
+// Long enough that a stray frame from the window system would have arrived; only used to
+// watch for frames that must NOT come.
+constexpr int quiet_period_ms = 400;
+
+void report_button(orvex::Ui& ui, const orvex::Response& response, std::string label,
+                   std::optional<bool> selected = std::nullopt) {
+  orvex::WidgetAccessInfo info;
+  info.kind = orvex::WidgetKind::button;
+  info.label = std::move(label);
+  info.selected = selected;
+  if (orvex::AccessNode* node = ui.ctx().access_node(response.id, ui.access_parent())) {
+    orvex::fill_node(*node, info);
+  }
 }
 
-class TestScene final : public FrameClient {
+class TestScene final : public App {
  public:
   explicit TestScene(SceneState& state) : state_(state) {}
 
-  void frame(Frame& frame) override {
-    ++state_.frames;
-    state_.inputs.push_back(frame.input);
-    state_.schemes.push_back(frame.color_scheme);
-    ImGuiIO& io = ImGui::GetIO();
-    for (const InputEvent& event : frame.input.events) {
-      if (const auto* move = std::get_if<PointerMoveEvent>(&event)) io.MousePos = ImVec2(move->x, move->y);
-      if (const auto* button = std::get_if<PointerButtonEvent>(&event)) {
-        if (button->button == PointerButton::primary) io.MouseDown[0] = button->pressed;
-      }
+  void update(orvex::Ui& ui) override {
+    if (ui.ctx().pass_index() == 0) {
+      ++state_.frames;
+      for (const auto& event : ui.ctx().input().events()) state_.events.push_back(event);
     }
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::Begin("scene", nullptr, ImGuiWindowFlags_NoDecoration);
-    ImGui::TextUnformatted("Korvane test scene");
-    const bool probe = ImGui::Button("Probe");
-    (void)probe;
-    const ImVec2 probe_min = ImGui::GetItemRectMin();
-    const ImVec2 probe_size = ImGui::GetItemRectSize();
-    ImGui::Checkbox("Follow", &state_.follow_on);
-    const ImVec2 follow_min = ImGui::GetItemRectMin();
-    const ImVec2 follow_size = ImGui::GetItemRectSize();
-    ImGui::End();
-    ImGui::Render();
-    if (frame.accessibility_active) {
-      frame.accessibility.nodes.push_back(
-          node(1, AccessRole::button, "Probe", probe_min, probe_size));
-      AccessNode follow = node(2, AccessRole::toggle_button, "Follow", follow_min, follow_size);
-      follow.toggled = state_.follow_on;
-      frame.accessibility.nodes.push_back(follow);
+    const Color background = state_.light ? Color::from_hex(0xF8F9FC) : Color::from_hex(0x0E0F14);
+    const Color text = state_.light ? Color::from_hex(0x17191F) : Color::from_hex(0xF4F5FA);
+    const Color accent = state_.light ? Color::from_hex(0x4353FF) : Color::from_hex(0x4F5DF0);
+    ui.painter().rect_filled(ui.max_rect(), CornerRadius::same(0), background);
+    const Rect title = ui.allocate_exact_size(Vec2{300, 24}, Sense::hover()).rect;
+    ui.painter().text(title.left_top(), Vec2{0, 0}, "Korvane test scene", FontId::proportional(13), text);
+
+    const orvex::Response probe = ui.allocate_exact_size(Vec2{96, 28}, Sense::click_sense());
+    ui.painter().rect_filled(probe.rect, CornerRadius::same(6), accent);
+    ui.painter().text(probe.rect.center(), Vec2{0.5f, 0.5f}, "Probe", FontId::proportional(13), Color::white());
+    report_button(ui, probe, "Probe");
+
+    const orvex::Response follow = ui.allocate_exact_size(Vec2{96, 28}, Sense::click_sense());
+    if (follow.clicked()) {
+      state_.follow_on = !state_.follow_on;
+      ++state_.follow_clicks;
     }
+    ui.painter().rect_filled(follow.rect, CornerRadius::same(6), state_.follow_on ? accent : background);
+    ui.painter().text(follow.rect.center(), Vec2{0.5f, 0.5f}, "Follow", FontId::proportional(13), text);
+    report_button(ui, follow, "Follow", state_.follow_on);
   }
 
  private:
@@ -63,7 +66,7 @@ class TestScene final : public FrameClient {
 
 }  // namespace
 
-std::unique_ptr<FrameClient> make_test_scene(WindowServices&, SceneState& state) {
+std::unique_ptr<App> make_test_scene(orvex::Context&, SceneState& state) {
   return std::make_unique<TestScene>(state);
 }
 
@@ -72,7 +75,7 @@ std::unique_ptr<GlView> open_scene_window(SceneState& state, int width, int heig
   options.title = "Korvane test scene";
   options.inner_size = {width, height};
   auto view = std::make_unique<GlView>(
-      options, [&state](WindowServices& window) { return make_test_scene(window, state); });
+      options, [&state](orvex::Context& context, WindowServices&) { return make_test_scene(context, state); });
   view->show();
   if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
   if (!wait_until([&] { return view->frames_drawn() > 0; })) return nullptr;
@@ -84,11 +87,18 @@ bool wait_until(const std::function<bool()>& done, int timeout_ms) {
   timer.start();
   while (!done()) {
     if (timer.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents();
     QTest::qWait(5);
   }
   return true;
+}
+
+void settle(GlView& view) {
+  std::uint64_t seen = view.frames_drawn();
+  for (;;) {
+    QTest::qWait(quiet_period_ms);
+    if (view.frames_drawn() == seen) return;
+    seen = view.frames_drawn();
+  }
 }
 
 }  // namespace korvane::platform::testing
