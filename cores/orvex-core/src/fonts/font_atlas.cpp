@@ -1,0 +1,160 @@
+#include "fonts/font_atlas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "fonts/embedded_fonts.hpp"
+#include "fonts/embedded_inter.hpp"
+#include "fonts/glyph_coverage.hpp"
+#include "i18n/component_catalog.hpp"
+
+namespace korvane::orvex::fonts {
+
+namespace {
+
+// Body text, labels and captions: every size a label is drawn at.
+constexpr float kBodySizes[] = {9, 10, 10.5, 11, 11.5, 12, 12.5, 13, 13.5, 14, 14.5, 15, 15.5, 16, 17.5, 18, 22};
+// Button labels: small, medium and large fields and the default button style.
+constexpr float kButtonSizes[] = {12, 12.5, 13, 13.5};
+// Headings and emphasised figures.
+constexpr float kEmphasisSizes[] = {12, 12.5, 13, 13.5, 14, 14.5, 15.5, 18, 22};
+// Code, hex dumps and status details.
+constexpr float kMonospaceSizes[] = {10, 11, 11.5, 12, 12.5, 13};
+
+struct FamilySpec {
+  std::string_view family;
+  std::string_view font_name;
+  std::span<const float> sizes;
+  std::optional<InterWeight> weight;  // none: ImGui's own default font
+};
+
+// The proportional family comes first: its faces carry the CJK glyphs that the faces of the
+// other families share at the same size. Every other family's sizes are among its sizes.
+constexpr FamilySpec kFamilies[] = {
+    {family::proportional, "orvex-inter-regular", kBodySizes, InterWeight::Regular},
+    {family::button, "orvex-inter-button", kButtonSizes, InterWeight::Medium},
+    {family::emphasis, "orvex-inter-emphasis", kEmphasisSizes, InterWeight::SemiBold},
+    {family::monospace, "ProggyClean", kMonospaceSizes, std::nullopt},
+};
+
+constexpr std::string_view kCjkFontName = "orvex-cjk";
+
+void name_config(ImFontConfig& config, std::string_view font_name, float pixels) {
+  std::snprintf(config.Name, sizeof config.Name, "%.*s, %.1f px", static_cast<int>(font_name.size()),
+                font_name.data(), static_cast<double>(pixels));
+}
+
+// ImGui only reads font data it does not own, so the embedded read-only bytes serve in place.
+ImFont* add_font_data(ImFontAtlas& atlas, std::span<const std::uint8_t> data, float pixels,
+                      ImFontConfig& config, const ImWchar* ranges) {
+  config.FontDataOwnedByAtlas = false;
+  return atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()), static_cast<int>(data.size()),
+                                    pixels, &config, ranges);
+}
+
+ImFont* add_face(ImFontAtlas& atlas, const FamilySpec& spec, float pixels) {
+  ImFontConfig config;
+  name_config(config, spec.font_name, pixels);
+  if (!spec.weight) {
+    // ProggyClean is a pixel font: no oversampling, snapped to whole pixels.
+    config.SizePixels = pixels;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    return atlas.AddFontDefault(&config);
+  }
+  config.OversampleH = 2;
+  config.OversampleV = 1;
+  return add_font_data(atlas, inter_instance(*spec.weight), pixels, config, inter_glyph_ranges());
+}
+
+void merge_cjk(ImFontAtlas& atlas, float pixels, const ImVector<ImWchar>& ranges) {
+  ImFontConfig config;
+  name_config(config, kCjkFontName, pixels);
+  config.MergeMode = true;
+  config.FontNo = static_cast<int>(pdf::fonts::kNotoSansCjkScFace);
+  // Ideographs have no fine horizontal detail worth sub-pixel positions; this keeps them small.
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  add_font_data(atlas, pdf::fonts::noto_sans_cjk(), pixels, config, ranges.Data);
+}
+
+// Gives `target` the CJK glyphs that `source` (same pixel size) baked, pointing at the same
+// atlas pixels: the CJK font has one weight, so one bake per size serves every family.
+void share_cjk_glyphs(const ImFont& source, ImFont& target, const ImVector<ImWchar>& ranges) {
+  // Glyph boxes are placed relative to their own font's rounded ascent.
+  const float dy = std::round(target.Ascent) - std::round(source.Ascent);
+  for (const ImWchar* range = ranges.Data; range[0] != 0; range += 2) {
+    for (unsigned c = range[0]; c <= range[1]; ++c) {
+      const auto codepoint = static_cast<ImWchar>(c);
+      if (target.FindGlyphNoFallback(codepoint) != nullptr) continue;
+      const ImFontGlyph* glyph = source.FindGlyphNoFallback(codepoint);
+      if (glyph == nullptr) continue;
+      target.AddGlyph(nullptr, codepoint, glyph->X0, glyph->Y0 + dy, glyph->X1, glyph->Y1 + dy, glyph->U0,
+                      glyph->V0, glyph->U1, glyph->V1, glyph->AdvanceX);
+    }
+  }
+  target.BuildLookupTable();
+}
+
+std::size_t count_characters(const ImVector<ImWchar>& ranges) {
+  std::size_t count = 0;
+  for (const ImWchar* range = ranges.Data; range[0] != 0; range += 2) count += range[1] - range[0] + 1u;
+  return count;
+}
+
+}  // namespace
+
+std::span<const float> baked_sizes(std::string_view family_name) {
+  for (const FamilySpec& spec : kFamilies) {
+    if (spec.family == family_name) return spec.sizes;
+  }
+  return {};
+}
+
+const FontFace* UiFonts::find(std::string_view family_name, float points) const {
+  const auto it = std::find_if(faces_.begin(), faces_.end(), [&](const FontFace& face) {
+    return face.family == family_name && face.points == points;
+  });
+  return it == faces_.end() ? nullptr : &*it;
+}
+
+Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& options) {
+  const float scale = std::isfinite(options.screen_scale) && options.screen_scale > 0 ? options.screen_scale : 1.0f;
+
+  std::vector<i18n::Catalog> catalogs = options.catalogs;
+  catalogs.push_back(i18n::component_catalog(i18n::Language::English));
+
+  UiFonts fonts;
+  fonts.cjk_ranges_ = std::make_unique<ImVector<ImWchar>>(cjk_glyph_ranges(catalogs, options.fixed_texts));
+  fonts.cjk_character_count_ = count_characters(*fonts.cjk_ranges_);
+
+  atlas.Clear();
+  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  for (const FamilySpec& spec : kFamilies) {
+    for (float points : spec.sizes) {
+      const float pixels = points * scale;
+      ImFont* font = add_face(atlas, spec, pixels);
+      if (spec.family == family::proportional) merge_cjk(atlas, pixels, *fonts.cjk_ranges_);
+      fonts.faces_.push_back({spec.family, spec.font_name, points, pixels, font});
+    }
+  }
+  if (!atlas.Build()) return fail("the UI fonts could not be read into the font atlas");
+
+  for (const FontFace& face : fonts.faces_) {
+    if (face.family == family::proportional) continue;
+    const FontFace* source = fonts.find(family::proportional, face.points);
+    if (source != nullptr) share_cjk_glyphs(*source->font, *face.font, *fonts.cjk_ranges_);
+  }
+
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  fonts.atlas_size_ = {width, height, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4};
+  return fonts;
+}
+
+}  // namespace korvane::orvex::fonts
