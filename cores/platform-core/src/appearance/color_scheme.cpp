@@ -33,7 +33,7 @@ ColorSchemeWatcher::ColorSchemeWatcher(std::function<void(ColorScheme)> changed)
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   bus.connect(portal_service, portal_path, settings_interface, QStringLiteral("SettingChanged"), this,
-              SLOT(on_setting_changed(QString, QString, QDBusVariant)));
+              SLOT(on_setting_changed(QDBusMessage)));
   QDBusMessage read = QDBusMessage::createMethodCall(portal_service, portal_path, settings_interface,
                                                      QStringLiteral("Read"));
   read << appearance_namespace << color_scheme_key;
@@ -48,9 +48,10 @@ void ColorSchemeWatcher::on_read_finished(QDBusPendingCallWatcher* call) {
   if (!reply.isError()) take(reply.value());
 }
 
-void ColorSchemeWatcher::on_setting_changed(const QString& name_space, const QString& key,
-                                            const QDBusVariant& value) {
-  if (name_space == appearance_namespace && key == color_scheme_key) take(value.variant());
+void ColorSchemeWatcher::on_setting_changed(const QDBusMessage& message) {
+  const QList<QVariant> args = message.arguments();
+  if (args.size() != 3) return;
+  if (args[0].toString() == appearance_namespace && args[1].toString() == color_scheme_key) take(args[2]);
 }
 
 void ColorSchemeWatcher::take(const QVariant& value) {

@@ -2,8 +2,8 @@
 // The desktop's dark or light preference, read from the XDG desktop portal's
 // org.freedesktop.appearance color-scheme over the session bus and followed while the program
 // runs. Until the portal answers, and when it has no preference or is missing, the scheme is dark.
+#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 #include <QObject>
 #include <QString>
 
@@ -28,7 +28,7 @@ class ColorSchemeWatcher final : public QObject {
   ColorScheme scheme() const { return scheme_; }
 
  private slots:
-  void on_setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value);
+  void on_setting_changed(const QDBusMessage& message);
 
  private:
   void on_read_finished(QDBusPendingCallWatcher* call);
