@@ -126,6 +126,7 @@ class TestScene final : public App {
       report_button(row, follow, "Follow", state_.follow_on);
       state_.follow_rect = follow.rect;
     });
+    if (state_.extra) state_.extra(ui);
   }
 
  private:

@@ -28,6 +28,8 @@ struct SceneState {
   std::vector<std::pair<orvex::ButtonVariant, orvex::Rect>> swatches;
   orvex::Rect follow_rect;
   orvex::fonts::AtlasSize atlas;
+  // Runs at the end of every pass, for what a test asks of the toolkit in a frame.
+  std::function<void(orvex::Ui&)> extra;
 };
 
 std::unique_ptr<App> make_test_scene(orvex::Context& context, WindowServices& window, SceneState& state);
