@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <stb_truetype.h>
+
 #include "fonts/embedded_fonts.hpp"
 #include "fonts/embedded_inter.hpp"
 #include "fonts/glyph_coverage.hpp"
@@ -46,12 +48,17 @@ void name_config(ImFontConfig& config, std::string_view font_name, float pixels)
                 font_name.data(), static_cast<double>(pixels));
 }
 
-// ImGui only reads font data it does not own, so the embedded read-only bytes serve in place.
+// The embedded read-only bytes serve in place. ImGui copies font data that it does not own,
+// which for the 19 MB CJK collection at every size costs hundreds of megabytes, so the atlas
+// takes the data as its own and is then told it does not own it: it only ever reads font data,
+// and it frees only what it owns.
 ImFont* add_font_data(ImFontAtlas& atlas, std::span<const std::uint8_t> data, float pixels,
                       ImFontConfig& config, const ImWchar* ranges) {
-  config.FontDataOwnedByAtlas = false;
-  return atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()), static_cast<int>(data.size()),
-                                    pixels, &config, ranges);
+  config.FontDataOwnedByAtlas = true;
+  ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()),
+                                            static_cast<int>(data.size()), pixels, &config, ranges);
+  atlas.ConfigData.back().FontDataOwnedByAtlas = false;
+  return font;
 }
 
 ImFont* add_face(ImFontAtlas& atlas, const FamilySpec& spec, float pixels) {
@@ -70,7 +77,20 @@ ImFont* add_face(ImFontAtlas& atlas, const FamilySpec& spec, float pixels) {
   return add_font_data(atlas, inter_instance(*spec.weight), pixels, config, inter_glyph_ranges());
 }
 
-void merge_cjk(ImFontAtlas& atlas, float pixels, const ImVector<ImWchar>& ranges) {
+// The em size of a face as a fraction of the line height (ascent − descent) by which ImGui
+// sizes fonts; none when the data holds no such face.
+std::optional<float> em_fraction(std::span<const std::uint8_t> data, int face_index) {
+  const int offset = stbtt_GetFontOffsetForIndex(data.data(), face_index);
+  stbtt_fontinfo info;
+  if (offset < 0 || stbtt_InitFont(&info, data.data(), offset) == 0) return std::nullopt;
+  return stbtt_ScaleForPixelHeight(&info, 1.0f) / stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+}
+
+// ImGui sizes a font by its line height, and the CJK font's line is far taller for its em
+// than Inter's: at the same size its ideographs would stand a sixth smaller than the Latin
+// letters beside them. They are baked at the size that gives both the same em instead; the
+// merged glyphs sit on the Latin font's baseline.
+void merge_cjk(ImFontAtlas& atlas, float pixels, float em_scale, const ImVector<ImWchar>& ranges) {
   ImFontConfig config;
   name_config(config, kCjkFontName, pixels);
   config.MergeMode = true;
@@ -78,7 +98,7 @@ void merge_cjk(ImFontAtlas& atlas, float pixels, const ImVector<ImWchar>& ranges
   // Ideographs have no fine horizontal detail worth sub-pixel positions; this keeps them small.
   config.OversampleH = 1;
   config.OversampleV = 1;
-  add_font_data(atlas, pdf::fonts::noto_sans_cjk(), pixels, config, ranges.Data);
+  add_font_data(atlas, pdf::fonts::noto_sans_cjk(), pixels * em_scale, config, ranges.Data);
 }
 
 // Gives `target` the CJK glyphs that `source` (same pixel size) baked, pointing at the same
@@ -127,6 +147,12 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
   std::vector<i18n::Catalog> catalogs = options.catalogs;
   catalogs.push_back(i18n::component_catalog(i18n::Language::English));
 
+  constexpr int kCjkFace = static_cast<int>(pdf::fonts::kNotoSansCjkScFace);
+  const auto inter_em = em_fraction(inter_instance(InterWeight::Regular), 0);
+  const auto cjk_em = em_fraction(pdf::fonts::noto_sans_cjk(), kCjkFace);
+  if (!inter_em || !cjk_em) return fail("the UI fonts could not be read into the font atlas");
+  const float cjk_em_scale = *inter_em / *cjk_em;
+
   UiFonts fonts;
   fonts.cjk_ranges_ = std::make_unique<ImVector<ImWchar>>(cjk_glyph_ranges(catalogs, options.fixed_texts));
   fonts.cjk_character_count_ = count_characters(*fonts.cjk_ranges_);
@@ -137,7 +163,7 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
     for (float points : spec.sizes) {
       const float pixels = points * scale;
       ImFont* font = add_face(atlas, spec, pixels);
-      if (spec.family == family::proportional) merge_cjk(atlas, pixels, *fonts.cjk_ranges_);
+      if (spec.family == family::proportional) merge_cjk(atlas, pixels, cjk_em_scale, *fonts.cjk_ranges_);
       fonts.faces_.push_back({spec.family, spec.font_name, points, pixels, font});
     }
   }
