@@ -16,8 +16,9 @@ namespace korvane::orvex::fonts {
 
 namespace {
 
-// Body text, labels and captions: every size a label is drawn at.
-constexpr float kBodySizes[] = {9, 10, 10.5, 11, 11.5, 12, 12.5, 13, 13.5, 14, 14.5, 15, 15.5, 16, 17.5, 18, 22};
+// Body text, labels and captions. Sizes drawn only here and there (9.5, 9.8, 15, 16, 17.5) come
+// from the next larger face, shrunk by at most a tenth.
+constexpr float kBodySizes[] = {10, 10.5, 11, 11.5, 12, 12.5, 13, 13.5, 14, 14.5, 15.5, 18, 22};
 // Button labels: small, medium and large fields and the default button style.
 constexpr float kButtonSizes[] = {12, 12.5, 13, 13.5};
 // Headings and emphasised figures.
@@ -61,7 +62,7 @@ ImFont* add_font_data(ImFontAtlas& atlas, std::span<const std::uint8_t> data, fl
   return font;
 }
 
-ImFont* add_face(ImFontAtlas& atlas, const FamilySpec& spec, float pixels) {
+ImFont* add_face(ImFontAtlas& atlas, const FamilySpec& spec, float pixels, int oversample) {
   ImFontConfig config;
   name_config(config, spec.font_name, pixels);
   if (!spec.weight) {
@@ -72,7 +73,7 @@ ImFont* add_face(ImFontAtlas& atlas, const FamilySpec& spec, float pixels) {
     config.PixelSnapH = true;
     return atlas.AddFontDefault(&config);
   }
-  config.OversampleH = 2;
+  config.OversampleH = oversample;
   config.OversampleV = 1;
   return add_font_data(atlas, inter_instance(*spec.weight), pixels, config, inter_glyph_ranges());
 }
@@ -143,6 +144,9 @@ const FontFace* UiFonts::find(std::string_view family_name, float points) const 
 
 Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& options) {
   const float scale = std::isfinite(options.screen_scale) && options.screen_scale > 0 ? options.screen_scale : 1.0f;
+  // Sub-pixel positions matter on coarse screens; from twice the density on, whole pixels are
+  // fine enough and the atlas stays a quarter of the size it would be.
+  const int latin_oversample = scale < 2.0f ? 2 : 1;
 
   std::vector<i18n::Catalog> catalogs = options.catalogs;
   catalogs.push_back(i18n::component_catalog(i18n::Language::English));
@@ -162,7 +166,7 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
   for (const FamilySpec& spec : kFamilies) {
     for (float points : spec.sizes) {
       const float pixels = points * scale;
-      ImFont* font = add_face(atlas, spec, pixels);
+      ImFont* font = add_face(atlas, spec, pixels, latin_oversample);
       if (spec.family == family::proportional) merge_cjk(atlas, pixels, cjk_em_scale, *fonts.cjk_ranges_);
       fonts.faces_.push_back({spec.family, spec.font_name, points, pixels, font});
     }

@@ -167,7 +167,7 @@ TEST_F(FontAtlasTest, BakesAtTheScreenScale) {
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->pixels, 25.0f);
   EXPECT_FLOAT_EQ(face->font->FontSize, 25.0f);
-  EXPECT_GT(fonts.atlas_size().rgba_bytes, 3 * single.rgba_bytes);
+  EXPECT_GT(fonts.atlas_size().rgba_bytes, 2 * single.rgba_bytes);
 }
 
 TEST_F(FontAtlasTest, DrawsTextInEveryLanguageInAFrame) {
