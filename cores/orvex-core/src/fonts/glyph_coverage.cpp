@@ -13,7 +13,7 @@ void add_text(ImFontGlyphRangesBuilder& builder, std::string_view text) {
 }  // namespace
 
 const ImWchar* inter_glyph_ranges() {
-  // Besides these, every character of the catalogs falls in them (tested).
+  // Latin, Cyrillic and the symbols that figures and labels use; the catalogs need no more.
   static constexpr ImWchar kRanges[] = {
       0x0020, 0x017F,  // Basic Latin, Latin-1, Latin Extended-A
       0x0394, 0x0394,  // Δ
