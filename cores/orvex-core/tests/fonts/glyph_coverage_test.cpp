@@ -40,7 +40,9 @@ void for_each_character(std::string_view text, Check check) {
 TEST(GlyphCoverage, InterCoversEveryCatalogCharacterBelowTheCjkBlocks) {
   for (std::string_view text : all_component_texts()) {
     for_each_character(text, [&](unsigned c) {
-      if (c < 0x2E80) EXPECT_TRUE(in_ranges(inter_glyph_ranges(), c)) << "U+" << std::hex << c << " in " << text;
+      if (c < 0x2E80) {
+        EXPECT_TRUE(in_ranges(inter_glyph_ranges(), c)) << "U+" << std::hex << c << " in " << text;
+      }
     });
   }
 }
