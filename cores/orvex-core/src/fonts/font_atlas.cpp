@@ -17,7 +17,7 @@ namespace korvane::orvex::fonts {
 namespace {
 
 // Body text, labels and captions. Sizes drawn only here and there (9.5, 9.8, 15, 16, 17.5) come
-// from the next larger face, shrunk by at most a tenth.
+// from the next larger face, shrunk by at most an eighth.
 constexpr float kBodySizes[] = {10, 10.5, 11, 11.5, 12, 12.5, 13, 13.5, 14, 14.5, 15.5, 18, 22};
 // Button labels: small, medium and large fields and the default button style.
 constexpr float kButtonSizes[] = {12, 12.5, 13, 13.5};

@@ -9,7 +9,8 @@
 namespace korvane::orvex::fonts {
 
 // Called once while the application starts, before the theme is installed (the theme copies
-// the style, bindings included). Keep the result as long as the context.
+// the style, bindings included) and before the renderer uploads the atlas texture. Keep the
+// result as long as the context.
 Result<UiFonts> install(Context& ctx, const FontAtlasOptions& options);
 
 // Points the style's button text style at "orvex-button" and its heading text style at
