@@ -26,7 +26,7 @@ constexpr float kEmphasisSizes[] = {12, 12.5, 13, 13.5, 14, 14.5, 15.5, 18, 22};
 // Code, hex dumps and status details.
 constexpr float kMonospaceSizes[] = {10, 11, 11.5, 12, 12.5, 13};
 
-struct FamilySpec {
+struct FamilyBake {
   std::string_view family;
   std::string_view font_name;
   std::span<const float> sizes;
@@ -35,7 +35,7 @@ struct FamilySpec {
 
 // The proportional family comes first: its faces carry the CJK glyphs that the faces of the
 // other families share at the same size. Every other family's sizes are among its sizes.
-constexpr FamilySpec kFamilies[] = {
+constexpr FamilyBake kFamilies[] = {
     {family::proportional, "orvex-inter-regular", kBodySizes, InterWeight::Regular},
     {family::button, "orvex-inter-button", kButtonSizes, InterWeight::Medium},
     {family::emphasis, "orvex-inter-emphasis", kEmphasisSizes, InterWeight::SemiBold},
@@ -62,10 +62,10 @@ ImFont* add_font_data(ImFontAtlas& atlas, std::span<const std::uint8_t> data, fl
   return font;
 }
 
-ImFont* add_face(ImFontAtlas& atlas, const FamilySpec& spec, float pixels, int oversample) {
+ImFont* add_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, int oversample) {
   ImFontConfig config;
-  name_config(config, spec.font_name, pixels);
-  if (!spec.weight) {
+  name_config(config, bake.font_name, pixels);
+  if (!bake.weight) {
     // ProggyClean is a pixel font: no oversampling, snapped to whole pixels.
     config.SizePixels = pixels;
     config.OversampleH = 1;
@@ -75,7 +75,7 @@ ImFont* add_face(ImFontAtlas& atlas, const FamilySpec& spec, float pixels, int o
   }
   config.OversampleH = oversample;
   config.OversampleV = 1;
-  return add_font_data(atlas, inter_instance(*spec.weight), pixels, config, inter_glyph_ranges());
+  return add_font_data(atlas, inter_instance(*bake.weight), pixels, config, inter_glyph_ranges());
 }
 
 // The em size of a face as a fraction of the line height (ascent − descent) by which ImGui
@@ -129,8 +129,8 @@ std::size_t count_characters(const ImVector<ImWchar>& ranges) {
 }  // namespace
 
 std::span<const float> baked_sizes(std::string_view family_name) {
-  for (const FamilySpec& spec : kFamilies) {
-    if (spec.family == family_name) return spec.sizes;
+  for (const FamilyBake& bake : kFamilies) {
+    if (bake.family == family_name) return bake.sizes;
   }
   return {};
 }
@@ -163,12 +163,12 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
 
   atlas.Clear();
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-  for (const FamilySpec& spec : kFamilies) {
-    for (float points : spec.sizes) {
+  for (const FamilyBake& bake : kFamilies) {
+    for (float points : bake.sizes) {
       const float pixels = points * scale;
-      ImFont* font = add_face(atlas, spec, pixels, latin_oversample);
-      if (spec.family == family::proportional) merge_cjk(atlas, pixels, cjk_em_scale, *fonts.cjk_ranges_);
-      fonts.faces_.push_back({spec.family, spec.font_name, points, pixels, font});
+      ImFont* font = add_face(atlas, bake, pixels, latin_oversample);
+      if (bake.family == family::proportional) merge_cjk(atlas, pixels, cjk_em_scale, *fonts.cjk_ranges_);
+      fonts.faces_.push_back({bake.family, bake.font_name, points, pixels, font});
     }
   }
   if (!atlas.Build()) return fail("the UI fonts could not be read into the font atlas");
