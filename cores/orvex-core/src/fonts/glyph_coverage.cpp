@@ -13,17 +13,31 @@ void add_text(ImFontGlyphRangesBuilder& builder, std::string_view text) {
 }  // namespace
 
 const ImWchar* inter_glyph_ranges() {
+  // Latin, Cyrillic and the symbols that figures and labels use; the catalogs need no more.
   static constexpr ImWchar kRanges[] = {
-      0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
-      0x0370, 0x03FF,  // Greek (µ, Δ)
-      0x0400, 0x04FF,  // Cyrillic
-      0x2000, 0x206F,  // General Punctuation (dashes, quotes, …, ·, no-break spaces)
-      0x20A0, 0x20BF,  // currency signs
-      0x2100, 0x214F,  // letter-like symbols (№, ™)
-      0x2190, 0x21FF,  // arrows
-      0x2200, 0x22FF,  // mathematical operators (−, ≈, ≤, ≥, ∞)
-      0x25A0, 0x25FF,  // geometric shapes
-      0x2713, 0x2717,  // check and cross marks
+      0x0020, 0x017F,  // Basic Latin, Latin-1, Latin Extended-A
+      0x0394, 0x0394,  // Δ
+      0x03BC, 0x03BC,  // μ
+      0x0400, 0x045F,  // Cyrillic
+      0x0490, 0x0491,  // Ґ ґ
+      0x2009, 0x2009,  // thin space
+      0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
+      0x202F, 0x2030,  // narrow no-break space, per mille
+      0x2039, 0x203A,  // single guillemets
+      0x20AC, 0x20AC,  // €
+      0x2116, 0x2116,  // №
+      0x2122, 0x2122,  // ™
+      0x2190, 0x2199,  // arrows
+      0x2212, 0x2212,  // minus sign
+      0x221E, 0x221E,  // ∞
+      0x2248, 0x2248,  // ≈
+      0x2260, 0x2260,  // ≠
+      0x2264, 0x2265,  // ≤ ≥
+      0x25B2, 0x25B2,  // ▲
+      0x25BC, 0x25BC,  // ▼
+      0x25CF, 0x25CF,  // ●
+      0x2713, 0x2713,  // ✓
+      0x2717, 0x2717,  // ✗
       0,
   };
   return kRanges;

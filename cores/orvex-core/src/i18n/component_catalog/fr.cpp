@@ -80,7 +80,7 @@ constinit const Table kFrench = {{
     {"action.duplicate", "Dupliquer"},
     {"about.title", "À propos de {product}"},
     {"about.version", "Version {version}"},
-    {"about.notices", "Mentions de tiers"},
+    {"about.notices", "Avis de tiers"},
     {"transport.pause", "Pause"},
     {"transport.stop", "Arrêter"},
     {"transport.replay", "Rejouer"},
