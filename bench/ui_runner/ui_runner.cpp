@@ -6,7 +6,7 @@
 //   - the CPU time and the frames drawn while the window then sits idle for 10 seconds.
 // Usage: bench_ui_runner [idle-seconds]   (under an X server; see run.sh)
 #include "components/badge/badge.hpp"
-#include "fonts/font_atlas.hpp"
+#include "fonts/install.hpp"
 #include "i18n/component_catalog.hpp"
 #include "runner/gl_view.hpp"
 #include "runner/native_runner.hpp"
@@ -91,14 +91,13 @@ int main(int argc, char** argv) {
     const double before = seconds_since_process_start();
     orvex::fonts::FontAtlasOptions font_options;
     font_options.screen_scale = window.screen_scale();
-    auto built = orvex::fonts::build_font_atlas(*ImGui::GetIO().Fonts, font_options);
+    auto built = orvex::fonts::install(context, font_options);
     if (!built.ok()) {
       std::fprintf(stderr, "font atlas: %s\n", built.error_text().c_str());
       std::exit(1);
     }
     bake_seconds = seconds_since_process_start() - before;
     window_ready_s = before;
-    for (const auto& face : built->faces()) context.fonts().add_face(std::string(face.family), face.pixels, face.font);
     atlas = built->atlas_size();
     cjk_characters = built->cjk_character_count();
     return std::make_unique<Page>(std::move(*built));

@@ -1,6 +1,7 @@
 #include "support/test_scene.hpp"
 
 #include "components/badge/badge.hpp"
+#include "fonts/install.hpp"
 #include "i18n/component_catalog.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/ui.hpp"
@@ -139,13 +140,10 @@ class TestScene final : public App {
 std::unique_ptr<App> make_test_scene(orvex::Context& context, WindowServices& window, SceneState& state) {
   fonts::FontAtlasOptions options;
   options.screen_scale = window.screen_scale();
-  auto built = fonts::build_font_atlas(*ImGui::GetIO().Fonts, options);
+  auto built = fonts::install(context, options);
   if (!built.ok()) {
     std::fprintf(stderr, "font atlas: %s\n", built.error_text().c_str());
     return nullptr;
-  }
-  for (const fonts::FontFace& face : built->faces()) {
-    context.fonts().add_face(std::string(face.family), face.pixels, face.font);
   }
   state.atlas = built->atlas_size();
   return std::make_unique<TestScene>(state, std::move(*built));
