@@ -34,10 +34,14 @@ const std::array<VendorRow, 6>& vendor_rows() {
 constexpr std::string_view kFallbackVendor = "ONVIF Camera";
 constexpr std::string_view kFallbackPath = "/stream1";
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string result;
+  result.reserve(text.size());
+  for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from)) {
+    result.append(text.substr(0, at)).append(to);
+    text.remove_prefix(at + from.size());
   }
+  return result.append(text);
 }
 
 struct Scopes {
@@ -78,11 +82,10 @@ std::optional<std::string> element_text(std::string_view xml, std::string_view l
 }
 
 std::string decode_scope_value(std::string_view value) {
-  std::string decoded(value);
-  replace_all(decoded, "%20", " ");
-  replace_all(decoded, "%2F", "/");
-  replace_all(decoded, "%2f", "/");
-  replace_all(decoded, "_", " ");
+  std::string decoded = replace_all(value, "%20", " ");
+  decoded = replace_all(decoded, "%2F", "/");
+  decoded = replace_all(decoded, "%2f", "/");
+  decoded = replace_all(decoded, "_", " ");
   return std::string(text::trim_unicode_whitespace(decoded));
 }
 
