@@ -10,11 +10,10 @@ namespace korvane::app::live_monitor {
 
 class ErrorReader {
  public:
-  ErrorReader() = default;
   // Starts reading `fd` (owned from now on); an invalid fd gives an empty text.
   explicit ErrorReader(UniqueFd fd);
   ErrorReader(ErrorReader&&) = default;
-  ErrorReader& operator=(ErrorReader&&) = default;
+  ErrorReader& operator=(ErrorReader&&) = delete;
   // Lets a reader still running go on alone.
   ~ErrorReader();
 
