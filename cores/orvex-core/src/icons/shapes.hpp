@@ -18,9 +18,6 @@ bool sketch_177_194(IconId id, Sketch& sketch);
 bool sketch_195_212(IconId id, Sketch& sketch);
 bool sketch_213_229(IconId id, Sketch& sketch);
 
-// Asks the blocks in id order; false when no block claims the id.
-bool sketch_icon(IconId id, Sketch& sketch);
-
 // The cloud of icons 207 to 209 with its base at dy. An open cloud leaves a gap at the
 // bottom for an arrow and is stroked as a polyline; a closed one as an outline.
 void cloud_outline(float dy, bool open, Sketch& sketch);

@@ -5,13 +5,12 @@
 #include <variant>
 #include <vector>
 
+#include "toolkit/geometry.hpp"
+
 namespace korvane::orvex::icons {
 
 // A position in the 20 x 20 design box: x grows to the right, y downward, (10, 10) is the centre.
-struct Pt {
-  float x = 0;
-  float y = 0;
-};
+using Pt = Vec2;
 
 using Points = std::vector<Pt>;
 
