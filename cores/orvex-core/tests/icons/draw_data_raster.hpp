@@ -4,7 +4,7 @@
 // looked at without a GPU: triangles with per-vertex colour and the font texture, blended
 // over the image as ImGui's OpenGL renderer blends them (source alpha, one minus source alpha).
 
-#include <imgui/imgui.h>
+#include <imgui.h>
 #include <png.h>
 
 #include <algorithm>
