@@ -64,12 +64,10 @@ bool sketch_0_29(IconId id, Sketch& s) {
       s.line({15, 5}, {5, 15});
       break;
     case 15:  // down, then right
+    case 16:  // up, then left: the same arrow turned half round
       s.polyline({{5, 3.4}, {5, 12}, {16.2, 12}}, 1.6f);
       s.polyline({{12.6, 8.4}, {16.2, 12}, {12.6, 15.6}});
-      break;
-    case 16:  // return: down, then left
-      s.polyline({{15.6, 3.4}, {15.6, 11.6}, {3.8, 11.6}}, 1.6f);
-      s.polyline({{7.4, 8}, {3.8, 11.6}, {7.4, 15.2}});
+      if (id == 16) s.mirror_x(), s.mirror_y();
       break;
     case 17:  // open externally
       s.polyline({{9.2, 4.6}, {3.6, 4.6}, {3.6, 16.4}, {15.4, 16.4}, {15.4, 10.8}}, 1.6f);

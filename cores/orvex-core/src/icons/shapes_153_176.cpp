@@ -1,6 +1,8 @@
 // Code, hardware and networks: ids 153 to 176.
 #include "icons/shapes.hpp"
 
+#include <cmath>
+
 namespace korvane::orvex::icons {
 
 namespace {
@@ -40,16 +42,20 @@ void digit_one(Sketch& s, float x, float top, float bottom) {
   s.line({x - 1.6f, bottom}, {x + 1.6f, bottom});
 }
 
-// Three hooks turned by 120 degrees about the middle: each is most of a small circle around
-// its node with a tail running to the next node.
+// Three nodes on a triangle; from each a tail runs to the next and curls round it.
 void webhook(Sketch& s) {
-  const Pt middle{10, 10.6};
+  const Pt middle{10, 10.8};
+  constexpr float spread = 5, curl = 2.9f;
   for (int k = 0; k < 3; ++k) {
-    const float a = deg(-90 + 120.0f * k);
-    const Pt node = polar(middle, 4.2f, a);
-    Points p = arc_points(node, 2.8f, 2.8f, a + deg(200), a + deg(440), 12);
-    p.push_back(polar(middle, 3.6f, a + deg(120)));
-    s.polyline(std::move(p), 0.15f);
+    const Pt from = polar(middle, spread, deg(-90 + 120.0f * k));
+    const Pt node = polar(middle, spread, deg(30 + 120.0f * k));
+    const Pt back = from - node;
+    // The tail meets the curl where it is tangent to it, so the hook turns smoothly.
+    const float toward = std::atan2(back.y, back.x) + std::acos(curl / back.length());
+    Points hook{from};
+    Points round = arc_points(node, curl, curl, toward, toward + deg(180), 12);
+    hook.insert(hook.end(), round.begin(), round.end());
+    s.polyline(std::move(hook), 0.15f);
   }
 }
 

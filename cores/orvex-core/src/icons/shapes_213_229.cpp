@@ -78,7 +78,7 @@ bool sketch_213_229(IconId id, Sketch& s) {
       s.line({15.4, 13.8}, {15.4, 17});
       s.line({13.8, 15.4}, {17, 15.4});
       break;
-    case 218: s.outline(star_points({10, 10.6}, 5, 7.4f, 3.0f, -kPi / 2), 0.55f); break;
+    case 218: s.outline(star_points({10, 10.6}, 5, 7.4f, 3.3f, -kPi / 2), 0.55f); break;
     case 219:  // heart
       s.cubic({10, 6.3}, {7.6, 2.8}, {2.4, 4.4}, {3.4, 9.2}, 14);
       s.cubic({3.4, 9.2}, {4.2, 12.6}, {8.2, 14.8}, {10, 16.3}, 12);

@@ -72,8 +72,8 @@ bool sketch_50_73(IconId id, Sketch& s) {
       break;
     case 56:  // code document
       document(s);
-      s.polyline({{8.4, 9.4}, {6.9, 11.6}, {8.4, 13.8}});
-      s.polyline({{11.6, 9.4}, {13.1, 11.6}, {11.6, 13.8}});
+      s.polyline({{8.8, 9}, {6.6, 11.6}, {8.8, 14.2}});
+      s.polyline({{11.2, 9}, {13.4, 11.6}, {11.2, 14.2}});
       break;
     case 57:  // audio document
       document(s);
@@ -147,7 +147,7 @@ bool sketch_50_73(IconId id, Sketch& s) {
     case 72:  // broken link
       link_half(s, {5.8, 10}, 3.2f, 1, 1.8f);
       link_half(s, {14.2, 10}, 3.2f, -1, 1.8f);
-      s.line({11.4, 5}, {8.6, 15});
+      s.line({3.4, 3.4}, {16.6, 16.6});
       break;
     case 73:  // bookmark
       s.outline({{4.8, 2.8}, {15.2, 2.8}, {15.2, 17.2}, {10, 13.4}, {4.8, 17.2}}, 1);
