@@ -95,6 +95,8 @@ void stroke_line(const IconCanvas& canvas, Pt a, Pt b, float width) {
 }
 
 void paint_sketch(const IconCanvas& canvas, const Sketch& sketch) {
+  // A fully faded or clipped-away painter shows nothing; skip the tessellation.
+  if (!canvas.painter.is_visible()) return;
   for (const Primitive& primitive : sketch.primitives()) std::visit(PrimitivePainter{canvas}, primitive);
 }
 

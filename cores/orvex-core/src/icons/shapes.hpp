@@ -20,6 +20,6 @@ bool sketch_213_229(IconId id, Sketch& sketch);
 
 // The cloud of icons 207 to 209 with its base at dy. An open cloud leaves a gap at the
 // bottom for an arrow and is stroked as a polyline; a closed one as an outline.
-void cloud_outline(float dy, bool open, Sketch& sketch);
+void stroke_cloud(float dy, bool open, Sketch& sketch);
 
 }  // namespace korvane::orvex::icons

@@ -36,7 +36,7 @@ void moon(Sketch& s) {
 
 }  // namespace
 
-void cloud_outline(float dy, bool open, Sketch& s) {
+void stroke_cloud(float dy, bool open, Sketch& s) {
   Points p;
   p.reserve(39);
   if (open) p.push_back({6.6f, dy + 3.2f});
@@ -105,14 +105,14 @@ bool sketch_195_212(IconId id, Sketch& s) {
       s.polyline({{5.6, 14.4}, {2.8, 14.4}, {2.8, 7.2}, {17.2, 7.2}, {17.2, 14.4}, {14.4, 14.4}}, 1.4f);
       s.rect({5.6, 11.4}, {14.4, 17.4}, 1, Placement::inside);
       break;
-    case 207: cloud_outline(12, false, s); break;
+    case 207: stroke_cloud(12, false, s); break;
     case 208:  // cloud with an up arrow
-      cloud_outline(11, true, s);
+      stroke_cloud(11, true, s);
       s.polyline({{7.5, 12.6}, {10, 10}, {12.5, 12.6}});
       s.line({10, 17.2}, {10, 10.2});
       break;
     case 209:  // cloud with a down arrow
-      cloud_outline(11, true, s);
+      stroke_cloud(11, true, s);
       s.polyline({{7.5, 14.6}, {10, 17.2}, {12.5, 14.6}});
       s.line({10, 10}, {10, 17});
       break;

@@ -103,6 +103,15 @@ TEST(IconPaint, IdsPastTheLastIconPaintNothing) {
   }
 }
 
+TEST(IconPaint, AnInvisiblePainterGetsNothingButTheIdIsStillHandled) {
+  RecordingPainter recorder;
+  const Painter faded = recorder.painter().with_opacity(0);
+  const IconCanvas canvas{faded, {0, 0}, kStroke, kOpaque, 1, kOpaque};
+  EXPECT_TRUE(paint_131_152(132, canvas));
+  paint(132, faded, square(20), kOpaque);
+  EXPECT_TRUE(recorder.shapes().empty());
+}
+
 TEST(IconPaint, RangePaintersClaimOnlyTheirOwnBlocks) {
   struct Block {
     bool (*painter)(IconId, const IconCanvas&);
