@@ -169,6 +169,11 @@ AccessNode* Context::access_node(Id id, Id parent) {
   return &access_tree_.node(id, parent.is_none() ? root_id_ : parent);
 }
 
+AccessNode* Context::find_access_node(Id id) {
+  check_ui_thread();
+  return accessibility_ ? access_tree_.find(id) : nullptr;
+}
+
 void Context::emit_access_event(AccessEvent event) {
   check_ui_thread();
   if (!accessibility_) return;

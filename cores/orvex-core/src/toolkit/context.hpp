@@ -131,6 +131,8 @@ class Context {
   void set_accessibility(bool active) { accessibility_ = active; }
   // The node for the id in this pass's tree; none while accessibility is off.
   AccessNode* access_node(Id id, Id parent = Id());
+  // The node already reported for the id in this pass; none when there is none or output is off.
+  AccessNode* find_access_node(Id id);
   void emit_access_event(AccessEvent event);
 
   // Output to the platform.
