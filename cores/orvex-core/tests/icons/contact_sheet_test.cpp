@@ -11,6 +11,7 @@
 
 #include "draw_data_raster.hpp"
 #include "icons/paint.hpp"
+#include "theme/theme.hpp"
 #include "toolkit/draw_list_target.hpp"
 
 namespace korvane::orvex::icons {
@@ -18,13 +19,14 @@ namespace {
 
 using testing::RgbaImage;
 
-struct Theme {
+struct Band {
   Color background;
   Color ink;
 };
 
-const Theme kThemes[] = {{Color::from_hex(0x17191E), Color::from_hex(0xE4E6EB)},
-                         {Color::from_hex(0xFFFFFF), Color::from_hex(0x1F2329)}};
+// Icons stand on the surface in the theme's text colour, as in the application's cards.
+const Band kThemes[] = {{Theme::dark_theme().surface, Theme::dark_theme().text},
+                        {Theme::light_theme().surface, Theme::light_theme().text}};
 constexpr float kSizes[] = {16, 24, 48};
 constexpr float kBandHeight = 56, kBandWidth = 232, kLabelHeight = 14, kGap = 6;
 constexpr float kCellWidth = kBandWidth + kGap, kCellHeight = kLabelHeight + 2 * kBandHeight + kGap;
