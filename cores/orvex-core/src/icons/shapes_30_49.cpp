@@ -69,12 +69,12 @@ bool sketch_30_49(IconId id, Sketch& s) {
         s.line({8, y}, {16.6, y});
       }
       break;
-    case 40:  // indented tree list
-      s.line({3.4, 4.8}, {12.4, 4.8});
-      s.polyline({{5.6, 4.8}, {5.6, 15.2}, {8.6, 15.2}}, 1.2f);
-      s.line({5.6, 10}, {8.6, 10});
-      s.line({11, 10}, {16.6, 10});
-      s.line({11, 15.2}, {16.6, 15.2});
+    case 40:  // indented tree list: a root row, then two child rows hanging from it
+      s.line({7.6, 4.8}, {16.6, 4.8});
+      s.polyline({{3.6, 4.8}, {3.6, 15.2}, {7.4, 15.2}}, 1.2f);
+      s.line({3.6, 10}, {7.4, 10});
+      s.line({10.6, 10}, {16.6, 10});
+      s.line({10.6, 15.2}, {16.6, 15.2});
       break;
     case 41:  // board of three bar columns
       frame(s);
