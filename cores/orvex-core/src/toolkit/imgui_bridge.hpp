@@ -2,6 +2,8 @@
 // The few reads of ImGui's internal state that its public API does not offer. Every use of
 // imgui_internal.h lives in imgui_bridge.cpp.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "toolkit/geometry.hpp"
 
@@ -13,5 +15,12 @@ bool pointer_over_current_window();
 
 // Where the active text editor wants the input method's caret, when one is active.
 std::optional<Vec2> ime_caret_position();
+
+// Overwrites the text editor's inner buffers (text, undo history) with zeros unless the editor
+// with this ImGui id is active; used when a secret field loses focus.
+void wipe_text_edit_state(unsigned imgui_id);
+
+// Puts the windows with these ImGui names on top of each other in the given order (last on top).
+void stack_windows(const std::vector<std::string>& names_bottom_to_top);
 
 }  // namespace korvane::orvex::imgui_bridge
