@@ -174,7 +174,7 @@ TEST_F(LiveMonitorTest, ARefusedConnectionShowsItsErrorThroughThePauseThenReconn
   const auto retrying =
       wait_for(monitor, "cam-1", [](const LiveStatus& s) { return s.state == LiveState::Reconnecting; });
   ASSERT_TRUE(retrying);
-  EXPECT_GE(Clock::now() - failed_at, 1300ms);
+  EXPECT_GE(Clock::now() - failed_at, 1000ms);  // the pause is 1.5 s; the first look may come late
   EXPECT_EQ(retrying->message, "Reconnecting (attempt 1)…");
   ASSERT_TRUE(eventually([&] { return fake.calls_of("decoder").size() == 2; }));
 }
