@@ -275,6 +275,8 @@ void Context::begin_pass(const InputFrame& input, bool first_pass) {
   hover_claimed_ = Id();
   press_claimed_ = false;
   focus_at_pass_start_ = focus_;
+  layers_.clear();
+  modals_.clear();
 }
 
 void Context::feed_imgui(bool first_pass) {
@@ -321,7 +323,67 @@ void Context::feed_imgui(bool first_pass) {
   }
 }
 
+void Context::register_layer(LayerId layer, std::string window_name, Rect rect) {
+  check_ui_thread();
+  if (std::find(layer_stack_.begin(), layer_stack_.end(), layer) == layer_stack_.end()) layer_stack_.push_back(layer);
+  layers_.push_back({layer, std::move(window_name), rect});
+}
+
+void Context::move_to_top(LayerId layer) {
+  check_ui_thread();
+  std::erase(layer_stack_, layer);
+  layer_stack_.push_back(layer);
+}
+
+LayerId Context::top_layer_at(Vec2 point) const {
+  LayerId top{Order::background, root_id_};
+  std::ptrdiff_t top_rank = -1;
+  for (const LayerEntry& entry : layers_) {
+    if (!entry.rect.contains(point)) continue;
+    const auto it = std::find(layer_stack_.begin(), layer_stack_.end(), entry.layer);
+    const std::ptrdiff_t rank = std::ptrdiff_t(entry.layer.order) * 1'000'000 + (it - layer_stack_.begin());
+    if (rank > top_rank) {
+      top_rank = rank;
+      top = entry.layer;
+    }
+  }
+  return top;
+}
+
+void Context::register_modal(LayerId layer) {
+  check_ui_thread();
+  modals_.push_back(layer);
+}
+
+std::optional<LayerId> Context::top_modal() const {
+  if (!modals_.empty()) return modals_.back();
+  if (!previous_modals_.empty()) return previous_modals_.back();
+  return std::nullopt;
+}
+
+std::optional<Rect> Context::layer_rect(Id id) const {
+  for (const LayerEntry& entry : layers_) {
+    if (entry.layer.id == id) return entry.rect;
+  }
+  return std::nullopt;
+}
+
+void Context::stack_layers() {
+  std::vector<const LayerEntry*> entries;
+  for (const LayerEntry& entry : layers_) entries.push_back(&entry);
+  auto rank = [this](const LayerEntry* e) {
+    const auto it = std::find(layer_stack_.begin(), layer_stack_.end(), e->layer);
+    return std::make_pair(int(e->layer.order), it - layer_stack_.begin());
+  };
+  std::stable_sort(entries.begin(), entries.end(), [&](const auto* a, const auto* b) { return rank(a) < rank(b); });
+  std::vector<std::string> names;
+  for (const LayerEntry* e : entries) names.push_back(e->window_name);
+  imgui_bridge::stack_windows(names);
+}
+
 void Context::end_pass() {
+  stack_layers();
+  previous_modals_ = modals_;
   // Tab and Shift+Tab move the focus through this pass's focusable widgets in drawing order.
   for (const Event& event : input_.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);

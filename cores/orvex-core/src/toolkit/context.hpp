@@ -70,6 +70,15 @@ struct FrameOutput {
   std::vector<std::string> discard_reasons;
 };
 
+// Paint and input order of floating areas; within an order, the most recently raised is on top.
+enum class Order : std::uint8_t { background, middle, foreground, tooltip, debug };
+
+struct LayerId {
+  Order order = Order::background;
+  Id id;
+  friend bool operator==(const LayerId&, const LayerId&) = default;
+};
+
 struct ContextOptions {
   bool accessibility = false;
 };
@@ -142,6 +151,16 @@ class Context {
   // Reads the system clipboard for ImGui's text editor (Ctrl+V); set by the runner.
   void set_clipboard_reader(std::function<std::string()> reader) { clipboard_reader_ = std::move(reader); }
 
+  // Layers: areas register themselves each pass with their ImGui window and rectangle.
+  void register_layer(LayerId layer, std::string window_name, Rect rect);
+  void move_to_top(LayerId layer);
+  // The topmost layer of this pass that covers the point (the root counts as background).
+  LayerId top_layer_at(Vec2 point) const;
+  void register_modal(LayerId layer);
+  // The last modal layer registered in this pass, else in the previous one.
+  std::optional<LayerId> top_modal() const;
+  std::optional<Rect> layer_rect(Id id) const;
+
   ImGuiContext* imgui() const { return imgui_; }
   Id root_id() const { return root_id_; }
 
@@ -195,6 +214,17 @@ class Context {
   std::array<bool, key_count> hidden_keys_{};
   std::array<bool, pointer_button_count> imgui_release_pending_{};
   std::optional<Rect> ime_caret_;
+
+  struct LayerEntry {
+    LayerId layer;
+    std::string window_name;
+    Rect rect;
+  };
+  std::vector<LayerId> layer_stack_;  // persistent raise order
+  std::vector<LayerEntry> layers_;    // this pass
+  std::vector<LayerId> modals_;
+  std::vector<LayerId> previous_modals_;
+  void stack_layers();
 };
 
 }  // namespace korvane::orvex

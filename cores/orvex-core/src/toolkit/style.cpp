@@ -108,6 +108,7 @@ void apply_style_to_imgui(const Style& style, ImGuiStyle& out) {
   out.FrameRounding = v.inactive.corner_radius;
   out.ChildRounding = 0.0f;
   out.WindowBorderSize = 0.0f;
+  out.WindowMinSize = ImVec2(1.0f, 1.0f);
   out.FrameBorderSize = 0.0f;
   out.WindowPadding = ImVec2(0.0f, 0.0f);
   out.FramePadding = ImVec2(style.spacing.button_padding.x, style.spacing.button_padding.y);
