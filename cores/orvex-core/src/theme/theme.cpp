@@ -274,5 +274,9 @@ UiBuilder& tag_scoped_theme(UiBuilder& builder, ScopedTheme scoped) {
   return builder.with_tag(std::string(scoped_tag), std::move(scoped));
 }
 
+UiBuilder& tag_scoped_theme(UiBuilder& builder, const Theme& theme, const Ui& owner) {
+  return tag_scoped_theme(builder, ScopedTheme{owner.shared_style(), theme});
+}
+
 }  // namespace theme
 }  // namespace korvane::orvex

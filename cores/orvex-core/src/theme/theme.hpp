@@ -70,6 +70,8 @@ void install_for_frame(const Theme& theme, Ui& root);
 Theme for_ui(const Ui& ui);
 Theme for_context(const Context& ctx);
 UiBuilder& tag_scoped_theme(UiBuilder& builder, ScopedTheme scoped);
+// Tags with a theme resolved in `owner` (its style is the snapshot), as popups of a widget do.
+UiBuilder& tag_scoped_theme(UiBuilder& builder, const Theme& theme, const Ui& owner);
 
 }  // namespace theme
 }  // namespace korvane::orvex

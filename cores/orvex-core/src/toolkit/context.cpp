@@ -149,6 +149,8 @@ SharedStyle Context::style() const { return effective_dark() ? dark_style_ : lig
 void Context::set_style_of(bool dark, SharedStyle style) {
   check_ui_thread();
   (dark ? dark_style_ : light_style_) = std::move(style);
+  // A style installed during a pass reaches ImGui's own widgets in that pass already.
+  if (in_pass_ && dark == effective_dark()) apply_style_to_imgui(*this->style(), ImGui::GetStyle());
 }
 
 void Context::set_style(SharedStyle style) { set_style_of(effective_dark(), std::move(style)); }
@@ -202,6 +204,7 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   for (int pass = 0; pass < 2; ++pass) {
     pass_index_ = pass;
     begin_pass(input, pass == 0);
+    in_pass_ = true;
     const Rect screen = input_.screen_rect();
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
@@ -218,6 +221,7 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
     }
     ImGui::End();
     end_pass();
+    in_pass_ = false;
     if (discard_requested_ && pass == 0) {
       ImGui::EndFrame();
       continue;

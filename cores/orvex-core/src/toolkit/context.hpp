@@ -186,6 +186,7 @@ class Context {
   std::optional<bool> system_dark_;
 
   int pass_index_ = 0;
+  bool in_pass_ = false;
   std::uint64_t cumulative_pass_ = 0;
   std::uint64_t passes_run_ = 0;
   std::uint64_t frame_nr_ = 0;

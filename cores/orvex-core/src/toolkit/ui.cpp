@@ -117,8 +117,7 @@ Response Ui::scope(const UiBuilder& builder, const std::function<void(Ui&)>& con
 Response Ui::horizontal(const std::function<void(Ui&)>& content) {
   UiBuilder builder;
   builder.direction = Direction::left_to_right;
-  const Rect available = available_rect();
-  builder.max_rect = Rect{available.min, {available.max.x, available.min.y + style_->spacing.interact_size.y}};
+  builder.max_rect = available_rect();
   return scope(builder, content);
 }
 

@@ -132,5 +132,19 @@ TEST(Theme, ScopedTagAppliesInsideOnlyAndInnerWins) {
   EXPECT_EQ(in_inner, inner_theme);
 }
 
+TEST(Theme, InstallForFrameDrawsWithTheNewStyleAtOnce) {
+  Headless h;
+  Style seen;
+  Theme after;
+  h.frame([&](Ui& root) {
+    theme::install_for_frame(Theme::light_theme(), root);
+    seen = root.style();
+    after = theme::for_ui(root);
+  });
+  EXPECT_EQ(seen.visuals.panel_fill, Theme::light_theme().background);
+  EXPECT_EQ(seen.spacing.item_spacing, (Vec2{8.0f, 8.0f}));
+  EXPECT_EQ(after, Theme::light_theme());
+}
+
 }  // namespace
 }  // namespace korvane::orvex
