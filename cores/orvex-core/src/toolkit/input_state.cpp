@@ -107,7 +107,14 @@ void InputState::apply(const Event& event) {
                    drop_position_ = e.position;
                    pointer_position_ = e.position;
                  },
-                 [&](const WindowFocus& e) { focused_ = e.focused; },
+                 [&](const WindowFocus& e) {
+                   focused_ = e.focused;
+                   // Releases made while another window had focus never arrive.
+                   if (!e.focused) {
+                     keys_down_.fill(false);
+                     buttons_down_.fill(false);
+                   }
+                 },
                  [](const auto&) {},
              },
              event);

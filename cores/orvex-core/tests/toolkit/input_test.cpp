@@ -161,6 +161,20 @@ TEST(Files, DragOverAndDrop) {
   EXPECT_TRUE(h.ctx.input().dropped_files().empty());
 }
 
+TEST(WindowFocus, LosingFocusReleasesHeldKeysAndButtons) {
+  Headless h;
+  h.pending.push_back(KeyEvent{Key::Space, true, false, {}});
+  h.press({10, 10});
+  h.frame([](Ui&) {});
+  EXPECT_TRUE(h.ctx.input().key_down(Key::Space));
+  EXPECT_TRUE(h.ctx.input().pointer_down(PointerButton::Primary));
+  h.pending.push_back(WindowFocus{false});
+  h.frame([](Ui&) {});
+  EXPECT_FALSE(h.ctx.input().key_down(Key::Space));
+  EXPECT_FALSE(h.ctx.input().pointer_down(PointerButton::Primary));
+  EXPECT_FALSE(h.ctx.input().window_focused());
+}
+
 TEST(Repaint, DelayedRequestsKeepTheSoonest) {
   Headless h;
   const FrameOutput idle = h.frame([](Ui&) {});
