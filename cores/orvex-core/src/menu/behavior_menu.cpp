@@ -24,8 +24,8 @@ Response show_popup(Ui& ui, const Theme& theme, const MenuContext& menu, Vec2 po
   ctx.memory().insert(navigation_id(menu.menu).with("root-heading"), menu.root_button);
   const bool sizing_pass = !ctx.memory().get<Vec2>(menu.menu.with("orvex-area-size")).has_value() && ctx.pass_index() == 0;
   if (sizing_pass) ctx.request_discard("measure the newly shown menu");
-  const std::uint8_t carried = begin_menu_pass(ctx, menu);
   const float width = menu_width(ctx, menu.menu);
+  const std::uint8_t carried = begin_menu_pass(ctx, menu);
   auto style = std::make_shared<Style>(ui.style());
   popup_style(theme, *style);
   AreaOptions options;

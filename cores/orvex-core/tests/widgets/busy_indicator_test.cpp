@@ -63,7 +63,7 @@ TEST(BusyIndicator, GermanHeaderRowTrackAndFill) {
   EXPECT_NEAR(texts[0].position.x + texts[0].galley.size.x, 300.0f, 1e-3);
   EXPECT_EQ(texts[1].galley.text, "Probing");
   const auto rects = f.shapes_of<RectShape>();
-  ASSERT_EQ(rects.size(), 3u);  // track, glow, fill (the first frame shows the target at once)
+  ASSERT_EQ(rects.size(), 5u);  // track, glow, fill (the target at once in the first frame), sheen band and edge
   EXPECT_EQ(rects[0].rect, Rect::from_min_size({0, 21}, {300, 7}));  // a 16-high row, 5 apart
   EXPECT_EQ(rects[0].radius, CornerRadius::same(4));
   EXPECT_EQ(rects[0].fill, color::lerp(f.theme().surface, f.theme().border, 0.42f));
@@ -87,7 +87,7 @@ TEST(BusyIndicator, FillGlidesLinearlyWhileThePercentJumps) {
   BusyIndicator options{.fraction = 0.2f};
   auto track_fill = [&] {
     const auto rects = f.shapes_of<RectShape>();
-    return rects.back().rect.width() / 300.0f;
+    return rects[2].rect.width() / 300.0f;  // track, glow, fill
   };
   f.frame([&](Ui& ui) { busy_indicator::show(ui, options); }, {300, 100});
   options.fraction = 0.8f;

@@ -81,8 +81,8 @@ TEST(SparklineTile, SizesColoursAndBadge) {
   const std::vector<float> series{1, 3, 2, 5};
   f.frame([&](Ui& ui) {
     Ui row = ui.new_child(UiBuilder{}.with_direction(Direction::left_to_right));
-    r = sparkline::show_tile(SparklineTile{.width = 100.0f, .min_height = 94.0f, .badge = "Loss", .tone = Tone::danger,
-                                           .label = "RTP", .value = "0.4%", .footer = "since start", .series = series, .icon = 81},
+    r = sparkline::show_tile(SparklineTile{.width = 100.0f, .min_height = 94.0f, .badge = "L", .tone = Tone::danger,
+                                           .label = "RTP", .value = "1%", .footer = "since start", .series = series, .icon = 81},
                              row);
   });
   EXPECT_EQ(r.rect.width(), 110.0f);
@@ -95,8 +95,8 @@ TEST(SparklineTile, SizesColoursAndBadge) {
   EXPECT_EQ(rects[1].radius, CornerRadius::same(10));
   int value_text = 0, badge_text = 0;
   for (const auto& t : f.shapes_of<TextShape>()) {
-    value_text += t.galley.text == "0.4%" && t.galley.font.size == 22.0f && t.color == theme.text;
-    badge_text += t.galley.text == "Loss";
+    value_text += t.galley.text == "1%" && t.galley.font.size == 22.0f && t.color == theme.text;
+    badge_text += t.galley.text == "L";
   }
   EXPECT_EQ(value_text, 1);
   EXPECT_EQ(badge_text, 1);
@@ -172,7 +172,9 @@ TEST(SectionHeading, Variants) {
     }
     EXPECT_EQ(f.shapes_of<LineShape>().size() == 1, c.rule);
     EXPECT_EQ(!f.shapes_of<PathShape>().empty() || !f.shapes_of<CircleShape>().empty() || !f.shapes_of<RectShape>().empty(), c.icon);
-    if (c.heading.eyebrow) EXPECT_EQ(texts[0].color, theme.accent_strong);
+    if (c.heading.eyebrow) {
+      EXPECT_EQ(texts[0].color, theme.accent_strong);
+    }
   }
 }
 

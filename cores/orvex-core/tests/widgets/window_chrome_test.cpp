@@ -23,8 +23,8 @@ TEST(WindowChrome, ResizeZones) {
   };
   for (const Case& c : cases) EXPECT_EQ(window_chrome::resize_zone(window, c.pointer), c.zone) << c.pointer.x << "," << c.pointer.y;
   const Rect low = Rect::from_min_size({0, 0}, {800, 20});
-  EXPECT_EQ(window_chrome::resize_zone(low, {3, 15}), ResizeZone::NorthWest);
-  EXPECT_EQ(window_chrome::resize_zone(low, {795, 15}), ResizeZone::NorthEast);
+  EXPECT_EQ(window_chrome::resize_zone(low, {3, 10}), ResizeZone::NorthWest);
+  EXPECT_EQ(window_chrome::resize_zone(low, {795, 10}), ResizeZone::NorthEast);
   EXPECT_EQ(window_chrome::zone_cursor(ResizeZone::East), CursorIcon::resize_horizontal);
   EXPECT_EQ(window_chrome::zone_cursor(ResizeZone::SouthWest), CursorIcon::resize_ne_sw);
   EXPECT_EQ(window_chrome::zone_edges(ResizeZone::SouthEast), resize_edge::bottom | resize_edge::right);

@@ -7,6 +7,7 @@
 
 #include "components/button/metrics.hpp"
 #include "components/text/text_layout.hpp"
+#include "theme/theme.hpp"
 #include "toolkit/ui.hpp"
 
 namespace korvane::orvex {
