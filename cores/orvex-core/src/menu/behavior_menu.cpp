@@ -74,8 +74,9 @@ Response bar_button(Ui& ui, const Theme& theme, std::string_view label, bool ope
 Response submenu_row(Ui& ui, const Theme& theme, std::string_view label, bool open) {
   const FontBook& fonts = ui.ctx().fonts();
   const Galley galley = fonts.layout_single_line(label, FontId::proportional(13.0f));
-  const Galley arrow = fonts.layout_single_line("\u23F5", FontId::proportional(12.0f));
-  const float desired = row_desired_width(galley.size.x, arrow.size.x);
+  // The "⏵" mark at the row's end is drawn as a small triangle: the UI fonts have no glyph for it.
+  constexpr float arrow_width = 7.0f;
+  const float desired = row_desired_width(galley.size.x, arrow_width);
   note_row_width(ui, desired);
   const Response r = ui.allocate_exact_size({std::max(desired, ui.max_rect().width()), row_height}, Sense::click_sense());
   register_row(ui, r);
@@ -88,7 +89,8 @@ Response submenu_row(Ui& ui, const Theme& theme, std::string_view label, bool op
     const Color content = row_content_color(theme, enabled, false, false);
     const float cy = r.rect.center().y;
     ui.painter().galley({r.rect.left() + 30.0f, cy - galley.size.y * 0.5f}, galley, content);
-    ui.painter().galley({r.rect.right() - 9.0f - arrow.size.x, cy - arrow.size.y * 0.5f}, arrow, row_shortcut_color(theme, enabled));
+    const float x = r.rect.right() - 9.0f - arrow_width;
+    ui.painter().path({{x + 1.0f, cy - 4.0f}, {x + arrow_width, cy}, {x + 1.0f, cy + 4.0f}}, true, row_shortcut_color(theme, enabled), Stroke{});
   }
   return r;
 }
