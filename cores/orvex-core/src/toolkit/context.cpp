@@ -18,7 +18,8 @@ namespace {
 constexpr float repeated_pass_delta = 1e-4f;
 
 void map_keys(ImGuiIO& io) {
-  io.KeyMap[ImGuiKey_Tab] = int(Key::Tab);
+  // Tab is never ImGui's: it would move ImGui's own focus between text editors.
+  io.KeyMap[ImGuiKey_Tab] = -1;
   io.KeyMap[ImGuiKey_LeftArrow] = int(Key::ArrowLeft);
   io.KeyMap[ImGuiKey_RightArrow] = int(Key::ArrowRight);
   io.KeyMap[ImGuiKey_UpArrow] = int(Key::ArrowUp);

@@ -33,6 +33,10 @@ void wipe_text_edit_state(unsigned imgui_id) {
   state.ID = 0;
 }
 
+unsigned active_id() { return GImGui->ActiveId; }
+
+void clear_active_id() { ImGui::ClearActiveID(); }
+
 void stack_windows(const std::vector<std::string>& names_bottom_to_top) {
   for (const std::string& name : names_bottom_to_top) {
     if (ImGuiWindow* window = ImGui::FindWindowByName(name.c_str())) ImGui::BringWindowToDisplayFront(window);

@@ -20,6 +20,10 @@ std::optional<Vec2> ime_caret_position();
 // with this ImGui id is active; used when a secret field loses focus.
 void wipe_text_edit_state(unsigned imgui_id);
 
+// The ImGui id of the active item (the text editor being edited), 0 for none; and dropping it.
+unsigned active_id();
+void clear_active_id();
+
 // Puts the windows with these ImGui names on top of each other in the given order (last on top).
 void stack_windows(const std::vector<std::string>& names_bottom_to_top);
 

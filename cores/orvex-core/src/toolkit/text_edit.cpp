@@ -33,12 +33,18 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
   ImGui::SetNextItemWidth(rect.width());
   if (!interactive) ImGui::BeginDisabled();
+  if (interactive && options.request_focus) ctx.request_focus(id);
   if (interactive && (options.request_focus || (ctx.has_focus(id) && output.response.gained_focus))) {
     ImGui::SetKeyboardFocusHere(0);
   }
+  const ImGuiID imgui_id = ImGui::GetID("##edit");
+  // The toolkit's focus leads: when it moved elsewhere (Tab, a click on another widget, a
+  // request), the editor stops editing.
+  if (imgui_bridge::active_id() == imgui_id && !ctx.focused_id().is_none() && !ctx.has_focus(id)) {
+    imgui_bridge::clear_active_id();
+  }
   ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
   if (options.password) flags |= ImGuiInputTextFlags_Password;
-  const ImGuiID imgui_id = ImGui::GetID("##edit");
   const bool enter = ImGui::InputTextWithHint("##edit", options.hint.c_str(), &text, flags);
   const bool active = ImGui::IsItemActive();
   const bool deactivated = ImGui::IsItemDeactivated();
@@ -54,6 +60,7 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   ImGui::PopID();
 
   if (active && !ctx.has_focus(id)) ctx.request_focus(id);
+  if (active && options.lock_focus) ctx.input().consume_key(Key::Tab, ModifierRule::any);
   if (deactivated && ctx.has_focus(id)) ctx.surrender_focus(id);
   if (options.password && deactivated) imgui_bridge::wipe_text_edit_state(imgui_id);
   output.enter_pressed = enter || (deactivated && ctx.input().key_pressed(Key::Enter));

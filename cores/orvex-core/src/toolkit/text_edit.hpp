@@ -21,6 +21,8 @@ struct TextEditOptions {
   bool interactive = true;
   // Give the editor keyboard focus in this frame.
   bool request_focus = false;
+  // Keep the focus while editing: Tab presses stay with the editor instead of moving the focus.
+  bool lock_focus = false;
 };
 
 struct TextEditOutput {

@@ -114,6 +114,27 @@ TEST(Tooltip, AppearsAfterTheDelay) {
   EXPECT_TRUE(h.ctx.layer_rect(id.with("orvex-tooltip")));
 }
 
+TEST(Area, FadesInAndRegistersItsLayer) {
+  Headless h;
+  const Id id = Id::from_name("startup-dialog");
+  auto ui = [&](Ui&) {
+    AreaOptions options;
+    options.id = id;
+    options.order = Order::foreground;
+    options.position = {100, 100};
+    options.fade_in = 0.1f;
+    show_area(h.ctx, options, [&](Ui& area) { area.allocate_exact_size({200, 100}, Sense::hover()); });
+    h.ctx.register_modal(LayerId{Order::foreground, id});
+  };
+  const FrameOutput first = h.frame(ui);
+  EXPECT_TRUE(first.repaint_after.has_value());  // still fading in (and sized for the first time)
+  h.frame(ui);
+  EXPECT_EQ(h.ctx.layer_rect(id), (Rect{{100, 100}, {300, 200}}));
+  EXPECT_EQ(h.ctx.top_modal()->id, id);
+  for (int i = 0; i < 8; ++i) h.frame(ui);
+  EXPECT_FALSE(h.frame(ui).repaint_after.has_value());  // fully shown: idle again
+}
+
 TEST(BottomPanel, TakesExactHeightFromTheRegion) {
   Headless h;
   Response panel;

@@ -11,6 +11,8 @@ using testing::Headless;
 
 struct Field {
   std::string text;
+  bool lock_focus = false;
+  Id next;
   TextEditOutput last;
   Rect rect;
   bool consume_escape = false;
@@ -21,8 +23,10 @@ struct Field {
     options.width = 300;
     options.font = FontId::proportional(13);
     options.text_color = Color::white();
+    options.lock_focus = lock_focus;
     last = text_edit_singleline(ui, text, options);
     rect = last.response.rect;
+    next = ui.allocate_exact_size({80, 24}, Sense::click_sense()).id;
   }
 };
 
@@ -75,6 +79,25 @@ TEST(TextEdit, EnterEndsTheEdit) {
   EXPECT_TRUE(field.last.enter_pressed);
   EXPECT_TRUE(field.last.response.lost_focus);
   EXPECT_FALSE(h.ctx.has_focus(Id::from_name("url")));
+}
+
+TEST(TextEdit, TabLeavesTheEditorUnlessTheFocusIsLocked) {
+  for (bool lock : {false, true}) {
+    Headless h;
+    Field field;
+    field.lock_focus = lock;
+    auto ui = [&](Ui& ui) { field(ui); };
+    h.frame(ui);
+    h.click(field.rect.center());
+    h.frame(ui);
+    h.frame(ui);
+    h.key(Key::Tab);
+    h.frame(ui);
+    h.frame(ui);
+    EXPECT_EQ(h.ctx.has_focus(Id::from_name("url")), lock) << lock;
+    EXPECT_EQ(h.ctx.has_focus(field.next), !lock) << lock;
+    EXPECT_EQ(field.last.response.has_focus, lock) << lock;
+  }
 }
 
 }  // namespace
