@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/dialog/file_dialog_host.hpp"
+#include "platform/dialog/qt_dialog_backend.hpp"
 
 namespace korvane::platform::dialog {
 namespace {
@@ -156,6 +157,11 @@ TEST(FileDialogHost, APollThatThrowsFailsAndFreesTheSlot) {
   backend.throws = false;
   host.request_for(DialogPurpose::open_capture(), {});
   EXPECT_EQ(backend.started.size(), 2u);
+}
+
+TEST(QtNameFilter, ListsEveryExtension) {
+  EXPECT_EQ(qt_name_filter({"RTSP Captures & Sessions", {"cap", "kvsession", "pcap", "pcapng"}}),
+            "RTSP Captures & Sessions (*.cap *.kvsession *.pcap *.pcapng)");
 }
 
 }  // namespace

@@ -28,11 +28,6 @@ std::optional<std::pair<DialogPurpose, DialogOutcome>> answer_of(FileDialogHost&
   return host.poll_pending();
 }
 
-TEST(QtDialogBackend, NameFilterListsEveryExtension) {
-  EXPECT_EQ(qt_name_filter({"RTSP Captures & Sessions", {"cap", "kvsession", "pcap", "pcapng"}}),
-            "RTSP Captures & Sessions (*.cap *.kvsession *.pcap *.pcapng)");
-}
-
 // A real QFileDialog, typed into and answered as a person would. Under Xvfb it is the xcb
 // window (KORVANE_SCREENSHOT_DIR keeps a picture of it); without a display, Qt's offscreen
 // platform.
