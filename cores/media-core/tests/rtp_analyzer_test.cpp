@@ -98,11 +98,20 @@ TEST(RtpAnalyzer, TracksLossDuplicatesAndReordering) {
   const SequenceCase cases[] = {
       {"wrap is in order", {65535, 0}, {none, none}, 0, 0, 0},
       {"gap across the wrap", {65535, 2}, {none, "sequence gap: expected 0, got 2, missing 2"}, 2, 0, 0},
-      {"late packet after a gap",
+      {"late packet that fills its gap is not lost",
        {100, 101, 103, 102, 104},
        {none, none, "sequence gap: expected 102, got 103, missing 1", "reordered RTP sequence 102, last in-order 103",
         none},
-       1, 0, 1},
+       0, 0, 1},
+      {"only the packets that never come are lost",
+       {1, 2, 5, 3, 7},
+       {none, none, "sequence gap: expected 3, got 5, missing 2", "reordered RTP sequence 3, last in-order 5",
+        "sequence gap: expected 6, got 7, missing 1"},
+       2, 0, 1},
+      {"a packet from before the first one is no loss", {11, 10, 12}, {none, "reordered RTP sequence 10, last in-order 11", none},
+       0, 0, 1},
+      {"a duplicate does not hide a loss", {1, 3, 3}, {none, "sequence gap: expected 2, got 3, missing 1",
+       "duplicate RTP sequence 3"}, 1, 1, 0},
       {"duplicate, not reorder", {5, 5, 6}, {none, "duplicate RTP sequence 5", none}, 0, 1, 0},
       {"gap of 29,999 is loss", {0, 30000}, {none, "sequence gap: expected 1, got 30000, missing 29999"}, 29999, 0, 0},
       {"gap of 30,000 is a reorder that keeps the in-order position",
@@ -113,7 +122,7 @@ TEST(RtpAnalyzer, TracksLossDuplicatesAndReordering) {
        {100, 101, 104, 102, 103, 105},
        {none, none, "sequence gap: expected 102, got 104, missing 2", "reordered RTP sequence 102, last in-order 104",
         "reordered RTP sequence 103, last in-order 104", none},
-       2, 0, 2},
+       0, 0, 2},
       {"two far stragglers that are not consecutive stay reordered",
        {500, 501, 10, 20, 502},
        {none, none, "reordered RTP sequence 10, last in-order 501", "reordered RTP sequence 20, last in-order 501",
@@ -178,7 +187,8 @@ TEST(RtpAnalyzer, ResynchronisesAfterARestartOfTheSequence) {
       EXPECT_EQ(summary->warning, step.warning) << step.sequence;
     }
     const auto stats = analyzer.stream_stats().at(0);
-    EXPECT_EQ(stats.lost_packets, 1u);
+    // Backward, 1002 comes late and fills the gap of the new run.
+    EXPECT_EQ(stats.lost_packets, steps == &forward ? 1u : 0u);
     EXPECT_EQ(stats.reordered_packets, steps == &forward ? 1u : 2u);
     // The restart warning holds none of the words from which the session builder counts loss.
     const std::string restart = *(*steps)[steps == &forward ? 3 : 2].warning;
