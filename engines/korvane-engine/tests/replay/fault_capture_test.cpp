@@ -131,6 +131,29 @@ TEST(FaultCapture, SnapshotLengthCutsAreCountedKeptFromTheParsersAndWarned) {
   for (const auto& row : session.rtp_packets) EXPECT_LE(row.payload_size + 12, 300u - 66u - 4u) << row.id;
 }
 
+// Over UDP the RTP header survives the cut: packets are counted and their loss judged, but
+// no cut payload reaches the bitstream.
+TEST(FaultCapture, SnapshotLengthCutsOfUdpMediaAreAnalysedButNotDepacketized) {
+  const auto whole = open("av_udp.pcapng");
+  const auto session = open("av_udp_snap300.pcapng");
+  EXPECT_EQ(session.rtp_packets.size(), whole.rtp_packets.size());
+  EXPECT_EQ(session.total_lost_packets(), 0u);
+  EXPECT_NE(finding(session, "inconclusive-capture-snaplen-cut"), nullptr);
+  EXPECT_LT(session.annex_b.size(), whole.annex_b.size());
+  // A cut datagram keeps 300 bytes less 42 of Ethernet, IPv4 and UDP headers: none of its
+  // payload belongs to a frame.
+  std::size_t cut_rows = 0;
+  for (const auto& row : session.rtp_packets) {
+    if (row.payload_size + 12 >= 300u - 42u) {
+      ++cut_rows;
+      EXPECT_TRUE(std::none_of(session.access_units.begin(), session.access_units.end(), [&](const auto& unit) {
+        return std::find(unit.packet_ids.begin(), unit.packet_ids.end(), row.id) != unit.packet_ids.end();
+      })) << row.id;
+    }
+  }
+  EXPECT_GT(cut_rows, 20u);
+}
+
 TEST(FaultCapture, UdpOnlyVideoAndAudioAreSeparateStreams) {
   const std::string path = fixture("udp_h265_pcma.pcap");
   const auto session = open("udp_h265_pcma.pcap");
