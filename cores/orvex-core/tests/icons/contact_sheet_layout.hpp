@@ -32,7 +32,7 @@ inline const Color kLabel = Color::from_hex(0xC8CCD4);
 // Ids [first, end) laid out `columns` to a row.
 struct Page {
   int first = 0;
-  int end = kIconCount;
+  int end = int(kIconCount);
   int columns = 8;
 
   int rows() const { return (end - first + columns - 1) / columns; }
@@ -49,8 +49,8 @@ inline std::vector<Page> pages_within(Vec2 limit) {
   const int columns = std::max(1, int((limit.x - kGap) / kCellWidth));
   const int rows = std::max(1, int((limit.y - kGap) / kCellHeight));
   std::vector<Page> pages;
-  for (int first = 0; first < kIconCount; first += columns * rows) {
-    pages.push_back(Page{first, std::min(kIconCount, first + columns * rows), columns});
+  for (int first = 0; first < int(kIconCount); first += columns * rows) {
+    pages.push_back(Page{first, std::min(int(kIconCount), first + columns * rows), columns});
   }
   return pages;
 }

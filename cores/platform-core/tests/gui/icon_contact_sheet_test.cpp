@@ -59,7 +59,7 @@ std::unique_ptr<GlView> open_page(const sheet::Page& page) {
 TEST(IconContactSheetWindow, EveryIconInkedAtEverySizeThemeAndAlpha) {
   // The test display is 1600 × 1000.
   const std::vector<sheet::Page> pages = sheet::pages_within({1600, 1000});
-  ASSERT_EQ(pages.back().end, icons::kIconCount);
+  ASSERT_EQ(pages.back().end, int(kIconCount));
   QDir().mkpath(KORVANE_ARTEFACT_DIR);
   for (std::size_t index = 0; index < pages.size(); ++index) {
     const sheet::Page& page = pages[index];
