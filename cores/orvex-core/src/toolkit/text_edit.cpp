@@ -43,6 +43,18 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   if (imgui_bridge::active_id() == imgui_id && !ctx.focused_id().is_none() && !ctx.has_focus(id)) {
     imgui_bridge::clear_active_id();
   }
+  ctx.memory().insert(id.with("imgui-edit"), unsigned(imgui_id));
+  if (options.secret && interactive) {
+    // ImGui copies and cuts by Ctrl/Cmd+C and X, Ctrl+Insert and Shift+Delete; typed letters
+    // arrive as text, so hiding these keys costs nothing else.
+    InputState& input = ctx.input();
+    input.consume_key(Key::C, ModifierRule::any);
+    input.consume_key(Key::X, ModifierRule::any);
+    input.consume_key(Key::Copy, ModifierRule::any);
+    input.consume_key(Key::Cut, ModifierRule::any);
+    input.consume_shortcut(Modifiers{.ctrl = true}, Key::Insert);
+    input.consume_shortcut(Modifiers{.shift = true}, Key::Delete);
+  }
   ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
   if (options.password) flags |= ImGuiInputTextFlags_Password;
   const bool enter = ImGui::InputTextWithHint("##edit", options.hint.c_str(), &text, flags);
@@ -62,12 +74,20 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   if (active && !ctx.has_focus(id)) ctx.request_focus(id);
   if (active && options.lock_focus) ctx.input().consume_key(Key::Tab, ModifierRule::any);
   if (deactivated && ctx.has_focus(id)) ctx.surrender_focus(id);
-  if (options.password && deactivated) imgui_bridge::wipe_text_edit_state(imgui_id);
+  if ((options.password || options.secret) && deactivated) imgui_bridge::wipe_text_edit_state(imgui_id);
   output.enter_pressed = enter || (deactivated && ctx.input().key_pressed(Key::Enter));
   output.response.has_focus = active;
   output.response.lost_focus = deactivated;
   output.response.changed = edited;
   return output;
+}
+
+void text_edit_discard(Context& ctx, Id id) {
+  const std::optional<unsigned> imgui_id = ctx.memory().get<unsigned>(id.with("imgui-edit"));
+  if (!imgui_id) return;
+  if (imgui_bridge::active_id() == *imgui_id) imgui_bridge::clear_active_id();
+  imgui_bridge::wipe_text_edit_state(*imgui_id);
+  if (ctx.has_focus(id)) ctx.surrender_focus(id);
 }
 
 }  // namespace korvane::orvex

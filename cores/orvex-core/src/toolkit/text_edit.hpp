@@ -18,6 +18,9 @@ struct TextEditOptions {
   // Space between the frame and the text, in points.
   Vec2 margin{0.0f, 0.0f};
   bool password = false;
+  // The text is a secret, masked or not: copy and cut never reach the editor, and ImGui's copy
+  // of the text and its undo history are wiped when editing ends.
+  bool secret = false;
   bool interactive = true;
   // Give the editor keyboard focus in this frame.
   bool request_focus = false;
@@ -31,5 +34,10 @@ struct TextEditOutput {
 };
 
 TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOptions& options);
+
+// Forgets the text of the editor with this id: when it is being edited the edit ends without
+// writing back, and ImGui's copy of the text and its undo history are wiped. The caller's own
+// string is not touched. Call inside a frame.
+void text_edit_discard(Context& ctx, Id id);
 
 }  // namespace korvane::orvex
