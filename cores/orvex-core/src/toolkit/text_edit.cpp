@@ -6,6 +6,21 @@
 #include "toolkit/imgui_bridge.hpp"
 
 namespace korvane::orvex {
+namespace {
+
+// Puts the replacement into ImGui's buffer of the active edit.
+int replace_in_active_edit(ImGuiInputTextCallbackData* data) {
+  auto* replacement = static_cast<std::optional<std::string>*>(data->UserData);
+  if (replacement == nullptr || !*replacement) return 0;
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, (*replacement)->c_str(), (*replacement)->c_str() + (*replacement)->size());
+  data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+  replacement->reset();
+  return 0;
+}
+
+}  // namespace
+
 TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOptions& options) {
   Context& ctx = ui.ctx();
   const FontBook& fonts = ctx.fonts();
@@ -55,9 +70,20 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
     input.consume_shortcut(Modifiers{.ctrl = true}, Key::Insert);
     input.consume_shortcut(Modifiers{.shift = true}, Key::Delete);
   }
+  const std::string previous_text = options.replace_text ? text : std::string();
   ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
   if (options.password) flags |= ImGuiInputTextFlags_Password;
-  const bool enter = ImGui::InputTextWithHint("##edit", options.hint.c_str(), &text, flags);
+  std::optional<std::string> replacement = options.replace_text;
+  const bool editing = imgui_bridge::active_id() == imgui_id;
+  if (replacement && !editing) {
+    text = std::move(*replacement);
+    replacement.reset();
+  }
+  if (replacement) flags |= ImGuiInputTextFlags_CallbackAlways;
+  const bool enter = ImGui::InputTextWithHint("##edit", options.hint.c_str(), &text, flags,
+                                              replacement ? replace_in_active_edit : nullptr, &replacement);
+  // The edit ended in this frame before the callback ran: the replacement goes in directly.
+  if (replacement) text = std::move(*replacement);
   const bool active = ImGui::IsItemActive();
   const bool deactivated = ImGui::IsItemDeactivated();
   const bool edited = ImGui::IsItemEdited();
@@ -78,7 +104,7 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   output.enter_pressed = enter || (deactivated && ctx.input().key_pressed(Key::Enter));
   output.response.has_focus = active;
   output.response.lost_focus = deactivated;
-  output.response.changed = edited;
+  output.response.changed = edited || (options.replace_text && *options.replace_text != previous_text);
   return output;
 }
 

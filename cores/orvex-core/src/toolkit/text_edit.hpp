@@ -24,6 +24,9 @@ struct TextEditOptions {
   bool interactive = true;
   // Give the editor keyboard focus in this frame.
   bool request_focus = false;
+  // Replace the whole text in this frame, also inside an edit in progress (which keeps the
+  // focus), with the cursor at the end. ImGui's own undo does not see it.
+  std::optional<std::string> replace_text;
   // Keep the focus while editing: Tab presses stay with the editor instead of moving the focus.
   bool lock_focus = false;
 };
