@@ -49,10 +49,11 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   ImGui::SetNextItemWidth(rect.width());
   if (!interactive) ImGui::BeginDisabled();
   if (interactive && options.request_focus) ctx.request_focus(id);
-  if (interactive && (options.request_focus || (ctx.has_focus(id) && output.response.gained_focus))) {
-    ImGui::SetKeyboardFocusHere(0);
-  }
   const ImGuiID imgui_id = ImGui::GetID("##edit");
+  // The toolkit's focus may arrive after the editor ran in an earlier frame (a click beside
+  // it, a request from a popup that just opened): the editor starts editing whenever it holds
+  // the focus without editing.
+  if (interactive && ctx.has_focus(id) && imgui_bridge::active_id() != imgui_id) ImGui::SetKeyboardFocusHere(0);
   // The toolkit's focus leads: when it moved elsewhere (Tab, a click on another widget, a
   // request), the editor stops editing.
   if (imgui_bridge::active_id() == imgui_id && !ctx.focused_id().is_none() && !ctx.has_focus(id)) {

@@ -201,6 +201,11 @@ TEST(SearchField, MagnifierAreaFocusesAndAccessibilityHidesTheQuery) {
   f.frame(draw);
   const FrameOutput out = f.frame(draw);
   EXPECT_TRUE(f.headless.ctx.has_focus(input_id(f)));
+  f.frame(draw);  // the editor starts editing
+  f.headless.pending.push_back(TextEvent{"!"});
+  f.frame(draw);
+  EXPECT_TRUE(page.last.response.has_focus);
+  EXPECT_EQ(page.query, "!");  // focus from the keyboard side selects the whole query, as Tab does
   const AccessNode* node = out.access_tree.find(input_id(f));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->label, "Filter packets");

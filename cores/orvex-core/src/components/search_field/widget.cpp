@@ -143,9 +143,8 @@ SearchFieldResponse show(Ui& ui, const SearchField& field) {
   bool request_focus = false;
   if (enabled && focused_at_start) {
     if (composition_active) {
-      // The Escape that ends a composition belongs to the input method; ImGui would revert
-      // the whole query on it, so it is hidden from the editor too.
-      request_focus = ctx.input().consume_key(Key::Escape, ModifierRule::any);
+      // The Escape that ends a composition belongs to the input method.
+      request_focus = ctx.input().key_pressed(Key::Escape);
     } else if (ctx.input().consume_key(Key::Escape, ModifierRule::no_ctrl_or_command)) {
       if (!field.text.empty()) {
         remember_cleared(ctx, input_id, field.text);

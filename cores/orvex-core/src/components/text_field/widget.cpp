@@ -30,8 +30,7 @@ std::optional<Galley> layout_affix(const FontBook& fonts, std::optional<std::str
 
 Response editor_body(Ui& ui, const TextField& field, Id field_id, const Rect& editor, float font_size, bool masked,
                      const Theme& theme) {
-  // ImGui's editor reverts the text on Escape: the field keeps what was typed and only lets go
-  // of the focus.
+  // Escape leaves the field and keeps what was typed.
   const Id editor_id = field_id.with("text");
   Context& ctx = ui.ctx();
   if (ui.is_enabled() && ctx.has_focus(editor_id) && ctx.input().consume_key(Key::Escape, ModifierRule::none)) {
