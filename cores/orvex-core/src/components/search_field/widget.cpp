@@ -34,6 +34,15 @@ void remember_cleared(Context& ctx, Id input_id, const std::string& query) {
   ctx.memory().insert(cleared_query_id(input_id), query);
 }
 
+// Ctrl+Z, or Command+Z (the platform reports Ctrl as Ctrl and Command at once on Linux).
+bool consume_undo(InputState& input) {
+  const Modifiers chords[] = {{.ctrl = true}, {.ctrl = true, .command = true}, {.command = true},
+                              {.mac_cmd = true, .command = true}};
+  bool consumed = false;
+  for (const Modifiers& chord : chords) consumed = input.consume_shortcut(chord, Key::Z) || consumed;
+  return consumed;
+}
+
 Response clear_button(Ui& ui, const SearchField& field, Id field_id, const Rect& rect, const Theme& theme) {
   const Rect square = Rect::from_center_size({rect.right() - 14.0f, rect.center().y}, {20.0f, 20.0f});
   const Response button = ui.interact(square, field_id.with("clear"), Sense::click_sense());
@@ -157,8 +166,7 @@ SearchFieldResponse show(Ui& ui, const SearchField& field) {
     }
     const std::optional<std::string> cleared = ctx.memory().get<std::string>(cleared_query_id(input_id));
     if (!replacement && cleared && field.text.empty() &&
-        (ctx.input().consume_shortcut(Modifiers{.ctrl = true}, Key::Z) ||
-         ctx.input().consume_shortcut(Modifiers{.command = true}, Key::Z))) {
+        consume_undo(ctx.input())) {
       replacement = *cleared;
       ctx.memory().remove<std::string>(cleared_query_id(input_id));
     }

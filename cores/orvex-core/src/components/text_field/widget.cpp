@@ -38,7 +38,11 @@ Response editor_body(Ui& ui, const TextField& field, Id field_id, const Rect& ed
   }
   Response response;
   UiBuilder builder;
-  builder.with_id_salt("field").with_max_rect(editor);
+  // The editor is as high as its font and margins; it sits on the field's centre line.
+  const float margin = theme.comfortable_density ? 4.0f : 2.0f;
+  const float editor_height = (field.monospace ? font_size - 0.5f : font_size) + 2.0f * margin;
+  const float top = editor.center().y - editor_height * 0.5f;
+  builder.with_id_salt("field").with_max_rect(Rect{{editor.left(), top}, {editor.right(), editor.bottom()}});
   Ui child = ui.new_child(builder);
   TextEditOptions options;
   options.id = editor_id;
@@ -47,7 +51,7 @@ Response editor_body(Ui& ui, const TextField& field, Id field_id, const Rect& ed
   options.text_color = theme.text;
   options.hint_color = theme.text_muted;
   options.width = editor.width();
-  options.margin = {0.0f, theme.comfortable_density ? 4.0f : 2.0f};
+  options.margin = {0.0f, margin};
   options.password = masked;
   options.secret = field.secret;
   response = text_edit_singleline(child, field.text, options).response;
