@@ -156,14 +156,22 @@ void GlView::run_command(const orvex::WindowCommand& command) {
 }
 
 bool GlView::event(QEvent* event) {
+  switch (event->type()) {
+    // Qt keeps its own focus and hover bookkeeping for these; the toolkit hears of them too.
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Leave:
+      input_.take(event, screen_scale());
+      update();
+      return QOpenGLWidget::event(event);
+    case QEvent::WindowStateChange:
+    case QEvent::ActivationChange: update(); return QOpenGLWidget::event(event);
+    default: break;
+  }
+  // Everything else that is input is the toolkit's alone (Tab included: focus order is its own).
   if (input_.take(event, screen_scale())) {
     update();
     return true;
-  }
-  switch (event->type()) {
-    case QEvent::WindowStateChange:
-    case QEvent::ActivationChange: update(); break;
-    default: break;
   }
   return QOpenGLWidget::event(event);
 }

@@ -63,7 +63,7 @@ TEST(ColorScheme, WithoutPortalTheSchemeIsDark) {
   SceneState state;
   auto view = open_scene_window(state);
   ASSERT_NE(view, nullptr);
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   EXPECT_EQ(view->color_scheme(), ColorScheme::dark);
 }
 
@@ -74,7 +74,7 @@ TEST(ColorScheme, FollowsThePortalAndRedrawsOnChange) {
   auto view = open_scene_window(state);
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(wait_until([&] { return view->color_scheme() == ColorScheme::light; }));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
 
   // A change of scheme draws a frame, so the application can follow it at once.
   auto drawn = view->frames_drawn();

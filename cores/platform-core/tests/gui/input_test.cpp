@@ -33,7 +33,7 @@ class Input : public ::testing::Test {
     ASSERT_NE(view_, nullptr);
     view_->activateWindow();
     view_->setFocus();
-    settle(*view_);
+    ASSERT_TRUE(settle(*view_));
     state_.events.clear();
   }
 

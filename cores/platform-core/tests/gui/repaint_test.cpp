@@ -20,36 +20,36 @@ constexpr int quiet_period_ms = 400;
 
 TEST(Repaint, IdleWindowDrawsNothing) {
   SceneState state;
-  auto view = open_scene_window(state);
+  auto view = open_scene_window(state, 120, 60, Placement::corner);
   ASSERT_NE(view, nullptr);
-  settle(*view);
-  const auto before = view->frames_drawn();
+  ASSERT_TRUE(settle(*view));
+  const int before = state.frames_without_focus_change;
   QTest::qWait(3 * quiet_period_ms);
-  EXPECT_EQ(view->frames_drawn(), before);
+  EXPECT_EQ(state.frames_without_focus_change, before);
 }
 
 TEST(Repaint, RequestFromAnotherThreadDrawsExactlyOneFrame) {
   SceneState state;
-  auto view = open_scene_window(state);
+  auto view = open_scene_window(state, 120, 60, Placement::corner);
   ASSERT_NE(view, nullptr);
-  settle(*view);
-  const auto before = view->frames_drawn();
+  ASSERT_TRUE(settle(*view));
+  const int before = state.frames_without_focus_change;
   std::shared_ptr<RepaintHandle> handle = view->repaint();
   std::thread worker([handle] {
     for (int i = 0; i < 100; ++i) handle->request_repaint();
   });
   worker.join();
-  ASSERT_TRUE(wait_until([&] { return view->frames_drawn() > before; }));
+  ASSERT_TRUE(wait_until([&] { return state.frames_without_focus_change > before; }));
   QTest::qWait(quiet_period_ms);
-  EXPECT_EQ(view->frames_drawn(), before + 1);
+  EXPECT_EQ(state.frames_without_focus_change, before + 1);
 }
 
 TEST(Repaint, RequestForLaterDrawsExactlyOneFrameWhenDue) {
   SceneState state;
-  auto view = open_scene_window(state);
+  auto view = open_scene_window(state, 120, 60, Placement::corner);
   ASSERT_NE(view, nullptr);
-  settle(*view);
-  const auto before = view->frames_drawn();
+  ASSERT_TRUE(settle(*view));
+  const int before = state.frames_without_focus_change;
   QElapsedTimer since;
   since.start();
   std::shared_ptr<RepaintHandle> handle = view->repaint();
@@ -58,15 +58,15 @@ TEST(Repaint, RequestForLaterDrawsExactlyOneFrameWhenDue) {
     handle->request_repaint_after(0.5);  // the earlier deadline stands; this one adds nothing
   });
   worker.join();
-  ASSERT_TRUE(wait_until([&] { return view->frames_drawn() > before; }));
+  ASSERT_TRUE(wait_until([&] { return state.frames_without_focus_change > before; }));
   EXPECT_GE(since.elapsed(), 300);
   QTest::qWait(quiet_period_ms);
-  EXPECT_EQ(view->frames_drawn(), before + 1);
+  EXPECT_EQ(state.frames_without_focus_change, before + 1);
 }
 
 TEST(Repaint, HandleOutlivesWindow) {
   SceneState state;
-  auto view = open_scene_window(state);
+  auto view = open_scene_window(state, 120, 60, Placement::corner);
   ASSERT_NE(view, nullptr);
   std::shared_ptr<RepaintHandle> handle = view->repaint();
   view.reset();

@@ -38,7 +38,7 @@ QImage grab_scene(bool light, SceneState& state, const char* file_name) {
   state.light = light;
   auto view = open_scene_window(state);
   if (view == nullptr) return {};
-  settle(*view);
+  if (!settle(*view)) return {};
   QImage image = view->grabFramebuffer();
   QDir().mkpath(KORVANE_ARTEFACT_DIR);
   image.save(QString(KORVANE_ARTEFACT_DIR) + "/" + file_name);

@@ -265,8 +265,14 @@ bool xdotool(std::vector<std::string> args) {
   return run_child_with_event_loop(args, 20000).exit_code == 0;
 }
 
-// Off until the runner's system move works under Xvfb with openbox: the title-bar drag does hand
-// the move to Qt (startSystemMove), but openbox does not take the pointer and the window stays.
+// Whether the window manager holds the pointer (its interactive move or resize has begun).
+bool pointer_grabbed() {
+  return run_child_with_event_loop({"/usr/bin/python3", KORVANE_TEST_DIR "/tests/gui/support/pointer_grabbed.py"}, 10000).exit_code == 0;
+}
+
+// Off for now: under Xvfb with openbox the drag reaches Qt's system move (the window manager is
+// sent _NET_WM_MOVERESIZE), yet the window does not follow the pointer; the runner's move and
+// resize path needs a look under a real window manager before this test can hold.
 TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
   WindowManager wm;
   ASSERT_TRUE(wm.started());
@@ -285,6 +291,9 @@ TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
   ASSERT_TRUE(xdotool({"mousedown", "1"}));
   ASSERT_TRUE(xdotool({"mousemove", std::to_string(start.x() + 12), std::to_string(start.y() + 8)}));
   ASSERT_TRUE(wait_until([&] { return state.move_started; }));
+  // A pointer motion that reaches the window before the window manager took over cancels the
+  // move, so the pointer moves on only once the window manager holds it.
+  ASSERT_TRUE(wait_until(pointer_grabbed, 20000));
   // The window manager takes the pointer once the runner has handed it the move; keep moving
   // until it follows.
   bool moved = false;
@@ -304,6 +313,7 @@ TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
   ASSERT_TRUE(xdotool({"mousemove", std::to_string(edge.x()), std::to_string(edge.y())}));
   ASSERT_TRUE(xdotool({"mousedown", "1"}));
   ASSERT_TRUE(wait_until([&] { return state.resize_started; }));
+  ASSERT_TRUE(wait_until(pointer_grabbed, 20000));
   bool resized = false;
   for (int step = 1; step <= 10 && !resized; ++step) {
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(edge.x() + 15 * step), std::to_string(edge.y())}));

@@ -23,7 +23,7 @@ class WindowServicesTest : public ::testing::Test {
   void SetUp() override {
     view_ = open_scene_window(state_);
     ASSERT_NE(view_, nullptr);
-    settle(*view_);
+    ASSERT_TRUE(settle(*view_));
   }
 
   // Runs `ask` in the next frame's first pass.

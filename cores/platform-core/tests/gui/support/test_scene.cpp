@@ -53,7 +53,12 @@ class TestScene final : public App {
   void update(orvex::Ui& ui) override {
     if (ui.ctx().pass_index() == 0) {
       ++state_.frames;
-      for (const auto& event : ui.ctx().input().events()) state_.events.push_back(event);
+      bool focus_changed = false;
+      for (const auto& event : ui.ctx().input().events()) {
+        state_.events.push_back(event);
+        focus_changed = focus_changed || std::holds_alternative<orvex::WindowFocus>(event);
+      }
+      if (!focus_changed) ++state_.frames_without_focus_change;
     }
     orvex::theme::install_for_frame(state_.light ? Theme::light_theme() : Theme::dark_theme(), ui);
     const Theme theme = orvex::theme::for_ui(ui);
@@ -149,10 +154,11 @@ std::unique_ptr<App> make_test_scene(orvex::Context& context, WindowServices& wi
   return std::make_unique<TestScene>(state, std::move(*built));
 }
 
-std::unique_ptr<GlView> open_scene_window(SceneState& state, int width, int height) {
+std::unique_ptr<GlView> open_scene_window(SceneState& state, int width, int height, Placement placement) {
   WindowOptions options;
   options.title = "Korvane test scene";
   options.inner_size = {width, height};
+  options.centred = placement == Placement::centred;
   auto view = std::make_unique<GlView>(options, [&state](orvex::Context& context, WindowServices& window) {
     return make_test_scene(context, window, state);
   });
@@ -172,13 +178,18 @@ bool wait_until(const std::function<bool()>& done, int timeout_ms) {
   return true;
 }
 
-void settle(GlView& view) {
+bool settle(GlView& view) {
+  // A window that keeps drawing for this long never goes idle.
+  constexpr int give_up_ms = 30000;
+  QElapsedTimer timer;
+  timer.start();
   std::uint64_t seen = view.frames_drawn();
-  for (;;) {
+  while (timer.elapsed() < give_up_ms) {
     QTest::qWait(quiet_period_ms);
-    if (view.frames_drawn() == seen) return;
+    if (view.frames_drawn() == seen) return true;
     seen = view.frames_drawn();
   }
+  return false;
 }
 
 }  // namespace korvane::platform::testing

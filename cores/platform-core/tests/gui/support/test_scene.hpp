@@ -23,6 +23,9 @@ struct SceneState {
   int follow_clicks = 0;
   std::vector<orvex::Event> events;  // every event of every frame's first pass, in order
   int frames = 0;
+  // Frames whose input held no change of window focus: other test windows opening and closing
+  // on the same display move the focus, and a focus change rightly draws a frame.
+  int frames_without_focus_change = 0;
   // Where the last frame drew them (logical points).
   std::vector<std::pair<orvex::Tone, orvex::Rect>> badges;
   std::vector<std::pair<orvex::ButtonVariant, orvex::Rect>> swatches;
@@ -34,13 +37,17 @@ struct SceneState {
 
 std::unique_ptr<App> make_test_scene(orvex::Context& context, WindowServices& window, SceneState& state);
 
-// A shown, exposed test window that has drawn its first frame.
-std::unique_ptr<GlView> open_scene_window(SceneState& state, int width = 1000, int height = 720);
+// A shown, exposed test window that has drawn its first frame; centred, or in the screen's
+// top-left corner where the centred windows of tests running beside it do not reach.
+enum class Placement { centred, corner };
+std::unique_ptr<GlView> open_scene_window(SceneState& state, int width = 1000, int height = 720,
+                                          Placement placement = Placement::centred);
 
 // Runs the event loop until `done` holds or `timeout_ms` passed; returns `done()`.
 bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000);
 
-// Waits until the window stops drawing (the first frames after showing come from exposes).
-void settle(GlView& view);
+// Waits until the window stops drawing (the first frames after showing come from exposes);
+// false when it never does.
+[[nodiscard]] bool settle(GlView& view);
 
 }  // namespace korvane::platform::testing
