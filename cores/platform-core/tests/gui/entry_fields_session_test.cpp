@@ -93,46 +93,46 @@ TEST(EntryFieldsSession, SearchPasswordAndSelect) {
   FieldsState state;
   auto view = open_fields(state);
   ASSERT_NE(view, nullptr);
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
 
   QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, at(state.search.center()));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   QTest::keyClicks(view.get(), "rtcp");
   ASSERT_TRUE(wait_until([&] { return state.query == "rtcp"; })) << state.query << " " << state.search.left() << "," << state.search.top();
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   save(*view, "/fields-search-typed.png");
   QTest::keyClick(view.get(), Qt::Key_Escape);
   ASSERT_TRUE(wait_until([&] { return state.query.empty(); }));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(wait_until([&] { return state.query == "rtcp"; })) << state.query;
 
   QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, at(state.password_field.center()));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   QTest::keyClicks(view.get(), kCanary);
   ASSERT_TRUE(wait_until([&] { return state.password == kCanary; }));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   save(*view, "/fields-password-hidden.png");
   const Vec2 eye{state.password_field.right() + 12, state.password_field.center().y};  // 14 in from the field's end
   QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, at(eye));
   ASSERT_TRUE(wait_until([&] { return state.revealed; }));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   save(*view, "/fields-password-shown.png");
   QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, at(eye));
   ASSERT_TRUE(wait_until([&] { return !state.revealed; }));
 
   QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, at(state.select.center()));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   QTest::keyClicks(view.get(), "hik");
   ASSERT_TRUE(wait_until([&] { return state.vendor_query == "hik"; })) << state.vendor_query;
   QTest::keyClick(view.get(), Qt::Key_Down);
   EXPECT_TRUE(wait_until([&] { return state.vendor == 1u; }));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   save(*view, "/fields-select-open.png");
   QTest::keyClick(view.get(), Qt::Key_Escape);
   QTest::keyClick(view.get(), Qt::Key_Escape);
   QTest::keyClick(view.get(), Qt::Key_Escape);
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   EXPECT_EQ(state.vendor, 1u);
 }
 
