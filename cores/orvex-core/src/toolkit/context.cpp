@@ -33,7 +33,9 @@ void map_keys(ImGuiIO& io) {
   io.KeyMap[ImGuiKey_Backspace] = int(Key::Backspace);
   io.KeyMap[ImGuiKey_Space] = int(Key::Space);
   io.KeyMap[ImGuiKey_Enter] = int(Key::Enter);
-  io.KeyMap[ImGuiKey_Escape] = int(Key::Escape);
+  // Nor Escape: ImGui's editor would revert the whole edit on it. Widgets give Escape its
+  // meaning (leave a field, clear a query, close a popup).
+  io.KeyMap[ImGuiKey_Escape] = -1;
   io.KeyMap[ImGuiKey_KeyPadEnter] = int(Key::Enter);
   io.KeyMap[ImGuiKey_A] = int(Key::A);
   io.KeyMap[ImGuiKey_C] = int(Key::C);

@@ -6,6 +6,21 @@
 #include "toolkit/imgui_bridge.hpp"
 
 namespace korvane::orvex {
+namespace {
+
+// Puts the replacement into ImGui's buffer of the active edit.
+int replace_in_active_edit(ImGuiInputTextCallbackData* data) {
+  auto* replacement = static_cast<std::optional<std::string>*>(data->UserData);
+  if (replacement == nullptr || !*replacement) return 0;
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, (*replacement)->c_str(), (*replacement)->c_str() + (*replacement)->size());
+  data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+  replacement->reset();
+  return 0;
+}
+
+}  // namespace
+
 TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOptions& options) {
   Context& ctx = ui.ctx();
   const FontBook& fonts = ctx.fonts();
@@ -34,18 +49,42 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   ImGui::SetNextItemWidth(rect.width());
   if (!interactive) ImGui::BeginDisabled();
   if (interactive && options.request_focus) ctx.request_focus(id);
-  if (interactive && (options.request_focus || (ctx.has_focus(id) && output.response.gained_focus))) {
-    ImGui::SetKeyboardFocusHere(0);
-  }
   const ImGuiID imgui_id = ImGui::GetID("##edit");
+  // The toolkit's focus may arrive after the editor ran in an earlier frame (a click beside
+  // it, a request from a popup that just opened): the editor starts editing whenever it holds
+  // the focus without editing.
+  if (interactive && ctx.has_focus(id) && imgui_bridge::active_id() != imgui_id) ImGui::SetKeyboardFocusHere(0);
   // The toolkit's focus leads: when it moved elsewhere (Tab, a click on another widget, a
   // request), the editor stops editing.
   if (imgui_bridge::active_id() == imgui_id && !ctx.focused_id().is_none() && !ctx.has_focus(id)) {
     imgui_bridge::clear_active_id();
   }
+  ctx.memory().insert(id.with("imgui-edit"), unsigned(imgui_id));
+  if (options.secret && interactive) {
+    // ImGui copies and cuts by Ctrl/Cmd+C and X, Ctrl+Insert and Shift+Delete; typed letters
+    // arrive as text, so hiding these keys costs nothing else.
+    InputState& input = ctx.input();
+    input.consume_key(Key::C, ModifierRule::any);
+    input.consume_key(Key::X, ModifierRule::any);
+    input.consume_key(Key::Copy, ModifierRule::any);
+    input.consume_key(Key::Cut, ModifierRule::any);
+    input.consume_shortcut(Modifiers{.ctrl = true}, Key::Insert);
+    input.consume_shortcut(Modifiers{.shift = true}, Key::Delete);
+  }
+  const std::string previous_text = options.replace_text ? text : std::string();
   ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue;
   if (options.password) flags |= ImGuiInputTextFlags_Password;
-  const bool enter = ImGui::InputTextWithHint("##edit", options.hint.c_str(), &text, flags);
+  std::optional<std::string> replacement = options.replace_text;
+  const bool editing = imgui_bridge::active_id() == imgui_id;
+  if (replacement && !editing) {
+    text = std::move(*replacement);
+    replacement.reset();
+  }
+  if (replacement) flags |= ImGuiInputTextFlags_CallbackAlways;
+  const bool enter = ImGui::InputTextWithHint("##edit", options.hint.c_str(), &text, flags,
+                                              replacement ? replace_in_active_edit : nullptr, &replacement);
+  // The edit ended in this frame before the callback ran: the replacement goes in directly.
+  if (replacement) text = std::move(*replacement);
   const bool active = ImGui::IsItemActive();
   const bool deactivated = ImGui::IsItemDeactivated();
   const bool edited = ImGui::IsItemEdited();
@@ -62,12 +101,20 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   if (active && !ctx.has_focus(id)) ctx.request_focus(id);
   if (active && options.lock_focus) ctx.input().consume_key(Key::Tab, ModifierRule::any);
   if (deactivated && ctx.has_focus(id)) ctx.surrender_focus(id);
-  if (options.password && deactivated) imgui_bridge::wipe_text_edit_state(imgui_id);
+  if ((options.password || options.secret) && deactivated) imgui_bridge::wipe_text_edit_state(imgui_id);
   output.enter_pressed = enter || (deactivated && ctx.input().key_pressed(Key::Enter));
   output.response.has_focus = active;
   output.response.lost_focus = deactivated;
-  output.response.changed = edited;
+  output.response.changed = edited || (options.replace_text && *options.replace_text != previous_text);
   return output;
+}
+
+void text_edit_discard(Context& ctx, Id id) {
+  const std::optional<unsigned> imgui_id = ctx.memory().get<unsigned>(id.with("imgui-edit"));
+  if (!imgui_id) return;
+  if (imgui_bridge::active_id() == *imgui_id) imgui_bridge::clear_active_id();
+  imgui_bridge::wipe_text_edit_state(*imgui_id);
+  if (ctx.has_focus(id)) ctx.surrender_focus(id);
 }
 
 }  // namespace korvane::orvex

@@ -45,7 +45,7 @@ TEST(TextEdit, TypingEditsTheStringAndTakesFocus) {
   EXPECT_TRUE(h.ctx.has_focus(Id::from_name("url")));
 }
 
-TEST(TextEdit, EscapeConsumedBeforeTheEditorKeepsTheEdit) {
+TEST(TextEdit, EscapeNeverRevertsTheEdit) {
   for (bool consume : {true, false}) {
     Headless h;
     Field field;
@@ -60,7 +60,7 @@ TEST(TextEdit, EscapeConsumedBeforeTheEditorKeepsTheEdit) {
     h.key(Key::Escape);
     h.frame(ui);
     h.frame(ui);
-    EXPECT_EQ(field.text, consume ? "cam" : "") << consume;  // ImGui reverts on a seen Escape
+    EXPECT_EQ(field.text, "cam") << consume;  // ImGui never sees Escape, so never reverts
   }
 }
 
