@@ -59,9 +59,12 @@ Color Color::over(Color below) const {
 
 std::uint32_t Color::to_imgui() const {
   if (a_ == 0) return 0;
-  auto unmultiply = [this](std::uint8_t c) {
+  // The exact inverse of `from_rgba_unmultiplied`: the channels were premultiplied in linear light,
+  // so they are divided there too. Dividing the sRGB bytes instead overshoots and clamps faint colours.
+  const float alpha = float(a_) / 255.0f;
+  auto unmultiply = [this, alpha](std::uint8_t c) {
     if (a_ == 255) return std::uint32_t(c);
-    return std::uint32_t(std::min(255, int(std::lround(float(c) * 255.0f / float(a_)))));
+    return std::uint32_t(srgb_byte_from_linear(linear_from_srgb_byte(c) / alpha));
   };
   return unmultiply(r_) | (unmultiply(g_) << 8) | (unmultiply(b_) << 16) | (std::uint32_t(a_) << 24);
 }

@@ -208,15 +208,15 @@ TEST_P(GalleryScreenshot, EveryWidgetWithAnOpenMenuAndSubmenu) {
   state.light = light;
   auto view = open_gallery(state);
   ASSERT_NE(view, nullptr);
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   // Open File with a click, then rest the pointer on Recent, as a person would.
   QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, at(state.file_button.center()));
   ASSERT_TRUE(wait_until([&] { return state.recent_row.width() > 0 && state.menu_popup.width() > 0; }));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   // Two moves, so that the pointer really moves onto the row whatever the last test left.
   QTest::mouseMove(view.get(), at(state.recent_row.center() + Vec2{0, -6}));
   QTest::mouseMove(view.get(), at(state.recent_row.center()));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
   const QImage image = view->grabFramebuffer();
   QDir().mkpath(KORVANE_ARTEFACT_DIR);
   image.save(QString(KORVANE_ARTEFACT_DIR) + (light ? "/gallery-light.png" : "/gallery-dark.png"));
@@ -283,7 +283,7 @@ TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
   ASSERT_NE(view, nullptr);
   view->activateWindow();
   ASSERT_TRUE(wait_until([&] { return view->isActiveWindow(); }));
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
 
   const QPoint start = view->mapToGlobal(at(Vec2{state.title_bar.center().x + 150, state.title_bar.center().y}));
   const QPoint before = view->window()->frameGeometry().topLeft();
@@ -306,7 +306,7 @@ TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
   const QPoint after = view->window()->frameGeometry().topLeft();
   EXPECT_GT(after.x(), before.x() + 40) << before.x() << " -> " << after.x();
   EXPECT_GT(after.y(), before.y() + 20) << before.y() << " -> " << after.y();
-  settle(*view);
+  ASSERT_TRUE(settle(*view));
 
   const int width_before = view->width();
   const QPoint edge = view->mapToGlobal(QPoint(view->width() - 3, view->height() / 2));
