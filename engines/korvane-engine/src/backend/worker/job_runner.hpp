@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "backend/probe/probe_network.hpp"
 #include "backend/probe/probe_types.hpp"
 #include "backend/worker/bounded_channel.hpp"
 #include "backend/worker/progress_route.hpp"
@@ -34,7 +35,7 @@ struct JobServices {
 
 // The live probe, the capture replay, the session archive reader and the exports; discovery
 // answers with a failure text until its operation is given.
-JobServices default_job_services();
+JobServices default_job_services(probe::ProbeNetwork network = {});
 
 inline constexpr const char* kDiscoveryUnavailable = "LAN discovery is not available in this build yet.";
 
