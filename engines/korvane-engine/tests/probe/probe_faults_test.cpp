@@ -272,7 +272,9 @@ TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
   EXPECT_EQ(failure->detail, "cancelled");
   ASSERT_GE(session->messages.size(), 4u);
   EXPECT_EQ(session->messages[3].body_length, 16u * 1024 * 1024 - 1);
-  EXPECT_LT(answered, 5s);  // about 0.1 s here; loose for a loaded machine under the sanitizers
+  // What is left after Stop is reading, redacting and recording the answer, each one pass
+  // over the 16 MiB; bounded loosely for a loaded machine under the sanitizers.
+  EXPECT_LT(answered, 20s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
     co_return error(FailureBoundary::Control, "DESCRIBE failed (" + status_text(describe->status) + ")");
   }
 
+  // A large description takes a while to analyse; a Stop that came while it arrived is
+  // answered first.
+  if (leg.cancel.load()) co_return error(FailureBoundary::Control, kCancelled);
   const auto content_base = rtsp::wire::header_value(describe->headers, "Content-Base");
   const auto content_location = rtsp::wire::header_value(describe->headers, "Content-Location");
   const std::string_view body(reinterpret_cast<const char*>(describe->body.data()), describe->body.size());
