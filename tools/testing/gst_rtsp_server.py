@@ -5,6 +5,7 @@ Listens on 127.0.0.1 only and serves live test patterns:
   /h264  H.264 video (x264enc)
   /h265  H.265 video (x265enc)
   /av    H.264 video plus a PCMU audio track
+  /av-pcma  H.264 video plus a PCMA (G.711 A-law) audio track
 
 The first line on stdout is "PORT <n>" once the server accepts connections,
 so a test can start it with --port 0 and read the port it got. Everything
@@ -55,10 +56,16 @@ PCMU_AUDIO = (
     "! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0"
 )
 
+PCMA_AUDIO = (
+    "audiotestsrc is-live=true wave=sine "
+    "! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8"
+)
+
 MOUNTS = {
     "/h264": "( " + H264_VIDEO + " )",
     "/h265": "( " + H265_VIDEO + " )",
     "/av": "( " + H264_VIDEO + " " + PCMU_AUDIO + " )",
+    "/av-pcma": "( " + H264_VIDEO + " " + PCMA_AUDIO + " )",
 }
 
 
