@@ -32,7 +32,9 @@ TEST(ProbeLiveFaults, A1080pStreamAt8MbitOverUdpArrivesWhole) {
 }
 
 TEST(ProbeLiveFaults, ACameraThatAllowsUdpOnlyWinsOverUdpInAutoDual) {
-  ProbePeer camera({"camera", "--protocols", "udp"});
+  // One shared media: GStreamer still holds it for the TCP leg refused with 461 (no TEARDOWN
+  // follows a failed handshake) and answers the UDP leg's DESCRIBE with 503 for a moment.
+  ProbePeer camera({"camera", "--protocols", "udp", "--shared"});
   ASSERT_NE(camera.port(), 0);
   auto request = request_for(camera.url("/h264"), TransportPreference::AutoDual);
   request.connect_timeout_ms = 5000;
@@ -46,6 +48,8 @@ TEST(ProbeLiveFaults, ACameraThatAllowsUdpOnlyWinsOverUdpInAutoDual) {
   EXPECT_EQ(summary.winner, "UDP Unicast") << summary.udp_status;
   EXPECT_FALSE(summary.tcp_ok);
   EXPECT_TRUE(summary.udp_ok);
+  ASSERT_TRUE(outcome->secondary);
+  for (const auto& f : outcome->secondary->findings) EXPECT_EQ(f.id.find("503"), std::string::npos) << f.title;
 }
 
 }  // namespace
