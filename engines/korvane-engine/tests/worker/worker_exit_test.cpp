@@ -36,9 +36,21 @@ void wind_down_work() {
   (void)probe::new_live_session_id();
 }
 
+// Rounds of wind-down work the job has finished; plain atomics have no destructor.
+std::atomic<unsigned> rounds{0};
+
+// Registered before the job first touches anything, so it runs after every exit-time
+// destructor of what the job touches: it lets the job do two more rounds in that state.
+void let_the_job_work_after_static_destruction() {
+  const unsigned seen = rounds.load();
+  const auto give_up = std::chrono::steady_clock::now() + 5s;
+  while (rounds.load() < seen + 2 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+}
+
 // Runs a probe job that keeps working after Stop, shuts the handle down and exits the
 // process while that job still runs.
 [[noreturn]] void exit_while_a_job_winds_down() {
+  std::atexit(let_the_job_work_after_static_destruction);
   std::atomic<bool> started{false};
   std::atomic<bool> winding_down{false};
   JobServices services = default_job_services();
@@ -49,7 +61,10 @@ void wind_down_work() {
     winding_down = true;
     // Far longer than the exit takes: the process ends while this loop runs.
     const auto until = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < until) wind_down_work();
+    while (std::chrono::steady_clock::now() < until) {
+      wind_down_work();
+      ++rounds;
+    }
     return fail(probe::kCancelled);
   };
   auto handle = WorkerHandle::spawn(nullptr, services);
