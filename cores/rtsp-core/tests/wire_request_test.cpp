@@ -56,6 +56,13 @@ TEST(WireRenderRequest, TabsAndOtherBytesPassUnchanged) {
   EXPECT_EQ(*text, "GET_PARAMETER rtsp://h/caf\xc3\xa9 RTSP/1.0\r\nX-Note: a\tb\r\n\r\n");
 }
 
+TEST(WireRenderRequest, SpacesAndControlBytesInTheUrlGoOutPercentEncoded) {
+  // An absolute SDP control is sent as the camera wrote it; a space in it must not end the URL.
+  auto text = render_request("SETUP", "rtsp://h/track 1 RTSP/1.0%0D%0AEvil: yes\t\x01\x7f", {{"CSeq", "4"}});
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "SETUP rtsp://h/track%201%20RTSP/1.0%0D%0AEvil:%20yes%09%01%7F RTSP/1.0\r\nCSeq: 4\r\n\r\n");
+}
+
 TEST(WireHeaderLookup, FoldsAsciiCaseOnly) {
   const HeaderList headers = {{"CSeq", "2"},
                               {"WWW-Authenticate", "Digest realm=\"a\""},

@@ -205,8 +205,8 @@ TEST(StunQuery, SkipsAnIpv6CandidateAnIpv4SocketCannotReach) {
   const unsigned short port = server.endpoint().port();
   QueryConfig config;
   config.servers = {{"dual.test", port}};
-  config.resolve = [port](asio::any_io_executor, const StunServer&, ResolveDone done) {
-    done({udp::endpoint(asio::ip::make_address("::1"), port), udp::endpoint(kLoopback, port)});
+  config.resolve = [](const std::string&, resolve::LookupDone done) {
+    done(std::vector<asio::ip::address>{asio::ip::make_address("::1"), kLoopback});
   };
   EXPECT_EQ(run_query(io, {&server}, config), mapped(7200));
   EXPECT_EQ(server.requests().size(), 1u);
@@ -218,16 +218,37 @@ TEST(StunQuery, ALookupPastItsLimitContributesNothing) {
   Responder server(io, {{Reply::Good, 7301}});
   QueryConfig config;
   config.servers = {{"slow.test", late.endpoint().port()}, {"fast.test", server.endpoint().port()}};
-  std::vector<std::shared_ptr<asio::steady_timer>> pending;
-  config.resolve = [&](asio::any_io_executor executor, const StunServer& name, ResolveDone done) {
-    const udp::endpoint address(kLoopback, name.port);
-    if (name.host == "fast.test") return done({address});
-    auto timer = std::make_shared<asio::steady_timer>(executor, 400ms);
-    timer->async_wait([done, address](std::error_code) { done({address}); });
-    pending.push_back(timer);
+  std::vector<resolve::LookupDone> unanswered;
+  config.resolve = [&](const std::string& host, resolve::LookupDone done) {
+    if (host == "fast.test") return done(std::vector<asio::ip::address>{kLoopback});
+    unanswered.push_back(std::move(done));
   };
   EXPECT_EQ(run_query(io, {&late, &server}, config), mapped(7301));
   EXPECT_TRUE(late.requests().empty());
+  // The answer that comes after the query gave up finds nobody waiting.
+  ASSERT_EQ(unanswered.size(), 1u);
+  unanswered.front()(std::vector<asio::ip::address>{kLoopback});
+  io.restart();
+  io.run();
+  EXPECT_TRUE(late.requests().empty());
+}
+
+TEST(StunQuery, ANameThatNeverResolvesHoldsNothingOfTheRuntime) {
+  asio::io_context io;
+  udp::socket client(io, udp::endpoint(kLoopback, 0));
+  QueryConfig config;
+  config.servers = {{"never.test", 3478}};
+  config.fallback = std::nullopt;
+  std::vector<resolve::LookupDone> unanswered;
+  config.resolve = [&](const std::string&, resolve::LookupDone done) { unanswered.push_back(std::move(done)); };
+  std::optional<std::optional<udp::endpoint>> result;
+  asio::co_spawn(io, query_mapped_address(client, config),
+                 [&](std::exception_ptr, std::optional<udp::endpoint> found) { result = found; });
+  // run() returns: the lookup that never ends keeps no work pending.
+  io.run();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(*result, std::nullopt);
+  EXPECT_EQ(unanswered.size(), 1u);
 }
 
 TEST(StunQuery, FallsBackWhenNoNameResolves) {
@@ -236,7 +257,7 @@ TEST(StunQuery, FallsBackWhenNoNameResolves) {
   QueryConfig config;
   config.servers = {{"a.test", 3478}, {"b.test", 3478}, {"c.test", 3478}, {"d.test", 3478}};
   config.fallback = fallback.endpoint();
-  config.resolve = [](asio::any_io_executor, const StunServer&, ResolveDone done) { done({}); };
+  config.resolve = [](const std::string&, resolve::LookupDone done) { done(fail("no such name")); };
   EXPECT_EQ(run_query(io, {&fallback}, config), mapped(7400));
   EXPECT_EQ(fallback.requests().size(), 1u);
 }

@@ -14,8 +14,11 @@ constexpr std::array<std::string_view, 19> kWideSpaces = {
 
 constexpr bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Every wide space starts with one of the lead bytes 0xC2, 0xE1, 0xE2 or 0xE3 and ends with
+// a continuation byte, so plain ASCII text is told apart at its first byte.
 std::size_t leading_space_length(std::string_view s) {
   if (is_ascii_space(s.front())) return 1;
+  if (static_cast<unsigned char>(s.front()) < 0xC2) return 0;
   for (std::string_view space : kWideSpaces) {
     if (s.starts_with(space)) return space.size();
   }
@@ -24,6 +27,7 @@ std::size_t leading_space_length(std::string_view s) {
 
 std::size_t trailing_space_length(std::string_view s) {
   if (is_ascii_space(s.back())) return 1;
+  if (static_cast<unsigned char>(s.back()) < 0x80) return 0;
   for (std::string_view space : kWideSpaces) {
     if (s.ends_with(space)) return space.size();
   }
@@ -46,8 +50,12 @@ std::string_view trim_unicode_whitespace(std::string_view s) {
   return s;
 }
 
-std::vector<std::string_view> split_unicode_whitespace(std::string_view s) {
-  std::vector<std::string_view> pieces;
+std::size_t split_unicode_whitespace(std::string_view s, std::span<std::string_view> first_pieces) {
+  std::size_t count = 0;
+  const auto keep = [&](std::string_view piece) {
+    if (count < first_pieces.size()) first_pieces[count] = piece;
+    ++count;
+  };
   std::size_t piece_start = std::string_view::npos;
   std::size_t pos = 0;
   while (pos < s.size()) {
@@ -58,12 +66,18 @@ std::vector<std::string_view> split_unicode_whitespace(std::string_view s) {
       continue;
     }
     if (piece_start != std::string_view::npos) {
-      pieces.push_back(s.substr(piece_start, pos - piece_start));
+      keep(s.substr(piece_start, pos - piece_start));
       piece_start = std::string_view::npos;
     }
     pos += space;
   }
-  if (piece_start != std::string_view::npos) pieces.push_back(s.substr(piece_start));
+  if (piece_start != std::string_view::npos) keep(s.substr(piece_start));
+  return count;
+}
+
+std::vector<std::string_view> split_unicode_whitespace(std::string_view s) {
+  std::vector<std::string_view> pieces(split_unicode_whitespace(s, {}));
+  split_unicode_whitespace(s, pieces);
   return pieces;
 }
 

@@ -48,18 +48,25 @@ std::size_t valid_sequence_length(std::string_view s, std::size_t i, std::size_t
 std::string decode_utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
+  // Valid text is copied in runs; only an invalid subpart interrupts a run.
+  std::size_t run_start = 0;
   std::size_t i = 0;
   while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     std::size_t invalid_len = 0;
     const std::size_t len = valid_sequence_length(bytes, i, invalid_len);
     if (len > 0) {
-      out.append(bytes.substr(i, len));
       i += len;
-    } else {
-      out.append(kReplacement);
-      i += invalid_len;
+      continue;
     }
+    out.append(bytes.substr(run_start, i - run_start)).append(kReplacement);
+    i += invalid_len;
+    run_start = i;
   }
+  out.append(bytes.substr(run_start));
   return out;
 }
 

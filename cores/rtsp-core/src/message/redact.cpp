@@ -49,15 +49,10 @@ Line split_ending(std::string_view line) {
   return {line, ""};
 }
 
-std::vector<std::string_view> lines_with_endings(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    const std::size_t length = lf == std::string_view::npos ? text.size() : lf + 1;
-    lines.push_back(text.substr(0, length));
-    text.remove_prefix(length);
-  }
-  return lines;
+// The line that starts at `start`, its '\n' included.
+std::string_view line_at(std::string_view text, std::size_t start) {
+  const std::size_t lf = text.find('\n', start);
+  return text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf + 1 - start);
 }
 
 // The name of a header line: the text before its first ':', trimmed.
@@ -142,12 +137,23 @@ std::string with_sanitized_rtp_info(std::string_view content) {
 
 // A request line with its URL sanitised, or nothing when the line is no request line or
 // its URL needs no change.
+bool starts_with_a_method(std::string_view text) {
+  for (const auto method : kMethods) {
+    if (ascii_istarts_with(text, method)) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> with_sanitized_request_url(std::string_view line) {
+  // Most lines (body lines above all) begin with no method at all; they are let through
+  // before any tokenising, so a large body costs a few comparisons per line.
+  if (!starts_with_a_method(trim_unicode_whitespace(line))) return std::nullopt;
   const std::size_t kept = line.find_last_not_of("\r\n");
   const std::string_view body = kept == std::string_view::npos ? std::string_view{} : line.substr(0, kept + 1);
   const std::string_view suffix = line.substr(body.size());
-  const auto tokens = split_unicode_whitespace(body);
-  if (tokens.size() != 3 || !tokens[2].starts_with("RTSP/") || !is_one_of(tokens[0], kMethods)) {
+  std::array<std::string_view, 3> tokens;
+  if (split_unicode_whitespace(body, tokens) != tokens.size() || !tokens[2].starts_with("RTSP/") ||
+      !is_one_of(tokens[0], kMethods)) {
     return std::nullopt;
   }
   const std::string sanitized = records::sanitize_url(tokens[1]);
@@ -163,34 +169,48 @@ std::string redact_transcript(std::span<const std::uint8_t> raw) {
   const std::string text = korvane::text::decode_utf8_lossy(raw);
   std::string out;
   out.reserve(text.size());
+  // Lines that stay as they are are copied in runs, not one by one: a body of millions of
+  // short lines costs a scan, not millions of appends.
+  std::size_t unchanged_from = 0;
+  std::size_t line_end = 0;
+  const auto rewritten = [&](std::size_t line_start) -> std::string& {
+    out.append(text, unchanged_from, line_start - unchanged_from);
+    unchanged_from = line_end;
+    return out;
+  };
   // A secret header folded over several lines must lose all of them, not just the first.
   bool inside_secret_header = false;
-  for (const std::string_view line : lines_with_endings(text)) {
+  for (std::size_t line_start = 0; line_start < text.size(); line_start = line_end) {
+    const std::string_view line = line_at(text, line_start);
+    line_end = line_start + line.size();
     const Line parts = split_ending(line);
     if (const SecretHeader* secret = secret_header(parts.content)) {
-      out.append(secret->replacement).append(parts.ending);
+      rewritten(line_start).append(secret->replacement).append(parts.ending);
       inside_secret_header = true;
       continue;
     }
-    if (inside_secret_header && is_folded_continuation(parts.content)) continue;
+    if (inside_secret_header && is_folded_continuation(parts.content)) {
+      rewritten(line_start);
+      continue;
+    }
     inside_secret_header = false;
 
     const auto name = header_name(parts.content);
     if (name && is_one_of(*name, kUrlHeaders)) {
-      out.append(with_sanitized_value(parts.content)).append(parts.ending);
+      rewritten(line_start).append(with_sanitized_value(parts.content)).append(parts.ending);
     } else if (name && ascii_iequals(*name, "rtp-info")) {
-      out.append(with_sanitized_rtp_info(parts.content)).append(parts.ending);
+      rewritten(line_start).append(with_sanitized_rtp_info(parts.content)).append(parts.ending);
     } else if (parts.content.starts_with(kSdpControl)) {
       // Cameras echo the request URL, tokens included, into the SDP's control lines.
-      out.append(kSdpControl)
+      rewritten(line_start)
+          .append(kSdpControl)
           .append(records::sanitize_url(parts.content.substr(kSdpControl.size())))
           .append(parts.ending);
     } else if (auto request_line = with_sanitized_request_url(line)) {
-      out.append(*request_line);
-    } else {
-      out.append(line);
+      rewritten(line_start).append(*request_line);
     }
   }
+  out.append(text, unchanged_from, text.size() - unchanged_from);
   return out;
 }
 

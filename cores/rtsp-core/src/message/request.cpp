@@ -7,6 +7,23 @@ bool breaks_the_line(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+// A space or another control byte inside the URL would end the request line's URL early
+// and make the rest read as the version (an absolute SDP control is sent as the camera
+// wrote it), so such bytes go out percent-encoded.
+void append_url(std::string& out, std::string_view url) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+  }
+}
+
 }  // namespace
 
 Result<std::string> render_request(std::string_view method, std::string_view url,
@@ -15,7 +32,9 @@ Result<std::string> render_request(std::string_view method, std::string_view url
   if (breaks_the_line(url)) return fail("RTSP request URL contains a control character");
 
   std::string text;
-  text.append(method).append(" ").append(url).append(" RTSP/1.0\r\n");
+  text.append(method).append(" ");
+  append_url(text, url);
+  text.append(" RTSP/1.0\r\n");
   for (const auto& [name, value] : headers) {
     if (breaks_the_line(name)) return fail("RTSP request header name contains a control character");
     if (breaks_the_line(value)) {

@@ -11,7 +11,8 @@ namespace korvane::rtsp::wire {
 // Request line, one line per header in list order, and the empty line; nothing is added,
 // so the caller supplies every header, CSeq included. A CR, LF or NUL in the method, the
 // URL or any header would let a value start a header or a request of its own, so such a
-// request is refused; the error names the place, never the value.
+// request is refused; the error names the place, never the value. Spaces and the other
+// control bytes of the URL are percent-encoded, so the URL stays one token.
 Result<std::string> render_request(std::string_view method, std::string_view url,
                                    const HeaderList& headers);
 

@@ -2,7 +2,7 @@
 """Peers for the live probe tests, on 127.0.0.1 only.
 
   camera  GStreamer's RTSP server serving /h264 and /h265 test patterns, with optional
-          Digest auth, a TCP-only mode, and a picture size and bit rate of the test's
+          Digest auth, a TCP-only or UDP-only mode, and a picture size and bit rate of the test's
           choice. A line "sessions" on stdin is answered with "SESSIONS <n>", the number
           of RTSP sessions the server still holds.
   proxy   A TCP proxy in front of an RTSP server that rewrites every client_port in the
@@ -60,9 +60,11 @@ def run_camera(args):
         token.set_string(GstRtspServer.RTSP_TOKEN_MEDIA_FACTORY_ROLE, role)
         auth.add_digest(args.user, args.password, token)
         server.set_auth(auth)
-    protocols = GstRtsp.RTSPLowerTrans.TCP
-    if args.protocols == "all":
-        protocols |= GstRtsp.RTSPLowerTrans.UDP
+    protocols = {
+        "all": GstRtsp.RTSPLowerTrans.TCP | GstRtsp.RTSPLowerTrans.UDP,
+        "tcp": GstRtsp.RTSPLowerTrans.TCP,
+        "udp": GstRtsp.RTSPLowerTrans.UDP,
+    }[args.protocols]
     mounts = server.get_mount_points()
     for path, encoder in encoders.items():
         factory = GstRtspServer.RTSPMediaFactory()
@@ -147,7 +149,7 @@ def main(argv):
     parser.add_argument("mode", choices=("camera", "proxy"))
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
-    parser.add_argument("--protocols", choices=("all", "tcp"), default="all")
+    parser.add_argument("--protocols", choices=("all", "tcp", "udp"), default="all")
     parser.add_argument("--size", default="320x240")
     parser.add_argument("--fps", type=int, default=15)
     parser.add_argument("--bitrate", type=int, default=256, help="kbit/s")

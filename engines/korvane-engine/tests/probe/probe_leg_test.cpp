@@ -25,89 +25,6 @@ using ::testing::Not;
 
 constexpr const char* kCanary = "Canary-pw-7731";
 
-// The requests a server saw, shared with the test thread.
-// The requests the scripted server saw. The probe may return before the server thread has
-// read its last request (a TEARDOWN is not waited for), so readers wait, briefly, until
-// every connection being served has ended.
-struct Seen {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<ScriptedRequest> requests;
-  int open_connections = 0;
-
-  void add(const ScriptedRequest& request) {
-    std::lock_guard lock(mutex);
-    requests.push_back(request);
-  }
-  void connection_opened() {
-    std::lock_guard lock(mutex);
-    ++open_connections;
-  }
-  void connection_closed() {
-    {
-      std::lock_guard lock(mutex);
-      --open_connections;
-    }
-    changed.notify_all();
-  }
-  std::vector<ScriptedRequest> all() {
-    std::unique_lock lock(mutex);
-    changed.wait_for(lock, std::chrono::seconds(5), [&] { return open_connections == 0; });
-    return requests;
-  }
-  std::vector<std::string> methods() {
-    std::vector<std::string> out;
-    for (const auto& request : all()) out.push_back(request.method);
-    return out;
-  }
-};
-
-// Answers every request normally unless `special` answered it; ends on TEARDOWN or close.
-using Special = std::function<bool(ScriptedConnection&, const ScriptedRequest&)>;
-void serve(ScriptedConnection& connection, const std::string& base, Seen& seen, const Special& special = {}) {
-  seen.connection_opened();
-  struct Closed {
-    Seen& seen;
-    ~Closed() { seen.connection_closed(); }
-  } closed{seen};
-  while (auto request = connection.read_request()) {
-    seen.add(*request);
-    if (special && special(connection, *request)) continue;
-    answer_normally(connection, *request, base);
-    if (request->method == "TEARDOWN") return;
-  }
-}
-
-std::vector<std::string> step_labels(const domain::StreamSession& session) {
-  std::vector<std::string> labels;
-  for (const auto& step : session.handshake) labels.push_back(step.stage_label);
-  return labels;
-}
-
-const domain::DiagnosticFinding* finding(const domain::StreamSession& session, std::string_view id) {
-  for (const auto& f : session.findings) {
-    if (f.id == id) return &f;
-  }
-  return nullptr;
-}
-
-std::vector<std::uint8_t> rtp_packet(std::uint16_t sequence, std::uint32_t timestamp, bool marker,
-                                     const std::vector<std::uint8_t>& payload) {
-  const std::uint8_t header[12] = {0x80,
-                                   static_cast<std::uint8_t>((marker ? 0x80 : 0) | 96),
-                                   static_cast<std::uint8_t>(sequence >> 8),
-                                   static_cast<std::uint8_t>(sequence),
-                                   static_cast<std::uint8_t>(timestamp >> 24),
-                                   static_cast<std::uint8_t>(timestamp >> 16),
-                                   static_cast<std::uint8_t>(timestamp >> 8),
-                                   static_cast<std::uint8_t>(timestamp),
-                                   0x11, 0x22, 0x33, 0x44};
-  std::vector<std::uint8_t> packet(sizeof header + payload.size());
-  std::copy(std::begin(header), std::end(header), packet.begin());
-  std::copy(payload.begin(), payload.end(), packet.begin() + sizeof header);
-  return packet;
-}
-
 const std::vector<std::uint8_t> kReceiverReport = {0x80, 201, 0x00, 0x01, 0xde, 0xad, 0xbe, 0xef};
 
 // ---- authentication --------------------------------------------------------------------
@@ -638,7 +555,7 @@ TEST(ProbeCapture, UdpMediaIsAcceptedOnlyFromTheCamera) {
         const auto transport = request.header("Transport").value_or("");
         client_port = static_cast<std::uint16_t>(std::stoi(transport.substr(transport.find("client_port=") + 12)));
         conn.reply(request, "200 OK",
-                   "Transport: " + transport + ";server_port=6000-6001;source=127.0.0.3\r\nSession: 777\r\n");
+                   "Transport: " + transport + ";source=127.0.0.3\r\nSession: 777\r\n");
         return true;
       }
       if (request.method != "PLAY") return false;

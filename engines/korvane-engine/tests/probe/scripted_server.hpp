@@ -127,13 +127,15 @@ class ScriptedServer {
  public:
   using Script = std::function<void(ScriptedConnection&, int connection_index)>;
 
-  explicit ScriptedServer(Script script) : script_(std::move(script)) {
+  // `address`: an IPv4 address of this machine (or of a network namespace the test made).
+  explicit ScriptedServer(Script script, const char* address_text = "127.0.0.1") : script_(std::move(script)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address_text, &address.sin_addr);
+    host_ = address_text;
     ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(listener_, 8);
     socklen_t length = sizeof address;
@@ -150,7 +152,7 @@ class ScriptedServer {
 
   std::uint16_t port() const { return port_; }
   std::string url(std::string_view path = "/stream") const {
-    return "rtsp://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return "rtsp://" + host_ + ":" + std::to_string(port_) + std::string(path);
   }
   int connections() const { return connections_.load(); }
 
@@ -170,6 +172,7 @@ class ScriptedServer {
   }
 
   Script script_;
+  std::string host_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};

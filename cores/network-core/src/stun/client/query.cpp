@@ -3,7 +3,6 @@
 #include <sys/socket.h>
 #include <netinet/in.h>
 
-#include <memory>
 #include <utility>
 
 #include <asio/buffer.hpp>
@@ -30,30 +29,15 @@ asio::awaitable<bool> caller_cancelled() {
   co_return state.cancelled() != asio::cancellation_type::none;
 }
 
-// Resolves one server within the lookup limit. The lookup itself cannot be interrupted, so a
-// late one is left to finish on its own and its result is dropped.
-asio::awaitable<std::vector<udp::endpoint>> lookup(const NameResolver& resolve, const StunServer& server) {
-  struct Pending {
-    explicit Pending(const asio::any_io_executor& executor) : timer(executor) {}
-    asio::steady_timer timer;
-    bool settled = false;
-    std::vector<udp::endpoint> found;
-  };
-  const auto executor = co_await asio::this_coro::executor;
-  auto pending = std::make_shared<Pending>(executor);
-  pending->timer.expires_after(kLookupLimit);
-  resolve(executor, server, [pending](std::vector<udp::endpoint> found) {
-    if (pending->settled) return;
-    pending->settled = true;
-    pending->found = std::move(found);
-    pending->timer.cancel();
-  });
-  if (!pending->settled) co_await pending->timer.async_wait(kNoThrow);
-  if (!pending->settled) {
-    pending->settled = true;
-    co_return std::vector<udp::endpoint>{};
-  }
-  co_return std::move(pending->found);
+// The addresses of one server, looked up within the lookup limit; nothing when its name does
+// not resolve in time. A late lookup holds nothing of the runtime.
+asio::awaitable<std::vector<udp::endpoint>> server_endpoints(const resolve::HostResolver& resolver,
+                                                             const StunServer& server) {
+  auto found = co_await resolve::lookup(resolver, server.host, std::chrono::steady_clock::now() + kLookupLimit);
+  std::vector<udp::endpoint> endpoints;
+  if (!found || !found->ok()) co_return endpoints;
+  for (const auto& address : found->value()) endpoints.emplace_back(address, server.port);
+  co_return endpoints;
 }
 
 // Exact source match; for IPv6 the flow information counts too (the scope id is part of
@@ -109,20 +93,6 @@ asio::ip::udp::endpoint default_fallback() {
   return {asio::ip::make_address_v4("74.125.250.129"), 19302};
 }
 
-void resolve_with_system(asio::any_io_executor executor, const StunServer& server, ResolveDone done) {
-  auto resolver = std::make_shared<udp::resolver>(std::move(executor));
-  resolver->async_resolve(
-      server.host, std::to_string(server.port),
-      udp::resolver::numeric_service | udp::resolver::address_configured,
-      [resolver, done = std::move(done)](const std::error_code& error, udp::resolver::results_type results) {
-        std::vector<udp::endpoint> found;
-        if (!error) {
-          for (const auto& entry : results) found.push_back(entry.endpoint());
-        }
-        done(std::move(found));
-      });
-}
-
 std::optional<BindingRequest> build_binding_request() {
   BindingRequest request;
   if (RAND_bytes(request.transaction_id.data(), static_cast<int>(request.transaction_id.size())) != 1) {
@@ -154,11 +124,11 @@ asio::awaitable<std::optional<udp::endpoint>> query_mapped_address(udp::socket& 
 
   std::vector<udp::endpoint> candidates;
   for (const auto& server : config.servers) {
-    const auto found = co_await lookup(config.resolve, server);
+    const auto found = co_await server_endpoints(config.resolve, server);
     if (co_await caller_cancelled()) co_return std::nullopt;
     candidates.insert(candidates.end(), found.begin(), found.end());
   }
-  if (candidates.empty()) candidates.push_back(config.fallback);
+  if (candidates.empty() && config.fallback) candidates.push_back(*config.fallback);
 
   for (const auto& candidate : candidates) {
     if (auto mapped = co_await exchange(socket, candidate)) co_return mapped;

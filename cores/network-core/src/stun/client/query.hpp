@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +15,7 @@
 #include <asio/awaitable.hpp>
 #include <asio/ip/udp.hpp>
 
+#include "resolve/host_lookup.hpp"
 #include "stun/codec/message.hpp"
 
 namespace korvane::network::query {
@@ -25,27 +25,21 @@ struct StunServer {
   std::uint16_t port = 0;
 };
 
-// Public STUN services, tried in this order.
+// Public STUN services, tried in this order: the default setting.
 std::vector<StunServer> default_servers();
-// Used alone when no server name resolves.
+// Used alone when no server name resolves: the default setting.
 asio::ip::udp::endpoint default_fallback();
 
 inline constexpr std::chrono::milliseconds kLookupLimit{300};
 inline constexpr std::chrono::milliseconds kExchangeLimit{300};
 inline constexpr std::size_t kReceiveBufferBytes = 1024;
 
-// Hands every address of one server to `done`, in resolver order (empty when the name does
-// not resolve). `done` runs on the executor; a late call after the lookup limit is ignored.
-using ResolveDone = std::function<void(std::vector<asio::ip::udp::endpoint>)>;
-using NameResolver = std::function<void(asio::any_io_executor, const StunServer&, ResolveDone)>;
-
-// The runtime's resolver: a blocking lookup on its pool for blocking work.
-void resolve_with_system(asio::any_io_executor executor, const StunServer& server, ResolveDone done);
-
+// Which servers a query asks, and how their names are looked up. A setting of the caller.
 struct QueryConfig {
   std::vector<StunServer> servers = default_servers();
-  asio::ip::udp::endpoint fallback = default_fallback();
-  NameResolver resolve = resolve_with_system;
+  // Asked alone when no server name resolves; none: then nothing is asked.
+  std::optional<asio::ip::udp::endpoint> fallback = default_fallback();
+  resolve::HostResolver resolve = resolve::resolve_with_system;
 };
 
 struct BindingRequest {

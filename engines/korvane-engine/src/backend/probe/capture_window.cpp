@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend/probe/packet_pipeline.hpp"
+#include "backend/probe/udp_media_socket.hpp"
 #include "rtcp/rtcp_summary.hpp"
 #include "transport/frame_reader.hpp"
 
@@ -34,6 +35,23 @@ struct Window {
   SteadyClock::time_point last_progress;
   std::uint64_t packets = 0;
 };
+
+// Loss that happened on this computer: the kernel had no room left in a socket's buffer.
+domain::DiagnosticFinding local_drop_finding(std::uint64_t dropped) {
+  domain::DiagnosticFinding finding;
+  finding.id = "udp-local-receive-drops";
+  finding.boundary = domain::FailureBoundary::Transport;
+  finding.severity = domain::Severity::Warning;
+  finding.confidence = 90;
+  finding.title = "This computer dropped " + std::to_string(dropped) + " UDP datagrams";
+  finding.detail = "The operating system discarded " + std::to_string(dropped) +
+                   " received datagrams because the probe's socket buffer was full; they are counted apart from "
+                   "network loss.";
+  finding.root_cause = "The probing computer did not read its UDP sockets fast enough (CPU load or a small receive "
+                       "buffer limit).";
+  finding.fix_action = "Probe again on a less loaded machine, raise net.core.rmem_max, or use TCP interleaved.";
+  return finding;
+}
 
 void record_rtcp(Window& window, std::uint8_t channel, std::span<const std::uint8_t> bytes) {
   auto summary = media::rtcp::summarize_packet("rtcp-" + std::to_string(window.packets), channel, bytes);
@@ -72,27 +90,30 @@ asio::awaitable<bool> tcp_pass(Window& window) {
   co_return true;
 }
 
-bool from_camera(const LegContext& leg, const asio::ip::address& sender) {
-  if (sender == leg.peer_ip) return true;
-  return std::find(leg.media_sources.begin(), leg.media_sources.end(), sender) != leg.media_sources.end();
+// From the camera: the control connection's peer or a source a SETUP reply named, and from
+// one of the server ports that reply named, when it named them.
+bool from_camera(const LegContext& leg, const UdpPair& pair, const asio::ip::udp::endpoint& sender) {
+  const auto address = sender.address();
+  const bool known = address == leg.peer_ip ||
+                     std::find(leg.media_sources.begin(), leg.media_sources.end(), address) != leg.media_sources.end();
+  if (!known) return false;
+  return !pair.server_ports || sender.port() == pair.server_ports->first || sender.port() == pair.server_ports->second;
 }
 
 // Takes up to `limit` ready datagrams; returns how many arrived from anyone.
 template <typename OnDatagram>
-int drain(Window& window, asio::ip::udp::socket& socket, std::vector<std::uint8_t>& buffer, int limit,
-          OnDatagram&& on_datagram) {
+int drain(Window& window, const UdpPair& pair, asio::ip::udp::socket& socket, std::uint32_t& kernel_drops,
+          std::vector<std::uint8_t>& buffer, int limit, OnDatagram&& on_datagram) {
   int arrived = 0;
-  asio::ip::udp::endpoint sender;
   for (int i = 0; i < limit; ++i) {
-    std::error_code error;
-    const std::size_t size = socket.receive_from(asio::buffer(buffer), sender, 0, error);
-    if (error) break;
+    const auto datagram = receive_datagram(socket, buffer, kernel_drops);
+    if (!datagram) break;
     ++arrived;
-    if (!from_camera(window.leg, sender.address())) {
+    if (!from_camera(window.leg, pair, datagram->sender)) {
       ++window.leg.foreign_datagrams;
       continue;
     }
-    on_datagram(std::span<const std::uint8_t>(buffer.data(), size));
+    on_datagram(std::span<const std::uint8_t>(buffer.data(), datagram->size));
   }
   return arrived;
 }
@@ -107,9 +128,9 @@ asio::awaitable<void> wait_readable(asio::ip::udp::socket& socket) {
 asio::awaitable<void> udp_pass(Window& window, std::vector<std::uint8_t>& buffer) {
   int arrived = 0;
   for (auto& pair : window.leg.udp_pairs) {
-    arrived += drain(window, pair.rtp, buffer, kRtpBatch,
+    arrived += drain(window, pair, pair.rtp, pair.rtp_kernel_drops, buffer, kRtpBatch,
                      [&](std::span<const std::uint8_t> bytes) { take_rtp(window, pair.rtp_channel, bytes); });
-    arrived += drain(window, pair.rtcp, buffer, kRtcpBatch,
+    arrived += drain(window, pair, pair.rtcp, pair.rtcp_kernel_drops, buffer, kRtcpBatch,
                      [&](std::span<const std::uint8_t> bytes) { record_rtcp(window, pair.rtcp_channel, bytes); });
   }
   if (arrived > 0) co_return;
@@ -151,7 +172,13 @@ asio::awaitable<void> capture_window(LegContext& leg, std::uint32_t window_secs,
       break;
     }
   }
-  if (udp) leg.builder.metadata[kRejectedDatagramsKey] = std::to_string(leg.foreign_datagrams);
+  if (udp) {
+    leg.builder.metadata[kRejectedDatagramsKey] = std::to_string(leg.foreign_datagrams);
+    std::uint64_t kernel_drops = 0;
+    for (const auto& pair : leg.udp_pairs) kernel_drops += std::uint64_t{pair.rtp_kernel_drops} + pair.rtcp_kernel_drops;
+    leg.builder.metadata[std::string(kKernelDropsKey)] = std::to_string(kernel_drops);
+    if (kernel_drops > 0) leg.builder.add_finding(local_drop_finding(kernel_drops));
+  }
 }
 
 }  // namespace korvane::backend::probe

@@ -115,7 +115,8 @@ asio::awaitable<Result<RtspReply>> exchange(LegContext& leg, std::string_view me
   if (!rendered.ok()) co_return fail(rendered.error_text());
 
   const auto started = SteadyClock::now();
-  const auto deadline = started + leg.request_timeout;
+  auto deadline = started + leg.request_timeout;
+  if (leg.handshake_deadline) deadline = std::min(deadline, *leg.handshake_deadline);
   const double request_offset = milliseconds_between(leg.leg_start, started);
   leg.builder.on_rtsp_exchange(rtsp::wire::build_exchange_record(next_message_id(leg), "client -> server",
                                                                  bytes_of(*rendered), std::string(method),

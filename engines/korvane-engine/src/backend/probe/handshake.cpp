@@ -1,10 +1,13 @@
 #include "backend/probe/handshake.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "backend/probe/bounded_wait.hpp"
 #include "backend/probe/exchange.hpp"
 #include "backend/probe/setup_transport.hpp"
 #include "codecs/sdp_media_track.hpp"
@@ -53,11 +56,31 @@ struct SetUpTrack {
   std::uint8_t channel = 0;
 };
 
+// How long to wait before asking again after a 503 without a usable Retry-After: GStreamer
+// answers 503 for a moment while it still tears down the media of a session that ended
+// without TEARDOWN (the TCP leg of an auto-dual probe refused with 461).
+constexpr std::chrono::milliseconds kServiceUnavailablePause{500};
+
+// The pause a 503 asks for (Retry-After in seconds, else a short one), or none when that is
+// longer than a request may take.
+std::optional<std::chrono::milliseconds> retry_pause(const RtspReply& reply, std::chrono::milliseconds limit) {
+  std::chrono::milliseconds pause = kServiceUnavailablePause;
+  if (const auto value = rtsp::wire::header_value(reply.headers, "Retry-After")) {
+    const auto text = text::trim_ascii_whitespace(*value);
+    std::uint32_t seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error == std::errc() && end == text.data() + text.size()) pause = std::chrono::seconds(seconds);
+  }
+  if (pause > limit) return std::nullopt;
+  return pause;
+}
+
 }  // namespace
 
 bool video_track_first(std::string_view a, std::string_view b) { return is_video(a) && !is_video(b); }
 
 asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address local_ip, bool udp) {
+  leg.handshake_deadline = SteadyClock::now() + kHandshakeTimeouts * leg.request_timeout;
   // OPTIONS
   const HeaderList no_headers;
   auto options = co_await exchange_with_auth(leg, "OPTIONS", leg.request_url, no_headers);
@@ -74,6 +97,18 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
   const HeaderList accept_sdp{{"Accept", "application/sdp"}};
   auto describe = co_await exchange_with_auth(leg, "DESCRIBE", leg.request_url, accept_sdp);
   if (!describe.ok()) co_return error(FailureBoundary::Control, describe.error_text());
+  // A server that is busy for a moment says so with 503; it gets one more DESCRIBE.
+  if (describe->status == 503) {
+    if (const auto pause = retry_pause(*describe, leg.request_timeout)) {
+      const std::string refused_id = leg.builder.handshake.back().message_id.value_or("");
+      if (co_await wait_for_interruption(SteadyClock::now() + *pause, leg.cancel) == Interruption::Cancelled) {
+        co_return error(FailureBoundary::Control, kCancelled);
+      }
+      describe = co_await exchange_with_auth(leg, "DESCRIBE", leg.request_url, accept_sdp);
+      if (!describe.ok()) co_return error(FailureBoundary::Control, describe.error_text());
+      if (describe->status < 400) leg.builder.withdraw_findings_of(refused_id);
+    }
+  }
   if (auto location = redirect_target(*describe)) co_return RedirectTo{std::move(*location)};
   if (describe->status == 401 || describe->status == 403) {
     co_return error(FailureBoundary::Auth, "DESCRIBE rejected (" + status_text(describe->status) + ")");
@@ -82,6 +117,9 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
     co_return error(FailureBoundary::Control, "DESCRIBE failed (" + status_text(describe->status) + ")");
   }
 
+  // A large description takes a while to analyse; a Stop that came while it arrived is
+  // answered first.
+  if (leg.cancel.load()) co_return error(FailureBoundary::Control, kCancelled);
   const auto content_base = rtsp::wire::header_value(describe->headers, "Content-Base");
   const auto content_location = rtsp::wire::header_value(describe->headers, "Content-Location");
   const std::string_view body(reinterpret_cast<const char*>(describe->body.data()), describe->body.size());
@@ -102,6 +140,10 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
                    [](const SdpTrack& a, const SdpTrack& b) { return video_track_first(a.media, b.media); });
   if (candidates.empty()) {
     co_return error(FailureBoundary::Control, "SDP contains no SETUP-capable media tracks.");
+  }
+  if (candidates.size() > kMaxSetupTracks) {
+    leg.builder.metadata[kTracksNotSetUpKey] = std::to_string(candidates.size() - kMaxSetupTracks);
+    candidates.resize(kMaxSetupTracks);
   }
 
   // SETUP, one per candidate

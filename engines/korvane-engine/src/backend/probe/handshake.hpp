@@ -3,6 +3,7 @@
 // track (video first) and PLAY.
 #include <asio/awaitable.hpp>
 #include <asio/ip/address.hpp>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ struct RedirectTo {
 };
 
 using HandshakeOutcome = std::variant<ReadyToCapture, RedirectTo, HandshakeError>;
+
+// A probe needs a handful of tracks; an SDP may list a thousand. Only the first ones (video
+// first) are set up, so neither the requests nor the sockets grow with the SDP.
+inline constexpr std::size_t kMaxSetupTracks = 16;
+// Metadata key of the number of usable tracks left without a SETUP.
+inline constexpr const char* kTracksNotSetUpKey = "handshake.tracks_not_set_up";
+// The whole handshake ends within this many request time-outs, however many requests it takes.
+inline constexpr int kHandshakeTimeouts = 8;
 
 asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address local_ip, bool udp);
 

@@ -9,11 +9,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "auth/connection_auth.hpp"
 #include "backend/session_build/media_ingest.hpp"
 #include "backend/session_build/session_builder.hpp"
+#include "stun/client/query.hpp"
 #include "transport/frame_reader.hpp"
 
 namespace korvane::backend::probe {
@@ -26,6 +28,12 @@ struct UdpPair {
   asio::ip::udp::socket rtcp;
   std::uint8_t rtp_channel = 0;
   std::uint8_t rtcp_channel = 0;
+  // The server_port pair of the SETUP reply, when it named one: media is taken only from
+  // those ports.
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> server_ports;
+  // The kernel's running counts of datagrams it dropped on each socket for lack of room.
+  std::uint32_t rtp_kernel_drops = 0;
+  std::uint32_t rtcp_kernel_drops = 0;
 };
 
 struct LegContext {
@@ -50,12 +58,16 @@ struct LegContext {
   std::optional<std::string> session_id;
   SteadyClock::time_point leg_start;
   std::chrono::milliseconds request_timeout{1000};
+  // Set by the handshake: no exchange of it waits beyond this instant.
+  std::optional<SteadyClock::time_point> handshake_deadline;
   const std::atomic<bool>& cancel;
   std::set<std::uint8_t> rtp_channels;
   std::set<std::uint8_t> rtcp_channels;
   std::uint64_t message_counter = 0;
   std::uint32_t next_cseq = 1;
   asio::ip::address peer_ip = asio::ip::make_address_v4("127.0.0.1");
+  // The servers the NAT check asks (a setting of the probe).
+  network::query::QueryConfig stun;
   // UDP media is taken only from the camera: the control connection's peer and any source
   // a SETUP reply named. Datagrams from anyone else are counted and dropped.
   std::vector<asio::ip::address> media_sources;

@@ -69,12 +69,6 @@ DiagnosticFinding redirect_loop(std::string_view target) {
 
 std::string trimmed(std::string_view text) { return std::string(text::trim_unicode_whitespace(text)); }
 
-// The host as the resolver wants it: an IPv6 literal without its brackets.
-std::string resolvable_host(const std::string& host) {
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
-  return host;
-}
-
 struct Target {
   url::Url url;
   std::string host;  // as the parser writes it
@@ -124,17 +118,20 @@ asio::awaitable<void> send_teardown(LegContext& leg) {
 struct ConnectAttempt {
   std::optional<asio::ip::tcp::socket> socket;
   std::string error;
+  bool timed_out = false;
 };
 
-// Every resolved address in turn; the first connection that succeeds is used.
-asio::awaitable<ConnectAttempt> connect_any(asio::any_io_executor executor, std::string host, std::uint16_t port) {
-  asio::ip::tcp::resolver resolver(executor);
-  auto [resolve_error, results] = co_await resolver.async_resolve(host, std::to_string(port), kAsTuple);
-  if (resolve_error) co_return ConnectAttempt{std::nullopt, resolve_error.message()};
+// Every resolved address in turn; the first connection that succeeds is used. The lookup
+// runs off this runtime, so an abandoned one (deadline, Stop) holds nothing of it.
+asio::awaitable<ConnectAttempt> connect_any(asio::any_io_executor executor, const network::resolve::HostResolver& resolver,
+                                            std::string host, std::uint16_t port, SteadyClock::time_point deadline) {
+  auto found = co_await network::resolve::lookup(resolver, std::move(host), deadline);
+  if (!found) co_return ConnectAttempt{std::nullopt, "", true};
+  if (!found->ok()) co_return ConnectAttempt{std::nullopt, found->error_text()};
   std::string last_error = "could not resolve to any address";
-  for (const auto& entry : results) {
+  for (const auto& address : found->value()) {
     asio::ip::tcp::socket socket(executor);
-    auto [error] = co_await socket.async_connect(entry.endpoint(), kAsTuple);
+    auto [error] = co_await socket.async_connect({address, port}, kAsTuple);
     if (!error) co_return ConnectAttempt{std::move(socket), ""};
     last_error = error.message();
   }
@@ -168,11 +165,13 @@ Result<std::string> wire_url(std::string_view text) {
 }
 
 asio::awaitable<std::variant<asio::ip::tcp::socket, ConnectFailure>> connect_control(
-    std::string host, std::uint16_t port, SteadyClock::time_point deadline, const std::atomic<bool>& cancel) {
+    std::string host, std::uint16_t port, SteadyClock::time_point deadline, const std::atomic<bool>& cancel,
+    network::resolve::HostResolver resolver) {
   auto executor = co_await asio::this_coro::executor;
-  auto outcome = co_await run_bounded(connect_any(executor, resolvable_host(host), port), deadline, cancel);
+  auto outcome = co_await run_bounded(connect_any(executor, resolver, std::move(host), port, deadline), deadline, cancel);
   if (auto* done = std::get_if<ConnectAttempt>(&outcome)) {
     if (done->socket) co_return std::move(*done->socket);
+    if (done->timed_out) co_return ConnectFailure{ConnectFailure::Kind::TimedOut, ""};
     co_return ConnectFailure{ConnectFailure::Kind::Failed, std::move(done->error)};
   }
   const bool cancelled = std::get<Interruption>(outcome) == Interruption::Cancelled;
@@ -180,7 +179,7 @@ asio::awaitable<std::variant<asio::ip::tcp::socket, ConnectFailure>> connect_con
 }
 
 asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std::atomic<bool>& cancel,
-                                         worker::ProgressRoute& progress, bool udp) {
+                                         worker::ProgressRoute& progress, bool udp, ProbeNetwork network) {
   const std::string url_text = trimmed(request.url);
   auto split = rtsp::records::split_url_credentials(url_text);
   const std::string request_user = trimmed(request.username);
@@ -204,7 +203,8 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
     if (!target.ok()) co_return fail(target.error_text());
     progress.report({"Connecting TCP " + target->address + "...", 0, 0.1f, shell::kStageConnecting});
 
-    auto connected = co_await connect_control(target->host, target->port, SteadyClock::now() + timeout, cancel);
+    auto connected = co_await connect_control(target->host, target->port, SteadyClock::now() + timeout, cancel,
+                                              network.resolve_host);
     if (auto* failure = std::get_if<ConnectFailure>(&connected)) {
       switch (failure->kind) {
         case ConnectFailure::Kind::Cancelled:
@@ -241,6 +241,7 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
     leg.leg_start = leg_start;
     leg.request_timeout = timeout;
     leg.peer_ip = peer_ip;
+    leg.stun = network.stun;
 
     progress.report({"Running RTSP OPTIONS / DESCRIBE / SETUP / PLAY...", 0, 0.25f, shell::kStageHandshake});
     auto outcome = co_await handshake(leg, local_ip, udp);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "backend/probe/leg_context.hpp"
+#include "backend/probe/probe_network.hpp"
 #include "backend/probe/probe_types.hpp"
 #include "backend/shell_types/probe_request.hpp"
 #include "backend/worker/progress_route.hpp"
@@ -24,19 +25,27 @@ inline constexpr const char* kRedirectCredentialsKey = "redirect.credentials";
 // query values included) kept. Fails with the parser's text.
 Result<std::string> wire_url(std::string_view text);
 
-// A TCP connection to host:port (every resolved address in turn) within the deadline;
-// Stop abandons it. Errors: "failed: <reason>" parts as the leg words them, or the texts
+// A TCP connection to host:port (every address `resolver` gives, in turn) within the
+// deadline; Stop abandons it, the name lookup included. Errors: "failed: <reason>" parts as the leg words them, or the texts
 // "timed out" and "cancelled".
 struct ConnectFailure {
   enum class Kind { Failed, TimedOut, Cancelled } kind = Kind::Failed;
   std::string reason;
 };
 asio::awaitable<std::variant<asio::ip::tcp::socket, ConnectFailure>> connect_control(
-    std::string host, std::uint16_t port, SteadyClock::time_point deadline, const std::atomic<bool>& cancel);
+    std::string host, std::uint16_t port, SteadyClock::time_point deadline, const std::atomic<bool>& cancel,
+    network::resolve::HostResolver resolver);
 
 // Never throws; fails only for an unusable URL or a connection that cannot be made.
 asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std::atomic<bool>& cancel,
-                                         worker::ProgressRoute& progress, bool udp);
+                                         worker::ProgressRoute& progress, bool udp, ProbeNetwork network);
+
+// With the default network settings. (Not a default argument: a coroutine's argument
+// temporaries are better kept out of the caller's co_await expression.)
+inline asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std::atomic<bool>& cancel,
+                                                worker::ProgressRoute& progress, bool udp) {
+  return probe_session(std::move(request), cancel, progress, udp, ProbeNetwork{});
+}
 
 // "live-" and a random version-4 UUID.
 std::string new_live_session_id();

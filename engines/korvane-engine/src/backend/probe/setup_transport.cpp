@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "backend/probe/bounded_wait.hpp"
+#include "backend/probe/udp_media_socket.hpp"
 #include "common/ascii.hpp"
 #include "message/header_list.hpp"
 #include "stun/client/query.hpp"
@@ -37,8 +38,11 @@ asio::awaitable<Result<SocketPair>> bind_port_pair(asio::ip::address local_ip) {
     if (error) co_return fail("UDP RTP local addr failed: " + error.message());
     if (local.port() == 65535) continue;
     asio::ip::udp::socket rtcp(executor);
+    // Failing to open a socket at all (no descriptors left) is no busy port: no further
+    // attempt can do better.
     rtcp.open(protocol, error);
-    if (!error) rtcp.bind({local_ip, static_cast<std::uint16_t>(local.port() + 1)}, error);
+    if (error) co_return fail("UDP RTCP socket failed: " + error.message());
+    rtcp.bind({local_ip, static_cast<std::uint16_t>(local.port() + 1)}, error);
     if (error) continue;
     co_return SocketPair{std::move(rtp), std::move(rtcp)};
   }
@@ -86,6 +90,8 @@ asio::awaitable<Result<PreparedTransport>> prepare_transport(LegContext& leg, st
   }
   auto pair = co_await bind_port_pair(local_ip);
   if (!pair.ok()) co_return fail(pair.error_text());
+  prepare_media_socket(pair->rtp, kRtpReceiveBufferBytes);
+  prepare_media_socket(pair->rtcp, 0);
   std::error_code error;
   const auto rtp_local = pair->rtp.local_endpoint(error);
   if (error) co_return fail(error.message());
@@ -95,7 +101,7 @@ asio::awaitable<Result<PreparedTransport>> prepare_transport(LegContext& leg, st
   if (!nat_check.done && is_public_ip(leg.peer_ip)) {
     nat_check.done = true;
     // One limit for the whole query over every server; Stop abandons it as well.
-    auto mapped = co_await run_bounded(network::query::query_mapped_address(pair->rtp),
+    auto mapped = co_await run_bounded(network::query::query_mapped_address(pair->rtp, leg.stun),
                                        SteadyClock::now() + kStunLimit, leg.cancel);
     if (auto* answer = std::get_if<0>(&mapped); answer && *answer) {
       const auto facts = nat_facts(local_ip, rtp_local.port(), **answer);
@@ -122,11 +128,13 @@ std::uint8_t register_transport(LegContext& leg, const rtsp::wire::HeaderList& r
   leg.rtp_channels.insert(rtp_channel);
   leg.rtcp_channels.insert(rtcp_channel);
   if (sockets) {
+    UdpPair pair{std::move(sockets->rtp), std::move(sockets->rtcp), rtp_channel,
+                 static_cast<std::uint8_t>(rtp_channel + 1), std::nullopt, 0, 0};
     if (transport) {
       if (auto source = transport_source(*transport)) leg.media_sources.push_back(*source);
+      pair.server_ports = rtsp::transport::parse_port_pair(*transport, "server_port");
     }
-    leg.udp_pairs.push_back(UdpPair{std::move(sockets->rtp), std::move(sockets->rtcp), rtp_channel,
-                                    static_cast<std::uint8_t>(rtp_channel + 1)});
+    leg.udp_pairs.push_back(std::move(pair));
   }
   return rtp_channel;
 }

@@ -77,6 +77,12 @@ void SessionBuilder::add_finding(domain::DiagnosticFinding finding) {
   if (!present) findings_.push_back(std::move(finding));
 }
 
+void SessionBuilder::withdraw_findings_of(std::string_view message_id) {
+  std::erase_if(findings_, [&](const auto& held) {
+    return held.evidence_refs.size() == 1 && held.evidence_refs.front() == message_id;
+  });
+}
+
 void SessionBuilder::note_parameter_set(std::string_view kind) {
   if (std::find(parameter_sets_.begin(), parameter_sets_.end(), kind) == parameter_sets_.end()) {
     parameter_sets_.emplace_back(kind);

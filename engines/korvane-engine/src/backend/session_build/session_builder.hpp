@@ -104,6 +104,9 @@ class SessionBuilder {
   const std::map<std::int64_t, FrameEntry>& frame_table() const { return frame_table_; }
 
   void add_finding(domain::DiagnosticFinding finding);
+  // Drops the findings an answer's status raised (their evidence is that message alone), for
+  // an answer the owner has since retried successfully.
+  void withdraw_findings_of(std::string_view message_id);
   void on_rtsp_exchange(const rtsp::wire::RtspMessageSummary& message, double offset_ms);
   void on_sdp_track(const std::vector<rtsp::sdp::SdpTrack>& tracks);
   // Returns whether the packet belongs to the analysed video track: only then do its payload

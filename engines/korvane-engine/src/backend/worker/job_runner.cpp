@@ -32,10 +32,12 @@ WorkerEvent probe_answer(probe::ProbeOutcome outcome, const std::atomic<bool>& c
 
 }  // namespace
 
-JobServices default_job_services() {
+JobServices default_job_services(probe::ProbeNetwork network) {
   JobServices services;
-  services.probe = [](const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
-                      ProgressRoute& progress) { return probe::run_blocking(request, cancel, progress); };
+  services.probe = [network = std::move(network)](const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
+                                                  ProgressRoute& progress) {
+    return probe::run_blocking(request, cancel, progress, network);
+  };
   services.open_capture = [](const std::filesystem::path& path, const std::atomic<bool>& cancel) {
     return pcap::import_capture_file(path.string(), &cancel);
   };

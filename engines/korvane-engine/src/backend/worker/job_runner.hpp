@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "backend/probe/probe_network.hpp"
 #include "backend/probe/probe_types.hpp"
 #include "backend/worker/bounded_channel.hpp"
 #include "backend/worker/progress_route.hpp"
@@ -33,9 +34,9 @@ struct JobServices {
   std::function<Result<std::vector<DiscoveredCamera>>(std::uint32_t window_ms)> discover;
 };
 
-// The live probe, the capture replay, the session archive reader, the exports and the
-// ONVIF LAN discovery.
-JobServices default_job_services();
+// The live probe (with the caller's network settings), the capture replay, the session
+// archive reader, the exports and the ONVIF LAN discovery.
+JobServices default_job_services(probe::ProbeNetwork network = {});
 
 // Performs the command and sends exactly one answer with its ticket, then asks for a repaint.
 void run_job(WorkerCommand command, const std::atomic<bool>& cancel, Sender<WorkerEvent>& answers,

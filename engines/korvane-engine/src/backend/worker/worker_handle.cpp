@@ -1,5 +1,6 @@
 #include "backend/worker/worker_handle.hpp"
 
+#include <openssl/crypto.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -24,6 +25,11 @@ void thread_main(Receiver<WorkerJob> commands, Sender<WorkerEvent> answers, std:
 }
 
 WorkerHandle WorkerHandle::spawn(std::shared_ptr<GuiContext> gui, JobServices services) {
+  // A worker left busy at shutdown may still draw nonces and hash while the process exits;
+  // libcrypto's own exit clean-up would free its state under it. The process's exit frees
+  // everything anyway, so libcrypto is set up without that clean-up (unless something
+  // initialised it earlier, which this call cannot undo).
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
   WorkerHandle handle;
   auto [command_sender, command_receiver] = make_channel<WorkerJob>(kCommandQueueCapacity);
   auto [answer_sender, answer_receiver] = make_channel<WorkerEvent>(kAnswerQueueCapacity);

@@ -1,6 +1,7 @@
 #include "domain/diagnosis/findings_catalogue.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -60,6 +61,16 @@ std::string bracketed_list(const std::vector<std::string>& entries) {
   return out;
 }
 
+// The datagrams a live probe's own kernel dropped; 0 when not recorded.
+std::uint64_t local_drops(const StreamSession& session) {
+  const auto found = session.metadata.find(std::string(kLocalDropsKey));
+  if (found == session.metadata.end()) return 0;
+  const std::string& text = found->second;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
 }  // namespace
 
 std::optional<DiagnosticFinding> udp_blocked_tcp_ok(const StreamSession& session) {
@@ -80,10 +91,14 @@ std::optional<DiagnosticFinding> udp_blocked_tcp_ok(const StreamSession& session
 }
 
 std::optional<DiagnosticFinding> rtp_loss_cascade(const StreamSession& session) {
-  const std::uint64_t lost = session.total_lost_packets();
+  const std::uint64_t all_lost = session.total_lost_packets();
+  const std::uint64_t local = std::min(all_lost, local_drops(session));
+  const std::uint64_t lost = all_lost - local;
   if (session.rtp_metrics.empty() || lost == 0) return std::nullopt;
 
-  const double loss = session.loss_ratio_pct();
+  const double loss = local == 0 ? session.loss_ratio_pct()
+                                 : static_cast<double>(lost) * 100.0 /
+                                       static_cast<double>(session.received_rtp_packets() + all_lost);
   const std::uint64_t corrupted = session.video_spec.corrupted_frames;
   // A single corrupted frame is visible damage, however small the loss.
   const Severity severity = (loss < 1.0 && corrupted == 0) ? Severity::Warning : Severity::Error;

@@ -3,11 +3,16 @@
 // condition holds and nothing otherwise; a figure the session lacks keeps the condition false.
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "domain/session_records.hpp"
 #include "domain/stream_session.hpp"
 
 namespace korvane::domain::diagnosis {
+
+// Metadata of a live UDP probe: datagrams the receiving computer's kernel dropped because a
+// socket was full. That loss happened here, not on the network, and is not blamed on it.
+inline constexpr std::string_view kLocalDropsKey = "udp.kernel_dropped_datagrams";
 
 std::optional<DiagnosticFinding> udp_blocked_tcp_ok(const StreamSession& session);
 std::optional<DiagnosticFinding> rtp_loss_cascade(const StreamSession& session);

@@ -145,7 +145,7 @@ void H264Depacketizer::classify_nal(const RtpPacketSummary& packet, const Nal& n
   if (warning && std::find(state_.warnings.begin(), state_.warnings.end(), warning) == state_.warnings.end()) {
     state_.warnings.emplace_back(warning);
   }
-  const std::string_view label = from_stap_a ? std::string_view(h264::stap_a_label(type)) : h264::nal_kind_name(type);
+  const std::string_view label = from_stap_a ? h264::stap_a_label(type) : h264::nal_kind_name(type);
   recycler_.append_unit(out, kCodec, label, h264::nal_message(type), packet, warning);
 }
 

@@ -1,0 +1,281 @@
+// Faults met against real and hostile servers: what the probe sends, what it takes in and
+// how long it may be held, each against a scripted server on 127.0.0.1.
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "backend/probe/handshake.hpp"
+#include "backend/probe/setup_transport.hpp"
+#include "probe_harness.hpp"
+
+namespace korvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using domain::FailureBoundary;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::uint16_t client_port_of(const ScriptedRequest& request) {
+  const auto transport = request.header("Transport").value_or("");
+  return static_cast<std::uint16_t>(std::stoi(transport.substr(transport.find("client_port=") + 12)));
+}
+
+// A UDP socket on 127.0.0.1 with a port of the system's choice.
+struct UdpSender {
+  UdpSender() {
+    fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    socklen_t length = sizeof local;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+    port = ntohs(local.sin_port);
+  }
+  ~UdpSender() { ::close(fd); }
+  void send_to(std::uint16_t to_port, const std::vector<std::uint8_t>& datagram) const {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(to_port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  int fd = -1;
+  std::uint16_t port = 0;
+};
+
+std::string sdp_with_tracks(std::size_t count, std::string_view control_prefix) {
+  std::string sdp = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=Many\r\nt=0 0\r\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    sdp += "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:" + std::string(control_prefix) +
+           std::to_string(i) + "\r\n";
+  }
+  return sdp;
+}
+
+// ---- request line ----------------------------------------------------------------------
+
+TEST(ProbeFaults, AnAbsoluteControlWithSpacesStaysOneTokenOfTheRequestLine) {
+  Seen seen;
+  ScriptedServer server([&](ScriptedConnection& c, int) {
+    serve(c, server.url(), seen, [&](ScriptedConnection& conn, const ScriptedRequest& request) {
+      if (request.method != "DESCRIBE") return false;
+      const std::string sdp = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=S\r\nt=0 0\r\nm=video 0 RTP/AVP 96\r\n"
+                              "a=rtpmap:96 H264/90000\r\na=control:" + server.url() +
+                              "/track 1 RTSP/1.0%0D%0AEvil: yes\r\n";
+      conn.reply(request, "200 OK", "Content-Type: application/sdp\r\n", sdp);
+      return true;
+    });
+  });
+  auto session = run_leg(request_for(server.url()));
+  ASSERT_TRUE(session.ok());
+  const auto requests = seen.all();
+  const auto setup = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.method == "SETUP"; });
+  ASSERT_NE(setup, requests.end());
+  EXPECT_EQ(setup->uri, server.url() + "/track%201%20RTSP/1.0%0D%0AEvil:%20yes");
+  EXPECT_THAT(setup->raw, ::testing::StartsWith("SETUP " + setup->uri + " RTSP/1.0\r\n"));
+  EXPECT_FALSE(setup->header("Evil"));
+}
+
+// ---- UDP senders -----------------------------------------------------------------------
+
+TEST(ProbeFaults, UdpMediaComesOnlyFromTheServerPortsTheSetupReplyNamed) {
+  Seen seen;
+  UdpSender camera;
+  UdpSender flood;  // the camera's own address, another port
+  ScriptedServer server([&](ScriptedConnection& c, int) {
+    std::uint16_t client_port = 0;
+    serve(c, server.url(), seen, [&](ScriptedConnection& conn, const ScriptedRequest& request) {
+      if (request.method == "SETUP") {
+        client_port = client_port_of(request);
+        conn.reply(request, "200 OK",
+                   "Transport: " + request.header("Transport").value_or("") + ";server_port=" +
+                       std::to_string(camera.port) + "-" + std::to_string(camera.port + 1) + "\r\nSession: 9\r\n");
+        return true;
+      }
+      if (request.method != "PLAY") return false;
+      answer_normally(conn, request, server.url());
+      std::uint16_t sequence = 0;
+      for (int i = 0; i < 4; ++i) camera.send_to(client_port, rtp_packet(sequence++, 0, false, {0x65, 1, 2}));
+      for (int i = 0; i < 50; ++i) flood.send_to(client_port, rtp_packet(static_cast<std::uint16_t>(5000 + i), 0, false, {0xff}));
+      for (int i = 0; i < 4; ++i) camera.send_to(client_port, rtp_packet(sequence++, 0, false, {0x65, 1, 2}));
+      return true;
+    });
+  });
+  auto session = run_leg(request_for(server.url()), true);
+  ASSERT_TRUE(session.ok());
+  EXPECT_EQ(session->rtp_packets.size(), 8u);
+  EXPECT_EQ(session->metadata.at("udp.rejected_datagrams"), "50");
+  EXPECT_EQ(session->metadata.at("udp.kernel_dropped_datagrams"), "0");
+  EXPECT_EQ(session->total_lost_packets(), 0u);
+}
+
+// ---- bounds of the handshake -------------------------------------------------------------
+
+TEST(ProbeFaults, AnSdpWithThousandsOfTracksGetsAFewSetups) {
+  Seen seen;
+  ScriptedServer server([&](ScriptedConnection& c, int) {
+    serve(c, server.url(), seen, [&](ScriptedConnection& conn, const ScriptedRequest& request) {
+      if (request.method != "DESCRIBE") return false;
+      conn.reply(request, "200 OK", "Content-Type: application/sdp\r\nContent-Base: " + server.url() + "/\r\n",
+                 sdp_with_tracks(5000, "track"));
+      return true;
+    });
+  });
+  auto session = run_leg(request_for(server.url()), true);
+  ASSERT_TRUE(session.ok());
+  const auto methods = seen.methods();
+  EXPECT_EQ(std::count(methods.begin(), methods.end(), "SETUP"), backend::probe::kMaxSetupTracks);
+  EXPECT_EQ(session->metadata.at(backend::probe::kTracksNotSetUpKey), std::to_string(5000 - backend::probe::kMaxSetupTracks));
+  EXPECT_EQ(methods.back(), "TEARDOWN");
+}
+
+TEST(ProbeFaults, ASlowServerCannotStretchTheHandshakeBeyondItsBudget) {
+  Seen seen;
+  ScriptedServer server([&](ScriptedConnection& c, int) {
+    serve(c, server.url(), seen, [&](ScriptedConnection& conn, const ScriptedRequest& request) {
+      // Each answer comes in time for its request, but there are many of them.
+      std::this_thread::sleep_for(700ms);
+      if (request.method != "DESCRIBE") return false;
+      conn.reply(request, "200 OK", "Content-Type: application/sdp\r\nContent-Base: " + server.url() + "/\r\n",
+                 sdp_with_tracks(16, "track"));
+      return true;
+    });
+  });
+  const auto started = std::chrono::steady_clock::now();
+  auto session = run_leg(request_for(server.url()));  // time-out 1000 ms: 8 s for the handshake
+  const auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(session.ok());
+  const auto* failure = finding(*session, "live-handshake-failure");
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->detail, "SETUP timed out");
+  EXPECT_LT(took, 20s);  // 18 answers at 0.7 s would take 12.6 s; loose for a loaded machine
+  const auto methods = seen.methods();
+  EXPECT_LT(std::count(methods.begin(), methods.end(), "SETUP"), 16);
+}
+
+TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
+  asio::io_context runtime(1);
+  {
+    // The runtime's own descriptors (the reactor's) come before the limit is tightened.
+    asio::ip::udp::socket warm_up(runtime);
+    warm_up.open(asio::ip::udp::v4());
+  }
+  std::optional<Result<backend::probe::SocketPair>> bound;
+  auto bind = [&]() -> asio::awaitable<void> {
+    // Only one more descriptor may be opened: the RTP socket gets it, the RTCP socket cannot.
+    std::vector<int> free_numbers;
+    for (int fd = 0; free_numbers.size() < 2; ++fd) {
+      if (!std::filesystem::exists("/proc/self/fd/" + std::to_string(fd))) free_numbers.push_back(fd);
+    }
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(free_numbers[1]);
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    bound.emplace(co_await backend::probe::bind_port_pair(asio::ip::make_address_v4("127.0.0.1")));
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+  };
+  asio::co_spawn(runtime, bind(), asio::detached);
+  runtime.run();
+  ASSERT_TRUE(bound);
+  ASSERT_FALSE(bound->ok());
+  EXPECT_EQ(bound->error_text(), "UDP RTCP socket failed: " + std::error_code(EMFILE, std::system_category()).message());
+}
+
+// ---- busy servers ----------------------------------------------------------------------
+
+struct BusyCase {
+  std::string name;
+  std::vector<std::string> retry_after;  // per 503 answer; "-" for none
+  int answers_503;
+  bool media;
+  friend void PrintTo(const BusyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ProbeBusyServer : public ::testing::TestWithParam<BusyCase> {};
+
+TEST_P(ProbeBusyServer, A503OnDescribeIsAskedAgainOnceWithinTheTimeOut) {
+  const auto& c = GetParam();
+  Seen seen;
+  int refused = 0;
+  ScriptedServer server([&](ScriptedConnection& conn, int) {
+    serve(conn, server.url(), seen, [&](ScriptedConnection& connection, const ScriptedRequest& request) {
+      if (request.method != "DESCRIBE" || refused == c.answers_503) return false;
+      const std::string& after = c.retry_after[static_cast<std::size_t>(refused++)];
+      connection.reply(request, "503 Service Unavailable", after == "-" ? "" : "Retry-After: " + after + "\r\n");
+      return true;
+    });
+  });
+  auto session = run_leg(request_for(server.url()), true);
+  ASSERT_TRUE(session.ok());
+  const auto methods = seen.methods();
+  const bool retried = c.retry_after.front() != "60";
+  EXPECT_EQ(std::count(methods.begin(), methods.end(), "DESCRIBE"), retried ? 2 : 1);
+  const auto* failure = finding(*session, "live-handshake-failure");
+  if (c.media) {
+    EXPECT_EQ(failure, nullptr);
+    EXPECT_THAT(step_labels(*session), ElementsAre("TCP Connect", "OPTIONS", "DESCRIBE", "DESCRIBE", "SETUP", "PLAY"));
+    // The busy answer stays in the transcript but is no failure of this session.
+    for (const auto& f : session->findings) EXPECT_THAT(f.id, ::testing::Not(HasSubstr("503")));
+  } else {
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->detail, "DESCRIBE failed (503)");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ProbeBusyServer,
+    ::testing::Values(BusyCase{"RetryAfterZero", {"0"}, 1, true}, BusyCase{"NoRetryAfter", {"-"}, 1, true},
+                      BusyCase{"HttpDate", {"Fri, 31 Dec 1999 23:59:59 GMT"}, 1, true},
+                      BusyCase{"LongerThanTheTimeOut", {"60"}, 1, false},
+                      BusyCase{"BusyTwice", {"0", "0"}, 2, false}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- a huge DESCRIBE answer ----------------------------------------------------------------
+
+TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
+  std::atomic<bool> cancel{false};
+  std::chrono::steady_clock::time_point stopped_at;
+  Seen seen;
+  ScriptedServer server([&](ScriptedConnection& c, int) {
+    serve(c, server.url(), seen, [&](ScriptedConnection& conn, const ScriptedRequest& request) {
+      if (request.method != "DESCRIBE") return false;
+      // Millions of short lines: the worst case for the transcript's redaction.
+      std::string body = kH264Sdp;
+      body.resize(16 * 1024 * 1024 - 1, '\n');
+      conn.reply(request, "200 OK", "Content-Type: application/sdp\r\nContent-Base: " + server.url() + "/\r\n", body);
+      stopped_at = std::chrono::steady_clock::now();
+      cancel = true;
+      return true;
+    });
+  });
+  ProgressLog progress;
+  auto request = request_for(server.url());
+  request.connect_timeout_ms = 30'000;
+  auto session = run_leg(request, false, progress, cancel);
+  const auto answered = std::chrono::steady_clock::now() - stopped_at;
+  ASSERT_TRUE(session.ok());
+  const auto* failure = finding(*session, "live-handshake-failure");
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->detail, "cancelled");
+  ASSERT_GE(session->messages.size(), 4u);
+  EXPECT_EQ(session->messages[3].body_length, 16u * 1024 * 1024 - 1);
+  // What is left after Stop is reading, redacting and recording the answer, each one pass
+  // over the 16 MiB; bounded loosely for a loaded machine under the sanitizers.
+  EXPECT_LT(answered, 20s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
+}
+
+}  // namespace
+}  // namespace korvane::testing
