@@ -40,7 +40,9 @@ TEST(LocalDrops, LossTheKernelDroppedHereIsNoNetworkFinding) {
   for (const auto& c : cases) {
     const auto finding = rtp_loss_cascade(session_with_loss(c.lost, c.local_drops));
     ASSERT_EQ(finding.has_value(), c.title.has_value()) << c.local_drops.value_or("none");
-    if (finding) EXPECT_EQ(finding->title, *c.title);
+    if (finding) {
+      EXPECT_EQ(finding->title, *c.title);
+    }
   }
 }
 
