@@ -17,18 +17,35 @@ cd "$ROOT"
 failed=()
 timings=()
 stage_started=0
+stage_cpu_started=0
 current_stage=""
+times_file="$(mktemp)"
+trap 'rm -f "$times_file"' EXIT
+
+# Sets cpu_so_far to the CPU seconds used by every finished child of this script. `times` has to
+# run in this shell itself (in a subshell it would count only the subshell's children).
+cpu_so_far=0
+note_cpu_so_far() {
+  times >"$times_file"
+  cpu_so_far=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' \
+    "$times_file")
+}
 
 begin_stage() {
   current_stage="$1"
   stage_started=$SECONDS
+  note_cpu_so_far
+  stage_cpu_started=$cpu_so_far
   echo "== $current_stage ($(date -u +%H:%M:%S))"
 }
 
+# Wall time, and CPU time, which does not depend on what else loads the machine.
 end_stage() {
   local seconds=$((SECONDS - stage_started))
-  timings+=("$(printf '%-26s %4d s' "$current_stage" "$seconds")")
-  echo "== $current_stage took ${seconds} s"
+  note_cpu_so_far
+  local cpu=$((cpu_so_far - stage_cpu_started))
+  timings+=("$(printf '%-16s %5d s wall %6d s CPU' "$current_stage" "$seconds" "$cpu")")
+  echo "== $current_stage took ${seconds} s (${cpu} s CPU)"
 }
 
 # Runs a test command; a failure is recorded and the script goes on.
@@ -76,7 +93,7 @@ begin_stage "fuzz runs"
 run_tests ctest --test-dir build/fuzz -j "$JOBS" -L fuzz --output-on-failure
 end_stage
 
-echo "== stage times"
+echo "== stage times (total $SECONDS s)"
 printf '   %s\n' "${timings[@]}"
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "== FAILED: ${failed[*]}"
