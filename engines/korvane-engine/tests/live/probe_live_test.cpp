@@ -16,6 +16,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr const char* kCanary = "Live-canary-5521";
+constexpr int kGopFrames = 10;
 constexpr std::uint16_t kLegWindowSecs = 8;
 
 struct LiveCase {
@@ -37,9 +38,9 @@ void expect_media(const domain::StreamSession& session) {
   }
   EXPECT_TRUE(first_rtp);
   EXPECT_TRUE(first_idr);
-  // The camera encodes 15 frames a second with a key frame every 10 frames (kGopFrames).
+  // The camera encodes 15 frames a second with a key frame every kGopFrames frames.
   ASSERT_TRUE(session.video_spec.gop_frames);
-  EXPECT_EQ(*session.video_spec.gop_frames, 10u);
+  EXPECT_EQ(*session.video_spec.gop_frames, static_cast<std::uint64_t>(kGopFrames));
   ASSERT_TRUE(session.video_spec.fps_estimate);
   EXPECT_NEAR(*session.video_spec.fps_estimate, 15.0, 0.5);
   EXPECT_TRUE(session.auth_used);
@@ -52,7 +53,7 @@ void expect_no_canary(const domain::StreamSession& session) {
 
 TEST_P(ProbeLive, DigestCameraDeliversMediaOverEachTransport) {
   const auto& c = GetParam();
-  RtspCamera camera({.auth = CameraAuth::digest, .user = "admin", .password = kCanary, .gop_frames = 10});
+  RtspCamera camera({.auth = CameraAuth::digest, .user = "admin", .password = kCanary, .gop_frames = kGopFrames});
   ASSERT_TRUE(camera.ok()) << camera.error();
   auto request = request_for(camera.url(c.path), c.transport);
   request.username = "admin";
