@@ -92,3 +92,18 @@ if [ ! -s "$NOTO" ]; then
   [ -s "$NOTO_SRC" ] || fail "$NOTO_SRC is missing: install the Debian package fonts-noto-cjk"
   cp "$NOTO_SRC" "$NOTO"
 fi
+
+# --- UI fonts: static Inter instances (after the Inter fetch above) ---------------------------
+# Dear ImGui cannot set variation axes, so the UI bakes three fixed instances of the variable
+# font, all at optical size 14: regular (wght 400), medium (500) and semibold (600). They are
+# made again whenever the variable font is newer than an instance.
+for instance in "Regular 400" "Medium 500" "SemiBold 600"; do
+  read -r style weight <<<"$instance"
+  static_font="$FONT_DIR/Inter-$style-opsz14.ttf"
+  if [ ! -s "$static_font" ] || [ "$INTER" -nt "$static_font" ]; then
+    echo "setup: making Inter $style (wght $weight, opsz 14)"
+    /usr/bin/python3 -m fontTools.varLib.instancer --quiet --no-recalc-timestamp \
+      -o "$static_font.part" "$INTER" "wght=$weight" "opsz=14"
+    mv "$static_font.part" "$static_font"
+  fi
+done

@@ -5,6 +5,7 @@ Listens on 127.0.0.1 only and serves live test patterns:
   /h264  H.264 video (x264enc)
   /h265  H.265 video (x265enc)
   /av    H.264 video plus a PCMU audio track
+  /av-pcma  H.264 video plus a PCMA (G.711 A-law) audio track
 The picture size, frame rate, bit rate, key-frame interval and pattern are options; the
 defaults are light, so several servers run side by side on a two-core machine.
 
@@ -45,6 +46,11 @@ PCMU_AUDIO = (
     "! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0"
 )
 
+PCMA_AUDIO = (
+    "audiotestsrc is-live=true wave=sine "
+    "! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8"
+)
+
 
 def mounts(args):
     width, height = args.size.split("x")
@@ -60,6 +66,7 @@ def mounts(args):
         "/h264": "( " + h264 + " )",
         "/h265": "( " + h265 + " )",
         "/av": "( " + h264 + " " + PCMU_AUDIO + " )",
+        "/av-pcma": "( " + h264 + " " + PCMA_AUDIO + " )",
     }
 
 

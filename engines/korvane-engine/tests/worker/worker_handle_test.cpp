@@ -96,6 +96,10 @@ JobServices stoppable_probe_services(std::shared_ptr<ProbeWatch> watch = std::ma
                                const domain::StreamSession*) -> Result<ExportOutcome> {
     return ExportOutcome{path, 10, kind, std::nullopt};
   };
+  // Never the real LAN scan here: it would send multicast from the test machine.
+  services.discover = [](std::uint32_t) -> Result<std::vector<DiscoveredCamera>> {
+    return std::vector<DiscoveredCamera>{};
+  };
   return services;
 }
 
@@ -114,8 +118,7 @@ TEST(WorkerHandle, EveryAcceptedJobIsAnsweredOnceWithItsTicket) {
   ASSERT_EQ(events.size(), 4u);
   EXPECT_TRUE(std::holds_alternative<ExportDoneEvent>(events[0]));
   EXPECT_TRUE(std::holds_alternative<SessionReadyEvent>(events[1]));
-  // Discovery and capture import are not wired yet: they fail with a clear text.
-  EXPECT_EQ(std::get<FailedEvent>(events[2]).error, kDiscoveryUnavailable);
+  EXPECT_TRUE(std::get<DiscoveredEvent>(events[2]).cameras.empty());
   EXPECT_TRUE(std::holds_alternative<ExportDoneEvent>(events[3]));
   EXPECT_GE(gui->repaints.load(), 4);
 }
@@ -128,11 +131,9 @@ TEST(WorkerHandle, TheDefaultJobsReachTheExportsTheReplayAndTheArchiveReader) {
   archive.path = folder / "a.kvsession";
   archive.kind = ExportKind::SessionArchive;
   ASSERT_FALSE(handle.submit(std::move(archive)));
-  ASSERT_FALSE(handle.submit(DiscoverCommand{JobTicket{1, 2}}));
-  auto events = collect_answers(handle, 2);
-  ASSERT_EQ(events.size(), 2u);
+  auto events = collect_answers(handle, 1);
+  ASSERT_EQ(events.size(), 1u);
   EXPECT_GT(std::get<ExportDoneEvent>(events[0]).outcome.bytes_written, 0u);
-  EXPECT_EQ(std::get<FailedEvent>(events[1]).error, kDiscoveryUnavailable);
 
   ASSERT_FALSE(handle.submit(OpenSessionCommand{folder / "a.kvsession", JobTicket{1, 3}}));
   events = collect_answers(handle, 1);
@@ -328,6 +329,34 @@ TEST(WorkerHandle, AProbeFailureIsCancelledOnlyWhenItsFlagIsSet) {
   events = collect_answers(handle, 1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<CancelledEvent>(events[0]));
+}
+
+TEST(WorkerHandle, ADiscoveryListensFor1600MsAndAnswersWithItsListOrItsError) {
+  std::vector<std::uint32_t> windows;
+  JobServices services = stoppable_probe_services();
+  services.discover = [&windows](std::uint32_t window_ms) -> Result<std::vector<DiscoveredCamera>> {
+    windows.push_back(window_ms);
+    if (windows.size() == 2) return fail("bind UDP discovery socket failed: Address already in use");
+    DiscoveredCamera camera;
+    camera.host = "192.168.1.64";
+    camera.rtsp_url = "rtsp://192.168.1.64:554/Streaming/Channels/101";
+    return std::vector<DiscoveredCamera>{camera};
+  };
+  auto handle = WorkerHandle::spawn(nullptr, services);
+  ASSERT_FALSE(handle.submit(DiscoverCommand{JobTicket{2, 1}}));
+  auto events = collect_answers(handle, 1);
+  ASSERT_EQ(events.size(), 1u);
+  const auto& found = std::get<DiscoveredEvent>(events[0]);
+  EXPECT_EQ(found.ticket, (JobTicket{2, 1}));
+  ASSERT_EQ(found.cameras.size(), 1u);
+  EXPECT_EQ(found.cameras[0].host, "192.168.1.64");
+
+  ASSERT_FALSE(handle.submit(DiscoverCommand{JobTicket{2, 2}}));
+  events = collect_answers(handle, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(std::get<FailedEvent>(events[0]).error, "bind UDP discovery socket failed: Address already in use");
+  EXPECT_EQ(windows, (std::vector<std::uint32_t>{kDiscoveryWindowMs, kDiscoveryWindowMs}));
+  EXPECT_EQ(kDiscoveryWindowMs, 1600u);
 }
 
 TEST(ProgressRoute, AFullAnswerQueueDropsTheLineWithoutARepaint) {

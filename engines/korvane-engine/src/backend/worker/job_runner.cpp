@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "backend/discovery/discover.hpp"
 #include "backend/pcap/capture_replay.hpp"
 #include "backend/probe/probe_job.hpp"
 #include "backend/session_build/session_builder.hpp"
@@ -44,9 +45,7 @@ JobServices default_job_services() {
     return exports::export_session(kind, path, session,
                                    baseline ? std::optional<domain::StreamSession>(*baseline) : std::nullopt);
   };
-  services.discover = [](std::uint32_t) -> Result<std::vector<DiscoveredCamera>> {
-    return fail(kDiscoveryUnavailable);
-  };
+  services.discover = [](std::uint32_t window_ms) { return discovery::discover_onvif_cameras(window_ms); };
   return services;
 }
 

@@ -32,11 +32,9 @@ struct JobServices {
   std::function<Result<std::vector<DiscoveredCamera>>(std::uint32_t window_ms)> discover;
 };
 
-// The live probe, the capture replay, the session archive reader and the exports; discovery
-// answers with a failure text until its operation is given.
+// The live probe, the capture replay, the session archive reader, the exports and the
+// ONVIF LAN discovery.
 JobServices default_job_services();
-
-inline constexpr const char* kDiscoveryUnavailable = "LAN discovery is not available in this build yet.";
 
 // Performs the command and sends exactly one answer with its ticket, then asks for a repaint.
 void run_job(WorkerCommand command, const std::atomic<bool>& cancel, Sender<WorkerEvent>& answers,

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "backend/discovery/discovered_camera.hpp"
 #include "backend/export/export_session.hpp"
 #include "backend/shell_types/probe_request.hpp"
 #include "domain/stream_session.hpp"
@@ -32,16 +33,7 @@ inline CancelFlag make_cancel_flag() { return std::make_shared<std::atomic<bool>
 using exports::ExportKind;
 using exports::ExportOutcome;
 
-// One camera a LAN discovery found.
-struct DiscoveredCamera {
-  std::string host;
-  std::string name;
-  std::string vendor;
-  std::string suggested_rtsp_url;
-  std::optional<std::string> hardware;
-  std::optional<std::string> device_service;
-  bool operator==(const DiscoveredCamera&) const = default;
-};
+using discovery::DiscoveredCamera;
 
 using SessionBox = std::unique_ptr<domain::StreamSession>;
 

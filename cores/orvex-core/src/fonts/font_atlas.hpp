@@ -1,0 +1,79 @@
+#pragma once
+// The UI's font atlas. Every family is baked at the sizes the UI draws with, times the screen
+// scale, into one ImGui atlas:
+//   proportional    "orvex-inter-regular" (Inter 400) + "orvex-cjk"
+//   orvex-button    "orvex-inter-button"  (Inter 500) + "orvex-cjk"
+//   orvex-emphasis  "orvex-inter-emphasis" (Inter 600) + "orvex-cjk"
+//   monospace       ImGui's default font (ProggyClean) + "orvex-cjk"
+// "orvex-cjk" is Noto Sans CJK SC, cut down to the characters the catalogs and fixed texts use.
+#include <imgui.h>
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/result.hpp"
+#include "i18n/catalog.hpp"
+
+namespace korvane::orvex::fonts {
+
+namespace family {
+inline constexpr std::string_view proportional = "proportional";
+inline constexpr std::string_view monospace = "monospace";
+inline constexpr std::string_view button = "orvex-button";
+inline constexpr std::string_view emphasis = "orvex-emphasis";
+}  // namespace family
+
+// The sizes in points at which a family is baked; other sizes draw from the nearest face.
+std::span<const float> baked_sizes(std::string_view family_name);
+
+struct FontFace {
+  std::string_view family;
+  std::string_view name;  // the font at the front of the family, e.g. "orvex-inter-button"
+  float points = 0;
+  float pixels = 0;  // points × screen scale
+  ImFont* font = nullptr;
+};
+
+struct FontAtlasOptions {
+  float screen_scale = 1.0f;
+  // Catalogs besides the component library's (which is always covered), whose texts in every
+  // language must find their CJK glyphs.
+  std::vector<i18n::Catalog> catalogs;
+  // Further texts the UI shows in any language.
+  std::vector<std::string_view> fixed_texts;
+};
+
+struct AtlasSize {
+  int width = 0;
+  int height = 0;
+  std::size_t rgba_bytes = 0;  // the texture as uploaded: 4 bytes a pixel
+};
+
+class UiFonts {
+ public:
+  std::span<const FontFace> faces() const { return faces_; }
+  // The face baked for exactly this family and size, or null.
+  const FontFace* find(std::string_view family_name, float points) const;
+  AtlasSize atlas_size() const { return atlas_size_; }
+  // How many characters the CJK subset holds.
+  std::size_t cjk_character_count() const { return cjk_character_count_; }
+
+ private:
+  friend Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& options);
+
+  std::vector<FontFace> faces_;
+  AtlasSize atlas_size_;
+  std::size_t cjk_character_count_ = 0;
+  // ImGui keeps pointing at the glyph ranges for as long as the atlas lives.
+  std::unique_ptr<ImVector<ImWchar>> cjk_ranges_;
+};
+
+// Clears `atlas`, adds every face, builds the atlas and its RGBA texture
+// (GetTexDataAsRGBA32). Keep the result as long as the atlas. Fails only when a font cannot
+// be read.
+Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& options);
+
+}  // namespace korvane::orvex::fonts

@@ -1,0 +1,22 @@
+#pragma once
+// Which characters the UI bakes into its font atlas. Inter gives Latin, Greek, Cyrillic and
+// the symbols; of the 16 MB CJK font only the characters that the catalogs and the fixed
+// texts actually use are baked, so the atlas stays small.
+#include <imgui.h>
+
+#include <span>
+#include <string_view>
+
+#include "i18n/catalog.hpp"
+
+namespace korvane::orvex::fonts {
+
+// Zero-terminated pairs of first and last code point, as ImGui takes them; static data.
+const ImWchar* inter_glyph_ranges();
+
+// The characters of every text in the catalogs (base and all overlays) and of `texts`, plus
+// the language names of the language picker, U+2026, U+00A0, U+00B7 and U+2190–U+2193.
+ImVector<ImWchar> cjk_glyph_ranges(std::span<const i18n::Catalog> catalogs,
+                                   std::span<const std::string_view> texts);
+
+}  // namespace korvane::orvex::fonts

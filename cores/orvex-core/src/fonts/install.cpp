@@ -1,0 +1,70 @@
+#include "fonts/install.hpp"
+
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+
+namespace korvane::orvex::fonts {
+
+namespace {
+
+// The body text's face, which ImGui's own widgets (the text editor) draw with.
+constexpr float kImGuiDefaultPoints = 12.5f;
+
+ImGuiIO& imgui_io(Context& ctx) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(ctx.imgui());
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetCurrentContext(previous);
+  return io;
+}
+
+}  // namespace
+
+Result<UiFonts> install(Context& ctx, const FontAtlasOptions& options) {
+  ctx.check_ui_thread();
+  ImGuiIO& io = imgui_io(ctx);
+  auto fonts = build_font_atlas(*io.Fonts, options);
+  if (!fonts.ok()) return fonts.error();
+  FontBook& book = ctx.fonts();
+  book = FontBook();
+  for (const FontFace& face : fonts->faces()) book.add_face(std::string(face.family), face.pixels, face.font);
+  io.FontDefault = fonts->find(family::proportional, kImGuiDefaultPoints)->font;
+  install_into_context(ctx);
+  return fonts;
+}
+
+void bind_text_style_families(Style& style) {
+  const std::pair<const char*, std::string_view> bindings[] = {
+      {text_style::button, family::button},
+      {text_style::heading, family::emphasis},
+  };
+  for (const auto& [name, family_name] : bindings) {
+    const auto it = style.text_styles.find(name);
+    if (it != style.text_styles.end()) it->second.family = std::string(family_name);
+  }
+}
+
+void install_into_context(Context& ctx) {
+  for (bool dark : {true, false}) {
+    auto style = std::make_shared<Style>(*ctx.style_of(dark));
+    bind_text_style_families(*style);
+    ctx.set_style_of(dark, std::move(style));
+  }
+}
+
+FontId heading_font_id(const Ui& ui, float size) {
+  const Style& style = ui.style();
+  std::string family_name(family::proportional);
+  if (style.override_font_id) {
+    family_name = style.override_font_id->family;
+  } else if (auto heading = style.text_style_font(text_style::heading)) {
+    family_name = heading->family;
+  } else if (auto body = style.text_style_font(text_style::body)) {
+    family_name = body->family;
+  }
+  return {size, std::move(family_name)};
+}
+
+}  // namespace korvane::orvex::fonts

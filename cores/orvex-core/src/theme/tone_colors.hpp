@@ -1,0 +1,32 @@
+#pragma once
+// Button colours by variant, and the fill and edge of a card.
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "theme/theme.hpp"
+
+namespace korvane::orvex {
+
+enum class ButtonVariant : std::uint8_t { Primary = 0, Secondary = 1, Ghost = 2, DangerSoft = 3, Danger = 4 };
+
+// The colour roles of status pills, dots and tiles; 5 (`none`) means no tone.
+enum class Tone : std::uint8_t { neutral = 0, accent = 1, success = 2, warning = 3, danger = 4, none = 5 };
+
+struct ToneColors {
+  std::optional<Color> border;  // always empty: toned buttons paint no border
+  Color fill;
+  Color hover_fill;
+  Color content;
+};
+
+namespace theme {
+
+ToneColors tone_colors(const Theme& theme, ButtonVariant variant, bool selected);
+// (fill, edge) of a card at hover amount `hover` (0 at rest, 1 fully hovered).
+std::pair<Color, Color> card_surface_colors(const Theme& theme, bool raised, bool bordered, bool selected, float hover);
+// The colour of a tone: neutral text_muted, accent accent_strong, then success, warning, danger.
+Color tone_color(const Theme& theme, Tone tone);
+
+}  // namespace theme
+}  // namespace korvane::orvex

@@ -1,0 +1,466 @@
+#include "toolkit/context.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+
+#include "toolkit/draw_list_target.hpp"
+#include "toolkit/imgui_bridge.hpp"
+#include "toolkit/ui.hpp"
+
+namespace korvane::orvex {
+namespace {
+
+// ImGui needs a positive time step for every NewFrame, also for a repeated pass of one frame.
+constexpr float repeated_pass_delta = 1e-4f;
+
+void map_keys(ImGuiIO& io) {
+  // Tab is never ImGui's: it would move ImGui's own focus between text editors.
+  io.KeyMap[ImGuiKey_Tab] = -1;
+  io.KeyMap[ImGuiKey_LeftArrow] = int(Key::ArrowLeft);
+  io.KeyMap[ImGuiKey_RightArrow] = int(Key::ArrowRight);
+  io.KeyMap[ImGuiKey_UpArrow] = int(Key::ArrowUp);
+  io.KeyMap[ImGuiKey_DownArrow] = int(Key::ArrowDown);
+  io.KeyMap[ImGuiKey_PageUp] = int(Key::PageUp);
+  io.KeyMap[ImGuiKey_PageDown] = int(Key::PageDown);
+  io.KeyMap[ImGuiKey_Home] = int(Key::Home);
+  io.KeyMap[ImGuiKey_End] = int(Key::End);
+  io.KeyMap[ImGuiKey_Insert] = int(Key::Insert);
+  io.KeyMap[ImGuiKey_Delete] = int(Key::Delete);
+  io.KeyMap[ImGuiKey_Backspace] = int(Key::Backspace);
+  io.KeyMap[ImGuiKey_Space] = int(Key::Space);
+  io.KeyMap[ImGuiKey_Enter] = int(Key::Enter);
+  io.KeyMap[ImGuiKey_Escape] = int(Key::Escape);
+  io.KeyMap[ImGuiKey_KeyPadEnter] = int(Key::Enter);
+  io.KeyMap[ImGuiKey_A] = int(Key::A);
+  io.KeyMap[ImGuiKey_C] = int(Key::C);
+  io.KeyMap[ImGuiKey_V] = int(Key::V);
+  io.KeyMap[ImGuiKey_X] = int(Key::X);
+  io.KeyMap[ImGuiKey_Y] = int(Key::Y);
+  io.KeyMap[ImGuiKey_Z] = int(Key::Z);
+}
+
+CursorIcon cursor_from_imgui(ImGuiMouseCursor cursor) {
+  switch (cursor) {
+    case ImGuiMouseCursor_TextInput: return CursorIcon::text;
+    case ImGuiMouseCursor_ResizeAll: return CursorIcon::move;
+    case ImGuiMouseCursor_ResizeNS: return CursorIcon::resize_vertical;
+    case ImGuiMouseCursor_ResizeEW: return CursorIcon::resize_horizontal;
+    case ImGuiMouseCursor_ResizeNESW: return CursorIcon::resize_ne_sw;
+    case ImGuiMouseCursor_ResizeNWSE: return CursorIcon::resize_nw_se;
+    case ImGuiMouseCursor_Hand: return CursorIcon::pointing_hand;
+    case ImGuiMouseCursor_NotAllowed: return CursorIcon::not_allowed;
+    default: return CursorIcon::standard;
+  }
+}
+
+}  // namespace
+
+Context::Context(ContextOptions options)
+    : ui_thread_(std::this_thread::get_id()),
+      dark_style_(std::make_shared<Style>(Style::stock_dark())),
+      light_style_(std::make_shared<Style>(Style::stock_light())),
+      root_id_(Id::from_name("orvex-root")),
+      accessibility_(options.accessibility) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  imgui_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(imgui_);
+  ImGuiIO& io = ImGui::GetIO();
+  // Nothing of the toolkit persists: no imgui.ini, no log file.
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  // Keyboard focus, Tab and activation keys are the toolkit's own.
+  io.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
+  io.ConfigInputTextCursorBlink = true;
+  map_keys(io);
+  io.ClipboardUserData = this;
+  io.SetClipboardTextFn = [](void* user, const char* text) { static_cast<Context*>(user)->copy_text(text ? text : ""); };
+  io.GetClipboardTextFn = [](void* user) -> const char* {
+    auto* self = static_cast<Context*>(user);
+    self->clipboard_buffer_ = self->read_clipboard();
+    return self->clipboard_buffer_.c_str();
+  };
+  input_.set_consume_listener([this](Key key) { hide_key_from_imgui(key); });
+  if (previous != nullptr) ImGui::SetCurrentContext(previous);
+}
+
+Context::~Context() { ImGui::DestroyContext(imgui_); }
+
+void Context::check_ui_thread() const {
+  if (std::this_thread::get_id() == ui_thread_) return;
+  std::fputs("orvex: the UI context was used outside the UI thread\n", stderr);
+  std::abort();
+}
+
+Memory& Context::memory() {
+  check_ui_thread();
+  return memory_;
+}
+
+const Memory& Context::memory() const {
+  check_ui_thread();
+  return memory_;
+}
+
+InputState& Context::input() {
+  check_ui_thread();
+  return input_;
+}
+
+const InputState& Context::input() const {
+  check_ui_thread();
+  return input_;
+}
+
+void Context::request_discard(std::string reason) {
+  check_ui_thread();
+  discard_reasons_.push_back(std::move(reason));
+  if (pass_index_ == 0) discard_requested_ = true;
+}
+
+bool Context::will_discard() const { return discard_requested_ && pass_index_ == 0; }
+
+void Context::request_repaint() { request_repaint_after(0.0); }
+
+void Context::request_repaint_after(double seconds) {
+  check_ui_thread();
+  const double delay = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+  repaint_after_ = repaint_after_ ? std::min(*repaint_after_, delay) : delay;
+}
+
+void Context::set_repaint_sink(std::shared_ptr<RepaintSink> sink) {
+  check_ui_thread();
+  sink_ = std::move(sink);
+}
+
+bool Context::effective_dark() const {
+  switch (preference_) {
+    case ThemePreference::dark: return true;
+    case ThemePreference::light: return false;
+    case ThemePreference::system: return system_dark_.value_or(true);
+  }
+  return true;
+}
+
+SharedStyle Context::style() const { return effective_dark() ? dark_style_ : light_style_; }
+
+void Context::set_style_of(bool dark, SharedStyle style) {
+  check_ui_thread();
+  (dark ? dark_style_ : light_style_) = std::move(style);
+  // A style installed during a pass reaches ImGui's own widgets in that pass already.
+  if (in_pass_ && dark == effective_dark()) apply_style_to_imgui(*this->style(), ImGui::GetStyle());
+}
+
+void Context::set_style(SharedStyle style) { set_style_of(effective_dark(), std::move(style)); }
+
+void Context::request_focus(Id id) {
+  check_ui_thread();
+  focus_ = id;
+}
+
+void Context::surrender_focus(Id id) {
+  check_ui_thread();
+  if (focus_ == id) focus_ = Id();
+}
+
+AccessNode* Context::access_node(Id id, Id parent) {
+  check_ui_thread();
+  if (!accessibility_) return nullptr;
+  return &access_tree_.node(id, parent.is_none() ? root_id_ : parent);
+}
+
+AccessNode* Context::find_access_node(Id id) {
+  check_ui_thread();
+  return accessibility_ ? access_tree_.find(id) : nullptr;
+}
+
+void Context::emit_access_event(AccessEvent event) {
+  check_ui_thread();
+  if (!accessibility_) return;
+  if (AccessNode* node = access_tree_.find(event.id)) fill_node(*node, event.info);
+  access_events_.push_back(std::move(event));
+}
+
+std::string Context::read_clipboard() { return clipboard_reader_ ? clipboard_reader_() : std::string(); }
+
+void Context::hide_key_from_imgui(Key key) {
+  ImGuiIO& io = ImGui::GetIO();
+  const auto index = std::size_t(key);
+  hidden_keys_[index] = true;
+  io.KeysDown[index] = false;
+  io.KeysDownDuration[index] = -1.0f;
+}
+
+FrameOutput Context::run_frame(const InputFrame& input, const std::function<void(Ui&)>& run_ui) {
+  check_ui_thread();
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(imgui_);
+  ++frame_nr_;
+  discard_reasons_.clear();
+  repaint_after_.reset();
+  FrameOutput output;
+  for (int pass = 0; pass < 2; ++pass) {
+    pass_index_ = pass;
+    begin_pass(input, pass == 0);
+    in_pass_ = true;
+    const Rect screen = input_.screen_rect();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(screen.width(), screen.height()));
+    ImGui::Begin("##orvex-root", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus |
+                     ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
+    {
+      DrawListTarget target(ImGui::GetWindowDrawList(), &fonts_);
+      Ui root(*this, root_id_, screen, Painter(&target, &fonts_, screen), style());
+      run_ui(root);
+      target.finish();
+    }
+    ImGui::End();
+    end_pass();
+    in_pass_ = false;
+    if (discard_requested_ && pass == 0) {
+      ImGui::EndFrame();
+      continue;
+    }
+    ImGui::Render();
+    output.passes = pass + 1;
+    break;
+  }
+  focus_last_frame_ = focus_;
+  ImGuiIO& io = ImGui::GetIO();
+  output.draw_data = ImGui::GetDrawData();
+  output.discard_reasons = discard_reasons_;
+  output.commands = std::move(commands_);
+  output.copied_text = std::move(copied_text_);
+  output.cursor = cursor_ != CursorIcon::standard ? cursor_ : cursor_from_imgui(ImGui::GetMouseCursor());
+  output.text_input_active = io.WantTextInput;
+  if (auto caret = imgui_bridge::ime_caret_position()) output.ime_caret = Rect::from_min_size(*caret, {1.0f, 16.0f});
+  // A click pressed and released within one frame reaches ImGui as a press now and a release
+  // in the next frame, so that frame must come; a blinking caret wants one too.
+  if (std::any_of(imgui_release_pending_.begin(), imgui_release_pending_.end(), [](bool b) { return b; })) {
+    request_repaint();
+  } else if (io.WantTextInput) {
+    request_repaint_after(0.5);
+  }
+  output.repaint_after = repaint_after_;
+  output.access_tree = std::move(access_tree_);
+  output.access_events = std::move(access_events_);
+  access_tree_ = AccessTree();
+  access_events_.clear();
+  if (previous != nullptr && previous != imgui_) ImGui::SetCurrentContext(previous);
+  return output;
+}
+
+void Context::begin_pass(const InputFrame& input, bool first_pass) {
+  pass_index_ = first_pass ? 0 : 1;
+  cumulative_pass_ = passes_run_++;
+  discard_requested_ = false;
+  input_.begin_pass(input, first_pass);
+  fonts_.set_pixels_per_point(input_.pixels_per_point());
+  ImGuiIO& io = ImGui::GetIO();
+  if (!io.Fonts->IsBuilt()) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  }
+  if (!io.Fonts->Fonts.empty()) fonts_.set_fallback(io.Fonts->Fonts[0]);
+  feed_imgui(first_pass);
+  apply_style_to_imgui(*style(), ImGui::GetStyle());
+  commands_.clear();
+  copied_text_.reset();
+  cursor_ = CursorIcon::standard;
+  access_tree_ = accessibility_ ? AccessTree(root_id_, input_.screen_rect()) : AccessTree();
+  access_events_.clear();
+  focus_order_.clear();
+  hover_claimed_ = Id();
+  press_claimed_ = false;
+  focus_at_pass_start_ = focus_;
+  layers_.clear();
+  modals_.clear();
+}
+
+void Context::feed_imgui(bool first_pass) {
+  ImGuiIO& io = ImGui::GetIO();
+  const Vec2 screen = input_.screen_size();
+  const float ppp = input_.pixels_per_point();
+  io.DisplaySize = ImVec2(screen.x, screen.y);
+  io.DisplayFramebufferScale = ImVec2(ppp, ppp);
+  io.DeltaTime = first_pass ? std::max(input_.delta_time(), repeated_pass_delta) : repeated_pass_delta;
+  const auto pointer = input_.pointer_position();
+  io.MousePos = pointer ? ImVec2(pointer->x, pointer->y) : ImVec2(-FLT_MAX, -FLT_MAX);
+  for (int b = 0; b < pointer_button_count; ++b) {
+    const auto button = PointerButton(b);
+    bool down = input_.pointer_down(button);
+    if (first_pass && !down && input_.pointer_pressed(button)) {
+      down = true;
+      imgui_release_pending_[b] = true;
+    } else if (first_pass) {
+      imgui_release_pending_[b] = false;
+    }
+    io.MouseDown[b] = down;
+  }
+  io.MouseWheel = first_pass ? input_.wheel_delta().y / 40.0f : 0.0f;
+  io.MouseWheelH = first_pass ? input_.wheel_delta().x / 40.0f : 0.0f;
+  const Modifiers mods = input_.modifiers();
+  io.KeyCtrl = mods.ctrl;
+  io.KeyShift = mods.shift;
+  io.KeyAlt = mods.alt;
+  io.KeySuper = mods.mac_cmd;
+  for (int k = 0; k < key_count; ++k) {
+    const auto key = Key(k);
+    bool down = input_.key_down(key);
+    if (first_pass && !down && input_.count_presses(key) > 0) down = true;  // pressed and released in one frame
+    if (!input_.key_down(key) && input_.count_presses(key) == 0) hidden_keys_[k] = false;
+    io.KeysDown[k] = down && !hidden_keys_[k];
+  }
+  if (first_pass) {
+    for (const Event& event : input_.events()) {
+      if (const auto* text = std::get_if<TextEvent>(&event)) io.AddInputCharactersUTF8(text->text.c_str());
+      if (const auto* ime = std::get_if<ImeEvent>(&event); ime && ime->kind == ImeEvent::Kind::Commit) {
+        io.AddInputCharactersUTF8(ime->text.c_str());
+      }
+    }
+  }
+}
+
+void Context::register_layer(LayerId layer, std::string window_name, Rect rect) {
+  check_ui_thread();
+  if (std::find(layer_stack_.begin(), layer_stack_.end(), layer) == layer_stack_.end()) layer_stack_.push_back(layer);
+  layers_.push_back({layer, std::move(window_name), rect});
+}
+
+void Context::move_to_top(LayerId layer) {
+  check_ui_thread();
+  std::erase(layer_stack_, layer);
+  layer_stack_.push_back(layer);
+}
+
+LayerId Context::top_layer_at(Vec2 point) const {
+  LayerId top{Order::background, root_id_};
+  std::ptrdiff_t top_rank = -1;
+  for (const LayerEntry& entry : layers_) {
+    if (!entry.rect.contains(point)) continue;
+    const auto it = std::find(layer_stack_.begin(), layer_stack_.end(), entry.layer);
+    const std::ptrdiff_t rank = std::ptrdiff_t(entry.layer.order) * 1'000'000 + (it - layer_stack_.begin());
+    if (rank > top_rank) {
+      top_rank = rank;
+      top = entry.layer;
+    }
+  }
+  return top;
+}
+
+void Context::register_modal(LayerId layer) {
+  check_ui_thread();
+  modals_.push_back(layer);
+}
+
+std::optional<LayerId> Context::top_modal() const {
+  if (!modals_.empty()) return modals_.back();
+  if (!previous_modals_.empty()) return previous_modals_.back();
+  return std::nullopt;
+}
+
+std::optional<Rect> Context::layer_rect(Id id) const {
+  for (const LayerEntry& entry : layers_) {
+    if (entry.layer.id == id) return entry.rect;
+  }
+  return std::nullopt;
+}
+
+void Context::stack_layers() {
+  std::vector<const LayerEntry*> entries;
+  for (const LayerEntry& entry : layers_) entries.push_back(&entry);
+  auto rank = [this](const LayerEntry* e) {
+    const auto it = std::find(layer_stack_.begin(), layer_stack_.end(), e->layer);
+    return std::make_pair(int(e->layer.order), it - layer_stack_.begin());
+  };
+  std::stable_sort(entries.begin(), entries.end(), [&](const auto* a, const auto* b) { return rank(a) < rank(b); });
+  std::vector<std::string> names;
+  for (const LayerEntry* e : entries) names.push_back(e->window_name);
+  imgui_bridge::stack_windows(names);
+}
+
+void Context::end_pass() {
+  stack_layers();
+  previous_modals_ = modals_;
+  // Tab and Shift+Tab move the focus through this pass's focusable widgets in drawing order.
+  for (const Event& event : input_.events()) {
+    const auto* key = std::get_if<KeyEvent>(&event);
+    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command() || focus_order_.empty()) continue;
+    auto it = std::find(focus_order_.begin(), focus_order_.end(), focus_);
+    const auto n = std::ptrdiff_t(focus_order_.size());
+    std::ptrdiff_t index = it == focus_order_.end() ? (key->modifiers.shift ? n - 1 : 0)
+                                                    : (it - focus_order_.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
+    focus_ = focus_order_[std::size_t(index)];
+  }
+  // A press on nothing that takes focus clears it.
+  if (input_.pointer_pressed(PointerButton::Primary) && !press_claimed_ && focus_ == focus_at_pass_start_) focus_ = Id();
+  if (!input_.pointer_down(PointerButton::Primary)) active_id_ = Id();
+}
+
+Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent) {
+  check_ui_thread();
+  Response r;
+  r.ctx = this;
+  r.id = id;
+  r.rect = rect;
+  r.sense = sense;
+  r.enabled = enabled;
+  const auto pointer = input_.pointer_position();
+  const Rect visible = rect.intersect(clip);
+  r.contains_pointer = pointer && visible.contains(*pointer) && imgui_bridge::pointer_over_current_window();
+  const bool takes_focus = enabled && (sense.focusable || sense.click || sense.drag);
+  if (takes_focus) focus_order_.push_back(id);
+  r.hovered = r.contains_pointer && enabled && (active_id_.is_none() || active_id_ == id);
+  if (r.hovered && sense.interactive()) {
+    if (hover_claimed_.is_none()) hover_claimed_ = id;
+    r.hovered = hover_claimed_ == id;
+  }
+  if (enabled && sense.interactive() && r.hovered && input_.pointer_pressed(PointerButton::Primary) && !press_claimed_) {
+    active_id_ = id;
+    press_claimed_ = true;
+    r.drag_started = sense.drag;
+    if (takes_focus) focus_ = id;
+  }
+  r.is_pointer_button_down_on = active_id_ == id && input_.pointer_down(PointerButton::Primary);
+  if (active_id_ == id && input_.pointer_released(PointerButton::Primary)) {
+    const bool inside = pointer && rect.contains(*pointer);
+    if (sense.click && inside && !input_.is_drag()) {
+      r.clicked_by_pointer[0] = true;
+      r.double_clicked = input_.primary_click_count() == 2;
+      r.triple_clicked = input_.primary_click_count() == 3;
+    }
+    r.drag_stopped = sense.drag;
+  }
+  for (int b = 1; b < pointer_button_count; ++b) {
+    r.clicked_by_pointer[std::size_t(b)] =
+        enabled && sense.click && r.contains_pointer && input_.pointer_released(PointerButton(b));
+  }
+  r.dragged = sense.drag && r.is_pointer_button_down_on && input_.is_drag();
+  r.has_focus = enabled && input_.window_focused() && focus_ == id;
+  if (r.has_focus && sense.click &&
+      (input_.key_pressed(Key::Enter, ModifierRule::no_ctrl_or_command) ||
+       input_.key_pressed(Key::Space, ModifierRule::no_ctrl_or_command))) {
+    r.fake_primary_click = true;
+  }
+  r.gained_focus = r.has_focus && focus_last_frame_ != id;
+  r.lost_focus = !r.has_focus && focus_last_frame_ == id && focus_ != id;
+  if (r.is_pointer_button_down_on || r.clicked()) r.interact_pointer_pos = pointer;
+  if (accessibility_) {
+    AccessNode& node = access_tree_.node(id, access_parent.is_none() ? root_id_ : access_parent);
+    node.bounds = rect;
+    node.disabled = !enabled;
+    node.focused = r.has_focus;
+    if (takes_focus) node.actions |= std::uint8_t(AccessAction::focus);
+    if (sense.click) node.actions |= std::uint8_t(AccessAction::click);
+  }
+  return r;
+}
+
+}  // namespace korvane::orvex

@@ -1,0 +1,38 @@
+#pragma once
+// The paint target that tessellates shapes into an ImGui draw list. Slots are channels of an
+// ImDrawListSplitter, one splitter per open slot, merged when the slot is filled.
+#include <memory>
+#include <vector>
+
+#include "toolkit/painter.hpp"
+
+struct ImDrawList;
+
+namespace korvane::orvex {
+
+class DrawListTarget final : public PaintTarget {
+ public:
+  DrawListTarget(ImDrawList* draw_list, const FontBook* fonts);
+  ~DrawListTarget() override;
+  DrawListTarget(const DrawListTarget&) = delete;
+  DrawListTarget& operator=(const DrawListTarget&) = delete;
+
+  void add(const Shape& shape, const Rect& clip) override;
+  PaintSlot reserve_slot() override;
+  void fill_slot(PaintSlot slot, const Shape& shape, const Rect& clip) override;
+  // Merges every slot still open; call before the draw list is rendered.
+  void finish();
+
+  ImDrawList* draw_list() const { return draw_list_; }
+
+ private:
+  struct OpenSlot;
+  void draw(const Shape& shape, const Rect& clip);
+
+  ImDrawList* draw_list_;
+  const FontBook* fonts_;
+  std::uint32_t next_slot_ = 1;
+  std::vector<std::unique_ptr<OpenSlot>> open_slots_;
+};
+
+}  // namespace korvane::orvex

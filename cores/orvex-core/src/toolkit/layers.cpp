@@ -1,0 +1,217 @@
+#include "toolkit/layers.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+#include "toolkit/draw_list_target.hpp"
+
+namespace korvane::orvex {
+namespace {
+
+std::string window_name(const char* kind, Id id) {
+  char name[48];
+  std::snprintf(name, sizeof name, "##orvex-%s-%016" PRIx64, kind, id.value());
+  return name;
+}
+
+ImVec2 im(Vec2 v) { return {v.x, v.y}; }
+
+constexpr ImGuiWindowFlags area_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav |
+                                        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing;
+
+Id open_popup_key() { return Id::from_name("orvex-open-popup"); }
+
+}  // namespace
+
+Response show_area(Context& ctx, const AreaOptions& options, const std::function<void(Ui&)>& content) {
+  Memory& memory = ctx.memory();
+  const Id size_key = options.id.with("orvex-area-size");
+  const Id shown_key = options.id.with("orvex-area-shown");
+  const Vec2 size = options.fixed_size.value_or(memory.get_or(size_key, Vec2{}));
+  const Vec2 position{options.position.x - options.pivot.x * size.x, options.position.y - options.pivot.y * size.y};
+  const Rect rect = Rect::from_min_size(position, size);
+  const std::string name = window_name("area", options.id);
+
+  float opacity = 1.0f;
+  if (options.fade_in > 0.0f) {
+    const double now = ctx.input().time();
+    const double since = memory.get_or(shown_key, now);
+    memory.insert(shown_key, since);
+    opacity = float(std::clamp((now - since) / double(options.fade_in), 0.0, 1.0));
+    if (opacity < 1.0f) ctx.request_repaint();
+  }
+
+  ImGui::SetNextWindowPos(im(position));
+  ImGui::SetNextWindowSize(ImVec2(nan_max(size.x, 1.0f), nan_max(size.y, 1.0f)));
+  ImGui::Begin(name.c_str(), nullptr, area_flags | (options.interactable ? 0 : ImGuiWindowFlags_NoInputs));
+  Rect used;
+  {
+    DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts());
+    const Rect screen = ctx.input().screen_rect();
+    const Rect max_rect = options.fixed_size ? rect : Rect{position, {nan_max(screen.max.x, position.x), nan_max(screen.max.y, position.y)}};
+    Painter painter(&target, &ctx.fonts(), screen);
+    painter.multiply_opacity(opacity);
+    Ui area(ctx, options.id, max_rect, painter, options.style.value_or(ctx.style()));
+    for (const auto& [tag, value] : options.scope.tags) area.set_tag(tag, value);
+    if (options.scope.disabled) area.disable();
+    content(area);
+    used = area.min_rect();
+    target.finish();
+  }
+  const Vec2 measured{nan_max(used.max.x - position.x, 0.0f), nan_max(used.max.y - position.y, 0.0f)};
+  const Rect shown = Rect::from_min_size(position, options.fixed_size.value_or(measured));
+  const Response response = ctx.interact(shown, shown, options.id, Sense::hover(), true, Id());
+  ImGui::End();
+  if (!options.fixed_size && !(measured == size)) {
+    memory.insert(size_key, measured);
+    ctx.request_repaint();
+  }
+  ctx.register_layer(LayerId{options.order, options.id}, name, shown);
+  return response;
+}
+
+namespace popup {
+
+bool is_open(const Context& ctx, Id id) { return ctx.memory().get<Id>(open_popup_key()) == id; }
+
+bool any_open(const Context& ctx) { return ctx.memory().get<Id>(open_popup_key()).has_value(); }
+
+void open(Context& ctx, Id id) { ctx.memory().insert(open_popup_key(), id); }
+
+void close(Context& ctx, Id id) {
+  if (is_open(ctx, id)) ctx.memory().remove<Id>(open_popup_key());
+}
+
+void toggle(Context& ctx, Id id) {
+  if (is_open(ctx, id)) {
+    close(ctx, id);
+  } else {
+    open(ctx, id);
+  }
+}
+
+std::optional<Response> below_widget(Ui& ui, Id popup_id, const Response& widget, float min_width,
+                                     const std::function<void(Ui&)>& content) {
+  Context& ctx = ui.ctx();
+  if (!is_open(ctx, popup_id)) return std::nullopt;
+  AreaOptions options;
+  options.id = popup_id;
+  options.order = Order::foreground;
+  options.position = {widget.rect.left(), widget.rect.bottom() + 2.0f};
+  options.style = ui.shared_style();
+  const Response area = show_area(ctx, options, [&](Ui& popup_ui) {
+    popup_ui.set_min_width(min_width);
+    content(popup_ui);
+  });
+  InputState& input = ctx.input();
+  const auto press = input.pointer_pressed(PointerButton::Primary) ? input.press_origin() : std::nullopt;
+  if (press && !area.rect.contains(*press) && !widget.rect.contains(*press)) close(ctx, popup_id);
+  if (input.consume_key(Key::Escape, ModifierRule::any)) close(ctx, popup_id);
+  return area;
+}
+
+void tooltip_text(Ui& ui, const Response& response, std::string_view text) {
+  Context& ctx = ui.ctx();
+  Memory& memory = ctx.memory();
+  const Id since_key = response.id.with("orvex-tooltip-since");
+  if (!response.hovered || text.empty() || !ctx.input().pointer_position()) {
+    memory.remove<double>(since_key);
+    return;
+  }
+  const double now = ctx.input().time();
+  const double since = memory.get_or(since_key, now);
+  memory.insert(since_key, since);
+  const double delay = ui.style().tooltip_delay;
+  if (now - since < delay) {
+    ctx.request_repaint_after(delay - (now - since));
+    return;
+  }
+  const Vec2 pointer = *ctx.input().pointer_position();
+  AreaOptions options;
+  options.id = response.id.with("orvex-tooltip");
+  options.order = Order::tooltip;
+  options.position = pointer + Vec2{12.0f, 16.0f};
+  options.interactable = false;
+  options.style = ui.shared_style();
+  show_area(ctx, options, [&](Ui& tip) {
+    const Style& style = tip.style();
+    const FontId font = style.text_style_font(text_style::body).value_or(FontId::proportional(12.5f));
+    const Galley galley = ctx.fonts().layout_wrapped(text, font, 360.0f);
+    const Vec2 padding{8.0f, 5.0f};
+    const Response r = tip.allocate_exact_size(galley.size + padding * 2.0f, Sense::hover());
+    tip.painter().rect(r.rect, CornerRadius::same(style.visuals.menu_corner_radius), style.visuals.window_fill,
+                       style.visuals.window_stroke, StrokeKind::inside);
+    tip.painter().galley(r.rect.min + padding, galley, style.visuals.text_color());
+  });
+}
+
+}  // namespace popup
+
+ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content) {
+  Context& ctx = ui.ctx();
+  Memory& memory = ctx.memory();
+  const Id id = ui.make_id(options.id_salt.empty() ? "scroll" : options.id_salt);
+  const Id content_key = id.with("orvex-scroll-content");
+  const Id at_end_key = id.with("orvex-scroll-at-end");
+  const Vec2 previous_content = memory.get_or(content_key, Vec2{});
+  const Rect available = ui.available_rect();
+  float height = nan_min(options.max_height, available.height());
+  if (options.auto_shrink) height = nan_min(height, previous_content.y);
+  height = nan_max(height, 0.0f);
+  const Response allocated = ui.allocate_exact_size({available.width(), height}, Sense::hover());
+  const Rect rect = allocated.rect;
+
+  ScrollAreaOutput output;
+  output.rect = rect;
+  ImGui::SetCursorScreenPos(im(rect.min));
+  ImGui::BeginChild(ImGuiID(id.imgui_id()), im(rect.size()), false, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav);
+  if (options.vertical_offset) ImGui::SetScrollY(*options.vertical_offset);
+  const float offset = ImGui::GetScrollY();
+  const float bar = ImGui::GetScrollMaxY() > 0.0f ? ui.style().spacing.scroll.bar_width : 0.0f;
+  Rect used;
+  {
+    DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts());
+    const Rect inner_max{{rect.min.x, rect.min.y - offset}, {rect.max.x - bar, INFINITY}};
+    Painter painter(&target, &ctx.fonts(), ui.clip_rect().intersect(rect));
+    Ui inner(ctx, id, inner_max, painter, ui.shared_style(), &ui);
+    if (!ui.is_enabled()) inner.disable();
+    content(inner);
+    used = inner.min_rect();
+    target.finish();
+  }
+  const Vec2 content_size{nan_max(used.width(), 0.0f), nan_max(used.max.y - (rect.min.y - offset), 0.0f)};
+  ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y - offset));
+  ImGui::Dummy(ImVec2(content_size.x, content_size.y));
+  const float max_offset = nan_max(content_size.y - rect.height(), 0.0f);
+  if (options.stick_to_end && memory.get_or(at_end_key, true) && !options.vertical_offset) ImGui::SetScrollY(max_offset);
+  memory.insert(at_end_key, offset >= ImGui::GetScrollMaxY() - 1.0f);
+  ImGui::EndChild();
+  if (!(content_size == previous_content)) {
+    memory.insert(content_key, content_size);
+    ctx.request_repaint();
+  }
+  output.offset = offset;
+  output.content_size = content_size;
+  return output;
+}
+
+Response bottom_panel(Ui& ui, std::string_view id_salt, float height, const std::function<void(Ui&)>& content) {
+  const Rect max = ui.max_rect();
+  const float h = nan_clamp(height, 0.0f, max.height());
+  const Rect rect{{max.min.x, max.max.y - h}, max.max};
+  UiBuilder builder;
+  builder.id_salt = std::string(id_salt);
+  builder.max_rect = rect;
+  builder.direction = Direction::top_down;
+  Ui panel = ui.new_child(builder);
+  content(panel);
+  ui.set_max_rect({max.min, {max.max.x, rect.min.y}});
+  return ui.interact(rect, panel.id(), Sense::hover());
+}
+
+}  // namespace korvane::orvex

@@ -1,0 +1,69 @@
+#pragma once
+// What a region reports about an allocated rectangle: hover, press, clicks (by pointer or by
+// keyboard activation), focus and change, and the accessibility reporting of the widget.
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "toolkit/accessibility.hpp"
+#include "toolkit/geometry.hpp"
+#include "toolkit/id.hpp"
+#include "toolkit/input.hpp"
+
+namespace korvane::orvex {
+
+class Context;
+
+struct Sense {
+  bool click = false;
+  bool drag = false;
+  bool focusable = false;
+
+  static constexpr Sense hover() { return {}; }
+  static constexpr Sense click_sense() { return {true, false, true}; }
+  static constexpr Sense drag_sense() { return {false, true, true}; }
+  static constexpr Sense click_and_drag() { return {true, true, true}; }
+  static constexpr Sense focusable_only() { return {false, false, true}; }
+  constexpr bool interactive() const { return click || drag; }
+};
+
+struct Response {
+  Context* ctx = nullptr;
+  Id id;
+  Rect rect;
+  Sense sense;
+  bool enabled = true;
+  bool contains_pointer = false;
+  bool hovered = false;
+  // The primary button went down on this widget and is still held.
+  bool is_pointer_button_down_on = false;
+  // Released on the widget this frame after a press that began on it, per pointer button.
+  std::array<bool, pointer_button_count> clicked_by_pointer{};
+  // Activated from the keyboard (Enter or Space on the focused widget).
+  bool fake_primary_click = false;
+  bool double_clicked = false;
+  bool triple_clicked = false;
+  bool drag_started = false;
+  bool dragged = false;
+  bool drag_stopped = false;
+  bool has_focus = false;
+  bool gained_focus = false;
+  bool lost_focus = false;
+  bool changed = false;
+  std::optional<Vec2> interact_pointer_pos;
+
+  bool clicked() const { return fake_primary_click || clicked_by_pointer[0]; }
+  bool clicked_by(PointerButton button) const { return clicked_by_pointer[std::size_t(button)]; }
+  bool secondary_clicked() const { return clicked_by(PointerButton::Secondary); }
+  void mark_changed() { changed = true; }
+
+  // Reports the widget to the accessibility tree: with the frame's interaction event for it
+  // (clicked, double-clicked, triple-clicked, focus gained, value changed: the first that
+  // applies) or, without one, into its node only. `make` runs only when needed.
+  void widget_info(const std::function<WidgetAccessInfo()>& make) const;
+
+  // This response or the other: hover, clicks and focus of either, the union of the rects.
+  Response united(const Response& other) const;
+};
+
+}  // namespace korvane::orvex

@@ -1,0 +1,139 @@
+// One real multicast run of the LAN scan, inside a network namespace that this test makes for
+// itself (only a loopback interface with multicast on and a route for 224.0.0.0/4), so no
+// datagram can reach any real network.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "backend/discovery/discover.hpp"
+#include "backend/discovery/probe_message.hpp"
+#include "backend/worker/worker_handle.hpp"
+#include "responder.hpp"
+
+extern char** environ;
+
+namespace korvane::backend::discovery {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool write_file(const char* path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  return static_cast<bool>(file.flush());
+}
+
+// Moves the calling (single-threaded, forked) process into a new network namespace, as root
+// or through a user namespace of its own.
+std::string enter_network_namespace() {
+  if (::unshare(CLONE_NEWNET) == 0) return "";
+  const auto uid = ::getuid();
+  const auto gid = ::getgid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return std::string("unshare: ") + std::strerror(errno);
+  if (!write_file("/proc/self/setgroups", "deny") || !write_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+      !write_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+    return "cannot map the user namespace";
+  }
+  return "";
+}
+
+bool run_ip(std::vector<std::string> args) {
+  args.insert(args.begin(), "ip");
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, "ip", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string message_id_of(const std::string& probe) {
+  const auto start = probe.find("<w:MessageID>");
+  const auto end = probe.find("</w:MessageID>");
+  if (start == std::string::npos || end == std::string::npos) return "";
+  return probe.substr(start + 13, end - start - 13);
+}
+
+// Runs inside the namespace; returns what went wrong, empty when all is well.
+std::string scan_in_namespace() {
+  if (auto error = enter_network_namespace(); !error.empty()) return "SKIP " + error;
+  if (!run_ip({"link", "set", "lo", "up"}) || !run_ip({"link", "set", "lo", "multicast", "on"}) ||
+      !run_ip({"route", "add", "224.0.0.0/4", "dev", "lo"})) {
+    return "SKIP cannot configure the namespace's loopback";
+  }
+  auto listener = testing::udp_socket("0.0.0.0", 3702);
+  if (!listener) return "cannot bind 3702";
+  ip_mreq group{};
+  group.imr_multiaddr.s_addr = htonl(0xEFFFFFFAu);
+  group.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
+  if (::setsockopt(listener.get(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) != 0) return "cannot join";
+  testing::DiscoveryResponder responder(std::move(listener), [](std::size_t) {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"127.0.0.1",
+         "<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/hardware/DS-2CD2143</d:Scopes>"
+         "<d:XAddrs>http://127.0.0.1/onvif/device_service</d:XAddrs></d:ProbeMatch>"}};
+  });
+
+  // The worker's own discovery job, with the product's endpoints and window.
+  auto handle = worker::WorkerHandle::spawn(nullptr);
+  if (handle.submit(worker::DiscoverCommand{worker::JobTicket{1, 1}})) return "discovery job refused";
+  std::optional<worker::WorkerEvent> event;
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (!event && std::chrono::steady_clock::now() < give_up) {
+    event = handle.try_receive();
+    if (!event) std::this_thread::sleep_for(10ms);
+  }
+  std::ostringstream problems;
+  const auto* found = event ? std::get_if<worker::DiscoveredEvent>(&*event) : nullptr;
+  if (!found) return "no Discovered answer";
+  if (found->cameras.size() != 1 || found->cameras[0].host != "127.0.0.1" || found->cameras[0].vendor != "Hikvision" ||
+      found->cameras[0].rtsp_url != "rtsp://127.0.0.1:554/Streaming/Channels/101") {
+    problems << "unexpected cameras; ";
+  }
+  const auto probes = responder.probes();
+  if (probes.size() != 2) problems << probes.size() << " probes; ";
+  for (const auto& probe : probes) {
+    if (probe.ttl != kMulticastTtl) problems << "TTL " << probe.ttl << "; ";
+    const auto id = message_id_of(probe.text);
+    if (id.rfind("uuid:", 0) != 0 || id.size() != 41) problems << "MessageID " << id << "; ";
+    if (probe.text != build_probe_message(id)) problems << "Probe text differs; ";
+  }
+  if (probes.size() == 2 && probes[0].text != probes[1].text) problems << "the re-sent Probe differs; ";
+  return problems.str();
+}
+
+TEST(DiscoverMulticast, SendsTheProbeWithTtl2ToTheStandardGroupInATestMadeNamespace) {
+  int report[2];
+  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(report[0]);
+    const auto problems = scan_in_namespace();
+    (void)!::write(report[1], problems.data(), problems.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string problems;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) problems.append(buffer, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the namespace child crashed";
+  if (problems.rfind("SKIP ", 0) == 0) GTEST_SKIP() << problems.substr(5);
+  EXPECT_EQ(problems, "");
+}
+
+}  // namespace
+}  // namespace korvane::backend::discovery
