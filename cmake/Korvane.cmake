@@ -82,6 +82,7 @@ function(korvane_fuzz name)
   add_executable(fuzz_${name} ${ARG_SOURCE})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzz_targets fuzz_${name})
   # libFuzzer writes new inputs into its first corpus folder: give it a scratch one in the
   # build tree so the committed seeds stay as they are.
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/corpus-${name}")

@@ -86,7 +86,7 @@ begin_stage "fuzz build"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$JOBS"
+cmake --build build/fuzz -j "$JOBS" --target fuzz_targets
 end_stage
 
 begin_stage "fuzz runs"
