@@ -54,12 +54,16 @@ void serve_plainly(ScriptedConnection& connection, const std::string& base, Meth
   }
 }
 
-// Sets the Stop flag once the capture has begun (the server answered PLAY) and notes when.
+// Sets the Stop flag once the capture has begun (the probe reports capturing media) and notes
+// when. It reads the progress lines itself, so the test cannot read them afterwards.
 class Stopper {
  public:
-  Stopper(MethodLog& log, std::atomic<bool>& cancel)
-      : thread_([&log, &cancel, this] {
-          log.wait_for("PLAY");
+  Stopper(ProgressLog& progress, std::atomic<bool>& cancel)
+      : thread_([&progress, &cancel, this] {
+          const auto give_up = std::chrono::steady_clock::now() + 20s;
+          while (!capturing(progress) && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(1ms);
+          }
           stopped_at_ = std::chrono::steady_clock::now();
           cancel = true;
         }) {}
@@ -69,6 +73,7 @@ class Stopper {
   Stopper(const Stopper&) = delete;
   Stopper& operator=(const Stopper&) = delete;
 
+
   // The time Stop was pressed; call once the probe has answered.
   std::chrono::steady_clock::time_point stopped_at() {
     thread_.join();
@@ -76,6 +81,14 @@ class Stopper {
   }
 
  private:
+  static bool capturing(ProgressLog& progress) {
+    while (auto event = progress.channel.second.try_recv()) {
+      const auto* line = std::get_if<backend::worker::ProgressEvent>(&*event);
+      if (line && line->progress.message.rfind("Capturing media", 0) == 0) return true;
+    }
+    return false;
+  }
+
   std::chrono::steady_clock::time_point stopped_at_;
   std::thread thread_;
 };
@@ -115,13 +128,12 @@ TEST(ProbeJob, AutoDualAnnouncesEachLegAndMergesTheTwo) {
 }
 
 TEST(ProbeJob, StopDuringTheTcpLegOfAnAutoDualProbeEndsItCancelled) {
-  MethodLog log;
-  ScriptedServer server([&](ScriptedConnection& c, int) { serve_plainly(c, server.url(), &log); });
+  ScriptedServer server([&](ScriptedConnection& c, int) { serve_plainly(c, server.url()); });
   ProgressLog progress;
   std::atomic<bool> cancel{false};
   auto request = request_for(server.url(), TransportPreference::AutoDual);
   request.probe_duration_secs = 60;  // 30 s for each leg
-  Stopper stopper(log, cancel);
+  Stopper stopper(progress, cancel);
   auto outcome = backend::probe::run_blocking(request, cancel, progress.route);
   const auto answered_at = std::chrono::steady_clock::now();
   EXPECT_LT(answered_at - stopper.stopped_at(), kStopAnswersWithin);
@@ -137,7 +149,7 @@ TEST(ProbeJob, StopDuringASingleLegCaptureStillGivesTheSessionWithTeardown) {
   std::atomic<bool> cancel{false};
   auto request = request_for(server.url(), TransportPreference::Tcp);
   request.probe_duration_secs = 30;
-  Stopper stopper(log, cancel);
+  Stopper stopper(progress, cancel);
   auto outcome = backend::probe::run_blocking(request, cancel, progress.route);
   const auto answered_at = std::chrono::steady_clock::now();
   EXPECT_LT(answered_at - stopper.stopped_at(), kStopAnswersWithin);
