@@ -9,7 +9,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config g++ clang llvm libclang-rt-14-dev
   libasio-dev libssl-dev zlib1g-dev libharfbuzz-dev libpng-dev libfmt-dev
-  libimgui-dev libglfw3-dev libfreetype-dev
+  libimgui-dev libglfw3-dev libfreetype-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   # real peers and oracles for tests
   python3 python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-tools

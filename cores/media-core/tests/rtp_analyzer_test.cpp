@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/static_payload_types.hpp"
 #include "rtp_packet_builder.hpp"
 
 namespace korvane::media {
@@ -98,11 +99,20 @@ TEST(RtpAnalyzer, TracksLossDuplicatesAndReordering) {
   const SequenceCase cases[] = {
       {"wrap is in order", {65535, 0}, {none, none}, 0, 0, 0},
       {"gap across the wrap", {65535, 2}, {none, "sequence gap: expected 0, got 2, missing 2"}, 2, 0, 0},
-      {"late packet after a gap",
+      {"late packet that fills its gap is not lost",
        {100, 101, 103, 102, 104},
        {none, none, "sequence gap: expected 102, got 103, missing 1", "reordered RTP sequence 102, last in-order 103",
         none},
-       1, 0, 1},
+       0, 0, 1},
+      {"only the packets that never come are lost",
+       {1, 2, 5, 3, 7},
+       {none, none, "sequence gap: expected 3, got 5, missing 2", "reordered RTP sequence 3, last in-order 5",
+        "sequence gap: expected 6, got 7, missing 1"},
+       2, 0, 1},
+      {"a packet from before the first one is no loss", {11, 10, 12}, {none, "reordered RTP sequence 10, last in-order 11", none},
+       0, 0, 1},
+      {"a duplicate does not hide a loss", {1, 3, 3}, {none, "sequence gap: expected 2, got 3, missing 1",
+       "duplicate RTP sequence 3"}, 1, 1, 0},
       {"duplicate, not reorder", {5, 5, 6}, {none, "duplicate RTP sequence 5", none}, 0, 1, 0},
       {"gap of 29,999 is loss", {0, 30000}, {none, "sequence gap: expected 1, got 30000, missing 29999"}, 29999, 0, 0},
       {"gap of 30,000 is a reorder that keeps the in-order position",
@@ -113,7 +123,7 @@ TEST(RtpAnalyzer, TracksLossDuplicatesAndReordering) {
        {100, 101, 104, 102, 103, 105},
        {none, none, "sequence gap: expected 102, got 104, missing 2", "reordered RTP sequence 102, last in-order 104",
         "reordered RTP sequence 103, last in-order 104", none},
-       2, 0, 2},
+       0, 0, 2},
       {"two far stragglers that are not consecutive stay reordered",
        {500, 501, 10, 20, 502},
        {none, none, "reordered RTP sequence 10, last in-order 501", "reordered RTP sequence 20, last in-order 501",
@@ -178,7 +188,8 @@ TEST(RtpAnalyzer, ResynchronisesAfterARestartOfTheSequence) {
       EXPECT_EQ(summary->warning, step.warning) << step.sequence;
     }
     const auto stats = analyzer.stream_stats().at(0);
-    EXPECT_EQ(stats.lost_packets, 1u);
+    // Backward, 1002 comes late and fills the gap of the new run.
+    EXPECT_EQ(stats.lost_packets, steps == &forward ? 1u : 0u);
     EXPECT_EQ(stats.reordered_packets, steps == &forward ? 1u : 2u);
     // The restart warning holds none of the words from which the session builder counts loss.
     const std::string restart = *(*steps)[steps == &forward ? 3 : 2].warning;
@@ -247,6 +258,66 @@ TEST(RtpAnalyzer, EstimatesInterarrivalJitter) {
   EXPECT_DOUBLE_EQ(jitter_after_three_packets(std::nullopt, 3600), 1.25);
   // 8 kHz, 320 units per 40 ms: late by 160 units, 10 units of jitter, 1.25 ms.
   EXPECT_DOUBLE_EQ(jitter_after_three_packets(8000, 320), 1.25);
+}
+
+// An encoder with B-frames sends frames in decode order, each stamped with its presentation
+// time: I0 P3 B1 B2 P6 B4 B5 …, one frame every 40 ms. The timestamps that step back are
+// no network timing; without them the steady stream shows no jitter.
+TEST(RtpAnalyzer, EncoderFrameReorderingIsNoJitter) {
+  constexpr std::uint32_t kFrame = 3600;  // 25 frames/s at 90 kHz
+  std::vector<std::uint32_t> presentation = {0};
+  for (std::uint32_t anchor = 3; anchor <= 90; anchor += 3) {
+    for (const std::uint32_t frame : {anchor, anchor - 2, anchor - 1}) presentation.push_back(frame);
+  }
+  RtpAnalyzer analyzer;
+  analyzer.set_tracks({{video_track("m0-pt96"), 0}});
+  std::uint16_t sequence = 0;
+  double jitter = -1;
+  for (std::size_t slot = 0; slot < presentation.size(); ++slot) {
+    // Three packets per frame, sent together.
+    for (int packet = 0; packet < 3; ++packet) {
+      auto summary = analyze(analyzer, {++sequence, 90000 + presentation[slot] * kFrame},
+                             static_cast<std::int64_t>(slot) * 40);
+      ASSERT_TRUE(summary.ok());
+      jitter = only_stream(*summary).jitter_ms;
+    }
+  }
+  // Only the start, where the first anchor follows the keyframe one slot later, leaves a
+  // trace that fades away; counting the B-frames kept it around 30 ms.
+  EXPECT_LT(jitter, 0.05);
+}
+
+// The same formula still sees a late frame when its timestamp moves forward.
+TEST(RtpAnalyzer, ALateFrameStillCountsAsJitter) {
+  RtpAnalyzer analyzer;
+  analyzer.set_tracks({{video_track("m0-pt96"), 0}});
+  constexpr std::uint32_t kStart = 1'000'000;
+  ASSERT_TRUE(analyze(analyzer, {1, kStart}, 0).ok());
+  ASSERT_TRUE(analyze(analyzer, {2, kStart + 3600}, 40).ok());
+  // 40 ms late: 3600 units, a sixteenth of which is 2.5 ms.
+  EXPECT_DOUBLE_EQ(only_stream(*analyze(analyzer, {3, kStart + 7200}, 120)).jitter_ms, 2.5);
+  // A timestamp far behind is a new timeline, not reordering: it is the reference from now on,
+  // and the next frame on time only lets the estimate decay.
+  ASSERT_TRUE(analyze(analyzer, {4, kStart - 900'000}, 160).ok());
+  EXPECT_DOUBLE_EQ(only_stream(*analyze(analyzer, {5, kStart - 900'000 + 3600}, 200)).jitter_ms, 2.5 * 15 / 16);
+}
+
+// Without an SDP track, a statically assigned payload type brings its own clock: PCMA
+// packets of 20 ms (160 units at 8 kHz) every 20 ms show no jitter.
+TEST(RtpAnalyzer, StaticPayloadTypesWithoutATrackUseTheirOwnClock) {
+  RtpAnalyzer analyzer;
+  double jitter = -1;
+  for (std::uint16_t i = 0; i < 10; ++i) {
+    auto summary = analyze(analyzer, {i, i * 160u, 0x5555, 8}, i * 20);
+    ASSERT_TRUE(summary.ok());
+    jitter = only_stream(*summary).jitter_ms;
+  }
+  EXPECT_DOUBLE_EQ(jitter, 0.0);
+  EXPECT_EQ(static_payload_type(8)->clock_rate, 8000u);
+  EXPECT_EQ(static_payload_type(0)->media, StaticMedia::Audio);
+  EXPECT_EQ(static_payload_type(26)->media, StaticMedia::Video);
+  EXPECT_EQ(static_payload_type(96), std::nullopt);
+  EXPECT_EQ(static_payload_type(2), std::nullopt);
 }
 
 TEST(RtpAnalyzer, ClockRateZeroFallsBackToTheDefault) {

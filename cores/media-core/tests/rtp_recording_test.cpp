@@ -159,8 +159,8 @@ TEST(RtpRecording, CountsLossAndReorderingOfAnAlteredStream) {
   EXPECT_EQ(stats.lost_packets, std::stoull(expected.at("lost")));
   EXPECT_EQ(stats.reordered_packets, std::stoull(expected.at("reordered")));
   EXPECT_EQ(stats.duplicated_packets, std::stoull(expected.at("duplicated")));
-  // Every late packet here fills a gap counted before, so the net loss is tshark's figure.
-  EXPECT_EQ(stats.lost_packets - stats.reordered_packets, std::stoull(expected.at("net_lost_by_tshark")));
+  // Expected less received: a swapped pair is reordering, not loss, as tshark counts it.
+  EXPECT_EQ(stats.lost_packets, std::stoull(expected.at("lost_by_tshark")));
 }
 
 // The recording with its sequence numbers moved by 40,000 halfway through, as after a

@@ -4,6 +4,7 @@
 
 #include "codecs/assign_if_changed.hpp"
 #include "codecs/codec_names.hpp"
+#include "codecs/static_payload_types.hpp"
 #include "common/ascii.hpp"
 
 namespace korvane::media {
@@ -142,14 +143,16 @@ RtpStream* RtpAnalyzer::stream_for(const RtpPacketSummary& packet, const MediaTr
   if (auto known = streams_.find(packet.ssrc); known != streams_.end()) return &known->second;
   if (streams_.size() >= kMaxTrackedStreams) return nullptr;
   // A clock rate of 0 would make the jitter a division by zero; such a track names no
-  // usable rate, so the default applies.
+  // usable rate. Without one, a statically assigned payload type names its own (8000 Hz for
+  // PCMA, say), else the default applies.
   const bool usable_rate = track && track->clock_rate && *track->clock_rate != 0;
+  const auto assigned = track ? std::nullopt : static_payload_type(packet.payload_type);
   RtpStreamStart start{packet.ssrc,
                        track ? std::optional<std::string>(track->id) : std::nullopt,
                        packet.payload_type,
                        packet.captured_at,
                        time_ms,
-                       usable_rate ? *track->clock_rate : kDefaultClockRate};
+                       usable_rate ? *track->clock_rate : assigned ? assigned->clock_rate : kDefaultClockRate};
   return &streams_.emplace(packet.ssrc, RtpStream(std::move(start))).first->second;
 }
 

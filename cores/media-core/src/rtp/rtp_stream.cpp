@@ -16,6 +16,9 @@ constexpr std::uint16_t kReorderGap = 30000;
 // never count towards a restart (RFC 3550 A.1 MAX_MISORDER).
 constexpr std::uint16_t kMaxMisorder = 100;
 constexpr double kJitterGain = 1.0 / 16.0;
+// A timestamp this far behind the previous one (in seconds of the stream's clock) is no
+// reordered frame but a new timeline, such as a sender restart.
+constexpr std::int64_t kFrameReorderSpanSeconds = 2;
 
 std::string stream_id_of(std::uint32_t ssrc) {
   char buf[24];
@@ -60,6 +63,7 @@ std::optional<std::string> RtpStream::count_packet(const RtpPacketTiming& packet
 std::optional<std::string> RtpStream::track_sequence(std::uint16_t sequence) {
   if (!last_in_order_) {
     last_in_order_ = sequence;
+    start_run(sequence, 1);
     return std::nullopt;
   }
   const std::uint16_t last = *last_in_order_;
@@ -67,11 +71,16 @@ std::optional<std::string> RtpStream::track_sequence(std::uint16_t sequence) {
   const auto gap = static_cast<std::uint16_t>(sequence - expected);
   if (gap == 0) {
     last_in_order_ = sequence;
+    run_max_ += 1;
+    run_received_ += 1;
+    publish_loss();
     return std::nullopt;
   }
   if (gap < kReorderGap) {
-    stats_.lost_packets += gap;
     last_in_order_ = sequence;
+    run_max_ += std::int64_t{gap} + 1;
+    run_received_ += 1;
+    publish_loss();
     return "sequence gap: expected " + std::to_string(expected) + ", got " + std::to_string(sequence) +
            ", missing " + std::to_string(gap);
   }
@@ -84,21 +93,48 @@ std::optional<std::string> RtpStream::track_sequence(std::uint16_t sequence) {
   if (far_jump && resync_candidate_ == sequence) {
     resync_candidate_.reset();
     last_in_order_ = sequence;
+    // The packet that announced the new run and this one are its first two.
+    lost_before_run_ = stats_.lost_packets;
+    start_run(std::int64_t{sequence} - 1, 2);
     return "RTP sequence resynchronised at " + std::to_string(sequence) + " after a jump from last in-order " +
            std::to_string(last);
   }
-  if (far_jump) resync_candidate_ = static_cast<std::uint16_t>(sequence + 1);
+  if (far_jump) {
+    resync_candidate_ = static_cast<std::uint16_t>(sequence + 1);
+  } else {
+    // A late packet of this run: it was received after all, and may come from before its start.
+    run_received_ += 1;
+    run_base_ = std::min(run_base_, run_max_ - std::int64_t{behind});
+    publish_loss();
+  }
   stats_.reordered_packets += 1;
   return "reordered RTP sequence " + std::to_string(sequence) + ", last in-order " + std::to_string(last);
+}
+
+void RtpStream::start_run(std::int64_t base, std::int64_t received) {
+  run_base_ = base;
+  run_max_ = base + received - 1;
+  run_received_ = received;
+  publish_loss();
+}
+
+void RtpStream::publish_loss() {
+  const std::int64_t expected = run_max_ - run_base_ + 1;
+  const std::int64_t run_lost = std::max<std::int64_t>(expected - run_received_, 0);
+  stats_.lost_packets = lost_before_run_ + static_cast<std::uint64_t>(run_lost);
 }
 
 void RtpStream::update_jitter(std::uint32_t rtp_timestamp, std::int64_t time_ms) {
   const double arrival = static_cast<double>(time_ms) / 1000.0 * clock_rate_;
   if (previous_arrival_ && previous_timestamp_) {
-    const auto d = static_cast<double>(static_cast<std::int32_t>(rtp_timestamp - *previous_timestamp_));
-    const double D = std::fabs((arrival - *previous_arrival_) - d);
-    jitter_ += (D - jitter_) * kJitterGain;
-    stats_.jitter_ms = jitter_ / clock_rate_ * 1000.0;
+    const auto step = static_cast<std::int32_t>(rtp_timestamp - *previous_timestamp_);
+    const bool frame_reordered = step < 0 && -std::int64_t{step} <= kFrameReorderSpanSeconds * clock_rate_;
+    if (frame_reordered) return;
+    if (step >= 0) {
+      const double D = std::fabs((arrival - *previous_arrival_) - static_cast<double>(step));
+      jitter_ += (D - jitter_) * kJitterGain;
+      stats_.jitter_ms = jitter_ / clock_rate_ * 1000.0;
+    }
   }
   previous_arrival_ = arrival;
   previous_timestamp_ = rtp_timestamp;

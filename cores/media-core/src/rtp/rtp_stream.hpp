@@ -1,6 +1,11 @@
 #pragma once
 // The analysis state of one SSRC stream: sequence tracking (loss, duplicates, reordering,
 // restarts), interarrival jitter in the manner of RFC 3550 and the average bitrate.
+//
+// Loss is RFC 3550's: packets expected from the sequence range of the run less the distinct
+// packets received, so a late packet that fills a gap is not lost; reordering is counted on
+// its own. Jitter leaves out packets whose timestamp steps back a little: an encoder sends
+// frames in decode order with presentation timestamps (B-frames), which is no network timing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +43,8 @@ class RtpStream {
 
  private:
   std::optional<std::string> track_sequence(std::uint16_t sequence);
+  void start_run(std::int64_t base, std::int64_t received);
+  void publish_loss();
   void update_jitter(std::uint32_t rtp_timestamp, std::int64_t time_ms);
 
   RtpStreamStats stats_;
@@ -45,6 +52,12 @@ class RtpStream {
   std::optional<std::uint16_t> last_in_order_;
   // The number that, arriving next, confirms a far jump as a new run (RFC 3550 A.1 bad_seq).
   std::optional<std::uint16_t> resync_candidate_;
+  // The current run as extended sequence numbers, and its distinct packets.
+  std::int64_t run_base_ = 0;
+  std::int64_t run_max_ = 0;
+  std::int64_t run_received_ = 0;
+  // What earlier runs (before a resynchronisation) lost.
+  std::uint64_t lost_before_run_ = 0;
   std::optional<double> previous_arrival_;
   std::optional<std::uint32_t> previous_timestamp_;
   double jitter_ = 0.0;

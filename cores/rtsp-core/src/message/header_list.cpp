@@ -45,12 +45,18 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   }
 }
 
-std::optional<HeadEnd> find_head_end(std::string_view text) {
-  const std::size_t crlf = text.find("\r\n\r\n");
-  const std::size_t lf = text.find("\n\n");
-  if (crlf == std::string_view::npos && lf == std::string_view::npos) return std::nullopt;
-  if (lf < crlf) return HeadEnd{lf, 2};
-  return HeadEnd{crlf, 4};
+std::optional<HeadEnd> find_head_end(std::string_view text) { return find_head_end_from(text, 0); }
+
+std::optional<HeadEnd> find_head_end_from(std::string_view text, std::size_t from) {
+  // Every blank line holds an LF followed by LF or by CR LF; the CR LF CR LF form starts one
+  // byte before its first LF, so looking at each LF in order finds the earliest of both.
+  for (std::size_t lf = text.find('\n', from); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+    if (lf + 1 < text.size() && text[lf + 1] == '\n') return HeadEnd{lf, 2};
+    if (lf > from && text[lf - 1] == '\r' && lf + 2 < text.size() && text[lf + 1] == '\r' && text[lf + 2] == '\n') {
+      return HeadEnd{lf - 1, 4};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace korvane::rtsp::wire

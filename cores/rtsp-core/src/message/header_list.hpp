@@ -34,5 +34,8 @@ struct HeadEnd {
   std::size_t terminator_length = 0;  // the line ends that make the blank line
 };
 std::optional<HeadEnd> find_head_end(std::string_view text);
+// The same over the blank lines that start at `from` or later, in one pass: a caller that
+// waits for more bytes resumes where the last search could not yet decide.
+std::optional<HeadEnd> find_head_end_from(std::string_view text, std::size_t from);
 
 }  // namespace korvane::rtsp::wire

@@ -154,49 +154,6 @@ std::string file_name_of(const std::filesystem::path& path) {
 
 std::string system_message(int error) { return std::generic_category().message(error); }
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-  const std::string shown = text::decode_utf8_lossy(path.string());
-  auto read_error = [&](const std::string& why) { return fail("read .kvsession " + shown + ": " + why); };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return read_error(system_message(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return read_error(system_message(errno));
-  if (S_ISDIR(info.st_mode)) return read_error(system_message(EISDIR));
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxArchiveBytes) {
-    return read_error("the file holds " + std::to_string(info.st_size) +
-                      " bytes, more than an archive may hold (512 MiB)");
-  }
-  std::string content;
-  content.resize(static_cast<std::size_t>(info.st_size));
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == content.size()) {
-      // The file may have grown since fstat; keep reading up to the limit.
-      if (content.size() >= kMaxArchiveBytes) {
-        char probe = 0;
-        const ssize_t extra = ::read(fd, &probe, 1);
-        if (extra < 0) return read_error(system_message(errno));
-        if (extra == 0) break;
-        return read_error("the file holds more than an archive may hold (512 MiB)");
-      }
-      content.resize(std::min<std::size_t>(kMaxArchiveBytes, content.size() + 65536));
-    }
-    const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return read_error(system_message(errno));
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  content.resize(filled);
-  return content;
-}
-
 }  // namespace
 
 std::string write_archive(const StreamSession& session, const clock::Clock& clock) {
@@ -223,6 +180,54 @@ std::string write_archive(const StreamSession& session, const clock::Clock& cloc
   return w.take();
 }
 
+Result<std::string> read_archive_file(const std::filesystem::path& path) {
+  const std::string shown = text::decode_utf8_lossy(path.string());
+  auto read_error = [&](const std::string& why) { return fail("read .kvsession " + shown + ": " + why); };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return read_error(system_message(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return read_error(system_message(errno));
+  if (S_ISDIR(info.st_mode)) return read_error(system_message(EISDIR));
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxArchiveBytes) {
+    return read_error("the file holds " + std::to_string(info.st_size) +
+                      " bytes, more than an archive may hold (512 MiB)");
+  }
+  // Read into the file's size and no more: growing a string to see whether more follows
+  // would reallocate it at twice the size and copy everything read.
+  std::string content(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t filled = 0;
+  while (filled < content.size()) {
+    const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return read_error(system_message(errno));
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  content.resize(filled);
+  if (filled < static_cast<std::size_t>(info.st_size)) return content;
+  // The file may have grown since fstat: take the rest in pieces, up to the limit.
+  std::array<char, 16384> piece;
+  for (;;) {
+    const ssize_t got = ::read(fd, piece.data(), piece.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return read_error(system_message(errno));
+    }
+    if (got == 0) break;
+    if (content.size() + static_cast<std::size_t>(got) > kMaxArchiveBytes) {
+      return read_error("the file holds more than an archive may hold (512 MiB)");
+    }
+    content.append(piece.data(), static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
 Result<StreamSession> read_archive_text(std::string_view text, std::string_view file_name,
                                         const Diagnose& diagnose, const clock::Clock& clock) {
   {
@@ -244,7 +249,7 @@ Result<StreamSession> read_archive_text(std::string_view text, std::string_view 
 
 Result<StreamSession> read_archive(const std::filesystem::path& path, const Diagnose& diagnose,
                                    const clock::Clock& clock) {
-  auto content = read_whole_file(path);
+  auto content = read_archive_file(path);
   if (!content.ok()) return content.error();
   return read_archive_text(*content, file_name_of(path), diagnose, clock);
 }

@@ -41,6 +41,10 @@ std::string write_archive(const StreamSession& session, const clock::Clock& cloc
 Result<StreamSession> read_archive(const std::filesystem::path& path,
                                    const Diagnose& diagnose = diagnosis::findings_of, const clock::Clock& clock = {});
 
+// The bytes of an archive file, read into one allocation of the file's size (a file that
+// grows while it is read takes more), or the archive's read error text.
+Result<std::string> read_archive_file(const std::filesystem::path& path);
+
 // The same on a text already in memory; `file_name` names a legacy session's source.
 Result<StreamSession> read_archive_text(std::string_view text, std::string_view file_name,
                                         const Diagnose& diagnose = diagnosis::findings_of,

@@ -1,11 +1,13 @@
 #include "domain/session_archive.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "common/base64.hpp"
 #include "domain/session_json.hpp"
@@ -176,6 +178,28 @@ TEST_F(ArchiveFiles, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
   auto session = read_archive(path, fake_diagnose);
   ASSERT_FALSE(session.ok());
   EXPECT_EQ(session.error_text(), "read .kvsession " + path.string() + ": the file holds 536870913 bytes, more than an archive may hold (512 MiB)");
+}
+
+// One allocation of the file's size: the reader does not grow its buffer to find out that
+// nothing follows (which doubled the memory an archive costs while it is read).
+TEST_F(ArchiveFiles, ReadsAFileIntoOneBufferOfItsSize) {
+  const std::string content(3 * 1024 * 1024 + 17, 'k');
+  auto bytes = read_archive_file(write_file("big.kvsession", content));
+  ASSERT_TRUE(bytes.ok()) << bytes.error_text();
+  EXPECT_EQ(*bytes, content);
+  EXPECT_LT(bytes->capacity(), content.size() + 4096);
+}
+
+// A file whose size fstat does not know (a pipe) is read whole all the same.
+TEST_F(ArchiveFiles, ReadsWhatFollowsTheSizeItWasToldOf) {
+  const fs::path fifo = dir_ / "pipe.kvsession";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string content(200'000, 'p');
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << content; });
+  auto bytes = read_archive_file(fifo);
+  writer.join();
+  ASSERT_TRUE(bytes.ok()) << bytes.error_text();
+  EXPECT_EQ(*bytes, content);
 }
 
 TEST_F(ArchiveFiles, OpensALegacyManifestAsAnEmptySession) {

@@ -51,6 +51,21 @@ std::string probe_script(int clicks) {
 )";
 }
 
+// Opens every <details> and records the page's scrolling width against the width the
+// window shows (its inner width less a vertical scroll bar).
+constexpr const char* kWidthProbe = R"(<script>
+(function () {
+  const body = document.body;
+  const page = document.documentElement;
+  body.setAttribute('data-closed-width', page.scrollWidth + '/' + page.clientWidth);
+  document.querySelectorAll('details').forEach((d) => { d.open = true; });
+  body.setAttribute('data-details', String(document.querySelectorAll('details[open]').length));
+  body.setAttribute('data-open-width', page.scrollWidth + '/' + page.clientWidth);
+  body.setAttribute('data-window-width', String(window.innerWidth));
+})();
+</script>
+)";
+
 class ChromiumHtmlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,23 +75,24 @@ class ChromiumHtmlTest : public ::testing::Test {
   }
 
   // The DOM after load, from a fresh profile each time.
-  std::string rendered_dom(const std::string& page, const std::string& name) {
+  std::string rendered_dom(const std::string& page, const std::string& name, const std::string& window = "1280,2000") {
     const fs::path file = dir_ / name;
     std::ofstream(file, std::ios::binary) << page;
     const fs::path profile = dir_ / (name + ".profile");
     const auto run = korvane::testing::run_process({kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                                            "--no-first-run", "--disable-background-networking",
                                            "--disable-component-update", "--disable-sync",
-                                           "--user-data-dir=" + profile.string(), "--window-size=1280,2000",
+                                           "--user-data-dir=" + profile.string(), "--window-size=" + window,
                                            "--dump-dom", "file://" + file.string()},
                                           {.standard_error = korvane::testing::StandardError::discard});
     EXPECT_EQ(run.status, 0);
     return run.output;
   }
 
-  static std::string with_probe(const std::string& page, int clicks) {
+  static std::string with_probe(const std::string& page, int clicks) { return with_script(page, probe_script(clicks)); }
+  static std::string with_script(const std::string& page, const std::string& script) {
     const std::size_t end = page.rfind("</body>");
-    return page.substr(0, end) + probe_script(clicks) + page.substr(end);
+    return page.substr(0, end) + script + page.substr(end);
   }
 
   static std::string attribute(const std::string& dom, const std::string& name) {
@@ -119,6 +135,27 @@ TEST_F(ChromiumHtmlTest, DarkAndLightThemesShowBothChartsAndTheComparisonCard) {
     EXPECT_EQ(attribute(dom, "data-script-elements"), "0");
     EXPECT_THAT(dom, HasSubstr("X-Note: &lt;script&gt;document.title='owned'&lt;/script&gt;&amp;\"'"));
     EXPECT_THAT(dom, Not(HasSubstr("<title>owned")));
+  }
+}
+
+// Long lines in the transcript and in the Markdown summary scroll inside their boxes: with
+// every detail open the page stays as wide as the window.
+TEST_F(ChromiumHtmlTest, OpeningEveryDetailKeepsThePageAtTheWindowsWidth) {
+  domain::StreamSession session = field_with_markup_in_its_transcript();
+  session.messages.front().raw_redacted += "X-Long: " + std::string(3000, 'w') + "\r\n";
+  const std::string page = render_html_report(session, domain::samples::baseline_sample());
+  ASSERT_THAT(page, HasSubstr("Structured Diagnostic Summary (Markdown)"));
+  for (const std::string window : {"1280,2000", "900,2000"}) {
+    SCOPED_TRACE(window);
+    const std::string dom = rendered_dom(with_script(page, kWidthProbe), "width-" + window.substr(0, 4) + ".html", window);
+    EXPECT_NE(attribute(dom, "data-details"), "0");
+    EXPECT_EQ(attribute(dom, "data-window-width"), window.substr(0, window.find(',')));
+    for (const char* state : {"data-closed-width", "data-open-width"}) {
+      const std::string widths = attribute(dom, state);
+      const auto slash = widths.find('/');
+      ASSERT_NE(slash, std::string::npos) << state;
+      EXPECT_EQ(widths.substr(0, slash), widths.substr(slash + 1)) << state;
+    }
   }
 }
 

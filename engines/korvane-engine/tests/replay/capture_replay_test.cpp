@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/pcap/capture_replay.hpp"
 #include "backend/pcap/rtsp_text.hpp"
+#include "backend/pcap/tcp_reassembly.hpp"
 #include "pcap_writer.hpp"
 
 namespace korvane::backend::pcap {
@@ -188,6 +192,109 @@ TEST(Replay, RtpWithoutSignallingIsOneStream) {
   EXPECT_EQ(replay(quiet).transport_used, "PCAP Capture Replay");
 }
 
+TEST(Replay, RtpWithoutSignallingGetsAChannelPerSsrc) {
+  PcapWriter w;
+  for (std::uint16_t i = 0; i < 4; ++i) {
+    w.udp(1'000'000 + i * 20'000, 1, 40000, 2, 47000, rtp(8, i, i * 160u, Bytes(160, 0xD5), 0xAAAA));
+    w.udp(1'000'000 + i * 20'000 + 1, 1, 40002, 2, 47002, rtp(96, i, i * 6000u, {0x65, 0x88, 0x84}, 0xBBBB));
+  }
+  const auto session = replay(w);
+  ASSERT_EQ(session.rtp_metrics.size(), 2u);
+  for (const auto& row : session.rtp_packets) {
+    EXPECT_EQ(row.channel, row.ssrc == 0xAAAA ? 0 : 2);
+    EXPECT_FALSE(row.warning) << *row.warning;
+  }
+  // The audio (PT 8 is PCMA) is never depacketized as video.
+  EXPECT_EQ(session.access_units.size(), 4u);
+  EXPECT_EQ(std::search_n(session.annex_b.begin(), session.annex_b.end(), 8, 0xD5), session.annex_b.end());
+}
+
+// Segments are placed by their TCP sequence numbers: a retransmission, whole or in part, is
+// taken once; a segment after bytes the capture lacks drops the unit those bytes belonged to.
+TEST(Replay, SegmentsArePlacedBySequence) {
+  PcapWriter w;
+  const std::string first = response(1, "200 OK", "Session: 1\r\n");
+  const std::string second = response(2, "200 OK", "Session: 2\r\n");
+  w.tcp(1000, kServer, kRtsp, kClient, kClientPort, to_bytes(first.substr(0, 10)), 100);
+  w.tcp(2000, kServer, kRtsp, kClient, kClientPort, to_bytes(first.substr(0, 10)), 100);  // again, whole
+  w.tcp(3000, kServer, kRtsp, kClient, kClientPort, to_bytes(first.substr(5)), 105);      // five bytes again
+  w.tcp(4000, kServer, kRtsp, kClient, kClientPort, to_bytes(second.substr(0, 12)));
+  // The next 20 bytes of the second response never made it into the capture.
+  const auto resumes = static_cast<std::uint32_t>(100 + first.size() + 12 + 20);
+  const std::string third = response(3, "404 Not Found");
+  w.tcp(5000, kServer, kRtsp, kClient, kClientPort, to_bytes(second.substr(32) + third), resumes);
+  const auto session = replay(w);
+  ASSERT_EQ(session.messages.size(), 2u);
+  EXPECT_EQ(session.messages[0].cseq, "1");
+  EXPECT_EQ(session.messages[0].raw_redacted, first);
+  EXPECT_EQ(session.messages[1].cseq, "3");
+  EXPECT_EQ(session.metadata.at("replay.tcp.retransmitted_bytes"), "15");
+}
+
+// Thousands of connections that never speak RTSP make room for the one that does.
+TEST(Replay, UnrelatedConnectionsNeverCrowdOutRtsp) {
+  PcapWriter w;
+  std::uint64_t t = 1'000;
+  for (std::uint16_t i = 0; i < 5'000; ++i) {
+    w.tcp(t += 10, 50, static_cast<std::uint16_t>(10'000 + i), 60, 80, to_bytes("GET / HTTP/1.1\r\nHost: x\r\n"));
+  }
+  interleaved_handshake(w, t);
+  const auto session = replay(w);
+  EXPECT_EQ(session.messages.size(), 4u);
+  EXPECT_EQ(session.metadata.count("replay.tcp.refused_flows"), 0u);
+  EXPECT_TRUE(std::none_of(session.findings.begin(), session.findings.end(),
+                           [](const auto& f) { return f.id == "inconclusive-capture-tcp-flow-limit"; }));
+}
+
+// Connections that each hold an unfinished message cannot be let go; once the table is
+// full, a further one is not followed, and the session says so. Whole units in its
+// segments still count.
+TEST(Replay, AFullTableOfUnfinishedMessagesIsReported) {
+  PcapWriter w;
+  std::uint64_t t = 1'000;
+  for (std::uint16_t i = 0; i < kMaxTrackedFlows + 10; ++i) {
+    w.tcp(t += 10, 50, static_cast<std::uint16_t>(10'000 + i), 60, kRtsp, to_bytes("OPTIONS rtsp://cam/ RTSP/1.0\r\n"));
+  }
+  interleaved_handshake(w, t);
+  const auto session = replay(w);
+  EXPECT_EQ(session.messages.size(), 4u);
+  EXPECT_NE(session.metadata.count("replay.tcp.refused_flows"), 0u);
+  const auto limit = std::find_if(session.findings.begin(), session.findings.end(),
+                                  [](const auto& f) { return f.id == "inconclusive-capture-tcp-flow-limit"; });
+  ASSERT_NE(limit, session.findings.end());
+  EXPECT_EQ(limit->severity, domain::Severity::Warning);
+  EXPECT_EQ(limit->title, "TCP reassembly limit reached (" + session.metadata.at("replay.tcp.refused_flows") +
+                              " segments not followed)");
+}
+
+// A direction of request lines that never end their head: each marker is given up after
+// 64 KiB, and the work stays linear in the bytes however many markers there are.
+TEST(Replay, HeadsThatNeverEndCostLinearWork) {
+  PcapWriter w;
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "PLAY \r\n";  // 1,400 bytes a segment
+  constexpr int kSegments = 3'000;                      // 4.2 MB
+  for (int i = 0; i < kSegments; ++i) w.tcp(1000 + i, kClient, kClientPort, kServer, kRtsp, to_bytes(lines));
+  const auto session = replay(w);
+  EXPECT_TRUE(session.messages.empty());
+  EXPECT_EQ(session.metadata.at("replay.tcp.discarded_bytes"), std::to_string(kSegments * lines.size()));
+}
+
+TEST(Replay, StopEndsTheReplay) {
+  PcapWriter w;
+  w.udp(1000, 1, 1, 2, 47000, rtp(96, 1, 0, {0x41}));
+  const std::string path = ::testing::TempDir() + "/stop.pcap";
+  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
+  std::fwrite(w.bytes().data(), 1, w.bytes().size(), out.get());
+  out.reset();
+  std::atomic<bool> stop{true};
+  const auto stopped = import_capture_file(path, &stop);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error_text(), kReplayStopped);
+  stop = false;
+  EXPECT_TRUE(import_capture_file(path, &stop).ok());
+}
+
 TEST(Replay, InterleavedFramesNeedRtspOnTheConnectionFirst) {
   PcapWriter w;
   const Bytes frame = interleaved(0, rtp(96, 1, 0, {0x41, 0x01}));
@@ -235,11 +342,16 @@ TEST(Replay, OffsetsNeverGoNegative) {
 TEST(Replay, ACaptureThatEndsEarlySaysSo) {
   PcapWriter w;
   w.udp(1000, 1, 1, 2, 47000, rtp(96, 1, 0, {0x41}));
+  w.udp(2000, 1, 1, 2, 47000, {0x01, 0x02});  // a record that holds no RTP still counts
   w.truncated_record();
   const auto session = replay(w);
   EXPECT_EQ(session.rtp_packets.size(), 1u);
   EXPECT_NE(session.metadata.at("capture.end"), "complete");
   EXPECT_FALSE(session.metadata.at("capture.end").empty());
+  EXPECT_EQ(std::get<domain::ProbeSource::PacketCapture>(session.source.value).capture_packets, 2u);
+  ASSERT_EQ(session.findings.size(), 1u);
+  EXPECT_EQ(session.findings[0].id, "inconclusive-capture-cut-short");
+  EXPECT_EQ(session.findings[0].boundary, domain::FailureBoundary::Inconclusive);
 }
 
 TEST(Replay, UnreadableInputGivesTheErrorText) {

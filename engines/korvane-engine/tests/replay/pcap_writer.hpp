@@ -2,7 +2,10 @@
 // Builds classic pcap files in memory: Ethernet, IPv4 and a TCP segment or UDP datagram per
 // record, so replay tests can script exactly the packets they need.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -24,11 +27,17 @@ class PcapWriter {
     put32(1);  // Ethernet
   }
 
+  // Each direction's segments follow one another in sequence unless `sequence` places one.
   void tcp(std::uint64_t time_us, std::uint8_t src_host, std::uint16_t src_port, std::uint8_t dst_host,
-           std::uint16_t dst_port, const Bytes& payload) {
+           std::uint16_t dst_port, const Bytes& payload, std::optional<std::uint32_t> sequence = std::nullopt) {
+    std::uint32_t& next = next_sequence_[{src_host, src_port, dst_host, dst_port}];
+    const std::uint32_t at = sequence.value_or(next);
+    next = at + static_cast<std::uint32_t>(payload.size());
     Bytes segment(20, 0);
     set16(segment, 0, src_port);
     set16(segment, 2, dst_port);
+    set16(segment, 4, static_cast<std::uint16_t>(at >> 16));
+    set16(segment, 6, static_cast<std::uint16_t>(at));
     segment[12] = 0x50;
     segment[13] = 0x18;
     segment.insert(segment.end(), payload.begin(), payload.end());
@@ -91,6 +100,7 @@ class PcapWriter {
     for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   }
 
+  std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint8_t, std::uint16_t>, std::uint32_t> next_sequence_;
   Bytes bytes_;
 };
 

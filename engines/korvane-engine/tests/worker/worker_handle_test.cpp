@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/worker/job_runner.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace korvane::backend::worker {
@@ -369,6 +370,31 @@ TEST(ProgressRoute, AFullAnswerQueueDropsTheLineWithoutARepaint) {
   ASSERT_TRUE(first);
   EXPECT_EQ(ticket_of(*first), (JobTicket{3, 4}));
   EXPECT_EQ(std::get<ProgressEvent>(*first).progress.count, 0u);
+}
+
+}  // namespace
+}  // namespace korvane::backend::worker
+
+namespace korvane::backend::worker {
+namespace {
+
+// Stop reaches the capture replay itself: an open-capture job whose flag is set ends as
+// cancelled, not as a session or a failure. Without the flag the same file opens.
+TEST(OpenCaptureJob, StopEndsTheReplayAsCancelled) {
+  const std::filesystem::path capture =
+      std::filesystem::path(KORVANE_TEST_DIR) / "tests/fixtures/replay/h264_tcp.pcap";
+  for (const bool stop : {true, false}) {
+    auto [answers, received] = make_channel<WorkerEvent>(4);
+    const std::atomic<bool> cancel{stop};
+    run_job(OpenCaptureCommand{capture, JobTicket{1, 9}}, cancel, answers, nullptr, default_job_services());
+    auto event = received.try_recv();
+    ASSERT_TRUE(event);
+    if (stop) {
+      EXPECT_TRUE(std::holds_alternative<CancelledEvent>(*event));
+    } else {
+      EXPECT_TRUE(std::holds_alternative<SessionReadyEvent>(*event));
+    }
+  }
 }
 
 }  // namespace

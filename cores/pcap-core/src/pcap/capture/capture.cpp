@@ -12,11 +12,13 @@ constexpr std::uint64_t kReleaseStep = 8u << 20;
 
 // Walks every record; `after_record` sees the cursor once the record's packet was visited.
 template <typename AfterRecord>
-Result<CaptureSummary> walk(Bytes file, const PacketVisitor& visitor, AfterRecord after_record) {
+Result<CaptureSummary> walk(Bytes file, const PacketVisitor& visitor, WalkControl* control, AfterRecord after_record) {
   auto cursor = RecordCursor::open(file);
   if (!cursor) return fail(cursor.error_text());
   for (;;) {
+    if (control && control->stop && control->stop->load(std::memory_order_relaxed)) return fail(kWalkStopped);
     auto record = cursor->next();
+    if (control) control->records = cursor->packet_count();
     if (!record) return fail(record.error_text());
     if (!*record) break;
     if (auto packet = format::decode_packet(**record)) visitor(*packet);
@@ -42,8 +44,8 @@ CaptureResult<CaptureRecords> read_records(Bytes file) {
   return result;
 }
 
-Result<CaptureSummary> visit_packets(Bytes file, const PacketVisitor& visitor) {
-  return walk(file, visitor, [](const RecordCursor&) {});
+Result<CaptureSummary> visit_packets(Bytes file, const PacketVisitor& visitor, WalkControl* control) {
+  return walk(file, visitor, control, [](const RecordCursor&) {});
 }
 
 Result<ParsedCapture> parse_capture(Bytes file) {
@@ -57,11 +59,12 @@ Result<ParsedCapture> parse_capture(Bytes file) {
   return parsed;
 }
 
-Result<CaptureSummary> visit_capture_file(const std::string& path, const PacketVisitor& visitor) {
+Result<CaptureSummary> visit_capture_file(const std::string& path, const PacketVisitor& visitor,
+                                          WalkControl* control) {
   auto mapped = MappedFile::open(path);
   if (!mapped) return mapped.error();
   std::uint64_t next_release = kReleaseStep;
-  return walk(mapped->bytes(), visitor, [&](const RecordCursor& cursor) {
+  return walk(mapped->bytes(), visitor, control, [&](const RecordCursor& cursor) {
     if (cursor.offset() >= next_release) {
       mapped->release_before(cursor.offset());
       next_release = cursor.offset() + kReleaseStep;

@@ -9,6 +9,7 @@
 //   visit_capture_file reads through a memory map and keeps only a window of the file
 //   resident, so memory does not grow with the file. A failure ends the walk with the error;
 //   the packets already visited belong to a file that was refused and must be discarded.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,14 @@ struct CaptureSummary {
 
 using PacketVisitor = std::function<void(const PacketView&)>;
 
+// Follows a walk from outside: how far it got, also when it fails, and a flag that ends it.
+struct WalkControl {
+  const std::atomic<bool>* stop = nullptr;  // once set, the walk ends with kWalkStopped
+  std::uint64_t records = 0;                // packet records read so far, decodable or not
+};
+
+inline constexpr const char* kWalkStopped = "the capture walk was stopped";
+
 }  // namespace korvane::pcap
 
 namespace korvane::pcap::capture {
@@ -51,10 +60,11 @@ CaptureResult<CaptureRecords> read_records(Bytes file);
 Result<ParsedCapture> parse_capture(Bytes file);
 
 // Walks the file in order and hands every decodable packet to `visitor`.
-Result<CaptureSummary> visit_packets(Bytes file, const PacketVisitor& visitor);
+Result<CaptureSummary> visit_packets(Bytes file, const PacketVisitor& visitor, WalkControl* control = nullptr);
 
 // The same over a file on disk, read through a memory map. A file that cannot be opened fails
 // with "failed to read {path}: {system error text}".
-Result<CaptureSummary> visit_capture_file(const std::string& path, const PacketVisitor& visitor);
+Result<CaptureSummary> visit_capture_file(const std::string& path, const PacketVisitor& visitor,
+                                          WalkControl* control = nullptr);
 
 }  // namespace korvane::pcap::capture

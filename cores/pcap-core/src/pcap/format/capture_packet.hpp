@@ -32,6 +32,13 @@ struct PacketView {
   std::uint16_t src_port = 0;
   std::uint16_t dst_port = 0;
   TransportKind transport = TransportKind::Udp;
+  // The payload's length as sent, by the IPv4, TCP and UDP headers. A record stored shorter
+  // than its packet (a capture's snapshot length) holds fewer bytes in `payload`.
+  std::uint64_t wire_payload_size = 0;
+  // TCP only: the sequence number of the payload's first byte.
+  std::uint32_t tcp_sequence = 0;
+
+  bool cut() const { return payload.size() < wire_payload_size; }
 
   CapturePacket to_owned() const {
     return CapturePacket{std::vector<std::uint8_t>(payload.begin(), payload.end()), timestamp_us,

@@ -26,6 +26,7 @@ PacketView with_ports(Bytes segment, Bytes payload, const Ipv4Address& src, cons
                       TransportKind kind) {
   PacketView view;
   view.payload = payload;
+  view.wire_payload_size = payload.size();
   view.src_ip = src;
   view.dst_ip = dst;
   view.src_port = read_be16(segment, 0);
@@ -59,10 +60,18 @@ std::optional<std::size_t> ipv4_offset(Bytes frame) {
 }  // namespace
 
 std::optional<PacketView> decode_tcp(Bytes segment, const Ipv4Address& src, const Ipv4Address& dst) {
+  return decode_tcp(segment, src, dst, segment.size());
+}
+
+std::optional<PacketView> decode_tcp(Bytes segment, const Ipv4Address& src, const Ipv4Address& dst,
+                                     std::size_t wire_size) {
   if (segment.size() < 20 || segment[12] < 0x50) return std::nullopt;
   const std::size_t header = static_cast<std::size_t>(segment[12] >> 4) * 4;
   if (header > segment.size() || header == segment.size()) return std::nullopt;
-  return with_ports(segment, segment.subspan(header), src, dst, TransportKind::Tcp);
+  auto view = with_ports(segment, segment.subspan(header), src, dst, TransportKind::Tcp);
+  view.wire_payload_size = std::max(wire_size, segment.size()) - header;
+  view.tcp_sequence = read_be32(segment, 4);
+  return view;
 }
 
 std::optional<PacketView> decode_udp(Bytes datagram, const Ipv4Address& src, const Ipv4Address& dst) {
@@ -71,7 +80,9 @@ std::optional<PacketView> decode_udp(Bytes datagram, const Ipv4Address& src, con
   if (length < 8) return std::nullopt;
   const std::size_t end = std::min(length, datagram.size());
   if (end == 8) return std::nullopt;
-  return with_ports(datagram, datagram.subspan(8, end - 8), src, dst, TransportKind::Udp);
+  auto view = with_ports(datagram, datagram.subspan(8, end - 8), src, dst, TransportKind::Udp);
+  view.wire_payload_size = length - 8;
+  return view;
 }
 
 std::optional<PacketView> decode_ipv4(Bytes packet) {
@@ -87,7 +98,7 @@ std::optional<PacketView> decode_ipv4(Bytes packet) {
   const Ipv4Address src = address_at(packet, 12);
   const Ipv4Address dst = address_at(packet, 16);
   switch (packet[9]) {
-    case kProtocolTcp: return decode_tcp(body, src, dst);
+    case kProtocolTcp: return decode_tcp(body, src, dst, total - header);
     case kProtocolUdp: return decode_udp(body, src, dst);
     default: return std::nullopt;
   }

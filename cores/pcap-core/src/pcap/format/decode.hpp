@@ -14,6 +14,9 @@ std::optional<CapturePacket> decode_packet(const CaptureRecord& record);
 // These leave the time stamp at 0.
 std::optional<PacketView> decode_ipv4(Bytes packet);
 std::optional<PacketView> decode_tcp(Bytes segment, const Ipv4Address& src, const Ipv4Address& dst);
+// `wire_size`: the segment's length as sent, by the IPv4 total length.
+std::optional<PacketView> decode_tcp(Bytes segment, const Ipv4Address& src, const Ipv4Address& dst,
+                                     std::size_t wire_size);
 std::optional<PacketView> decode_udp(Bytes datagram, const Ipv4Address& src, const Ipv4Address& dst);
 
 }  // namespace korvane::pcap::format

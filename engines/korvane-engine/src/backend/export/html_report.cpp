@@ -19,12 +19,12 @@ constexpr std::string_view kStyle = R"(  <style>
     :root{--bg:#0d1015;--card:#151a22;--panel:#0f141c;--border:#273040;--text:#eef2f7;--muted:#95a2b8;--accent:#38bdf8;--ok:#34d399;--warn:#fbbf24;--err:#f87171}
     :root.light{--bg:#f4f6fa;--card:#ffffff;--panel:#eef2f7;--border:#d4dce6;--text:#141a22;--muted:#5c6b7e;--accent:#0284c7;--ok:#059669;--warn:#d97706;--err:#dc2626}
     body{margin:0;padding:28px;background:var(--bg);color:var(--text);font:14px/1.55 Inter,-apple-system,Segoe UI,sans-serif}
-    .wrap{max-width:1100px;margin:0 auto;display:grid;gap:18px}
+    .wrap{max-width:1100px;margin:0 auto;display:grid;grid-template-columns:minmax(0,1fr);gap:18px}
     .card{background:var(--card);border:1px solid var(--border);border-radius:12px;padding:18px 22px}
     .top-row{display:flex;justify-content:space-between;align-items:center;gap:12px}
     button.btn{background:var(--panel);color:var(--text);border:1px solid var(--border);border-radius:8px;padding:6px 12px;cursor:pointer;font-size:12px}
     h1,h2{margin:0 0 10px;font-weight:600}
-    .kpis{display:grid;grid-template-columns:repeat(4,1fr);gap:12px}
+    .kpis{display:grid;grid-template-columns:repeat(4,minmax(0,1fr));gap:12px}
     .kpi{background:var(--panel);border:1px solid var(--border);border-radius:10px;padding:14px}
     .kpi .lbl{color:var(--muted);font-size:11px;text-transform:uppercase;letter-spacing:.06em}
     .kpi .val{font-size:17px;font-weight:700;margin-top:4px;font-family:ui-monospace,SFMono-Regular,monospace}

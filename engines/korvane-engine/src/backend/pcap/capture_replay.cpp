@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "backend/pcap/capture_findings.hpp"
 #include "backend/pcap/rtsp_text.hpp"
-#include "backend/session_build/builder_text.hpp"
 #include "backend/pcap/tcp_reassembly.hpp"
-#include "codecs/codec_names.hpp"
-#include "codecs/h264/packetization/h264_depacketizer.hpp"
-#include "codecs/h265/packetization/h265_depacketizer.hpp"
+#include "backend/session_build/builder_text.hpp"
+#include "backend/session_build/media_ingest.hpp"
+#include "codecs/sdp_media_track.hpp"
 #include "common/ascii.hpp"
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
@@ -25,7 +25,6 @@
 #include "model/sanitized_url.hpp"
 #include "pcap/capture/capture.hpp"
 #include "rtcp/rtcp_summary.hpp"
-#include "rtp/rtp_analyzer.hpp"
 #include "sdp/sdp_tracks.hpp"
 #include "transport/transport_header.hpp"
 
@@ -49,6 +48,8 @@ constexpr const char* kFallbackFileName = "capture.pcap";
 constexpr std::size_t kMaxCseqEntries = 4'096;
 constexpr std::size_t kMaxTrackKeys = 1'024;
 constexpr std::size_t kMaxUdpRoutes = 128;
+// RTP without signalling gets one channel per SSRC, as a route would: 0, 2, 4, ….
+constexpr std::size_t kMaxFallbackChannels = 128;
 
 struct UdpMediaRoute {
   Ipv4Address server_ip{};
@@ -60,18 +61,6 @@ struct UdpMediaRoute {
   std::uint8_t rtp_channel = 0;
   std::uint8_t rtcp_channel = 0;
 };
-
-media::MediaTrack media_track_of(const rtsp::sdp::SdpTrack& track) {
-  return media::MediaTrack{track.id,          track.media,        track.codec,  track.clock_rate,
-                           track.payload_type, track.sps_b64, track.pps_b64};
-}
-
-std::vector<media::MediaTrack> media_tracks_of(const std::vector<rtsp::sdp::SdpTrack>& tracks) {
-  std::vector<media::MediaTrack> out;
-  out.reserve(tracks.size());
-  for (const auto& track : tracks) out.push_back(media_track_of(track));
-  return out;
-}
 
 // A map that refuses new keys once full; replacing a held key always works.
 template <typename Map, typename Value>
@@ -114,6 +103,7 @@ class CaptureReplay {
 
   void on_packet(const PacketView& packet) {
     ++packets_seen_;
+    if (packet.cut()) ++cut_packets_;
     const double offset = offset_of(packet.timestamp_us);
     const auto arrival_ms = static_cast<std::int64_t>(packet.timestamp_us / 1000);
     if (packet.transport == TransportKind::Udp) {
@@ -129,7 +119,8 @@ class CaptureReplay {
   void on_fallback_packet(const PacketView& packet) {
     if (packet.transport != TransportKind::Udp || !looks_like_rtp(packet.payload)) return;
     const double offset = offset_of(packet.timestamp_us);
-    analyze_rtp(0, packet.payload, offset, static_cast<std::int64_t>(packet.timestamp_us / 1000));
+    analyze_rtp(fallback_channel(packet.payload), packet.payload, offset,
+                static_cast<std::int64_t>(packet.timestamp_us / 1000), !packet.cut());
   }
 
   void end_fallback() {
@@ -138,9 +129,10 @@ class CaptureReplay {
 
   std::uint64_t packets_seen() const { return packets_seen_; }
 
-  domain::StreamSession finish(domain::ProbeSource::PacketCapture source, const std::string& end_reason,
+  // `complete`: the reader came to the end of the file, else `end_reason` says why it stopped.
+  domain::StreamSession finish(domain::ProbeSource::PacketCapture source, bool complete, const std::string& end_reason,
                                const session_build::DiagnoseFn& diagnose) && {
-    flush_depacketizers();
+    media_.flush(builder_, builder_.latest_offset_ms());
     builder_.metadata[kFormatKey] = source.format;
     builder_.metadata[kPacketCountKey] = std::to_string(source.capture_packets);
     builder_.metadata[kEndKey] = end_reason;
@@ -149,11 +141,16 @@ class CaptureReplay {
         {"replay.tcp.discarded_bytes", counts.discarded_bytes + reassembly_.pending_bytes()},
         {"replay.tcp.oversized_messages", counts.oversized_messages},
         {"replay.tcp.refused_flows", counts.refused_flows},
+        {"replay.tcp.retransmitted_bytes", counts.retransmitted_bytes},
+        {kCutPacketsKey, cut_packets_},
         {"replay.dropped.handshake_steps", dropped_steps_},
     };
     for (const auto& [key, count] : facts) {
       if (count > 0) builder_.metadata[key] = std::to_string(count);
     }
+    if (!complete) builder_.add_finding(capture_cut_short_finding(end_reason, source.capture_packets));
+    if (cut_packets_ > 0) builder_.add_finding(snapshot_length_finding(cut_packets_, packets_seen_));
+    if (counts.refused_flows > 0) builder_.add_finding(tcp_flow_limit_finding(counts.refused_flows, kMaxTrackedFlows));
     builder_.source = domain::ProbeSource{std::move(source)};
     return std::move(builder_).finish(diagnose);
   }
@@ -174,17 +171,30 @@ class CaptureReplay {
     return std::string(buffer, at);
   }
 
+  // The channel of a datagram's SSRC in a capture without signalling, so that each stream
+  // is analysed on its own, as if a SETUP had named it.
+  std::uint8_t fallback_channel(std::span<const std::uint8_t> datagram) {
+    const std::uint32_t ssrc = (std::uint32_t{datagram[8]} << 24) | (std::uint32_t{datagram[9]} << 16) |
+                               (std::uint32_t{datagram[10]} << 8) | datagram[11];
+    if (const auto known = fallback_channels_.find(ssrc); known != fallback_channels_.end()) return known->second;
+    const std::size_t k = std::min(fallback_channels_.size(), kMaxFallbackChannels - 1);
+    const auto channel = static_cast<std::uint8_t>(2 * k);
+    if (fallback_channels_.size() < kMaxFallbackChannels) fallback_channels_.emplace(ssrc, channel);
+    return channel;
+  }
+
   void on_udp(const PacketView& packet, double offset, std::int64_t arrival_ms) {
     for (const auto& route : routes_) {
       if (route.server_ip != packet.src_ip || route.client_ip != packet.dst_ip) continue;
       if (packet.dst_port == route.client_rtp_port &&
           (route.server_rtp_port == 0 || route.server_rtp_port == packet.src_port)) {
-        analyze_rtp(route.rtp_channel, packet.payload, offset, arrival_ms);
+        analyze_rtp(route.rtp_channel, packet.payload, offset, arrival_ms, !packet.cut());
         return;
       }
       if (packet.dst_port == route.client_rtcp_port &&
           (route.server_rtcp_port == 0 || route.server_rtcp_port == packet.src_port)) {
-        on_rtcp(route.rtcp_channel, packet.payload, offset);
+        // A compound packet cut short would be read as whole: leave it out.
+        if (!packet.cut()) on_rtcp(route.rtcp_channel, packet.payload, offset);
         return;
       }
     }
@@ -193,7 +203,8 @@ class CaptureReplay {
   void on_tcp(const PacketView& packet, double offset, std::int64_t arrival_ms) {
     const TcpFlow flow{packet.src_ip, packet.src_port, packet.dst_ip, packet.dst_port};
     const bool known = rtsp_flows_.contains(flow) || rtsp_flows_.contains(flow.reversed());
-    reassembly_.feed(flow, packet.payload, known, [&](const StreamUnit& unit) {
+    const TcpSegment segment{packet.payload, packet.tcp_sequence, packet.wire_payload_size};
+    reassembly_.feed(flow, segment, known, [&](const StreamUnit& unit) {
       if (const auto* frame = std::get_if<InterleavedUnit>(&unit)) {
         on_interleaved(*frame, offset, arrival_ms);
       } else {
@@ -206,7 +217,7 @@ class CaptureReplay {
     if (rtcp_channels_.contains(frame.channel)) {
       on_rtcp(frame.channel, frame.payload, offset);
     } else if (rtp_channels_.contains(frame.channel) || frame.channel % 2 == 0) {
-      analyze_rtp(frame.channel, frame.payload, offset, arrival_ms);
+      analyze_rtp(frame.channel, frame.payload, offset, arrival_ms, true);
     }
   }
 
@@ -214,49 +225,13 @@ class CaptureReplay {
     builder_.on_rtcp_packet(media::rtcp::summarize_packet(next_id("rtcp"), channel, bytes), offset);
   }
 
-  void analyze_rtp(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset, std::int64_t arrival_ms) {
-    const auto payload = media::RtpAnalyzer::payload_of(bytes);
-    const bool is_video = analyzer_.channel_is_video(channel);
-    // The summary and the event list are kept from packet to packet, so their texts keep
-    // their storage instead of being allocated and freed for every packet.
+  // `whole`: the capture stored the packet as sent; a cut payload is not depacketized.
+  void analyze_rtp(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset, std::int64_t arrival_ms,
+                   bool whole) {
     const std::string id = next_id("rtp");
-    if (!analyzer_.analyze_packet_into(summary_, id, channel, bytes, arrival_ms, offset_text(offset)).ok()) return;
-    std::vector<media::RtpStreamStats> stats;
-    if (!summary_.events.empty()) {
-      if (auto* carried = std::get_if<media::MediaEvent::StreamStats>(&summary_.events.front().value)) {
-        stats = std::move(carried->streams);
-      }
-    }
-    const bool analysed_video = builder_.on_rtp_packet(summary_, offset, std::move(stats), is_video);
-    if (!payload || payload->empty() || !analysed_video) return;
-
-    const media::MediaTrack* track = analyzer_.channel_track(channel);
-    const std::string_view codec = track ? std::string_view(track->codec) : std::string_view("H264");
-    builder_.accumulate_payload(codec, *payload);
-    const bool h265 = analyzer_.channel_is_h265(channel);
-    register_untracked_payload_type(summary_, codec, h265);
-    if (h265) {
-      h265_.push_packet_into(events_, summary_, *payload);
-    } else {
-      h264_.push_packet_into(events_, summary_, *payload);
-    }
-    for (const auto& event : events_) {
-      if (const auto* unit = event.unit()) builder_.on_media_unit(*unit, offset);
-    }
-  }
-
-  // Video without an SDP track (a capture without signalling, or a channel no SETUP named) is
-  // taken as H.264 for the Annex-B; the depacketizer is told so too, or such a stream would
-  // have no frames at all.
-  void register_untracked_payload_type(const media::RtpPacketSummary& packet, std::string_view codec, bool h265) {
-    if (packet.track_id || registered_payload_types_.contains(packet.payload_type)) return;
-    registered_payload_types_.insert(packet.payload_type);
-    const media::MediaTrack track{"", "video", std::string(codec), std::nullopt, packet.payload_type, std::nullopt, std::nullopt};
-    if (h265) {
-      h265_.register_payload_types({track});
-    } else {
-      h264_.seed_from_sdp({track});
-    }
+    const std::string arrival_text = offset_text(offset);
+    (void)media_.ingest_rtp(builder_, id, channel, bytes, offset, session_build::PacketTime{arrival_ms, arrival_text},
+                            whole);
   }
 
   void on_message(std::span<const std::uint8_t> bytes, const TcpFlow& flow, double offset) {
@@ -335,9 +310,7 @@ class CaptureReplay {
         content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
     if (!tracks.ok()) return;
     builder_.on_sdp_track(*tracks);
-    const auto media_tracks = media_tracks_of(*tracks);
-    h264_.seed_from_sdp(media_tracks);
-    h265_.register_payload_types(media_tracks);
+    media_.learn_tracks(media::media_tracks_of(*tracks));
     for (const auto& track : *tracks) {
       if (track.resolved_control) put_bounded(tracks_by_key_, *track.resolved_control, track, kMaxTrackKeys);
       put_bounded(tracks_by_key_, track.id, track, kMaxTrackKeys);
@@ -395,28 +368,14 @@ class CaptureReplay {
     std::vector<std::pair<media::MediaTrack, std::uint8_t>> table;
     for (const auto& [key, track] : tracks_by_key_) {
       if (const auto bound = channels_by_track_.find(track.id); bound != channels_by_track_.end()) {
-        table.emplace_back(media_track_of(track), bound->second);
+        table.emplace_back(media::media_track_of(track), bound->second);
       }
     }
-    analyzer_.set_tracks(std::move(table));
-  }
-
-  void flush_depacketizers() {
-    const double offset = builder_.latest_offset_ms();
-    for (const auto& event : h264_.flush()) {
-      if (const auto* unit = event.unit()) builder_.on_media_unit(*unit, offset);
-    }
-    for (const auto& event : h265_.flush()) {
-      if (const auto* unit = event.unit()) builder_.on_media_unit(*unit, offset);
-    }
+    media_.analyzer.set_tracks(std::move(table));
   }
 
   SessionBuilder builder_;
-  media::RtpAnalyzer analyzer_;
-  media::H264Depacketizer h264_;
-  media::H265Depacketizer h265_;
-  media::RtpPacketSummary summary_;
-  media::MediaEvents events_;
+  session_build::MediaIngest media_;
   TcpReassembly reassembly_;
   std::optional<std::uint64_t> first_timestamp_us_;
   std::vector<UdpMediaRoute> routes_;
@@ -430,8 +389,9 @@ class CaptureReplay {
   std::unordered_set<TcpFlow, TcpFlowHash> rtsp_flows_;
   std::set<std::uint8_t> rtp_channels_;
   std::set<std::uint8_t> rtcp_channels_;
-  std::set<std::uint8_t> registered_payload_types_;
+  std::map<std::uint32_t, std::uint8_t> fallback_channels_;
   std::uint64_t packets_seen_ = 0;
+  std::uint64_t cut_packets_ = 0;
   std::uint64_t dropped_steps_ = 0;
 };
 
@@ -439,26 +399,25 @@ class CaptureReplay {
 // first walk found neither RTP nor a UDP route.
 template <typename Walk>
 Result<domain::StreamSession> run_replay(const std::string& file_name, const char* format_guess, Walk walk,
-                                         const session_build::DiagnoseFn& diagnose) {
+                                         const std::atomic<bool>* stop, const session_build::DiagnoseFn& diagnose) {
   CaptureReplay replay(file_name);
-  auto walked = walk([&](const PacketView& packet) { replay.on_packet(packet); });
+  ::korvane::pcap::WalkControl control{stop};
+  auto walked = walk([&](const PacketView& packet) { replay.on_packet(packet); }, &control);
+  if (stop && stop->load()) return fail(kReplayStopped);
   if (!walked.ok() && replay.packets_seen() == 0) return fail(walked.error_text());
   if (replay.wants_fallback()) {
-    (void)walk([&](const PacketView& packet) { replay.on_fallback_packet(packet); });
+    ::korvane::pcap::WalkControl second{stop};
+    (void)walk([&](const PacketView& packet) { replay.on_fallback_packet(packet); }, &second);
+    if (stop && stop->load()) return fail(kReplayStopped);
     replay.end_fallback();
   }
   domain::ProbeSource::PacketCapture source;
   source.file_name = file_name;
-  if (walked.ok()) {
-    source.format = ::korvane::pcap::format_text(walked->format);
-    source.capture_packets = walked->packet_count;
-  } else {
-    // The reader stopped early: only the packets read so far are known.
-    source.format = format_guess;
-    source.capture_packets = replay.packets_seen();
-  }
+  // Packet records in both cases: a file cut short counts the whole records it holds.
+  source.capture_packets = control.records;
+  source.format = walked.ok() ? ::korvane::pcap::format_text(walked->format) : format_guess;
   const std::string end_reason = walked.ok() ? "complete" : walked.error_text();
-  return std::move(replay).finish(std::move(source), end_reason, diagnose);
+  return std::move(replay).finish(std::move(source), walked.ok(), end_reason, diagnose);
 }
 
 std::string file_name_of(const std::string& path) {
@@ -474,10 +433,14 @@ Result<domain::StreamSession> replay_capture(const std::string& file_name, std::
                                              const session_build::DiagnoseFn& diagnose) {
   return run_replay(
       file_name, detect_format(bytes),
-      [&](const ::korvane::pcap::PacketVisitor& visitor) { return capture::visit_packets(bytes, visitor); }, diagnose);
+      [&](const ::korvane::pcap::PacketVisitor& visitor, ::korvane::pcap::WalkControl* control) {
+        return capture::visit_packets(bytes, visitor, control);
+      },
+      nullptr, diagnose);
 }
 
-Result<domain::StreamSession> import_capture_file(const std::string& path, const session_build::DiagnoseFn& diagnose) {
+Result<domain::StreamSession> import_capture_file(const std::string& path, const std::atomic<bool>* stop,
+                                                  const session_build::DiagnoseFn& diagnose) {
   std::uint8_t magic[4] = {};
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
     (void)std::fread(magic, 1, sizeof magic, file);
@@ -485,8 +448,10 @@ Result<domain::StreamSession> import_capture_file(const std::string& path, const
   }
   return run_replay(
       file_name_of(path), detect_format(magic),
-      [&](const ::korvane::pcap::PacketVisitor& visitor) { return capture::visit_capture_file(path, visitor); },
-      diagnose);
+      [&](const ::korvane::pcap::PacketVisitor& visitor, ::korvane::pcap::WalkControl* control) {
+        return capture::visit_capture_file(path, visitor, control);
+      },
+      stop, diagnose);
 }
 
 }  // namespace korvane::backend::pcap

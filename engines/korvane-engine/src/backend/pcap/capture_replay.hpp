@@ -7,6 +7,7 @@
 //
 // The file is walked through a memory map, packet by packet, so memory does not grow with its
 // size; a capture without signalling is walked a second time for its RTP.
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,14 +23,19 @@ inline constexpr const char* kFormatKey = "capture.format";
 inline constexpr const char* kPacketCountKey = "capture.packet_count";
 // "complete" for a capture read to its end, else the reader's error text.
 inline constexpr const char* kEndKey = "capture.end";
+// Packets stored shorter than sent (a capture's snapshot length); absent when there are none.
+inline constexpr const char* kCutPacketsKey = "capture.cut_packets";
+
+inline constexpr const char* kReplayStopped = "capture replay stopped";
 
 inline constexpr const char* kReplayTransport = "PCAP Capture Replay";
 inline constexpr const char* kUdpOnlyTransport = "UDP RTP (No RTSP Signaling in PCAP)";
 
 // Fails with "failed to read {path}: {system error}", or with the capture reader's error when
-// not a single packet could be read.
+// not a single packet could be read. Once `stop` is set, the replay ends soon with kReplayStopped.
 Result<domain::StreamSession> import_capture_file(
-    const std::string& path, const session_build::DiagnoseFn& diagnose = session_build::diagnosis_findings);
+    const std::string& path, const std::atomic<bool>* stop = nullptr,
+    const session_build::DiagnoseFn& diagnose = session_build::diagnosis_findings);
 
 // The same over bytes in memory, named `file_name`.
 Result<domain::StreamSession> replay_capture(

@@ -92,8 +92,7 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
 
   leg.builder.on_sdp_track(*tracks);
   const auto media_tracks = media::media_tracks_of(*tracks);
-  (void)leg.h264.seed_from_sdp(media_tracks);
-  leg.h265.register_payload_types(media_tracks);
+  leg.media.learn_tracks(media_tracks);
 
   std::vector<SdpTrack> candidates;
   for (const auto& track : *tracks) {
@@ -132,7 +131,7 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
 
   std::vector<std::pair<media::MediaTrack, std::uint8_t>> channel_tracks;
   for (const auto& entry : set_up) channel_tracks.emplace_back(media::media_track_of(entry.track), entry.channel);
-  leg.analyzer.set_tracks(std::move(channel_tracks));
+  leg.media.analyzer.set_tracks(std::move(channel_tracks));
 
   // PLAY, once more without Range when the camera refuses the range
   const HeaderList play_headers = with_session({{"Range", "npt=0.000-"}}, leg);

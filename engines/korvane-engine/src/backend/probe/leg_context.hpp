@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "auth/connection_auth.hpp"
+#include "backend/session_build/media_ingest.hpp"
 #include "backend/session_build/session_builder.hpp"
-#include "codecs/h264/packetization/h264_depacketizer.hpp"
-#include "codecs/h265/packetization/h265_depacketizer.hpp"
-#include "rtp/rtp_analyzer.hpp"
 #include "transport/frame_reader.hpp"
 
 namespace korvane::backend::probe {
@@ -46,12 +44,8 @@ struct LegContext {
   std::string username;  // empty: no credentials
   std::string password;
   std::string user_agent;
-  media::H264Depacketizer h264;
-  media::H265Depacketizer h265;
-  media::RtpAnalyzer analyzer;
-  // Kept from packet to packet so the per-packet results reuse their storage.
-  media::RtpPacketSummary rtp_summary;
-  media::MediaEvents media_events;
+  // RTP analysis, depacketizers and the per-packet path into the builder.
+  session_build::MediaIngest media;
   std::vector<UdpPair> udp_pairs;
   std::optional<std::string> session_id;
   SteadyClock::time_point leg_start;

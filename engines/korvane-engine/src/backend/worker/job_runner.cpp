@@ -36,7 +36,9 @@ JobServices default_job_services() {
   JobServices services;
   services.probe = [](const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
                       ProgressRoute& progress) { return probe::run_blocking(request, cancel, progress); };
-  services.open_capture = [](const std::filesystem::path& path) { return pcap::import_capture_file(path.string()); };
+  services.open_capture = [](const std::filesystem::path& path, const std::atomic<bool>& cancel) {
+    return pcap::import_capture_file(path.string(), &cancel);
+  };
   services.open_session = [](const std::filesystem::path& path) {
     return domain::session_archive::read_archive(path, session_build::diagnosis_findings);
   };
@@ -64,7 +66,9 @@ void run_job(WorkerCommand command, const std::atomic<bool>& cancel, Sender<Work
           ProgressRoute route(answers, gui, ticket);
           return probe_answer(services.probe(job.request, cancel, route), cancel, ticket);
         } else if constexpr (std::is_same_v<Job, OpenCaptureCommand>) {
-          return session_answer(services.open_capture(job.path), ticket);
+          auto session = services.open_capture(job.path, cancel);
+          if (!session.ok() && cancel.load()) return CancelledEvent{ticket};
+          return session_answer(std::move(session), ticket);
         } else if constexpr (std::is_same_v<Job, OpenSessionCommand>) {
           return session_answer(services.open_session(job.path), ticket);
         } else if constexpr (std::is_same_v<Job, ExportCommand>) {

@@ -24,7 +24,8 @@ struct JobServices {
   std::function<probe::ProbeOutcome(const shell::ProbeRequest&, const std::atomic<bool>& cancel,
                                     ProgressRoute& progress)>
       probe;
-  std::function<Result<domain::StreamSession>(const std::filesystem::path&)> open_capture;
+  std::function<Result<domain::StreamSession>(const std::filesystem::path&, const std::atomic<bool>& cancel)>
+      open_capture;
   std::function<Result<domain::StreamSession>(const std::filesystem::path&)> open_session;
   std::function<Result<ExportOutcome>(ExportKind, const std::filesystem::path&, const domain::StreamSession&,
                                       const domain::StreamSession* baseline)>

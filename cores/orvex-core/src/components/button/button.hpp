@@ -1,0 +1,40 @@
+#pragma once
+// The push button: a rounded rectangle with an optional status dot, leading icon, one-line
+// label, right-aligned shortcut text and trailing icon, coloured by its tone.
+#include <optional>
+#include <string_view>
+
+#include "components/button/metrics.hpp"
+#include "menu/shortcut.hpp"
+#include "theme/tone_colors.hpp"
+#include "toolkit/ui.hpp"
+
+namespace korvane::orvex {
+
+using ButtonTone = ButtonVariant;
+
+struct Button {
+  std::string_view label{};
+  float min_width = 0.0f;  // 0: no minimum; ignored with fill_width
+  std::optional<KeyboardShortcut> shortcut{};
+  Sense interaction = Sense::click_sense();
+  std::optional<std::uint8_t> leading_icon{};
+  std::optional<std::uint8_t> trailing_icon{};
+  std::optional<Tone> dot{};
+  ButtonTone tone = ButtonTone::Secondary;
+  SizeVariant size = SizeVariant::Default;
+  bool selected = false;
+  bool fill_width = false;
+};
+
+namespace button {
+// The widths the content needs, from the measured label and shortcut.
+float content_width(const Button& button, const ButtonMetrics& metrics, float label_width, float shortcut_width);
+// The outer width: never narrower than tall; a NaN on either side of a comparison yields the other.
+float outer_width(const Button& button, const ButtonMetrics& metrics, float content_width, float available_width);
+WidgetAccessInfo make_widget_info(const Button& button, bool enabled);
+Response show(Ui& ui, const Button& button);
+inline Response ui(Ui& region, const Button& button) { return show(region, button); }
+}  // namespace button
+
+}  // namespace korvane::orvex

@@ -1,0 +1,44 @@
+#include "runner/native_runner.hpp"
+
+#include "accessibility/access_bridge.hpp"
+#include "runner/gl_view.hpp"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+namespace korvane::platform {
+
+void prepare_qt_platform() {
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(3, 3);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  QSurfaceFormat::setDefaultFormat(format);
+  AccessBridge::install_factory();
+}
+
+Result<void> run_native_window(const WindowOptions& options, AppFactory factory) {
+  prepare_qt_platform();
+  // QApplication keeps references to both for its whole life.
+  std::string program = options.application_name.empty() ? std::string("korvane") : options.application_name;
+  int argc = 1;
+  char* argv[] = {program.data(), nullptr};
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QString::fromStdString(options.application_name));
+  QApplication::setApplicationDisplayName(QString::fromStdString(options.application_name));
+  if (!options.application_id.empty()) {
+    QGuiApplication::setDesktopFileName(QString::fromStdString(options.application_id));
+  }
+
+  std::optional<std::string> failure;
+  {
+    GlView view(options, std::move(factory));
+    view.show();
+    QApplication::exec();
+    failure = view.failure();
+  }
+  if (failure) return fail(*failure);
+  return {};
+}
+
+}  // namespace korvane::platform

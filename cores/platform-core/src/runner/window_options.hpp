@@ -1,0 +1,31 @@
+#pragma once
+// What the native runner needs to open the program's window. The shell fills it; every
+// field has a neutral default so that tests can open a plain window.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvane::platform {
+
+struct LogicalSize {
+  int width = 0;
+  int height = 0;
+};
+
+struct WindowOptions {
+  std::string title;
+  // Shown by the desktop as the program's name; also the Qt application name.
+  std::string application_name;
+  // Reverse-DNS id that the desktop matches against the program's .desktop file.
+  std::string application_id;
+  LogicalSize inner_size{1024, 720};
+  LogicalSize min_inner_size{0, 0};
+  // Off: no system title bar or frame; the program draws its own chrome.
+  bool decorations = true;
+  // A PNG image; empty, or bytes that do not decode, leave the window without an icon.
+  std::vector<std::uint8_t> icon_png;
+  // Centred on the primary screen when first shown.
+  bool centred = true;
+};
+
+}  // namespace korvane::platform

@@ -1,0 +1,60 @@
+// The scene read the way a screen reader reads it: over AT-SPI, from another process.
+#include "support/child_process.hpp"
+#include "support/test_scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace korvane::platform::testing {
+namespace {
+
+std::string read_tree() {
+  const ChildResult child = run_child_with_event_loop(
+      {"/usr/bin/python3", KORVANE_TEST_DIR "/tests/gui/support/atspi_tree.py", std::to_string(::getpid())});
+  EXPECT_EQ(child.exit_code, 0) << child.err;
+  return child.out;
+}
+
+TEST(Accessibility, ButtonRoleNameAndToggleStateReachAtSpi) {
+  SceneState state;
+  state.follow_on = true;
+  auto view = open_scene_window(state);
+  ASSERT_NE(view, nullptr);
+  const std::string tree = read_tree();
+  EXPECT_NE(tree.find("frame|Korvane test scene||"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("\n  push button|Probe||enabled,focusable,sensitive|"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("\n  push button|Follow||checked,enabled,focusable,pressed,sensitive|"),
+            std::string::npos)
+      << tree;
+
+  // The next frame reports the toggle off; a client asking again sees it.
+  state.follow_on = false;
+  const auto drawn = view->frames_drawn();
+  view->repaint()->request_repaint();
+  ASSERT_TRUE(wait_until([&] { return view->frames_drawn() > drawn; }));
+  const std::string after = read_tree();
+  EXPECT_NE(after.find("\n  push button|Follow||enabled,focusable,sensitive|"), std::string::npos) << after;
+}
+
+TEST(Accessibility, NodeRectanglesAreOnScreenInsideTheWindow) {
+  SceneState state;
+  auto view = open_scene_window(state);
+  ASSERT_NE(view, nullptr);
+  const std::string tree = read_tree();
+  const QRect window(view->mapToGlobal(QPoint(0, 0)), view->size());
+  const auto line_start = tree.find("\n  push button|Probe|");
+  ASSERT_NE(line_start, std::string::npos) << tree;
+  const auto line_end = tree.find('\n', line_start + 1);
+  const std::string line = tree.substr(line_start + 1, line_end - line_start - 1);
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(line.substr(line.rfind('|') + 1).c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4) << line;
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+  EXPECT_TRUE(window.contains(QRect(x, y, w, h))) << line;
+}
+
+}  // namespace
+}  // namespace korvane::platform::testing

@@ -1,0 +1,102 @@
+#include "backend/session_build/media_ingest.hpp"
+
+#include <utility>
+
+#include "codecs/static_payload_types.hpp"
+
+namespace korvane::backend::session_build {
+namespace {
+
+using media::VideoCodecGuess;
+
+bool is_static_audio(std::uint8_t payload_type) {
+  const auto assigned = media::static_payload_type(payload_type);
+  return assigned && assigned->media == media::StaticMedia::Audio;
+}
+
+}  // namespace
+
+void MediaIngest::learn_tracks(const std::vector<media::MediaTrack>& tracks) {
+  (void)h264.seed_from_sdp(tracks);
+  h265.register_payload_types(tracks);
+}
+
+bool MediaIngest::ingest_rtp(SessionBuilder& builder, std::string_view packet_id, std::uint8_t channel,
+                             media::ByteView packet, double offset_ms, std::optional<PacketTime> time,
+                             bool payload_whole) {
+  // A view into the packet, which outlives this call: no copy per packet.
+  const auto payload = media::RtpAnalyzer::payload_of(packet);
+  const auto analysed = time ? analyzer.analyze_packet_into(summary_, packet_id, channel, packet, time->unix_ms,
+                                                            time->captured_at)
+                             : analyzer.analyze_packet_now_into(summary_, packet_id, channel, packet);
+  if (!analysed.ok()) return false;
+
+  const media::MediaTrack* track = analyzer.channel_track(channel);
+  const bool is_video = track ? analyzer.channel_is_video(channel) : !is_static_audio(summary_.payload_type);
+  // The summary already carries every stream's statistics: hand those over, not a second copy.
+  std::vector<media::RtpStreamStats> stats;
+  if (!summary_.events.empty()) {
+    if (auto* carried = std::get_if<media::MediaEvent::StreamStats>(&summary_.events.front().value)) {
+      stats = std::move(carried->streams);
+    }
+  }
+  const bool analysed_video = builder.on_rtp_packet(summary_, offset_ms, std::move(stats), is_video);
+  if (!payload || !analysed_video || !payload_whole) return true;
+
+  std::optional<VideoCodecGuess> codec;
+  if (track) {
+    codec = analyzer.channel_is_h265(channel) ? VideoCodecGuess::H265 : VideoCodecGuess::H264;
+  } else {
+    codec = video_codec(channel, summary_.payload_type, *payload);
+    if (!codec) return true;
+    register_untracked(*codec, summary_.payload_type);
+  }
+  const std::string_view codec_text =
+      track ? std::string_view(track->codec) : (*codec == VideoCodecGuess::H265 ? "H265" : "H264");
+  builder.accumulate_payload(codec_text, *payload);
+  if (*codec == VideoCodecGuess::H265) {
+    h265.push_packet_into(events_, summary_, *payload);
+  } else {
+    h264.push_packet_into(events_, summary_, *payload);
+  }
+  deliver_units(builder, events_, offset_ms);
+  return true;
+}
+
+void MediaIngest::flush(SessionBuilder& builder, double offset_ms) {
+  deliver_units(builder, h264.flush(), offset_ms);
+  deliver_units(builder, h265.flush(), offset_ms);
+}
+
+std::optional<VideoCodecGuess> MediaIngest::video_codec(std::uint8_t channel, std::uint8_t payload_type,
+                                                        media::ByteView payload) {
+  // H.264 and H.265 always travel with a dynamic payload type.
+  if (!media::is_dynamic_payload_type(payload_type)) return std::nullopt;
+  Untracked& state = untracked_[channel];
+  if (!state.codec) state.codec = media::guess_codec_from_payload(payload);
+  return state.codec;
+}
+
+// A stream without an SDP track still has to reach its depacketizer, which takes only the
+// payload types it was told of.
+void MediaIngest::register_untracked(VideoCodecGuess codec, std::uint8_t payload_type) {
+  media::PayloadTypes& registered = codec == VideoCodecGuess::H265 ? untracked_h265_types_ : untracked_h264_types_;
+  if (registered.contains(payload_type)) return;
+  registered.add(payload_type);
+  const std::vector<media::MediaTrack> track{
+      media::MediaTrack{"", "video", codec == VideoCodecGuess::H265 ? "H265" : "H264", std::nullopt, payload_type,
+                        std::nullopt, std::nullopt}};
+  if (codec == VideoCodecGuess::H265) {
+    h265.register_payload_types(track);
+  } else {
+    (void)h264.seed_from_sdp(track);
+  }
+}
+
+void MediaIngest::deliver_units(SessionBuilder& builder, const media::MediaEvents& events, double offset_ms) {
+  for (const auto& event : events) {
+    if (const auto* unit = event.unit()) builder.on_media_unit(*unit, offset_ms);
+  }
+}
+
+}  // namespace korvane::backend::session_build
