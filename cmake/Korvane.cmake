@@ -10,6 +10,11 @@ endif()
 if(KORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 reports uninitialized reads inside libstdc++ (std::regex, std::function) that the
+    # address sanitizer's instrumentation makes up; the optimised build keeps the warning.
+    list(APPEND KORVANE_WARNINGS -Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(KORVANE_FUZZ)
@@ -36,8 +41,10 @@ function(korvane_library target)
 endfunction()
 
 # korvane_test(<target> SOURCES ... [DEPS ...] [LABELS ...])
-# LABELS: "live" for tests that start real peers on loopback, "slow" for long ones.
-# The sanitizer build runs every test that is not labelled live.
+# LABELS: "live" for tests that start real peers on loopback, "gui" for tests that open real
+# windows (they need an X display and a D-Bus session bus; scripts/test.sh provides both).
+# Live and gui tests run one at a time, alone: a peer that encodes in real time or a window
+# that paints must not compete for the CPU with other tests. Unit tests run in parallel.
 function(korvane_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT (KORVANE_TESTS OR KORVANE_SANITIZE))
@@ -45,7 +52,7 @@ function(korvane_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} korvane_testing GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVANE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
@@ -53,31 +60,36 @@ function(korvane_test target)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
+  set(serial FALSE)
+  if("live" IN_LIST labels OR "gui" IN_LIST labels)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" RUN_SERIAL ${serial} TIMEOUT 300)
 endfunction()
 
-# korvane_fuzz(<name> SOURCE <file> DEPS ... CORPUS <dir> [RUNS n])
-# Builds a libFuzzer target and registers a bounded run over its committed seed corpus.
+# korvane_fuzz(<name> SOURCE <file> DEPS ... CORPUS <dir>)
+# Builds a libFuzzer target and registers a run that first replays every committed seed, then
+# fuzzes for KORVANE_FUZZ_SECONDS: a time budget, so a slow target cannot stretch the run.
+set(KORVANE_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz test fuzzes after replaying its seeds")
 function(korvane_fuzz name)
-  cmake_parse_arguments(ARG "" "SOURCE;CORPUS;RUNS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
   if(NOT KORVANE_FUZZ)
     return()
-  endif()
-  if(NOT ARG_RUNS)
-    set(ARG_RUNS 20000)
   endif()
   add_executable(fuzz_${name} ${ARG_SOURCE})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzz_targets fuzz_${name})
   # libFuzzer writes new inputs into its first corpus folder: give it a scratch one in the
   # build tree so the committed seeds stay as they are.
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/corpus-${name}")
   file(MAKE_DIRECTORY "${scratch}")
   add_test(NAME fuzz.${name}
-    COMMAND fuzz_${name} -runs=${ARG_RUNS} -max_len=65536 -rss_limit_mb=2048 ${scratch} ${ARG_CORPUS})
+    COMMAND fuzz_${name} -max_total_time=${KORVANE_FUZZ_SECONDS} -max_len=65536 -rss_limit_mb=2048
+            ${scratch} ${ARG_CORPUS})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
 endfunction()
 

@@ -45,21 +45,51 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Fonts used by the PDF report. The metrics the report relies on match exactly these files.
+# ---- Fonts -----------------------------------------------------------------------------------
+# The report and the UI rely on the metrics of exactly these files, so each is pinned by version
+# and checked by its SHA-256; a font that cannot be had stops the set-up here, with the reason.
 FONT_DIR="$ROOT/third_party/fonts"
+INTER_VERSION="4.0.2"
+INTER_WOFF2_SHA256="8af7bd5b545567adffb3dfceb5bedb353a522d7bf1b3a2b8af7b6064156babc0"
 INTER="$FONT_DIR/InterVariable.ttf"
+INTER_SHA256="b67bc3c58b87a4dbb07257374d878047c31b3065fe9fd386a753698837a96bb2"
 NOTO_SRC="/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 NOTO="$FONT_DIR/NotoSansCJK-Regular.ttc"
-mkdir -p "$FONT_DIR"
-if [ ! -s "$INTER" ]; then
-  echo "setup: fetching Inter 4.0"
+
+fail() {
+  echo "setup: $*" >&2
+  exit 1
+}
+
+has_sha256() {  # file expected-digest
+  [ -s "$1" ] && [ "$(sha256sum "$1" | cut -d' ' -f1)" = "$2" ]
+}
+
+fetch_inter() {
+  echo "setup: fetching Inter $INTER_VERSION (npm package inter-ui)"
+  local tmp woff2
   tmp="$(mktemp -d)"
-  (cd "$tmp" && npm pack --silent inter-ui@4.0 >/dev/null 2>&1 && tar -xzf inter-ui-*.tgz)
-  cp "$tmp/package/variable/InterVariable.woff2" "$FONT_DIR/InterVariable.woff2"
-  (cd "$FONT_DIR" && woff2_decompress InterVariable.woff2 >/dev/null)
-  rm -rf "$tmp" "$FONT_DIR/InterVariable.woff2"
-fi
+  trap 'rm -rf "$tmp"' EXIT
+  # npm's own errors (network, registry, version) stay visible.
+  (cd "$tmp" && npm pack --loglevel=error "inter-ui@$INTER_VERSION" >/dev/null) ||
+    fail "could not fetch the Inter font: 'npm pack inter-ui@$INTER_VERSION' failed (see npm's message above)"
+  tar -xzf "$tmp/inter-ui-$INTER_VERSION.tgz" -C "$tmp" package/variable/InterVariable.woff2 ||
+    fail "the npm package inter-ui@$INTER_VERSION holds no variable/InterVariable.woff2"
+  woff2="$tmp/package/variable/InterVariable.woff2"
+  has_sha256 "$woff2" "$INTER_WOFF2_SHA256" ||
+    fail "InterVariable.woff2 from inter-ui@$INTER_VERSION does not have the expected SHA-256 $INTER_WOFF2_SHA256"
+  woff2_decompress "$woff2" >/dev/null || fail "woff2_decompress could not unpack InterVariable.woff2"
+  has_sha256 "${woff2%.woff2}.ttf" "$INTER_SHA256" ||
+    fail "InterVariable.ttf unpacked from inter-ui@$INTER_VERSION does not have the expected SHA-256 $INTER_SHA256"
+  mv "${woff2%.woff2}.ttf" "$INTER"
+  rm -rf "$tmp"
+  trap - EXIT
+}
+
+mkdir -p "$FONT_DIR"
+if ! has_sha256 "$INTER" "$INTER_SHA256"; then fetch_inter; fi
 if [ ! -s "$NOTO" ]; then
+  [ -s "$NOTO_SRC" ] || fail "$NOTO_SRC is missing: install the Debian package fonts-noto-cjk"
   cp "$NOTO_SRC" "$NOTO"
 fi
 

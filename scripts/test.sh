@@ -1,30 +1,102 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite:
-#   1. the release build with every test (live tests start real peers on 127.0.0.1),
-#   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#   3. every fuzz target for a bounded number of runs over its seed corpus (clang, libFuzzer).
+# Builds and runs the whole test suite, in three build trees:
+#   1. release   the program and the benchmarks, built with optimisation (benchmarks are built
+#                so they keep compiling; speed is measured apart, on a quiet machine),
+#   2. sanitize  every test (unit, live and gui) under AddressSanitizer and
+#                UndefinedBehaviorSanitizer, inside a virtual X display and a D-Bus session bus;
+#                unit tests run in parallel, live and gui tests one at a time,
+#   3. fuzz      every libFuzzer target (clang): all committed seeds, then a fixed time of fuzzing.
+# A failing test stage does not hide the next ones: every stage runs, and the script ends with
+# the list of failed stages and status 1. Each stage prints its start time and duration.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
 cd "$ROOT"
 
+failed=()
+timings=()
+stage_started=0
+stage_cpu_started=0
+current_stage=""
+times_file="$(mktemp)"
+trap 'rm -f "$times_file"' EXIT
+
+# Sets cpu_so_far to the CPU seconds used by every finished child of this script. `times` has to
+# run in this shell itself (in a subshell it would count only the subshell's children).
+cpu_so_far=0
+note_cpu_so_far() {
+  times >"$times_file"
+  cpu_so_far=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' \
+    "$times_file")
+}
+
+begin_stage() {
+  current_stage="$1"
+  stage_started=$SECONDS
+  note_cpu_so_far
+  stage_cpu_started=$cpu_so_far
+  echo "== $current_stage ($(date -u +%H:%M:%S))"
+}
+
+# Wall time, and CPU time, which does not depend on what else loads the machine.
+end_stage() {
+  local seconds=$((SECONDS - stage_started))
+  note_cpu_so_far
+  local cpu=$((cpu_so_far - stage_cpu_started))
+  timings+=("$(printf '%-16s %5d s wall %6d s CPU' "$current_stage" "$seconds" "$cpu")")
+  echo "== $current_stage took ${seconds} s (${cpu} s CPU)"
+}
+
+# Runs a test command; a failure is recorded and the script goes on.
+run_tests() {
+  if ! "$@"; then failed+=("$current_stage"); fi
+}
+
+begin_stage "setup"
 bash scripts/setup.sh
+end_stage
 
-echo "== release build and tests ($(date -u +%H:%M:%S))"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_BENCH=ON >/dev/null
+begin_stage "release build"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKORVANE_TESTS=OFF -DKORVANE_BENCH=ON >/dev/null
 cmake --build build/release -j "$JOBS"
-ctest --test-dir build/release -j "$JOBS" --output-on-failure
+end_stage
 
-echo "== sanitizer build and unit tests ($(date -u +%H:%M:%S))"
+# Line tables (-g1) are enough for the sanitizers' stack traces and keep compiling and linking
+# much cheaper than full debug information.
+begin_stage "sanitize build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build build/asan -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan -j "$JOBS" -LE live --output-on-failure
+end_stage
 
-echo "== fuzz targets ($(date -u +%H:%M:%S))"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+begin_stage "sanitize tests"
+# Leaks inside third-party libraries (Qt, Mesa, fontconfig, GLib, D-Bus) are theirs; ours are not
+# suppressed.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$ROOT/tools/testing/lsan_suppressions.txt:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run_tests xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
+  ctest --test-dir build/asan -j "$JOBS" --output-on-failure
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+end_stage
+
+begin_stage "fuzz build"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$JOBS"
-ctest --test-dir build/fuzz -j "$JOBS" -L fuzz --output-on-failure
+cmake --build build/fuzz -j "$JOBS" --target fuzz_targets
+end_stage
+
+begin_stage "fuzz runs"
+run_tests ctest --test-dir build/fuzz -j "$JOBS" -L fuzz --output-on-failure
+end_stage
+
+echo "== stage times (total $SECONDS s)"
+printf '   %s\n' "${timings[@]}"
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "== FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "== all stages passed"

@@ -2,7 +2,6 @@
 // written to a temporary folder), and its slowest piece, the PDF of the field sample, alone.
 // Run it pinned to one core, e.g. `taskset -c 2 bench_acceptance_run`.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
@@ -11,32 +10,13 @@
 #include "backend/acceptance/acceptance_smoke.hpp"
 #include "backend/export/pdf_report.hpp"
 #include "domain/samples/sample_sessions.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "bench-acceptance-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 void BM_AcceptanceRun(benchmark::State& state) {
-  ScratchFolder folder;
-  if (folder.path().empty()) {
+  const korvane::testing::TempFolder folder("korvane-bench-acceptance");
+  if (!folder.ok()) {
     state.SkipWithError("no temporary folder");
     return;
   }

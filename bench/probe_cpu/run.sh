@@ -10,7 +10,7 @@ ninja -C "$build" bench_probe_cpu >/dev/null
 work=$(mktemp -d)
 trap 'kill "$camera" 2>/dev/null || true; cat "$work/camera.err" >&2; rm -rf "$work"' EXIT
 
-/usr/bin/python3 "$root/engines/korvane-engine/tests/live/probe_peers.py" camera \
+/usr/bin/python3 "$root/tools/testing/gst_rtsp_server.py" \
   --size 1920x1080 --fps 25 --bitrate 4000 --gop 50 --pattern snow --shared --lifetime 90 \
   < /dev/null > "$work/camera.out" 2> "$work/camera.err" &
 camera=$!

@@ -6,11 +6,15 @@ Listens on 127.0.0.1 only and serves live test patterns:
   /h265  H.265 video (x265enc)
   /av    H.264 video plus a PCMU audio track
   /av-pcma  H.264 video plus a PCMA (G.711 A-law) audio track
+The picture size, frame rate, bit rate, key-frame interval and pattern are options; the
+defaults are light, so several servers run side by side on a two-core machine.
 
 The first line on stdout is "PORT <n>" once the server accepts connections,
-so a test can start it with --port 0 and read the port it got. Everything
-else goes to stderr. The server stops on SIGTERM or SIGINT, when its parent
-dies, and in any case after --lifetime seconds, so no test can leave it behind.
+so a test can start it with --port 0 and read the port it got. A line "sessions"
+on stdin is answered with "SESSIONS <n>", the number of RTSP sessions the server
+still holds. Everything else goes to stderr. The server stops on SIGTERM or SIGINT,
+when its parent dies, and in any case after --lifetime seconds, so no test can
+leave it behind.
 
 Run it with /usr/bin/python3: it needs the system's gi bindings.
 
@@ -22,6 +26,7 @@ process only by its owner.
 import argparse
 import ctypes
 import os
+import re
 import signal
 import sys
 
@@ -36,21 +41,6 @@ LOOPBACK = "127.0.0.1"
 ROLE = "tester"
 PASSWORD_VARIABLE = "KORVANE_TEST_RTSP_PASSWORD"
 
-# Light settings so several servers run side by side on a two-core machine.
-VIDEO_SOURCE = (
-    "videotestsrc is-live=true pattern=ball "
-    "! video/x-raw,width=320,height=240,framerate=15/1"
-)
-H264_VIDEO = (
-    VIDEO_SOURCE + " ! x264enc tune=zerolatency speed-preset=ultrafast bitrate=256 "
-    "key-int-max=30 threads=1 ! video/x-h264,profile=constrained-baseline "
-    "! rtph264pay name=pay0 pt=96 config-interval=1"
-)
-H265_VIDEO = (
-    VIDEO_SOURCE + " ! x265enc tune=zerolatency speed-preset=ultrafast bitrate=256 "
-    "key-int-max=30 option-string=pools=1:frame-threads=1 "
-    "! rtph265pay name=pay0 pt=96 config-interval=1"
-)
 PCMU_AUDIO = (
     "audiotestsrc is-live=true wave=sine "
     "! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0"
@@ -61,12 +51,23 @@ PCMA_AUDIO = (
     "! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8"
 )
 
-MOUNTS = {
-    "/h264": "( " + H264_VIDEO + " )",
-    "/h265": "( " + H265_VIDEO + " )",
-    "/av": "( " + H264_VIDEO + " " + PCMU_AUDIO + " )",
-    "/av-pcma": "( " + H264_VIDEO + " " + PCMA_AUDIO + " )",
-}
+
+def mounts(args):
+    width, height = args.size.split("x")
+    source = ("videotestsrc is-live=true pattern=%s ! video/x-raw,width=%s,height=%s,framerate=%d/1"
+              % (args.pattern, width, height, args.fps))
+    h264 = ("%s ! x264enc tune=zerolatency speed-preset=ultrafast bitrate=%d key-int-max=%d threads=1 "
+            "! video/x-h264,profile=constrained-baseline ! rtph264pay name=pay0 pt=96 config-interval=1"
+            % (source, args.bitrate, args.gop))
+    h265 = ("%s ! x265enc tune=zerolatency speed-preset=ultrafast bitrate=%d key-int-max=%d "
+            "option-string=pools=1:frame-threads=1 ! rtph265pay name=pay0 pt=96 config-interval=1"
+            % (source, args.bitrate, args.gop))
+    return {
+        "/h264": "( " + h264 + " )",
+        "/h265": "( " + h265 + " )",
+        "/av": "( " + h264 + " " + PCMU_AUDIO + " )",
+        "/av-pcma": "( " + h264 + " " + PCMA_AUDIO + " )",
+    }
 
 
 def parse_arguments(argv):
@@ -79,6 +80,16 @@ def parse_arguments(argv):
     parser.add_argument("--password", default=os.environ.get(PASSWORD_VARIABLE, ""),
                         help="password for basic or digest (default: $%s)" % PASSWORD_VARIABLE)
     parser.add_argument("--realm", default="korvane-test", help="authentication realm")
+    parser.add_argument("--protocols", choices=("all", "tcp", "udp"), default="all",
+                        help="lower transports offered: TCP and UDP (default), TCP only or UDP only")
+    parser.add_argument("--size", default="320x240", help="picture size (default: 320x240)")
+    parser.add_argument("--fps", type=int, default=15, help="frames per second (default: 15)")
+    parser.add_argument("--bitrate", type=int, default=256, help="video kbit/s (default: 256)")
+    parser.add_argument("--gop", type=int, default=30, help="frames between key frames (default: 30)")
+    parser.add_argument("--pattern", default="ball",
+                        help="videotestsrc pattern (default: ball; snow fills the bit rate)")
+    parser.add_argument("--shared", action="store_true",
+                        help="one encoder for every client instead of one each")
     parser.add_argument("--lifetime", type=float, default=120.0,
                         help="seconds after which the server stops by itself (default: 120)")
     args = parser.parse_args(argv)
@@ -88,6 +99,8 @@ def parse_arguments(argv):
         parser.error("--lifetime must be positive")
     if args.auth != "none" and not args.user:
         parser.error("--auth %s needs --user" % args.auth)
+    if not re.fullmatch(r"[1-9][0-9]*x[1-9][0-9]*", args.size):
+        parser.error("--size must look like 320x240")
     return args
 
 
@@ -117,16 +130,36 @@ def make_auth(args):
     return auth
 
 
-def make_factory(launch, with_auth):
+def make_factory(launch, args, with_auth):
     factory = GstRtspServer.RTSPMediaFactory()
     factory.set_launch(launch)
-    factory.set_protocols(GstRtsp.RTSPLowerTrans.TCP | GstRtsp.RTSPLowerTrans.UDP)
+    protocols = {
+        "all": GstRtsp.RTSPLowerTrans.TCP | GstRtsp.RTSPLowerTrans.UDP,
+        "tcp": GstRtsp.RTSPLowerTrans.TCP,
+        "udp": GstRtsp.RTSPLowerTrans.UDP,
+    }[args.protocols]
+    factory.set_protocols(protocols)
+    factory.set_shared(args.shared)
     if with_auth:
         role = Gst.Structure.new_from_string(
             "%s, media.factory.access=(boolean)true, media.factory.construct=(boolean)true"
             % ROLE)
         factory.add_role_from_structure(role)
     return factory
+
+
+def answer_questions(pool):
+    """Answers "sessions" lines on stdin until stdin ends."""
+    def on_stdin(channel, condition):
+        line = sys.stdin.readline()
+        if not line:
+            return GLib.SOURCE_REMOVE
+        if line.strip() == "sessions":
+            pool.cleanup()
+            print("SESSIONS %d" % pool.get_n_sessions(), flush=True)
+        return GLib.SOURCE_CONTINUE
+
+    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP, on_stdin)
 
 
 def main(argv):
@@ -140,9 +173,9 @@ def main(argv):
     auth = make_auth(args)
     if auth is not None:
         server.set_auth(auth)
-    mounts = server.get_mount_points()
-    for path, launch in MOUNTS.items():
-        mounts.add_factory(path, make_factory(launch, auth is not None))
+    mount_points = server.get_mount_points()
+    for path, launch in mounts(args).items():
+        mount_points.add_factory(path, make_factory(launch, args, auth is not None))
 
     loop = GLib.MainLoop()
     if server.attach(None) == 0:
@@ -157,6 +190,7 @@ def main(argv):
     GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGTERM, stop, "SIGTERM")
     GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGINT, stop, "SIGINT")
     GLib.timeout_add(int(args.lifetime * 1000), stop, "lifetime over")
+    answer_questions(server.get_session_pool())
 
     print("PORT %d" % server.get_bound_port(), flush=True)
     loop.run()

@@ -6,17 +6,42 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "report/code_points.hpp"
 #include "report/report_document.hpp"
-#include "support/run_tool.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::pdf::report {
 namespace {
 
-using korvane::pdf::testing::run_tool;
-using korvane::pdf::testing::TempFile;
+using korvane::testing::ProcessRun;
+using korvane::testing::StandardError;
+
+// Runs a checking tool (qpdf, poppler) with its messages in its output.
+ProcessRun run_tool(std::vector<std::string> argv) {
+  return korvane::testing::run_process(std::move(argv), {.standard_error = StandardError::merge});
+}
+
+// A file in a temporary folder of its own.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& name) : path_((folder_ / name).string()) {}
+  const std::string& path() const { return path_; }
+  void write(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
+  std::string read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  korvane::testing::TempFolder folder_{"korvane-pdf"};
+  std::string path_;
+};
 
 std::string render_to(const TempFile& file, ReportDocument doc) {
   auto pdf = std::move(doc).render();
@@ -43,13 +68,13 @@ TEST(PdfTools, QpdfFindsAValidFileWithAnXrefStreamAndNoObjectStreams) {
   const std::string pdf = render_to(file, sample_document());
   EXPECT_EQ(pdf.rfind("%PDF-1.5", 0), 0u);
   const auto check = run_tool({"qpdf", "--check", file.path()});
-  EXPECT_EQ(check.exit_code, 0) << check.out;
-  EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
 
   const auto xref = run_tool({"qpdf", "--show-xref", file.path()});
-  EXPECT_EQ(xref.exit_code, 0);
-  EXPECT_NE(xref.out.find("uncompressed"), std::string::npos);
-  EXPECT_EQ(xref.out.find("compressed; stream"), std::string::npos) << xref.out;  // no object streams
+  EXPECT_EQ(xref.status, 0);
+  EXPECT_NE(xref.output.find("uncompressed"), std::string::npos);
+  EXPECT_EQ(xref.output.find("compressed; stream"), std::string::npos) << xref.output;  // no object streams
   EXPECT_NE(pdf.find("/Type /XRef"), std::string::npos);
   EXPECT_EQ(pdf.find("/ObjStm"), std::string::npos);
   EXPECT_EQ(pdf.find("\nxref\n"), std::string::npos);
@@ -60,15 +85,15 @@ TEST(PdfTools, PdfinfoShowsTheThreeInfoEntriesA4PagesAndNoDates) {
   const TempFile file("info.pdf");
   render_to(file, sample_document());
   const auto info = run_tool({"pdfinfo", file.path()});
-  ASSERT_EQ(info.exit_code, 0) << info.out;
-  EXPECT_TRUE(std::regex_search(info.out, std::regex("Title: +Camera report \xE2\x80\x94 front door\n"))) << info.out;
-  EXPECT_TRUE(std::regex_search(info.out, std::regex("Creator: +pdf-core\n")));
-  EXPECT_TRUE(std::regex_search(info.out, std::regex("Producer: +pdf-core report builder\n")));
-  EXPECT_TRUE(std::regex_search(info.out, std::regex("Page size: +595 x 842 pts \\(A4\\)")));
-  EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages: +[2-9]\n"))) << info.out;
-  EXPECT_TRUE(std::regex_search(info.out, std::regex("PDF version: +1.5")));
+  ASSERT_EQ(info.status, 0) << info.output;
+  EXPECT_TRUE(std::regex_search(info.output, std::regex("Title: +Camera report \xE2\x80\x94 front door\n"))) << info.output;
+  EXPECT_TRUE(std::regex_search(info.output, std::regex("Creator: +pdf-core\n")));
+  EXPECT_TRUE(std::regex_search(info.output, std::regex("Producer: +pdf-core report builder\n")));
+  EXPECT_TRUE(std::regex_search(info.output, std::regex("Page size: +595 x 842 pts \\(A4\\)")));
+  EXPECT_TRUE(std::regex_search(info.output, std::regex("Pages: +[2-9]\n"))) << info.output;
+  EXPECT_TRUE(std::regex_search(info.output, std::regex("PDF version: +1.5")));
   for (const char* absent : {"CreationDate", "ModDate", "Author", "Subject"}) {
-    EXPECT_EQ(info.out.find(absent), std::string::npos) << absent;
+    EXPECT_EQ(info.output.find(absent), std::string::npos) << absent;
   }
 }
 
@@ -76,11 +101,11 @@ TEST(PdfTools, PdffontsListsBothSubsetFontsEmbeddedWithToUnicode) {
   const TempFile file("fonts.pdf");
   render_to(file, sample_document());
   const auto fonts = run_tool({"pdffonts", file.path()});
-  ASSERT_EQ(fonts.exit_code, 0) << fonts.out;
-  EXPECT_TRUE(std::regex_search(fonts.out, std::regex("[A-Z]{6}\\+Inter +CID TrueType +Custom +yes yes yes"))) << fonts.out;
-  EXPECT_TRUE(std::regex_search(fonts.out,
+  ASSERT_EQ(fonts.status, 0) << fonts.output;
+  EXPECT_TRUE(std::regex_search(fonts.output, std::regex("[A-Z]{6}\\+Inter +CID TrueType +Custom +yes yes yes"))) << fonts.output;
+  EXPECT_TRUE(std::regex_search(fonts.output,
                                 std::regex("[A-Z]{6}\\+NotoSansCJKsc-Regular +CID Type 0C +Custom +yes yes yes")))
-      << fonts.out;
+      << fonts.output;
 }
 
 TEST(PdfTools, LatinOnlyReportEmbedsOneFont) {
@@ -89,19 +114,19 @@ TEST(PdfTools, LatinOnlyReportEmbedsOneFont) {
   doc.paragraph("plain text");
   render_to(file, std::move(doc));
   const auto fonts = run_tool({"pdffonts", file.path()});
-  EXPECT_NE(fonts.out.find("+Inter"), std::string::npos);
-  EXPECT_EQ(fonts.out.find("NotoSans"), std::string::npos);
-  EXPECT_EQ(run_tool({"qpdf", "--check", file.path()}).exit_code, 0);
+  EXPECT_NE(fonts.output.find("+Inter"), std::string::npos);
+  EXPECT_EQ(fonts.output.find("NotoSans"), std::string::npos);
+  EXPECT_EQ(run_tool({"qpdf", "--check", file.path()}).status, 0);
 }
 
 TEST(PdfTools, TextRoundTripsThroughPdftotext) {
   const TempFile file("text.pdf");
   render_to(file, sample_document());
   const auto text = run_tool({"pdftotext", "-enc", "UTF-8", file.path(), "-"});
-  ASSERT_EQ(text.exit_code, 0) << text.out;
+  ASSERT_EQ(text.status, 0) << text.output;
   for (const char* expected : {"Camera report \xE2\x80\x94 front door", "Abc\xE4\xB8\xAD\xE6\x96\x87" "d",
                                "rtsp://192.0.2.10/stream1", "1920\xC3\x97" "1080 \xC2\xB7 30 fps", "119"}) {
-    EXPECT_NE(text.out.find(expected), std::string::npos) << expected;
+    EXPECT_NE(text.output.find(expected), std::string::npos) << expected;
   }
 }
 
@@ -204,7 +229,7 @@ TEST(PdfTools, PopplerDrawsTheFontsOwnCjkGlyphs) {
   const TempFile image("cjk-page.pgm");
   const std::string prefix = image.path().substr(0, image.path().size() - 4);
   const auto drawn_page = run_tool({"pdftoppm", "-r", std::to_string(kDpi), "-gray", "-singlefile", pdf.path(), prefix});
-  ASSERT_EQ(drawn_page.exit_code, 0) << drawn_page.out;
+  ASSERT_EQ(drawn_page.status, 0) << drawn_page.output;
   const Gray page = read_pgm(image.read());
   ASSERT_GT(page.width, 0);
 

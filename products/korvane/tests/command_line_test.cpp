@@ -8,13 +8,19 @@
 #include <fstream>
 #include <sstream>
 
-#include "run_program.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::run_korvane;
+
+// Runs the built program, with its standard output and standard error apart.
+korvane::testing::ProcessRun run_korvane(std::vector<std::string> args) {
+  args.insert(args.begin(), KORVANE_BINARY);
+  return korvane::testing::run_process(std::move(args), {.standard_error = korvane::testing::StandardError::capture});
+}
 
 constexpr std::string_view kNoWindowError =
     "Error: \"Korvane could not start: this build has no window yet; use --acceptance-smoke, --version or "
@@ -104,11 +110,9 @@ TEST(MainErrorExit, AnswerThatCannotBeWrittenIsAnError) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvane-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.ok());
+    dir_ = folder_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -117,29 +121,30 @@ class ProgramTest : public ::testing::Test {
     return out;
   }
 
+  korvane::testing::TempFolder folder_{"korvane-cli"};
   fs::path dir_;
 };
 
 TEST_F(ProgramTest, VersionAndHelpPrintTheirTexts) {
   const auto version = run_korvane({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "korvane 1.0.8\n");
-  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.output, "korvane 1.0.8\n");
+  EXPECT_EQ(version.errors, "");
 
   const auto help = run_korvane({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out,
+  EXPECT_EQ(help.output,
             "Korvane\n\nUsage: korvane [<rtsp://url> | <capture.pcap|.pcapng|.kvsession> | "
             "--acceptance-smoke --output-dir <dir> | --version | --help]\n");
-  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.errors, "");
 }
 
 TEST_F(ProgramTest, AcceptanceSmokeWritesTheSetAndPrintsTheReport) {
   const auto run = run_korvane({"--acceptance-smoke", "--output-dir", dir_.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, read(dir_ / "report.json") + "\n");
-  EXPECT_THAT(run.out, ::testing::HasSubstr("\"verdict_boundary\": \"TRANSPORT\",\n  \"findings\": 3,\n"
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, read(dir_ / "report.json") + "\n");
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"verdict_boundary\": \"TRANSPORT\",\n  \"findings\": 3,\n"
                                             "  \"access_units\": 64,"));
   EXPECT_EQ(names(), (std::vector<std::string>{"diagnosis.html", "diagnosis.json", "diagnosis.md", "diagnosis.pdf",
                                                "report.json", "sample.kvsession"}));
@@ -147,8 +152,8 @@ TEST_F(ProgramTest, AcceptanceSmokeWritesTheSetAndPrintsTheReport) {
   // A second run replaces every file.
   fs::resize_file(dir_ / "diagnosis.pdf", 0);
   const auto again = run_korvane({"--acceptance-smoke", "--output-dir", dir_.string()});
-  EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(again.out, run.out);
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(again.output, run.output);
   EXPECT_GT(fs::file_size(dir_ / "diagnosis.pdf"), 0u);
 }
 
@@ -180,8 +185,8 @@ TEST_F(ProgramTest, FailuresGiveOneErrorLineAndStatusOne) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const auto run = run_korvane(c.args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, c.err);
   }
   // The read-only run stopped after the JSON report and left the rest alone.
   EXPECT_EQ(names(), (std::vector<std::string>{"diagnosis.json", "diagnosis.md"}));

@@ -29,21 +29,21 @@
 #include "auth/challenge.hpp"
 #include "auth/connection_auth.hpp"
 #include "common/base64.hpp"
-#include "gst_server.hpp"
 #include "message/header_list.hpp"
 #include "message/request.hpp"
 #include "message/response.hpp"
 #include "message/transcript.hpp"
 #include "model/sanitized_url.hpp"
 #include "sdp/sdp_tracks.hpp"
+#include "testing/rtsp_camera.hpp"
 #include "transport/frame_reader.hpp"
 #include "transport/transport_header.hpp"
 
 namespace korvane::rtsp {
 namespace {
 
-using korvane::testing::GstAuth;
-using korvane::testing::GstServer;
+using korvane::testing::CameraAuth;
+using korvane::testing::RtspCamera;
 
 constexpr std::string_view kUser = "korvane";
 constexpr std::string_view kCanaryPassword = "Canary-5b81e7-not-for-records";
@@ -244,7 +244,7 @@ asio::awaitable<void> run_session(std::uint16_t port, std::string url_with_crede
   log.finished = true;
 }
 
-SessionLog drive_session(const GstServer& server, const std::string& path) {
+SessionLog drive_session(const RtspCamera& server, const std::string& path) {
   SessionLog log;
   const std::string url = "rtsp://" + std::string(kUser) + ":" + std::string(kCanaryPassword) +
                           "@127.0.0.1:" + std::to_string(server.port()) + path;
@@ -285,7 +285,7 @@ std::vector<std::string> record_texts(const wire::RtspMessageSummary& record) {
 class RtspSessionLive : public ::testing::TestWithParam<LiveCase> {
  protected:
   void SetUp() override {
-    if (auto missing = korvane::testing::gst_rtsp_server_missing()) {
+    if (auto missing = korvane::testing::rtsp_camera_missing()) {
       GTEST_SKIP() << *missing;
     }
   }
@@ -293,9 +293,9 @@ class RtspSessionLive : public ::testing::TestWithParam<LiveCase> {
 
 TEST_P(RtspSessionLive, DigestSessionOverInterleavedTcp) {
   const LiveCase& live = GetParam();
-  const auto server = GstServer::start({.auth = GstAuth::digest,
-                                        .user = std::string(kUser),
-                                        .password = std::string(kCanaryPassword)});
+  const RtspCamera server({.auth = CameraAuth::digest,
+                           .user = std::string(kUser),
+                           .password = std::string(kCanaryPassword)});
   ASSERT_TRUE(server.ok()) << server.error();
 
   const SessionLog log = drive_session(server, live.path);

@@ -14,12 +14,13 @@
 #include "common/result.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/stream_session.hpp"
+#include "korvane_version.hpp"
 
 namespace korvane::domain::session_archive {
 
 inline constexpr std::uint32_t kFormatVersion = 2;
 inline constexpr std::string_view kProduct = "korvane";
-inline constexpr std::string_view kProductVersion = "1.0.8";
+inline constexpr std::string_view kProductVersion = korvane::kVersion;
 // Sessions hold at most 16 MiB of Annex-B (about 22 MiB as Base64) beside their records;
 // anything far beyond that is not an archive this program wrote, and is refused unread.
 inline constexpr std::uint64_t kMaxArchiveBytes = 512ull * 1024 * 1024;

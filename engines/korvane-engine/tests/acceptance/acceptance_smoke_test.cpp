@@ -16,7 +16,8 @@
 #include "backend/export/markdown_report.hpp"
 #include "backend/export/pdf_report.hpp"
 #include "domain/samples/sample_sessions.hpp"
-#include "run_tool.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::backend::acceptance {
 namespace {
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-using testing::run_tool;
+using korvane::testing::run_process;
 
 constexpr std::string_view kExpectedReport =
     "{\n"
@@ -57,11 +58,9 @@ std::string read(const fs::path& path) {
 class AcceptanceSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "acceptance-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.ok());
+    dir_ = folder_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -70,6 +69,7 @@ class AcceptanceSmokeTest : public ::testing::Test {
     return out;
   }
 
+  korvane::testing::TempFolder folder_{"korvane-acceptance"};
   fs::path dir_;
 };
 
@@ -173,11 +173,11 @@ TEST_F(AcceptanceSmokeTest, ThePdfPassesTheOutsideReaders) {
   EXPECT_THAT(bytes, HasSubstr("/Type /XRef"));
   EXPECT_THAT(bytes, Not(HasSubstr("/ObjStm")));
 
-  const auto check = run_tool({"qpdf", "--check", pdf_path});
+  const auto check = run_process({"qpdf", "--check", pdf_path});
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_THAT(check.output, HasSubstr("No syntax or stream encoding errors found"));
 
-  const auto info = run_tool({"pdfinfo", pdf_path});
+  const auto info = run_process({"pdfinfo", pdf_path});
   ASSERT_EQ(info.status, 0) << info.output;
   EXPECT_THAT(info.output, HasSubstr("Title:           Korvane Proof Report — "));
   EXPECT_THAT(info.output, HasSubstr("Creator:         pdf-core\n"));
@@ -186,11 +186,11 @@ TEST_F(AcceptanceSmokeTest, ThePdfPassesTheOutsideReaders) {
   EXPECT_THAT(info.output, Not(HasSubstr("CreationDate")));
   EXPECT_THAT(info.output, Not(HasSubstr("ModDate")));
 
-  const auto fonts = run_tool({"pdffonts", pdf_path});
+  const auto fonts = run_process({"pdffonts", pdf_path});
   ASSERT_EQ(fonts.status, 0) << fonts.output;
   EXPECT_THAT(fonts.output, ::testing::ContainsRegex("[A-Z]{6}\\+Inter[^ ]* +CID TrueType +[^ ]+ +yes +yes +yes"));
 
-  const auto text = run_tool({"pdftotext", "-enc", "UTF-8", pdf_path, "-"});
+  const auto text = run_process({"pdftotext", "-enc", "UTF-8", pdf_path, "-"});
   ASSERT_EQ(text.status, 0) << text.output;
   EXPECT_THAT(text.output, HasSubstr("Executive Diagnostic Verdict"));
   EXPECT_THAT(text.output, HasSubstr("UDP media blocked — TCP interleaved succeeds"));

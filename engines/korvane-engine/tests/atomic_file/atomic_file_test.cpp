@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/atomic_file/temp_file.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::backend::atomic_file {
 namespace {
@@ -23,14 +24,13 @@ namespace fs = std::filesystem;
 class AtomicFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.ok());
+    dir_ = folder_.path();
   }
+  // Some tests make the folder read-only; the folder's owner removes it afterwards.
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
   }
 
   static std::string read(const fs::path& path) {
@@ -53,6 +53,7 @@ class AtomicFileTest : public ::testing::Test {
     return out;
   }
 
+  korvane::testing::TempFolder folder_{"korvane-atomic-file"};
   fs::path dir_;
 };
 

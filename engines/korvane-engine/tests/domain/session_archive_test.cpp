@@ -9,10 +9,11 @@
 #include <fstream>
 #include <thread>
 
-#include "../json/python_json_check.hpp"
 #include "common/base64.hpp"
 #include "domain/session_json.hpp"
 #include "sample_session.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::domain::session_archive {
 namespace {
@@ -30,11 +31,9 @@ std::vector<DiagnosticFinding> fake_diagnose(const StreamSession& session) {
 class ArchiveFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("korvane-archive-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    ASSERT_TRUE(folder_.ok());
+    dir_ = folder_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path write_file(const std::string& name, std::string_view content) {
     const fs::path path = dir_ / name;
@@ -46,6 +45,7 @@ class ArchiveFiles : public ::testing::Test {
     return read_archive(write_file(name, content), fake_diagnose, testing::fixed_clock());
   }
 
+  korvane::testing::TempFolder folder_{"korvane-archive"};
   fs::path dir_;
 };
 
@@ -270,7 +270,7 @@ TEST_F(ArchiveFiles, PythonAcceptsTheWrittenArchives) {
       write_file("c.kvsession", archive_of(non_finite)).string(),
       std::string(KORVANE_TEST_DIR) + "/tests/fixtures/session/full_session.kvsession",
   };
-  const auto run = json::testing::run_python(
+  const auto run = korvane::testing::run_python(
       "import json, sys\n"
       "for p in sys.argv[1:]:\n"
       "    d = json.load(open(p, encoding='utf-8'))\n"

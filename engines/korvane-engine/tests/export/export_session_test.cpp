@@ -14,7 +14,8 @@
 #include "domain/samples/sample_sessions.hpp"
 #include "domain/session_archive.hpp"
 #include "hostile_session.hpp"
-#include "process.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::backend::exports {
 namespace {
@@ -25,11 +26,9 @@ using domain::StreamSession;
 class ExportSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "export-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(folder_.ok());
+    dir_ = folder_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,6 +43,7 @@ class ExportSessionTest : public ::testing::Test {
     return out;
   }
 
+  korvane::testing::TempFolder folder_{"korvane-export"};
   fs::path dir_;
   const StreamSession field_ = domain::samples::field_sample();
   const StreamSession baseline_ = domain::samples::baseline_sample();
@@ -104,7 +104,7 @@ TEST_F(ExportSessionTest, FieldSampleAnnexBIsTheCapturedStreamAndFfprobeReadsIt)
   const auto bytes = read(path);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), domain::samples::sample_annex_b());
   EXPECT_FALSE(outcome->warning);
-  const auto probe = testing::run_process({"ffprobe", "-v", "error", "-f", "h264", "-show_entries",
+  const auto probe = korvane::testing::run_process({"ffprobe", "-v", "error", "-f", "h264", "-show_entries",
                                            "stream=codec_name,profile,width,height", "-of", "csv=p=0", path.string()});
   EXPECT_EQ(probe.status, 0);
   EXPECT_EQ(probe.output, "h264,High,1920,1080\n");

@@ -9,13 +9,13 @@
 #include "domain/samples/sample_sessions.hpp"
 #include "domain/session_archive.hpp"
 #include "hostile_session.hpp"
-#include "process.hpp"
+#include "testing/process.hpp"
 
 namespace korvane::backend::exports {
 namespace {
 
 using domain::StreamSession;
-using testing::run_python;
+using korvane::testing::run_python;
 
 // The value of a top-level key of a pretty document, as written.
 std::string top_level_value(const std::string& doc, std::string_view key, std::string_view next_key) {

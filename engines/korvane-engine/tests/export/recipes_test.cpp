@@ -5,15 +5,15 @@
 
 #include "domain/samples/sample_sessions.hpp"
 #include "model/sanitized_url.hpp"
-#include "process.hpp"
 #include "shell_split.hpp"
+#include "testing/process.hpp"
 
 namespace korvane::backend::exports {
 namespace {
 
 using domain::ProbeSource;
 using domain::StreamSession;
-using testing::run_python;
+using korvane::testing::run_python;
 using testing::split_as_bash_would;
 
 constexpr std::string_view kFieldUrl = "rtsp://<USER>:<PASS>@ipcam.example.com:554/Streaming/Channels/101";

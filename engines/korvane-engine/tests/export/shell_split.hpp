@@ -3,12 +3,12 @@
 // pasted, inside an empty scratch folder, with the outside tools replaced by functions
 // that print their arguments. Whatever the command would smuggle in (a $(...) or a
 // backticked "touch") would leave a file in that folder.
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "process.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::backend::exports::testing {
 
@@ -19,9 +19,9 @@ struct ShellSplit {
 };
 
 inline ShellSplit split_as_bash_would(const std::string& command) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "recipe-shell-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  const std::filesystem::path dir = pattern;
+  const korvane::testing::TempFolder scratch("korvane-recipe-shell");
+  if (!scratch.ok()) return {};
+  const std::filesystem::path& dir = scratch.path();
   static const std::string kHarness =
       "cd \"$1\" || exit 90\n"
       "show() { printf '%s\\0' \"$@\"; }\n"
@@ -30,7 +30,7 @@ inline ShellSplit split_as_bash_would(const std::string& command) {
       "python3() { show \"OPENCV_FFMPEG_CAPTURE_OPTIONS=$OPENCV_FFMPEG_CAPTURE_OPTIONS\" \"$@\"; }\n"
       "gst-launch-1.0() { show \"$@\"; }\n"
       "eval \"$2\"\n";
-  const ProcessRun run = run_process({"/bin/bash", "--norc", "--noprofile", "-c", kHarness, "bash", dir.string(), command});
+  const auto run = korvane::testing::run_process({"/bin/bash", "--norc", "--noprofile", "-c", kHarness, "bash", dir.string(), command});
   ShellSplit split;
   split.status = run.status;
   std::size_t start = 0;
@@ -41,7 +41,6 @@ inline ShellSplit split_as_bash_would(const std::string& command) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     split.files_left.push_back(entry.path().filename().string());
   }
-  std::filesystem::remove_all(dir);
   return split;
 }
 

@@ -1,4 +1,6 @@
 #include "json/pretty_writer.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <limits>
 #include <random>
 
-#include "python_json_check.hpp"
 
 namespace korvane::json {
 namespace {
@@ -131,7 +132,9 @@ TEST(PrettyWriterFloat, AgreesWithPythonOnRandomDoubles) {
     w.end_array();
   }
   w.end_array();
-  const auto path = std::filesystem::temp_directory_path() / ("korvane-floats-" + std::to_string(::getpid()) + ".json");
+  const korvane::testing::TempFolder folder("korvane-floats");
+  ASSERT_TRUE(folder.ok());
+  const auto path = folder / "floats.json";
   std::ofstream(path, std::ios::binary) << w.text();
   const char* script = R"(
 import decimal, json, struct, sys
@@ -147,8 +150,7 @@ for (value, bits), text in zip(rows, texts):
 print('checked', len(rows), 'bad', bad)
 sys.exit(1 if bad else 0)
 )";
-  const auto run = testing::run_python(script, {path.string()});
-  std::filesystem::remove(path);
+  const auto run = korvane::testing::run_python(script, {path.string()});
   EXPECT_EQ(run.status, 0) << run.output;
 }
 

@@ -10,9 +10,10 @@
 #include <fstream>
 #include <regex>
 
-#include "../export/process.hpp"
 #include "backend/export/html_report.hpp"
 #include "domain/samples/sample_sessions.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::backend::exports {
 namespace {
@@ -69,12 +70,8 @@ class ChromiumHtmlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kChromium)) GTEST_SKIP() << "chromium is not installed";
-    std::string pattern = (fs::temp_directory_path() / "html-report-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    ASSERT_TRUE(folder_.ok());
+    dir_ = folder_.path();
   }
 
   // The DOM after load, from a fresh profile each time.
@@ -82,12 +79,12 @@ class ChromiumHtmlTest : public ::testing::Test {
     const fs::path file = dir_ / name;
     std::ofstream(file, std::ios::binary) << page;
     const fs::path profile = dir_ / (name + ".profile");
-    const auto run = testing::run_process({kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+    const auto run = korvane::testing::run_process({kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                                            "--no-first-run", "--disable-background-networking",
                                            "--disable-component-update", "--disable-sync",
                                            "--user-data-dir=" + profile.string(), "--window-size=" + window,
                                            "--dump-dom", "file://" + file.string()},
-                                          /*quiet=*/true);
+                                          {.standard_error = korvane::testing::StandardError::discard});
     EXPECT_EQ(run.status, 0);
     return run.output;
   }
@@ -104,6 +101,7 @@ class ChromiumHtmlTest : public ::testing::Test {
     return match[1];
   }
 
+  korvane::testing::TempFolder folder_{"korvane-html-report"};
   fs::path dir_;
 };
 

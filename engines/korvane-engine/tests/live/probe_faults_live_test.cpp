@@ -6,7 +6,7 @@
 
 #include "../probe/probe_harness.hpp"
 #include "backend/probe/capture_window.hpp"
-#include "probe_peers.hpp"
+#include "testing/rtsp_camera.hpp"
 
 namespace korvane::testing {
 namespace {
@@ -14,9 +14,8 @@ namespace {
 using backend::shell::TransportPreference;
 
 TEST(ProbeLiveFaults, A1080pStreamAt8MbitOverUdpArrivesWhole) {
-  ProbePeer camera({"camera", "--size", "1920x1080", "--fps", "25", "--bitrate", "8000", "--gop", "25", "--pattern",
-                    "snow"});
-  ASSERT_NE(camera.port(), 0);
+  RtspCamera camera({.gop_frames = 25, .size = "1920x1080", .fps = 25, .bitrate_kbits = 8000, .pattern = "snow"});
+  ASSERT_TRUE(camera.ok()) << camera.error();
   auto request = request_for(camera.url("/h264"), TransportPreference::Udp);
   request.connect_timeout_ms = 5000;
   request.probe_duration_secs = 10;
@@ -34,8 +33,8 @@ TEST(ProbeLiveFaults, A1080pStreamAt8MbitOverUdpArrivesWhole) {
 TEST(ProbeLiveFaults, ACameraThatAllowsUdpOnlyWinsOverUdpInAutoDual) {
   // One shared media: GStreamer still holds it for the TCP leg refused with 461 (no TEARDOWN
   // follows a failed handshake) and answers the UDP leg's DESCRIBE with 503 for a moment.
-  ProbePeer camera({"camera", "--protocols", "udp", "--shared"});
-  ASSERT_NE(camera.port(), 0);
+  RtspCamera camera({.udp_only = true, .shared = true});
+  ASSERT_TRUE(camera.ok()) << camera.error();
   auto request = request_for(camera.url("/h264"), TransportPreference::AutoDual);
   request.connect_timeout_ms = 5000;
   request.probe_duration_secs = 4;

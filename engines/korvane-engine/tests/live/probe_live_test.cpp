@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "../probe/probe_harness.hpp"
-#include "probe_peers.hpp"
+#include "testing/rtsp_camera.hpp"
 
 namespace korvane::testing {
 namespace {
@@ -16,6 +16,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr const char* kCanary = "Live-canary-5521";
+constexpr int kGopFrames = 10;
+constexpr std::uint16_t kLegWindowSecs = 8;
 
 struct LiveCase {
   std::string name;
@@ -36,9 +38,9 @@ void expect_media(const domain::StreamSession& session) {
   }
   EXPECT_TRUE(first_rtp);
   EXPECT_TRUE(first_idr);
-  // The camera encodes 15 frames a second with a key frame every 10 frames.
+  // The camera encodes 15 frames a second with a key frame every kGopFrames frames.
   ASSERT_TRUE(session.video_spec.gop_frames);
-  EXPECT_EQ(*session.video_spec.gop_frames, 10u);
+  EXPECT_EQ(*session.video_spec.gop_frames, static_cast<std::uint64_t>(kGopFrames));
   ASSERT_TRUE(session.video_spec.fps_estimate);
   EXPECT_NEAR(*session.video_spec.fps_estimate, 15.0, 0.5);
   EXPECT_TRUE(session.auth_used);
@@ -51,13 +53,15 @@ void expect_no_canary(const domain::StreamSession& session) {
 
 TEST_P(ProbeLive, DigestCameraDeliversMediaOverEachTransport) {
   const auto& c = GetParam();
-  ProbePeer camera({"camera", "--user", "admin", "--password", kCanary});
-  ASSERT_NE(camera.port(), 0);
+  RtspCamera camera({.auth = CameraAuth::digest, .user = "admin", .password = kCanary, .gop_frames = kGopFrames});
+  ASSERT_TRUE(camera.ok()) << camera.error();
   auto request = request_for(camera.url(c.path), c.transport);
   request.username = "admin";
   request.password = kCanary;
   request.connect_timeout_ms = 5000;
-  request.probe_duration_secs = c.transport == TransportPreference::AutoDual ? 6 : 3;
+  // The camera encodes in real time, and starting its encoder (x265 above all) takes a loaded
+  // machine a while: each leg's window leaves room for several GOPs after a slow start.
+  request.probe_duration_secs = c.transport == TransportPreference::AutoDual ? 2 * kLegWindowSecs : kLegWindowSecs;
   ProgressLog progress;
   std::atomic<bool> cancel{false};
   auto outcome = backend::probe::run_blocking(request, cancel, progress.route);
@@ -77,7 +81,7 @@ TEST_P(ProbeLive, DigestCameraDeliversMediaOverEachTransport) {
   // TEARDOWN went out: the camera holds no session any more (it may take it a moment to
   // read the request the probe did not wait to see answered).
   std::optional<int> held = camera.sessions();
-  for (int i = 0; i < 20 && held != 0; ++i) {
+  for (int i = 0; i < 50 && held != 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     held = camera.sessions();
   }
@@ -102,8 +106,8 @@ const domain::DiagnosticFinding* leg_finding(const domain::StreamSession& sessio
 }
 
 TEST(ProbeLiveTransports, ACameraThatAllowsTcpOnlyFailsTheUdpSetup) {
-  ProbePeer camera({"camera", "--protocols", "tcp"});
-  ASSERT_NE(camera.port(), 0);
+  RtspCamera camera({.tcp_only = true});
+  ASSERT_TRUE(camera.ok()) << camera.error();
   auto request = request_for(camera.url("/h264"), TransportPreference::AutoDual);
   request.probe_duration_secs = 2;
   ProgressLog progress;
@@ -120,10 +124,10 @@ TEST(ProbeLiveTransports, ACameraThatAllowsTcpOnlyFailsTheUdpSetup) {
 }
 
 TEST(ProbeLiveTransports, UdpMediaSentIntoABlackHoleGivesNoRtpAfterPlay) {
-  ProbePeer camera({"camera"});
-  ASSERT_NE(camera.port(), 0);
-  ProbePeer proxy({"proxy", "--target", std::to_string(camera.port())});
-  ASSERT_NE(proxy.port(), 0);
+  RtspCamera camera;
+  ASSERT_TRUE(camera.ok()) << camera.error();
+  BlackHoleProxy proxy(camera.port());
+  ASSERT_TRUE(proxy.ok()) << proxy.error();
   auto request = request_for(proxy.url("/h264"), TransportPreference::Udp);
   request.probe_duration_secs = 2;
   ProgressLog progress;

@@ -3,29 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "backend/pcap/capture_replay.hpp"
+#include "testing/process.hpp"
 
 namespace korvane::backend::pcap {
 namespace {
 
 std::string fixture(const std::string& name) { return std::string(KORVANE_TEST_DIR) + "/tests/fixtures/replay/" + name; }
 
-// Test oracle only: the arguments are fixed texts of this file.
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-  return out;
+// What an oracle (tshark, ffprobe) prints; its complaints about the cut-off last packet are not
+// what is checked.
+std::string run(std::vector<std::string> argv) {
+  return korvane::testing::run_process(std::move(argv), {.standard_error = korvane::testing::StandardError::discard})
+      .output;
 }
 
 std::size_t count_values(const std::string& tshark_fields) {
@@ -63,16 +59,18 @@ TEST_P(FixtureReplay, MatchesTsharkAndFfprobe) {
 
   std::string decode = e.decode_as;
   if (const auto at = decode.find("{port}"); at != std::string::npos) {
-    const std::string port = run("tshark -r '" + path +
-                                 "' -Y 'tcp.flags.syn==1 && tcp.flags.ack==0' -T fields -e tcp.dstport -c 1 2>/dev/null");
+    const std::string port =
+        run({"tshark", "-r", path, "-Y", "tcp.flags.syn==1 && tcp.flags.ack==0", "-T", "fields", "-e", "tcp.dstport", "-c", "1"});
     decode.replace(at, 6, port.substr(0, port.find('\n')));
   }
-  const std::string tshark = "tshark -r '" + path + "' " + decode + " ";
-  const auto rtp = count_values(run(tshark + "-Y '" + e.rtp_filter + "' -T fields -e rtp.seq 2>/dev/null"));
+  const auto tshark = [&](const std::string& filter, const std::string& field) {
+    return count_values(run({"tshark", "-r", path, "-d", decode, "-Y", filter, "-T", "fields", "-e", field}));
+  };
+  const auto rtp = tshark(e.rtp_filter, "rtp.seq");
   // One row per compound RTCP packet, as the replay keeps them (tshark lists each part's type).
-  const auto rtcp = count_values(run(tshark + "-Y '" + e.rtcp_filter + "' -T fields -e frame.number 2>/dev/null"));
-  const auto rtsp = count_values(run(tshark + "-Y 'rtsp.request or rtsp.response' -T fields -e frame.number 2>/dev/null"));
-  const auto responses = count_values(run(tshark + "-Y 'rtsp.response' -T fields -e frame.number 2>/dev/null"));
+  const auto rtcp = tshark(e.rtcp_filter, "frame.number");
+  const auto rtsp = tshark("rtsp.request or rtsp.response", "frame.number");
+  const auto responses = tshark("rtsp.response", "frame.number");
   EXPECT_GT(rtp, 20u);
   EXPECT_EQ(session.rtp_packets.size(), rtp);
   EXPECT_EQ(session.rtcp_packets.size(), rtcp);
@@ -95,9 +93,8 @@ TEST_P(FixtureReplay, MatchesTsharkAndFfprobe) {
   const std::string annex_b = ::testing::TempDir() + "/replay_" + e.session_id + ".bin";
   std::ofstream(annex_b, std::ios::binary)
       .write(reinterpret_cast<const char*>(session.annex_b.data()), static_cast<std::streamsize>(session.annex_b.size()));
-  const std::string probe = run(std::string("ffprobe -v error -f ") + e.annex_b_codec +
-                                " -count_frames -select_streams v:0 -show_entries stream=width,height,nb_read_frames"
-                                " -of csv=p=0 '" + annex_b + "'");
+  const std::string probe = run({"ffprobe", "-v", "error", "-f", e.annex_b_codec, "-count_frames", "-select_streams",
+                                 "v:0", "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", annex_b});
   // The capture stops inside the last frame, which the decoder may drop.
   int width = 0, height = 0, frames = 0;
   ASSERT_EQ(std::sscanf(probe.c_str(), "%d,%d,%d", &width, &height, &frames), 3) << probe;
@@ -111,15 +108,15 @@ TEST_P(FixtureReplay, MatchesTsharkAndFfprobe) {
 INSTANTIATE_TEST_SUITE_P(
     Captures, FixtureReplay,
     ::testing::Values(
-        Expected{"h264_tcp.pcap", "pcap-h264-tcp-pcap", "-d tcp.port=={port},rtsp", "rtp", "rtcp", 1,
+        Expected{"h264_tcp.pcap", "pcap-h264-tcp-pcap", "tcp.port=={port},rtsp", "rtp", "rtcp", 1,
                  "RTP/AVP/TCP;unicast;interleaved=0-1", "H264", "h264"},
-        Expected{"h265_tcp.pcap", "pcap-h265-tcp-pcap", "-d tcp.port=={port},rtsp", "rtp", "rtcp", 1,
+        Expected{"h265_tcp.pcap", "pcap-h265-tcp-pcap", "tcp.port=={port},rtsp", "rtp", "rtcp", 1,
                  "RTP/AVP/TCP;unicast;interleaved=0-1", "H265", "hevc"},
-        Expected{"av_udp.pcapng", "pcap-av-udp-pcapng", "-d tcp.port=={port},rtsp",
+        Expected{"av_udp.pcapng", "pcap-av-udp-pcapng", "tcp.port=={port},rtsp",
                  "rtp && udp.dstport >= 40000 && udp.dstport <= 40999",
                  "rtcp && udp.dstport >= 40000 && udp.dstport <= 40999", 2, "RTP/AVP;unicast;client_port=", "H264",
                  "h264"},
-        Expected{"rtp_udp_only.pcap", "pcap-rtp-udp-only-pcap", "-d udp.port==47000,rtp", "rtp", "rtcp && !rtcp", 0,
+        Expected{"rtp_udp_only.pcap", "pcap-rtp-udp-only-pcap", "udp.port==47000,rtp", "rtp", "rtcp && !rtcp", 0,
                  "UDP RTP (No RTSP Signaling in PCAP)", "H264", "h264"}),
     [](const auto& info) {
       std::string name = std::string(info.param.session_id).substr(5);

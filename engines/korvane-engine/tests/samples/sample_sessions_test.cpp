@@ -1,11 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +9,8 @@
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/samples/sample_constants.hpp"
 #include "domain/samples/sample_sessions.hpp"
-
-extern char** environ;
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::domain::samples {
 namespace {
@@ -237,46 +232,20 @@ TEST(SampleSessions, AnnexBLayout) {
   EXPECT_EQ(field_sample().annex_b, bytes);
 }
 
-// Runs a program with a fixed argument vector and returns what it wrote to stdout.
-std::string run_and_capture(std::vector<std::string> args) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  // The slices are filler; the decoder's complaints about them are not what is checked.
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  std::string out;
-  char buffer[4096];
-  ssize_t n = 0;
-  while (spawned == 0 && (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-  close(pipe_fds[0]);
-  if (spawned == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  return out;
-}
-
 TEST(SampleSessions, FfprobeReadsTheAnnexB) {
-  const auto dir = std::filesystem::temp_directory_path() / ("korvane-sample-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const korvane::testing::TempFolder dir("korvane-sample");
+  ASSERT_TRUE(dir.ok());
   const auto file = dir / "sample.h264";
   {
     const auto bytes = sample_annex_b();
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  const std::string report = run_and_capture({"ffprobe", "-v", "error", "-f", "h264", "-show_streams", file.string()});
-  std::filesystem::remove_all(dir);
+  // The slices are filler; the decoder's complaints about them are not what is checked.
+  const std::string report =
+      korvane::testing::run_process({"ffprobe", "-v", "error", "-f", "h264", "-show_streams", file.string()},
+                                    {.standard_error = korvane::testing::StandardError::discard})
+          .output;
   EXPECT_THAT(report, HasSubstr("codec_name=h264"));
   EXPECT_THAT(report, HasSubstr("profile=High"));
   EXPECT_THAT(report, HasSubstr("width=1920"));

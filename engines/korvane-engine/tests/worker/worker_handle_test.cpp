@@ -1,20 +1,43 @@
 #include "backend/worker/worker_handle.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "backend/worker/job_runner.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::backend::worker {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Set once by the work itself (a job that has started); the test waits for it.
+class Signal {
+ public:
+  void set() {
+    std::lock_guard lock(mutex_);
+    set_ = true;
+    changed_.notify_all();
+  }
+  // True once set; false if that does not happen within a bound no healthy run comes near.
+  bool wait() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 20s, [&] { return set_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
 
 struct CountingGui : GuiContext {
   std::atomic<int> repaints{0};
@@ -43,18 +66,28 @@ ExportCommand export_job(std::uint64_t job) {
                        JobTicket{1, job}};
 }
 
+// What a stoppable probe lets the test see and hold.
+struct ProbeWatch {
+  Signal started;                                         // the probe is running
+  std::atomic<const std::atomic<bool>*> cancel{nullptr};  // its Stop flag, while it runs
+  std::shared_future<void> wind_down;                     // after Stop, awaited if valid
+  std::atomic<bool> finished{false};
+};
+
 // A probe that reports progress until Stop, then answers as a stopped probe does.
-JobServices stoppable_probe_services(std::atomic<bool>* finished = nullptr,
-                                     std::chrono::milliseconds linger = 0ms) {
+JobServices stoppable_probe_services(std::shared_ptr<ProbeWatch> watch = std::make_shared<ProbeWatch>()) {
   JobServices services = default_job_services();
-  services.probe = [finished, linger](const shell::ProbeRequest&, const std::atomic<bool>& cancel,
-                                      ProgressRoute& progress) -> probe::ProbeOutcome {
+  services.probe = [watch](const shell::ProbeRequest&, const std::atomic<bool>& cancel,
+                           ProgressRoute& progress) -> probe::ProbeOutcome {
+    watch->cancel = &cancel;
+    watch->started.set();
     while (!cancel.load()) {
       progress.report({"Capturing media (0 RTP pkts)...", 0, 0.5f, 2});
       std::this_thread::sleep_for(2ms);
     }
-    std::this_thread::sleep_for(linger);
-    if (finished) finished->store(true);
+    if (watch->wind_down.valid()) watch->wind_down.wait();
+    watch->cancel = nullptr;
+    watch->finished = true;
     return fail(probe::kCancelled);
   };
   services.open_session = [](const std::filesystem::path&) -> Result<domain::StreamSession> {
@@ -92,8 +125,8 @@ TEST(WorkerHandle, EveryAcceptedJobIsAnsweredOnceWithItsTicket) {
 }
 
 TEST(WorkerHandle, TheDefaultJobsReachTheExportsTheReplayAndTheArchiveReader) {
-  const auto folder = std::filesystem::temp_directory_path() / ("korvane-worker-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const korvane::testing::TempFolder folder("korvane-worker");
+  ASSERT_TRUE(folder.ok());
   auto handle = WorkerHandle::spawn(nullptr);
   ExportCommand archive = export_job(1);
   archive.path = folder / "a.kvsession";
@@ -112,22 +145,24 @@ TEST(WorkerHandle, TheDefaultJobsReachTheExportsTheReplayAndTheArchiveReader) {
   events = collect_answers(handle, 1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(std::get<FailedEvent>(events[0]).error.rfind("failed to read ", 0), 0u);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(WorkerHandle, AFifthWaitingJobIsBusyAndCancelsNothing) {
   std::promise<void> gate;
   auto opened = gate.get_future().share();
+  auto first_taken = std::make_shared<Signal>();
   JobServices services = stoppable_probe_services();
-  services.export_session = [opened](ExportKind kind, const std::filesystem::path& path, const domain::StreamSession&,
-                                     const domain::StreamSession*) -> Result<ExportOutcome> {
+  services.export_session = [opened, first_taken](ExportKind kind, const std::filesystem::path& path,
+                                                  const domain::StreamSession&,
+                                                  const domain::StreamSession*) -> Result<ExportOutcome> {
+    first_taken->set();
     opened.wait();
     return ExportOutcome{path, 1, kind, std::nullopt};
   };
   auto handle = WorkerHandle::spawn(nullptr, services);
   ASSERT_FALSE(handle.submit(export_job(1)));
-  // Wait until the worker has taken the first job out of the queue.
-  std::this_thread::sleep_for(50ms);
+  // The worker has taken the first job out of the queue: four places are free.
+  ASSERT_TRUE(first_taken->wait());
   for (std::uint64_t job = 2; job <= 5; ++job) ASSERT_FALSE(handle.submit(export_job(job)));
   EXPECT_EQ(handle.submit(export_job(6)), WorkerSendError::Busy);
   EXPECT_EQ(to_text(WorkerSendError::Busy), "Busy");
@@ -142,6 +177,27 @@ TEST(WorkerHandle, AFifthWaitingJobIsBusyAndCancelsNothing) {
   EXPECT_FALSE(handle.try_receive());
 }
 
+TEST(WorkerHandle, ARefusedProbeOrOpenCancelsNothing) {
+  auto watch = std::make_shared<ProbeWatch>();
+  auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services(watch));
+  ASSERT_FALSE(handle.submit(probe_job(1)));
+  ASSERT_TRUE(watch->started.wait());
+  for (std::uint64_t job = 2; job <= 5; ++job) ASSERT_FALSE(handle.submit(export_job(job)));  // the queue is full
+  EXPECT_EQ(handle.submit(probe_job(6)), WorkerSendError::Busy);
+  EXPECT_EQ(handle.submit(OpenSessionCommand{"c.kvsession", JobTicket{1, 7}}), WorkerSendError::Busy);
+  EXPECT_EQ(handle.submit(OpenCaptureCommand{"c.pcap", JobTicket{1, 8}}), WorkerSendError::Busy);
+  // The running probe goes on, and Stop still reaches it: no refused job took its place.
+  EXPECT_FALSE(watch->cancel.load()->load());
+  handle.cancel_current();
+
+  const auto events = collect_answers(handle, 5);
+  std::map<std::uint64_t, std::size_t> kinds;
+  for (const auto& event : events) {
+    if (!std::holds_alternative<ProgressEvent>(event)) kinds[ticket_of(event).job] = event.index();
+  }
+  EXPECT_EQ(kinds, (std::map<std::uint64_t, std::size_t>{{1, 5}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}));
+}
+
 TEST(WorkerHandle, AfterShutdownEverySubmissionIsDisconnected) {
   auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services());
   handle.shutdown();
@@ -151,47 +207,59 @@ TEST(WorkerHandle, AfterShutdownEverySubmissionIsDisconnected) {
 }
 
 TEST(WorkerHandle, ShutdownDuringAProbeReturnsAtOnceAndKeepsTheGuiAliveUntilTheThreadEnds) {
-  auto finished = std::make_shared<std::atomic<bool>>(false);
+  auto watch = std::make_shared<ProbeWatch>();
+  std::promise<void> wound_down;
+  watch->wind_down = wound_down.get_future().share();
   std::weak_ptr<CountingGui> gui_alive;
   {
     auto gui = std::make_shared<CountingGui>();
     gui_alive = gui;
-    auto handle = WorkerHandle::spawn(std::move(gui), stoppable_probe_services(finished.get(), 300ms));
+    auto handle = WorkerHandle::spawn(std::move(gui), stoppable_probe_services(watch));
     ASSERT_FALSE(handle.submit(probe_job(1)));
     ASSERT_FALSE(handle.submit(export_job(2)));  // queued behind the probe
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(watch->started.wait());
     handle.shutdown();
     // The probe saw its flag but is still winding down: shutdown did not wait for it.
-    EXPECT_FALSE(finished->load());
+    EXPECT_FALSE(watch->finished.load());
     EXPECT_FALSE(gui_alive.expired());
   }
+  wound_down.set_value();
   const auto give_up = std::chrono::steady_clock::now() + 10s;
   while (!gui_alive.expired() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
-  EXPECT_TRUE(finished->load());
+  EXPECT_TRUE(watch->finished.load());
   EXPECT_TRUE(gui_alive.expired());
 }
 
 TEST(WorkerHandle, StopCancelsTheRunningProbeAndNoProgressFollowsItsAnswer) {
-  auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services());
+  auto watch = std::make_shared<ProbeWatch>();
+  auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services(watch));
   handle.cancel_current();  // nothing submitted yet: no effect
   ASSERT_FALSE(handle.submit(probe_job(7)));
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(watch->started.wait());
   handle.cancel_current();
-  const auto events = collect_answers(handle, 1);
+  // One job at a time: whatever the probe sent comes before the export's answer.
+  ASSERT_FALSE(handle.submit(export_job(8)));
+  const auto events = collect_answers(handle, 2);
+  const auto answer = std::find_if(events.begin(), events.end(), [](const WorkerEvent& event) {
+    return !std::holds_alternative<ProgressEvent>(event);
+  });
+  ASSERT_NE(answer, events.end());
+  EXPECT_TRUE(std::holds_alternative<CancelledEvent>(*answer));
+  EXPECT_EQ(ticket_of(*answer), (JobTicket{1, 7}));
+  for (auto later = answer + 1; later != events.end(); ++later) EXPECT_NE(ticket_of(*later).job, 7u);
   ASSERT_FALSE(events.empty());
-  EXPECT_TRUE(std::holds_alternative<CancelledEvent>(events.back()));
-  EXPECT_EQ(ticket_of(events.back()), (JobTicket{1, 7}));
-  std::this_thread::sleep_for(30ms);
-  EXPECT_FALSE(handle.try_receive());
+  EXPECT_TRUE(std::holds_alternative<ExportDoneEvent>(events.back()));
 }
 
 TEST(WorkerHandle, ExportsAndDiscoveriesLeaveARunningProbeAloneWhileAnOpenReplacesIt) {
-  auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services());
+  auto watch = std::make_shared<ProbeWatch>();
+  auto handle = WorkerHandle::spawn(nullptr, stoppable_probe_services(watch));
   ASSERT_FALSE(handle.submit(probe_job(1)));
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(watch->started.wait());
+  // A submission cancels (or not) before submit() returns, so the flag tells at once.
   ASSERT_FALSE(handle.submit(export_job(2)));
   ASSERT_FALSE(handle.submit(DiscoverCommand{JobTicket{1, 3}}));
-  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(watch->cancel.load()->load());
   // Still running: nothing answered yet, only progress lines.
   while (auto event = handle.try_receive()) ASSERT_TRUE(std::holds_alternative<ProgressEvent>(*event));
 
@@ -215,14 +283,15 @@ TEST(WorkerHandle, ExportsAndDiscoveriesLeaveARunningProbeAloneWhileAnOpenReplac
 
 TEST(WorkerHandle, AQueuedSessionJobReplacedByTheNextIsAnsweredCancelledWithoutRunning) {
   std::atomic<int> opened{0};
-  JobServices services = stoppable_probe_services();
+  auto watch = std::make_shared<ProbeWatch>();
+  JobServices services = stoppable_probe_services(watch);
   services.open_session = [&opened](const std::filesystem::path&) -> Result<domain::StreamSession> {
     ++opened;
     return domain::StreamSession{};
   };
   auto handle = WorkerHandle::spawn(nullptr, services);
   ASSERT_FALSE(handle.submit(probe_job(1)));
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(watch->started.wait());
   ASSERT_FALSE(handle.submit(OpenSessionCommand{"a", JobTicket{1, 2}}));  // cancels the probe
   ASSERT_FALSE(handle.submit(OpenSessionCommand{"b", JobTicket{1, 3}}));  // cancels job 2 while it waits
   const auto events = collect_answers(handle, 3);
@@ -237,10 +306,12 @@ TEST(WorkerHandle, AQueuedSessionJobReplacedByTheNextIsAnsweredCancelledWithoutR
 }
 
 TEST(WorkerHandle, AProbeFailureIsCancelledOnlyWhenItsFlagIsSet) {
+  auto waiting_started = std::make_shared<Signal>();
   JobServices services = stoppable_probe_services();
-  services.probe = [](const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
-                      ProgressRoute&) -> probe::ProbeOutcome {
+  services.probe = [waiting_started](const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
+                                     ProgressRoute&) -> probe::ProbeOutcome {
     if (request.url == "wait") {
+      waiting_started->set();
       while (!cancel.load()) std::this_thread::sleep_for(1ms);
     }
     return fail("TCP connect to 127.0.0.1:9 failed: Connection refused");
@@ -254,7 +325,7 @@ TEST(WorkerHandle, AProbeFailureIsCancelledOnlyWhenItsFlagIsSet) {
   ProbeCommand waiting = probe_job(2);
   waiting.request.url = "wait";
   ASSERT_FALSE(handle.submit(std::move(waiting)));
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(waiting_started->wait());
   handle.cancel_current();
   events = collect_answers(handle, 1);
   ASSERT_EQ(events.size(), 1u);

@@ -9,10 +9,11 @@
 #include <variant>
 
 #include "common/result.hpp"
+#include "korvane_version.hpp"
 
 namespace korvane::app {
 
-inline constexpr std::string_view kVersionText = "korvane 1.0.8";
+inline constexpr std::string_view kVersionText = korvane::kVersionLine;
 inline constexpr std::string_view kUsageText =
     "Korvane\n\nUsage: korvane [<rtsp://url> | <capture.pcap|.pcapng|.kvsession> | "
     "--acceptance-smoke --output-dir <dir> | --version | --help]";

@@ -1,0 +1,113 @@
+#include "testing/rtsp_camera.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+namespace korvane::testing {
+namespace {
+
+constexpr std::string_view kPasswordVariable = "KORVANE_TEST_RTSP_PASSWORD";
+// Starting GStreamer and its encoders can take a while on a loaded machine.
+constexpr std::chrono::seconds kStartLimit{30};
+
+std::string script(const char* name) { return std::string(KORVANE_SOURCE_DIR) + "/tools/testing/" + name; }
+
+const char* auth_name(CameraAuth auth) {
+  switch (auth) {
+    case CameraAuth::basic:
+      return "basic";
+    case CameraAuth::digest:
+      return "digest";
+    case CameraAuth::none:
+      break;
+  }
+  return "none";
+}
+
+std::vector<std::string> camera_arguments(const CameraOptions& options) {
+  std::vector<std::string> argv{kSystemPython,
+                                script("gst_rtsp_server.py"),
+                                "--auth",
+                                auth_name(options.auth),
+                                "--gop",
+                                std::to_string(options.gop_frames),
+                                "--lifetime",
+                                std::to_string(options.lifetime_seconds),
+                                "--size",
+                                options.size,
+                                "--fps",
+                                std::to_string(options.fps),
+                                "--bitrate",
+                                std::to_string(options.bitrate_kbits),
+                                "--pattern",
+                                options.pattern};
+  if (options.auth != CameraAuth::none) argv.insert(argv.end(), {"--user", options.user});
+  if (options.tcp_only) argv.insert(argv.end(), {"--protocols", "tcp"});
+  if (options.udp_only) argv.insert(argv.end(), {"--protocols", "udp"});
+  if (options.shared) argv.push_back("--shared");
+  return argv;
+}
+
+}  // namespace
+
+std::optional<std::string> rtsp_camera_missing() {
+  if (::access(kSystemPython, X_OK) != 0) {
+    return std::string(kSystemPython) +
+           " is missing; install python3-gi and gir1.2-gst-rtsp-server-1.0 to run the live RTSP tests";
+  }
+  const auto run = run_python("import gi; gi.require_version('GstRtspServer', '1.0'); "
+                              "from gi.repository import GstRtspServer",
+                              {}, {.standard_error = StandardError::discard});
+  if (!run.failure.empty()) return run.failure;
+  if (run.status != 0) {
+    return std::string(kSystemPython) +
+           " cannot import GstRtspServer from gi; install python3-gi and gir1.2-gst-rtsp-server-1.0 to run "
+           "the live RTSP tests";
+  }
+  return std::nullopt;
+}
+
+LoopbackPeer::LoopbackPeer(std::vector<std::string> argv, const ProcessOptions& options)
+    : process_(ChildProcess::start(std::move(argv), options)) {
+  if (!process_.started()) {
+    error_ = process_.failure();
+    return;
+  }
+  const auto line = process_.read_line(kStartLimit);
+  constexpr std::string_view prefix = "PORT ";
+  if (!line) {
+    error_ = "the peer printed no PORT line within " + std::to_string(kStartLimit.count()) + " s";
+    return;
+  }
+  const long port = line->rfind(prefix, 0) == 0 ? std::strtol(line->c_str() + prefix.size(), nullptr, 10) : 0;
+  if (port <= 0 || port > 65535) {
+    error_ = "unexpected first line from the peer: " + *line;
+    return;
+  }
+  port_ = static_cast<std::uint16_t>(port);
+}
+
+std::string LoopbackPeer::url(const std::string& path) const {
+  return "rtsp://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+RtspCamera::RtspCamera(const CameraOptions& options)
+    : LoopbackPeer(camera_arguments(options),
+                   {.environment = {std::string(kPasswordVariable) + "=" + options.password}}) {}
+
+std::optional<int> RtspCamera::sessions() {
+  if (!process_.write_line("sessions")) return std::nullopt;
+  const auto line = process_.read_line(std::chrono::seconds(10));
+  constexpr std::string_view prefix = "SESSIONS ";
+  if (!line || line->rfind(prefix, 0) != 0) return std::nullopt;
+  return std::atoi(line->c_str() + prefix.size());
+}
+
+BlackHoleProxy::BlackHoleProxy(std::uint16_t camera_port)
+    : LoopbackPeer({kSystemPython, script("rtsp_black_hole_proxy.py"), "--target", std::to_string(camera_port)},
+                   {}) {}
+
+}  // namespace korvane::testing

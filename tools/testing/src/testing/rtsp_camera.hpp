@@ -1,0 +1,66 @@
+#pragma once
+// Real RTSP peers for live tests, on 127.0.0.1 only: GStreamer's RTSP server
+// (tools/testing/gst_rtsp_server.py) and a proxy in front of it that sends UDP media into a
+// black hole (tools/testing/rtsp_black_hole_proxy.py). Each stops when its handle goes.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "testing/process.hpp"
+
+namespace korvane::testing {
+
+enum class CameraAuth { none, basic, digest };
+
+struct CameraOptions {
+  CameraAuth auth = CameraAuth::none;
+  std::string user{};
+  std::string password{};  // handed over in the environment: any user can read a command line
+  bool tcp_only = false;   // refuses UDP transports (SETUP answers 461)
+  bool udp_only = false;   // refuses TCP-interleaved transports (SETUP answers 461)
+  bool shared = false;     // one encoder for every client instead of one each
+  int gop_frames = 30;     // frames between key frames
+  std::string size = "320x240";
+  int fps = 15;
+  int bitrate_kbits = 256;
+  std::string pattern = "ball";  // videotestsrc pattern; "snow" fills the bit rate
+  int lifetime_seconds = 120;
+};
+
+// Why the camera cannot run here, or nothing when it can. Tests skip only for this reason;
+// CI installs the packages, so there they always run.
+std::optional<std::string> rtsp_camera_missing();
+
+// A peer that prints "PORT <n>" first.
+class LoopbackPeer {
+ public:
+  bool ok() const { return port_ != 0; }
+  const std::string& error() const { return error_; }
+  std::uint16_t port() const { return port_; }
+  std::string url(const std::string& path) const;
+
+ protected:
+  LoopbackPeer(std::vector<std::string> argv, const ProcessOptions& options);
+  ChildProcess process_;
+
+ private:
+  std::uint16_t port_ = 0;
+  std::string error_;
+};
+
+class RtspCamera : public LoopbackPeer {
+ public:
+  // Serves /h264, /h265 and /av (H.264 with PCMU audio), 320x240 at 15 frames a second.
+  explicit RtspCamera(const CameraOptions& options = {});
+
+  // The number of RTSP sessions the camera still holds.
+  std::optional<int> sessions();
+};
+
+class BlackHoleProxy : public LoopbackPeer {
+ public:
+  explicit BlackHoleProxy(std::uint16_t camera_port);
+};
+
+}  // namespace korvane::testing
