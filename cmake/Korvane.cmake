@@ -64,10 +64,18 @@ function(korvane_test target)
   if("live" IN_LIST labels OR "gui" IN_LIST labels)
     set(serial TRUE)
   endif()
+  # Qt's plugins and Mesa's driver are loaded at run time and built without frame pointers, so
+  # LeakSanitizer cannot tell which library their leftovers come from and no suppression can
+  # name them: window tests run with AddressSanitizer and UBSan but without the leak check.
+  set(environment "")
+  if("gui" IN_LIST labels)
+    set(environment "ASAN_OPTIONS=string_append::detect_leaks=0")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${labels}" RUN_SERIAL ${serial} TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" RUN_SERIAL ${serial} TIMEOUT 300
+               ENVIRONMENT_MODIFICATION "${environment}")
 endfunction()
 
 # korvane_fuzz(<name> SOURCE <file> DEPS ... CORPUS <dir>)
