@@ -1,13 +1,10 @@
 #include "backend/probe/probe_leg.hpp"
 
-#include <openssl/rand.h>
 
 #include <algorithm>
-#include <array>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -17,6 +14,7 @@
 #include "backend/probe/handshake.hpp"
 #include "backend/probe/packet_pipeline.hpp"
 #include "common/decimal.hpp"
+#include "common/uuid.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "message/request.hpp"
 #include "model/sanitized_url.hpp"
@@ -140,21 +138,7 @@ asio::awaitable<ConnectAttempt> connect_any(asio::any_io_executor executor, cons
 
 }  // namespace
 
-std::string new_live_session_id() {
-  std::array<unsigned char, 16> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-    // The id only has to be unique among sessions; the clock serves when randomness fails.
-    const auto now = SteadyClock::now().time_since_epoch().count();
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(now >> ((i % 8) * 8));
-  }
-  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
-  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
-  char text[37];
-  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
-                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-                bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-  return "live-" + std::string(text);
-}
+std::string new_live_session_id() { return "live-" + text::random_uuid_v4(); }
 
 Result<std::string> wire_url(std::string_view text) {
   auto parsed = url::Url::parse(text);
