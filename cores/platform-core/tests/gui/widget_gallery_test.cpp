@@ -25,6 +25,8 @@
 #include <QImage>
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -265,15 +267,22 @@ bool xdotool(std::vector<std::string> args) {
   return run_child_with_event_loop(args, 20000).exit_code == 0;
 }
 
+// Where the X server has the window's top-left corner now. During an interactive move the window
+// manager moves its frame and tells the client only when the move ends, so Qt's geometry lags.
+std::optional<QPoint> x_position(WId window) {
+  const std::string out = run_child_with_event_loop({"xdotool", "getwindowgeometry", std::to_string(window)}, 20000).out;
+  int x = 0, y = 0;
+  const auto at = out.find("Position: ");
+  if (at == std::string::npos || std::sscanf(out.c_str() + at, "Position: %d,%d", &x, &y) != 2) return std::nullopt;
+  return QPoint(x, y);
+}
+
 // Whether the window manager holds the pointer (its interactive move or resize has begun).
 bool pointer_grabbed() {
   return run_child_with_event_loop({"/usr/bin/python3", KORVANE_TEST_DIR "/tests/gui/support/pointer_grabbed.py"}, 10000).exit_code == 0;
 }
 
-// Off for now: under Xvfb with openbox the drag reaches Qt's system move (the window manager is
-// sent _NET_WM_MOVERESIZE), yet the window does not follow the pointer; the runner's move and
-// resize path needs a look under a real window manager before this test can hold.
-TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
+TEST(GalleryWindow, DraggingTheTitleBarMovesAndTheEdgeResizes) {
   WindowManager wm;
   ASSERT_TRUE(wm.started());
   // The window manager owns the screen once it answers for the root window.
@@ -294,15 +303,16 @@ TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
   // A pointer motion that reaches the window before the window manager took over cancels the
   // move, so the pointer moves on only once the window manager holds it.
   ASSERT_TRUE(wait_until(pointer_grabbed, 20000));
-  // The window manager takes the pointer once the runner has handed it the move; keep moving
-  // until it follows.
   bool moved = false;
   for (int step = 1; step <= 10 && !moved; ++step) {
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(start.x() + 12 + 16 * step), std::to_string(start.y() + 8 + 9 * step)}));
-    moved = wait_until([&] { return view->window()->frameGeometry().topLeft().x() > before.x() + 40; }, 1000);
+    moved = wait_until([&] { return x_position(view->winId()).value_or(before).x() > before.x() + 40; }, 1000);
   }
   ASSERT_TRUE(xdotool({"mouseup", "1"}));
   EXPECT_TRUE(moved);
+  const QPoint server = x_position(view->winId()).value_or(before);
+  // Once the move ends the window manager reports the new place and Qt's geometry follows.
+  EXPECT_TRUE(wait_until([&] { return view->window()->frameGeometry().topLeft() == server; }));
   const QPoint after = view->window()->frameGeometry().topLeft();
   EXPECT_GT(after.x(), before.x() + 40) << before.x() << " -> " << after.x();
   EXPECT_GT(after.y(), before.y() + 20) << before.y() << " -> " << after.y();
