@@ -41,7 +41,7 @@ using namespace orvex;
 
 struct GalleryState {
   bool light = false;
-  Rect title_bar, file_button, recent_row, menu_popup, status_bar, primary_button;
+  Rect title_bar, file_button, recent_row, menu_popup, menu_frame, status_bar, primary_button;
   bool move_started = false;
   bool resize_started = false;
   std::size_t tab = 1;
@@ -85,7 +85,7 @@ class Gallery final : public App {
     label::show(row, "Korvane", FontId::proportional(13.5f), theme.text);
     row.add_space(12);
     menu::menu_bar(row, "demo-menu-bar", [&](Ui& menus) {
-      state_.file_button = menu::menu_button(menus, "File", [&](Ui& m) {
+      const menu::MenuButtonResult file = menu::menu_button(menus, "File", [&](Ui& m) {
         menu::item_shim(MenuItem{.label = "Open session\u2026", .shortcut = KeyboardShortcut{{.ctrl = true}, Key::O}, .icon = 54}, m);
         state_.recent_row = menu::menu_button(m, "Recent", [&](Ui& s) {
           menu::item_shim(MenuItem{.label = "lobby-cam.korv", .icon = 56}, s);
@@ -96,7 +96,9 @@ class Gallery final : public App {
         menu::item_shim(MenuItem{.label = "Forget all cameras", .danger = true, .icon = 28}, m);
         menu::item_shim(MenuItem{.label = "Quit", .shortcut = KeyboardShortcut{{.ctrl = true}, Key::Q}}, m);
         state_.menu_popup = m.max_rect();
-      }).button.rect;
+      });
+      state_.file_button = file.button.rect;
+      if (file.popup) state_.menu_frame = file.popup->rect;
       menu::menu_button(menus, "View", [](Ui& m) { menu::item_shim(MenuItem{.label = "Wire lab", .checked = true}, m); });
       menu::menu_button(menus, "Help", [](Ui& m) { menu::item_shim(MenuItem{.label = "About Korvane"}, m); });
     });
@@ -238,6 +240,12 @@ TEST_P(GalleryScreenshot, EveryWidgetWithAnOpenMenuAndSubmenu) {
   EXPECT_TRUE(near(image.pixelColor(at(Vec2{state.file_button.left() + 228, state.file_button.bottom() + 40})), qcolor(theme.surface_raised)));
   const QPoint sub_inside = at(Vec2{state.recent_row.right() + 20, state.recent_row.top() + 2});
   EXPECT_TRUE(near(image.pixelColor(sub_inside), qcolor(theme.surface_raised))) << image.pixelColor(sub_inside).name().toStdString();
+  // The popup's shadow is soft all round: beyond the rounded bottom-right corner it shades the
+  // same as just right of the popup, with no edge where the popup's square bounds end.
+  const QPoint corner = at(state.menu_frame.max - Vec2{1, 1});
+  const QPoint beside = at(state.menu_frame.max + Vec2{1, -1});
+  EXPECT_TRUE(near(image.pixelColor(corner), image.pixelColor(beside), 4))
+      << image.pixelColor(corner).name().toStdString() << " against " << image.pixelColor(beside).name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GalleryScreenshot, ::testing::Values(false, true),
