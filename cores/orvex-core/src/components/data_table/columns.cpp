@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "components/accessibility/widget_access.hpp"
 #include "components/fade/linear_fade.hpp"
