@@ -181,10 +181,16 @@ void show_empty_wall(Ui& ui, const WallView& view, const WallDraft& draft, WallA
     column.painter().galley({r.center().x - galley.size.x * 0.5f, r.min.y}, galley, theme.text);
   }
   {
-    const orvex::Galley galley =
-        ui.ctx().fonts().layout_wrapped(view.catalog.lookup("wall.empty_desc"), FontId::proportional(12.0f), cw);
+    // Each wrapped row is centred on its own, as the column centres its items.
+    const FontId font = FontId::proportional(12.0f);
+    const orvex::Galley galley = ui.ctx().fonts().layout_wrapped(view.catalog.lookup("wall.empty_desc"), font, cw);
     const Rect r = column.allocate_exact_size({cw, galley.size.y}, Sense::hover()).rect;
-    column.painter().galley({r.center().x - galley.size.x * 0.5f, r.min.y}, galley, theme.text_muted);
+    float top = r.min.y;
+    for (const orvex::GalleyRow& row : galley.rows) {
+      const std::string_view text = std::string_view(galley.text).substr(row.begin, row.end - row.begin);
+      column.painter().text({r.center().x, top}, {0.5f, 0.0f}, text, font, theme.text_muted);
+      top += galley.row_height;
+    }
   }
   column.add_space(6);
 
