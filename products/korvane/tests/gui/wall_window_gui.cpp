@@ -2,7 +2,8 @@
 // by the project's GStreamer camera added through the form (one behind Digest auth with a
 // canary password), every layout from 1×1 to 4×4 with live pictures, a recording that ffprobe
 // can read, a snapshot, a camera stopped and removed, one diagnosed, and the cameras found
-// again, without their passwords, after the window is opened anew. Screenshots are kept.
+// again, without their passwords, after the window is opened anew; and a LAN scan answered by
+// a fake ONVIF responder on loopback lists its camera in the dock. Screenshots are kept.
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "responder.hpp"
 #include "support/wall_window.hpp"
 #include "testing/process.hpp"
 #include "testing/rtsp_camera.hpp"
@@ -202,6 +204,31 @@ TEST_F(WallWindowTest, InstallerWatchesRecordsAndKeepsCameras) {
     if (!entry.is_regular_file()) continue;
     EXPECT_EQ(read_file(entry.path()).find(kCanary), std::string::npos) << entry.path();
   }
+}
+
+TEST_F(WallWindowTest, LanScanListsTheCameraThatAnswers) {
+  auto listener = korvane::testing::udp_socket("127.0.0.1", 0);
+  ASSERT_TRUE(listener);
+  state.scan_endpoints.bind_address.s_addr = htonl(INADDR_LOOPBACK);
+  state.scan_endpoints.target_address.s_addr = htonl(INADDR_LOOPBACK);
+  state.scan_endpoints.target_port = korvane::testing::local_port(listener);
+  korvane::testing::DiscoveryResponder responder(std::move(listener), [](std::size_t) {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"127.0.0.1",
+         "<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/name/Lobby%20Dome onvif://www.onvif.org/hardware/DS-2CD2143"
+         "</d:Scopes><d:XAddrs>http://127.0.0.1/onvif/device_service</d:XAddrs></d:ProbeMatch>"}};
+  });
+  open();
+  click(one("Scan LAN Cameras", true));
+  ASSERT_TRUE(wait_for([&] { return !find("Add", true).empty(); }, 15000));
+  EXPECT_EQ(one("1", true).role, orvex::AccessRole::label);  // the count badge
+  EXPECT_FALSE(responder.probes().empty());
+  screenshot("wall-discovered.png");
+  click(one("Add", true));
+  ASSERT_TRUE(wait_for([&] { return state.settings.saved_cameras.size() == 1; }, 5000));
+  EXPECT_EQ(state.settings.saved_cameras[0].sanitized_url, "rtsp://127.0.0.1:554/Streaming/Channels/101");
+  EXPECT_EQ(state.settings.saved_cameras[0].vendor, "Hikvision");
+  view.reset();
 }
 
 }  // namespace

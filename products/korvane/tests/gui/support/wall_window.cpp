@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 
 #include "app/cameras/camera_text.hpp"
 #include "common/unicode_whitespace.hpp"
@@ -34,11 +35,15 @@ class WallWindow final : public platform::App {
   WallWindow(WallWindowState& state, orvex::fonts::UiFonts fonts, platform::WindowServices& window)
       : state_(state),
         fonts_(std::move(fonts)),
+        repaint_(window.repaint()),
         cameras_([repaint = window.repaint()] { repaint->request_repaint(); },
                  std::make_shared<platform::GlCameraTextures>()) {
     state_.cameras = &cameras_;
   }
-  ~WallWindow() override { state_.cameras = nullptr; }
+  ~WallWindow() override {
+    if (scan_.valid()) scan_.wait();
+    state_.cameras = nullptr;
+  }
 
   void update(Ui& ui) override {
     const auto started = std::chrono::steady_clock::now();
@@ -47,6 +52,7 @@ class WallWindow final : public platform::App {
     if (ctx.pass_index() == 0) {
       ++state_.frames;
       cameras_.pump_frames();
+      take_scan_answer();
     }
     orvex::theme::install_for_frame(orvex::Theme::dark_theme(), ui);
     WallActions actions;
@@ -170,11 +176,31 @@ class WallWindow final : public platform::App {
     request.transport = camera->transport;
     state_.diagnosed = request;
   }
+  // The shell's worker runs the scan; here a thread of the window's does, and the frame
+  // that finds it done takes the answer.
+  void run_one(const action::ScanLan&) {
+    if (cameras_.scan_in_progress()) return;
+    cameras_.set_scan_in_progress(true);
+    scan_ = std::async(std::launch::async, [endpoints = state_.scan_endpoints, repaint = repaint_] {
+      auto found = backend::discovery::discover_onvif_cameras(600, endpoints);
+      repaint->request_repaint();
+      return found;
+    });
+  }
+  void take_scan_answer() {
+    if (!scan_.valid() || scan_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    auto found = scan_.get();
+    if (found.ok()) cameras_.set_discovered(std::move(*found));
+    cameras_.set_scan_in_progress(false);
+  }
   template <typename Other>
   void run_one(const Other&) {}
 
+  std::future<Result<std::vector<backend::discovery::DiscoveredCamera>>> scan_;
+
   WallWindowState& state_;
   orvex::fonts::UiFonts fonts_;
+  std::shared_ptr<platform::RepaintHandle> repaint_;
   cameras::CameraManager cameras_;
 };
 

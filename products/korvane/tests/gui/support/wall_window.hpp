@@ -11,6 +11,7 @@
 
 #include "app/cameras/camera_manager.hpp"
 #include "app/settings/settings_file.hpp"
+#include "backend/discovery/discover.hpp"
 #include "runner/gl_view.hpp"
 #include "ui/wall/wall_context.hpp"
 
@@ -28,6 +29,8 @@ struct WallWindowState {
   cameras::CameraManager* cameras = nullptr;  // while the window is open
   std::uint64_t frames = 0;
   double last_frame_ms = 0.0;  // time to build the last frame's first pass
+  // Where a LAN scan sends its Probe: a responder of the test's own on loopback.
+  backend::discovery::DiscoveryEndpoints scan_endpoints;
 };
 
 std::unique_ptr<platform::GlView> open_wall_window(WallWindowState& state, int width, int height);
