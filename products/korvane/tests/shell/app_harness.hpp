@@ -59,6 +59,7 @@ struct JobScript {
   std::mutex mutex;
   std::condition_variable changed;
   bool hold = false;
+  int permits = 0;  // jobs that may pass while `hold` is set
   int started = 0;
   std::vector<ProbeRequest> probes;
   std::vector<fs::path> captures;
@@ -74,6 +75,11 @@ struct JobScript {
     hold = false;
     changed.notify_all();
   }
+  void let_one_pass() {
+    std::lock_guard lock(mutex);
+    ++permits;
+    changed.notify_all();
+  }
   // Waits until `count` jobs have started (bounded).
   bool wait_started(int count) {
     std::unique_lock lock(mutex);
@@ -82,7 +88,12 @@ struct JobScript {
   void begin(std::unique_lock<std::mutex>& lock, const std::atomic<bool>* cancel) {
     ++started;
     changed.notify_all();
-    changed.wait(lock, [&] { return !hold || (cancel != nullptr && cancel->load()); });
+    // A cancel flag is set without a notification, so a cancellable job looks at it now and then,
+    // as the real jobs do.
+    const auto may_pass = [&] { return !hold || permits > 0 || (cancel != nullptr && cancel->load()); };
+    while (!changed.wait_for(lock, std::chrono::milliseconds(10), may_pass)) {
+    }
+    if (hold && permits > 0) --permits;
   }
 };
 
@@ -181,6 +192,13 @@ class AppHarness {
   std::unique_ptr<App> app_;
   double time_ = 1.0;
 };
+
+// The connection bar's request for a URL, everything else as after start.
+inline ProbeRequest probe_of(std::string url) {
+  WorkspaceState workspace;
+  workspace.url = std::move(url);
+  return App::probe_request(workspace);
+}
 
 // The English texts the window headline needs.
 inline orvex::i18n::Catalog test_catalog() {
