@@ -239,7 +239,6 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   output.discard_reasons = discard_reasons_;
   output.commands = std::move(commands_);
   output.copied_text = std::move(copied_text_);
-  output.opened_urls = std::move(opened_urls_);
   output.cursor = cursor_ != CursorIcon::standard ? cursor_ : cursor_from_imgui(ImGui::GetMouseCursor());
   output.text_input_active = io.WantTextInput;
   if (auto caret = imgui_bridge::ime_caret_position()) output.ime_caret = Rect::from_min_size(*caret, {1.0f, 16.0f});
@@ -276,7 +275,6 @@ void Context::begin_pass(const InputFrame& input, bool first_pass) {
   apply_style_to_imgui(*style(), ImGui::GetStyle());
   commands_.clear();
   copied_text_.reset();
-  opened_urls_.clear();
   cursor_ = CursorIcon::standard;
   access_tree_ = accessibility_ ? AccessTree(root_id_, input_.screen_rect()) : AccessTree();
   access_events_.clear();

@@ -60,8 +60,6 @@ struct FrameOutput {
   CursorIcon cursor = CursorIcon::standard;
   std::vector<WindowCommand> commands;
   std::optional<std::string> copied_text;
-  // Web addresses to open in the system's browser, in request order.
-  std::vector<std::string> opened_urls;
   // While a text editor is active: the caret rectangle for the input method.
   bool text_input_active = false;
   std::optional<Rect> ime_caret;
@@ -150,8 +148,6 @@ class Context {
   void set_cursor(CursorIcon cursor) { cursor_ = cursor; }
   void send_window_command(WindowCommand command) { commands_.push_back(command); }
   void copy_text(std::string text) { copied_text_ = std::move(text); }
-  // Asks the platform to open a web address in the system's browser after the frame.
-  void open_url(std::string url) { opened_urls_.push_back(std::move(url)); }
   // Reads the system clipboard for ImGui's text editor (Ctrl+V); set by the runner.
   void set_clipboard_reader(std::function<std::string()> reader) { clipboard_reader_ = std::move(reader); }
 
@@ -214,7 +210,6 @@ class Context {
   CursorIcon cursor_ = CursorIcon::standard;
   std::vector<WindowCommand> commands_;
   std::optional<std::string> copied_text_;
-  std::vector<std::string> opened_urls_;
   std::function<std::string()> clipboard_reader_;
   std::string clipboard_buffer_;
   std::array<bool, key_count> hidden_keys_{};

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace korvane::platform {
 
@@ -17,9 +16,6 @@ class App {
   virtual ~App() = default;
   // One pass of a frame; the toolkit may run a second pass when the first is discarded.
   virtual void update(orvex::Ui& ui) = 0;
-  // A web address that the frame asked to open in the system's browser. An application that
-  // shows no links never gets one.
-  virtual void open_url(const std::string& url) { (void)url; }
 };
 
 // Called once on the UI thread when the window exists; the toolkit's ImGui context is current,

@@ -111,7 +111,6 @@ void GlView::apply(orvex::FrameOutput& output) {
   const Qt::CursorShape shape = qt_cursor(output.cursor);
   if (cursor().shape() != shape) setCursor(shape);
   if (output.copied_text) QGuiApplication::clipboard()->setText(QString::fromStdString(*output.copied_text));
-  for (const std::string& url : output.opened_urls) app_->open_url(url);
 
   std::optional<QRectF> caret;
   if (output.text_input_active && output.ime_caret) {

@@ -74,11 +74,6 @@ App::~App() {
   dialog_backend_.reset();
 }
 
-void App::open_url(const std::string& url) {
-  // A link that cannot be opened is not reported, as a browser that does not start is not.
-  (void)links_.open(url);
-}
-
 bool App::session_loaded() const {
   return !std::holds_alternative<domain::ProbeSource::Empty>(session_.source.value);
 }

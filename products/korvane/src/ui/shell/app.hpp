@@ -22,7 +22,6 @@
 #include "fonts/font_atlas.hpp"
 #include "i18n/catalog.hpp"
 #include "platform/dialog/file_dialog_host.hpp"
-#include "platform/link_opener.hpp"
 #include "runner/app.hpp"
 #include "toolkit/context.hpp"
 #include "ui/shell/frame_draft.hpp"
@@ -64,8 +63,6 @@ class App final : public platform::App {
 
   // One rendering pass of a frame.
   void update(orvex::Ui& root) override;
-  // A link of a page (the about dialog's web page), opened through xdg-open.
-  void open_url(const std::string& url) override;
 
   // Performs one action after the frame; true only for Quit.
   bool dispatch_action(UiAction action, orvex::Context& ctx);
@@ -158,7 +155,6 @@ class App final : public platform::App {
 
   // The threads come last, so they are stopped first when App goes: the worker, then the
   // cameras, then the file dialog. None of them calls into the window afterwards.
-  platform::LinkOpener links_;
   std::unique_ptr<platform::dialog::DialogBackend> dialog_backend_;
   std::unique_ptr<platform::dialog::FileDialogHost> file_dialog_;
   std::unique_ptr<app::cameras::CameraManager> cameras_;
