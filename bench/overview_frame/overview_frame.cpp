@@ -10,7 +10,7 @@
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/samples/sample_sessions.hpp"
 #include "fonts/install.hpp"
-#include "support/page_catalog.hpp"
+#include "support/view_fixture.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/context.hpp"
 #include "toolkit/ui.hpp"
@@ -51,10 +51,10 @@ void BM_OverviewFrame(benchmark::State& state) {
     return;
   }
   orvex::theme::install(orvex::Theme::dark_theme(), ctx);
-  const domain::StreamSession session = largest_session();
-  const domain::diagnosis::Diagnosis diagnosis = domain::diagnosis::diagnose(session);
-  const auto recipes = backend::exports::verification_recipes(session);
-  ui_overview::PageDraft draft;
+  ui_overview::testing::ViewFixture fixture(largest_session());
+  fixture.set_baseline(domain::samples::baseline_sample());
+  const domain::StreamSession& session = fixture.session;
+  ui::shell::WorkspaceState draft;
   orvex::InputFrame input;
   input.screen_size = {1400, 1000};
   input.delta_time = 1.0f / 60;
@@ -64,8 +64,7 @@ void BM_OverviewFrame(benchmark::State& state) {
     time += 1.0 / 60;
     ui_overview::ActionList actions;
     ctx.run_frame(input, [&](orvex::Ui& ui) {
-      const ui_overview::PageView view{session, diagnosis, recipes, true, ui_overview::testing::page_catalog()};
-      ui_overview::show_page(ui, view, draft, actions, nullptr);
+      ui_overview::show_page(ui, fixture.view(), draft, actions);
     });
     benchmark::DoNotOptimize(actions);
   }

@@ -16,8 +16,10 @@
 #include "domain/samples/sample_sessions.hpp"
 #include "fonts/install.hpp"
 #include "runner/gl_view.hpp"
-#include "support/page_catalog.hpp"
+#include "ui/overview/page_context.hpp"
 #include "support/test_scene.hpp"
+#include "support/view_fixture.hpp"
+#include "i18n/active_language.hpp"
 #include "testing/rtsp_camera.hpp"
 #include "theme/theme.hpp"
 #include "ui/overview/overview_page.hpp"
@@ -29,11 +31,11 @@ namespace {
 using orvex::Theme;
 
 struct PageScene {
-  domain::StreamSession session;
-  domain::diagnosis::Diagnosis diagnosis;
-  std::vector<backend::exports::VerificationRecipe> recipes;
+  explicit PageScene(domain::StreamSession session) : fixture(std::move(session)) {}
+  testing::ViewFixture fixture;
   bool light = false;
-  PageDraft draft;
+  orvex::i18n::Language language = orvex::i18n::Language::English;
+  WorkspaceState draft;
   ActionList actions;
 };
 
@@ -42,12 +44,12 @@ class OverviewWindow final : public platform::App {
   OverviewWindow(PageScene& scene, orvex::fonts::UiFonts fonts) : scene_(scene), fonts_(std::move(fonts)) {}
 
   void update(orvex::Ui& ui) override {
+    orvex::i18n::select_language(ui.ctx(), scene_.language);
     orvex::theme::install_for_frame(scene_.light ? Theme::light_theme() : Theme::dark_theme(), ui);
     const Theme theme = orvex::theme::for_ui(ui);
     ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
-    const PageView view{scene_.session, scene_.diagnosis, scene_.recipes, false, testing::page_catalog()};
     ActionList actions;
-    show_page(ui, view, scene_.draft, actions, nullptr);
+    show_page(ui, scene_.fixture.view(), scene_.draft, actions);
     scene_.actions.insert(scene_.actions.end(), actions.begin(), actions.end());
   }
 
@@ -55,14 +57,6 @@ class OverviewWindow final : public platform::App {
   PageScene& scene_;
   orvex::fonts::UiFonts fonts_;
 };
-
-PageScene scene_for(domain::StreamSession session) {
-  PageScene scene;
-  scene.diagnosis = domain::diagnosis::diagnose(session);
-  scene.recipes = backend::exports::verification_recipes(session);
-  scene.session = std::move(session);
-  return scene;
-}
 
 QImage screenshot(PageScene& scene, const char* file_name) {
   platform::WindowOptions options;
@@ -107,7 +101,7 @@ class OverviewPageGui : public ::testing::TestWithParam<bool> {};
 
 TEST_P(OverviewPageGui, ExampleTraceShowsTheFullPage) {
   const bool light = GetParam();
-  PageScene scene = scene_for(domain::samples::field_sample());
+  PageScene scene(domain::samples::field_sample());
   scene.light = light;
   const QImage image = screenshot(scene, light ? "overview-sample-light.png" : "overview-sample-dark.png");
   ASSERT_FALSE(image.isNull());
@@ -148,7 +142,7 @@ TEST_P(OverviewLiveGui, LiveProbeShowsTheFullPage) {
   auto outcome = backend::probe::run_blocking(request, cancel, progress);
   ASSERT_TRUE(outcome.ok()) << outcome.error_text();
   ASSERT_FALSE(outcome->primary.access_units.empty());
-  PageScene scene = scene_for(std::move(outcome->primary));
+  PageScene scene(std::move(outcome->primary));
   const QImage image = screenshot(scene, (std::string("overview-live-") + GetParam().name + ".png").c_str());
   ASSERT_FALSE(image.isNull());
   const PagePalette palette = page_palette(true);

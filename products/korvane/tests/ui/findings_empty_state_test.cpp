@@ -39,7 +39,9 @@ TEST(Recipes, SelectionIsClampedWhenRead) {
 TEST(Recipes, CopyCommandLabelAndText) {
   const backend::exports::VerificationRecipe recipe{"FFmpeg", "Pull 10 s", "ffmpeg -rtsp_transport tcp -i \"rtsp://x\" -t 10 -f null -",
                                                     "Decodes"};
-  EXPECT_EQ(copy_command_action(recipe), (action::CopyText{"FFmpeg command", recipe.command}));
+  const action::CopyText copy = copy_command_action(recipe);
+  EXPECT_EQ(copy.label, "FFmpeg command");
+  EXPECT_EQ(copy.text, recipe.command);
 }
 
 TEST(EmptyState, ButtonsFollowTheUrlField) {
@@ -47,22 +49,33 @@ TEST(EmptyState, ButtonsFollowTheUrlField) {
     const char* url;
     const char* first;
     std::uint8_t icon;
-    PageAction action;
   };
-  const Case cases[] = {
-      {"", "tab.wall", 202, action::SelectTab{WorkspaceTab::LiveWall}},
-      {"   \t", "tab.wall", 202, action::SelectTab{WorkspaceTab::LiveWall}},
-      {" rtsp://127.0.0.1/x ", "startup.probe_now", 104, action::StartProbe{}},
-  };
+  const Case cases[] = {{"", "tab.wall", 202}, {"   \t", "tab.wall", 202}, {" rtsp://127.0.0.1/x ", "startup.probe_now", 104}};
   for (const Case& c : cases) {
     const auto buttons = empty_state_buttons(c.url);
     EXPECT_EQ(buttons[0], (EmptyStateButton{c.first, ButtonVariant::Primary, c.icon})) << c.url;
     EXPECT_EQ(buttons[1], (EmptyStateButton{"bar.open", ButtonVariant::Secondary, 51}));
     EXPECT_EQ(buttons[2], (EmptyStateButton{"menu.load_sample", ButtonVariant::Ghost, 177}));
-    EXPECT_EQ(empty_state_action(0, c.url), c.action);
-    EXPECT_EQ(empty_state_action(1, c.url), PageAction{action::OpenCaptureDialog{}});
-    EXPECT_EQ(empty_state_action(2, c.url), PageAction{action::LoadSample{}});
+    WorkspaceState draft;
+    draft.url = c.url;
+    EXPECT_TRUE(std::holds_alternative<action::OpenCaptureDialog>(empty_state_action(1, draft)));
+    EXPECT_TRUE(std::holds_alternative<action::LoadSample>(empty_state_action(2, draft)));
   }
+  WorkspaceState draft;
+  draft.url = "   ";
+  const UiAction wall = empty_state_action(0, draft);
+  ASSERT_TRUE(std::holds_alternative<action::SelectTab>(wall));
+  EXPECT_EQ(std::get<action::SelectTab>(wall).tab, WorkspaceTab::LiveWall);
+  // The probe request is the shell's, from the connection fields: trimmed URL and user name,
+  // the password as typed.
+  draft.url = " rtsp://127.0.0.1:8554/h264 ";
+  draft.username = " admin ";
+  draft.password = " canary ";
+  const UiAction probe = empty_state_action(0, draft);
+  ASSERT_TRUE(std::holds_alternative<action::StartProbe>(probe));
+  EXPECT_EQ(std::get<action::StartProbe>(probe).request.url, "rtsp://127.0.0.1:8554/h264");
+  EXPECT_EQ(std::get<action::StartProbe>(probe).request.username, "admin");
+  EXPECT_EQ(std::get<action::StartProbe>(probe).request.password, " canary ");
 }
 
 TEST(EmptyState, SharedButtonWidth) {

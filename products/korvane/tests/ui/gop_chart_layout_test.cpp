@@ -1,7 +1,7 @@
 // The GOP chart's window, plot, bars, colours, hit-testing and info line.
 #include <gtest/gtest.h>
 
-#include "support/page_catalog.hpp"
+#include "ui/overview/page_context.hpp"
 #include "ui/gop/chart_layout.hpp"
 
 namespace korvane::ui_gop {
@@ -112,7 +112,7 @@ TEST(GopChartLayout, Colours) {
 }
 
 TEST(GopChartLayout, InfoLine) {
-  const auto catalog = ui_overview::testing::page_catalog();
+  const auto catalog = ui_overview::page_texts(orvex::i18n::Language::English);
   AccessUnitFrame unit;
   unit.index = 12;
   unit.kind = FrameKind::PredictedP;

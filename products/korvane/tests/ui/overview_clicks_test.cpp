@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "domain/samples/sample_sessions.hpp"
-#include "support/page_catalog.hpp"
+#include "ui/overview/page_context.hpp"
 #include "theme/theme.hpp"
 #include "ui/gop/chart_layout.hpp"
 #include "ui/overview/handshake_ladder.hpp"
 #include "ui/overview/root_cause.hpp"
 #include "ui/overview/telemetry_scope.hpp"
+#include "support/view_fixture.hpp"
 #include "widgets/widget_frame.hpp"
 
 namespace korvane::ui_overview {
@@ -27,17 +28,17 @@ const orvex::AccessNode* node_starting_with(const orvex::FrameOutput& out, std::
 
 template <typename T>
 std::size_t count_of(const ActionList& actions) {
-  return std::size_t(std::count_if(actions.begin(), actions.end(), [](const PageAction& a) { return std::holds_alternative<T>(a); }));
+  return std::size_t(std::count_if(actions.begin(), actions.end(), [](const UiAction& a) { return std::holds_alternative<T>(a); }));
 }
 
 TEST(OverviewClicks, LadderRowSelectsItsMessageAndOpensTheWireLab) {
   WidgetFrame f;
   const domain::StreamSession session = domain::samples::field_sample();
-  PageDraft draft;
+  WorkspaceState draft;
   ActionList actions;
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
-    show_ladder_card(ui, testing::page_catalog(), session, draft.selected_message_id, actions);
+    show_ladder_card(ui, page_texts(orvex::i18n::Language::English), session, draft.selected_message, actions);
   };
   orvex::FrameOutput out = f.frame(draw, {520, 400});
   const orvex::AccessNode* row = node_starting_with(out, "DESCRIBE (Auth)");
@@ -49,9 +50,10 @@ TEST(OverviewClicks, LadderRowSelectsItsMessageAndOpensTheWireLab) {
   f.frame(draw, {520, 400});
   f.headless.click(target);
   f.frame(draw, {520, 400});
-  EXPECT_EQ(draft.selected_message_id, "rtsp-6");
+  EXPECT_EQ(draft.selected_message, "rtsp-6");
   ASSERT_EQ(actions.size(), 1u);
-  EXPECT_EQ(actions[0], PageAction{action::SelectTab{WorkspaceTab::Wire}});
+  ASSERT_TRUE(std::holds_alternative<action::SelectTab>(actions[0]));
+  EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, WorkspaceTab::WireLab);
 
   // The row now shows as selected; a row without a message changes nothing.
   out = f.frame(draw, {520, 400});
@@ -59,7 +61,7 @@ TEST(OverviewClicks, LadderRowSelectsItsMessageAndOpensTheWireLab) {
   const Vec2 first_rtp = node_starting_with(out, "First RTP")->bounds.center();
   f.headless.click(first_rtp);
   f.frame(draw, {520, 400});
-  EXPECT_EQ(draft.selected_message_id, "rtsp-6");
+  EXPECT_EQ(draft.selected_message, "rtsp-6");
   EXPECT_TRUE(actions.empty());
 }
 
@@ -67,12 +69,12 @@ TEST(OverviewClicks, GopBarSelectsItsUnitAndOpensTheGopTab) {
   WidgetFrame f;
   const domain::StreamSession session = domain::samples::field_sample();
   ASSERT_GE(session.access_units.size(), 4u);
-  PageDraft draft;
+  WorkspaceState draft;
   ActionList actions;
   const Vec2 size{600, 420};
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
-    show_scope_and_gop_column(ui, testing::page_catalog(), session, draft, actions);
+    show_scope_and_gop_column(ui, page_texts(orvex::i18n::Language::English), session, draft, actions);
   };
   f.frame(draw, size);
   // The GOP chart is the 100-point-high chart background.
@@ -90,9 +92,10 @@ TEST(OverviewClicks, GopBarSelectsItsUnitAndOpensTheGopTab) {
   f.frame(draw, size);
   f.headless.click(target);
   f.frame(draw, size);
-  EXPECT_EQ(draft.selected_frame, session.access_units[2].index);
+  EXPECT_EQ(draft.selected_access_unit, std::size_t(session.access_units[2].index));
   ASSERT_EQ(actions.size(), 1u);
-  EXPECT_EQ(actions[0], PageAction{action::SelectTab{WorkspaceTab::Gop}});
+  ASSERT_TRUE(std::holds_alternative<action::SelectTab>(actions[0]));
+  EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, WorkspaceTab::GopXray);
 
   // The selected bar is outlined, 2 points outside, white in the dark theme.
   f.frame(draw, size);
@@ -107,15 +110,15 @@ TEST(OverviewClicks, WatchQueuesOneAddCameraWithTheTypedCredentials) {
   WidgetFrame f;
   domain::StreamSession session = domain::samples::field_sample();
   session.source.value = domain::ProbeSource::LiveRtsp{"rtsp://127.0.0.1:8554/cam", domain::TransportPreference::Udp, "", {}};
-  const domain::diagnosis::Diagnosis diagnosis = domain::diagnosis::diagnose(session);
-  PageDraft draft;
+  const testing::ViewFixture fixture(session);
+  WorkspaceState draft;
   draft.username = "viewer";
   draft.password = "canary-Pa55word";
   ActionList actions;
-  const PageView view{session, diagnosis, {}, false, testing::page_catalog()};
+  const WorkspaceView view = fixture.view();
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
-    show_root_cause_card(ui, view, draft, actions);
+    show_root_cause_card(ui, page_texts(orvex::i18n::Language::English), view, draft, actions);
   };
   orvex::FrameOutput out = f.frame(draw, {900, 200});
   const orvex::AccessNode* watch = node_starting_with(out, "Watch");
@@ -127,9 +130,14 @@ TEST(OverviewClicks, WatchQueuesOneAddCameraWithTheTypedCredentials) {
   f.frame(draw, {900, 200});
   ASSERT_EQ(actions.size(), 1u);
   ASSERT_EQ(count_of<action::AddCamera>(actions), 1u);
-  EXPECT_EQ(std::get<action::AddCamera>(actions[0]),
-            (action::AddCamera{"", "rtsp://127.0.0.1:8554/cam", "viewer", "canary-Pa55word", std::nullopt, true,
-                               domain::TransportPreference::Udp}));
+  const ui::shell::AddCameraRequest& request = std::get<action::AddCamera>(actions[0]).request;
+  EXPECT_EQ(request.name, "");
+  EXPECT_EQ(request.url, "rtsp://127.0.0.1:8554/cam");
+  EXPECT_EQ(request.username, "viewer");
+  EXPECT_EQ(request.password, "canary-Pa55word");
+  EXPECT_EQ(request.vendor, std::nullopt);
+  EXPECT_TRUE(request.watch_now);
+  EXPECT_EQ(request.transport, domain::TransportPreference::Udp);
 }
 
 TEST(OverviewClicks, ActionBarButtonsByState) {
@@ -137,14 +145,16 @@ TEST(OverviewClicks, ActionBarButtonsByState) {
   EXPECT_EQ(action_bar_buttons(false, false), (std::vector<B>{B::CopySummary, B::PinBaseline}));
   EXPECT_EQ(action_bar_buttons(true, false), (std::vector<B>{B::CopySummary, B::Compare, B::PinBaseline}));
   EXPECT_EQ(action_bar_buttons(true, true), (std::vector<B>{B::CopySummary, B::Compare, B::PinBaseline, B::Watch}));
-  PageDraft draft;
+  WorkspaceState draft;
   ActionList actions;
   apply_bar_click(B::Compare, std::nullopt, draft, actions);
   EXPECT_EQ(draft.open_dialog, OpenDialog::Compare);
   EXPECT_TRUE(actions.empty());
   apply_bar_click(B::CopySummary, std::nullopt, draft, actions);
   apply_bar_click(B::PinBaseline, std::nullopt, draft, actions);
-  EXPECT_EQ(actions, (ActionList{action::CopySummary{}, action::PinBaselineA{}}));
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<action::CopySummary>(actions[0]));
+  EXPECT_TRUE(std::holds_alternative<action::PinBaselineA>(actions[1]));
 }
 
 TEST(OverviewClicks, VerdictColours) {

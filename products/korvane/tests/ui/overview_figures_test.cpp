@@ -1,7 +1,7 @@
 // The overview's key-figure tiles and page widths, from the session's own figures.
 #include <gtest/gtest.h>
 
-#include "support/page_catalog.hpp"
+#include "ui/overview/page_context.hpp"
 #include "ui/overview/kpi_tiles.hpp"
 #include "ui/overview/page_layout.hpp"
 
@@ -19,7 +19,7 @@ StreamSession live_session() {
 
 TEST(KpiTiles, EmptyFiguresReadZero) {
   const StreamSession s = live_session();
-  const KpiTile rtp = rtp_tile(s, testing::page_catalog());
+  const KpiTile rtp = rtp_tile(s, page_texts(orvex::i18n::Language::English));
   EXPECT_EQ(rtp.title, "RTP DELIVERY");
   EXPECT_EQ(rtp.icon, 170);
   EXPECT_EQ(rtp.value, "0.00%");
@@ -36,7 +36,7 @@ TEST(KpiTiles, RtpDeliveryWithLoss) {
   m.jitter_ms = 3.25;
   m.bitrate_kbps = 1234.5;
   s.rtp_metrics.push_back(m);
-  const KpiTile rtp = rtp_tile(s, testing::page_catalog());
+  const KpiTile rtp = rtp_tile(s, page_texts(orvex::i18n::Language::English));
   EXPECT_EQ(rtp.value, "1.00%");
   EXPECT_EQ(rtp.badge, "10 lost");
   EXPECT_EQ(rtp.tone, Tone::danger);
@@ -58,7 +58,7 @@ TEST(KpiTiles, StartupToneFollowsTheExactTime) {
   for (const Case& c : cases) {
     StreamSession s = live_session();
     s.video_spec.time_to_first_idr_ms = c.idr;
-    const KpiTile t = startup_tile(s, testing::page_catalog());
+    const KpiTile t = startup_tile(s, page_texts(orvex::i18n::Language::English));
     EXPECT_EQ(t.value, c.value);
     EXPECT_EQ(t.badge, "IDR");
     EXPECT_EQ(t.tone, c.tone) << c.value;
@@ -68,30 +68,30 @@ TEST(KpiTiles, StartupToneFollowsTheExactTime) {
 
 TEST(KpiTiles, StartupDetail) {
   StreamSession s = live_session();
-  EXPECT_EQ(startup_tile(s, testing::page_catalog()).detail, "RTP — · GOP —");
+  EXPECT_EQ(startup_tile(s, page_texts(orvex::i18n::Language::English)).detail, "RTP — · GOP —");
   s.video_spec.gop_frames = 50;
-  EXPECT_EQ(startup_tile(s, testing::page_catalog()).detail, "RTP — · GOP 50f (0.00s)");
+  EXPECT_EQ(startup_tile(s, page_texts(orvex::i18n::Language::English)).detail, "RTP — · GOP 50f (0.00s)");
   s.video_spec.gop_ms = 2000;
   s.video_spec.time_to_first_rtp_ms = 41.6;
-  EXPECT_EQ(startup_tile(s, testing::page_catalog()).detail, "RTP 42 ms · GOP 50f (2.00s)");
+  EXPECT_EQ(startup_tile(s, page_texts(orvex::i18n::Language::English)).detail, "RTP 42 ms · GOP 50f (2.00s)");
 }
 
 TEST(KpiTiles, VideoBitstream) {
   StreamSession s = live_session();
-  KpiTile t = video_tile(s, testing::page_catalog());
+  KpiTile t = video_tile(s, page_texts(orvex::i18n::Language::English));
   EXPECT_EQ(t.value, "");
   EXPECT_EQ(t.badge, "VIDEO");
   EXPECT_EQ(t.tone, Tone::accent);
   EXPECT_EQ(t.detail, "— · — fps · —");
   s.video_spec.codec = "H264";
   s.video_spec.width = 1920;
-  t = video_tile(s, testing::page_catalog());
+  t = video_tile(s, page_texts(orvex::i18n::Language::English));
   EXPECT_EQ(t.value, "H264");  // no height: the codec stands in
   s.video_spec.height = 1080;
   s.video_spec.profile = "High";
   s.video_spec.fps_estimate = 25;
   s.video_spec.chroma_format = "4:2:0";
-  t = video_tile(s, testing::page_catalog());
+  t = video_tile(s, page_texts(orvex::i18n::Language::English));
   EXPECT_EQ(t.value, "1920×1080");
   EXPECT_EQ(t.badge, "H264");
   EXPECT_EQ(t.detail, "High · 25.0 fps · 4:2:0");
@@ -126,7 +126,7 @@ TEST(KpiTiles, TransportMatrix) {
       d.tcp_rtp_packets = 120;
       s.dual_transport = d;
     }
-    const KpiTile t = transport_tile(s, testing::page_catalog());
+    const KpiTile t = transport_tile(s, page_texts(orvex::i18n::Language::English));
     EXPECT_EQ(t.value, c.value) << c.used;
     EXPECT_EQ(t.badge, c.badge);
     EXPECT_EQ(t.tone, c.tone);

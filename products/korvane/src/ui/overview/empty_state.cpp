@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/ascii.hpp"
+#include "common/unicode_whitespace.hpp"
 #include "components/button/button.hpp"
 #include "components/label/label.hpp"
 #include "icons/paint.hpp"
+#include "theme/theme.hpp"
+#include "ui/shell/app.hpp"
 
 namespace korvane::ui_overview {
 
@@ -18,7 +20,7 @@ using orvex::Ui;
 using orvex::UiBuilder;
 
 namespace {
-bool url_typed(std::string_view url) { return !text::trim_ascii_whitespace(url).empty(); }
+bool url_typed(std::string_view url) { return !text::trim_unicode_whitespace(url).empty(); }
 }  // namespace
 
 std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url) {
@@ -28,9 +30,9 @@ std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url) {
           EmptyStateButton{"menu.load_sample", ButtonVariant::Ghost, 177}};
 }
 
-PageAction empty_state_action(std::size_t position, std::string_view url) {
+UiAction empty_state_action(std::size_t position, const WorkspaceState& draft) {
   if (position == 0) {
-    if (url_typed(url)) return action::StartProbe{};
+    if (url_typed(draft.url)) return action::StartProbe{ui::shell::App::probe_request(draft)};
     return action::SelectTab{WorkspaceTab::LiveWall};
   }
   if (position == 1) return action::OpenCaptureDialog{};
@@ -54,7 +56,7 @@ ButtonRow empty_state_row(std::span<const float> label_widths, bool comfortable,
 }
 
 void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
-                      const orvex::i18n::Catalog& catalog, const PageDraft& draft, bool comfortable, ActionList& actions) {
+                      const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions) {
   ui.set_item_spacing({ui.item_spacing().x, 9});
   const float centre = ui.available_rect().center().x;
   // Each element is centred on the region's middle.
@@ -98,8 +100,26 @@ void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex:
     b.leading_icon = buttons[i].icon;
     b.size = orvex::SizeVariant::Default;
     b.min_width = row.button_width;
-    if (orvex::button::ui(group, b).clicked()) actions.push_back(empty_state_action(i, draft.url));
+    if (orvex::button::ui(group, b).clicked()) actions.push_back(empty_state_action(i, draft));
   }
+}
+
+void show_analysis_placeholder(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+                               ActionList& actions) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  const Rect page = ui.available_rect();
+  // Placed a third of the way down, as a card sits on an empty page.
+  const float top = page.min.y + std::max(page.height() / 3 - 60, 24.0f);
+  Ui column = ui.new_child(UiBuilder{}
+                               .with_id_salt("rtsp-analysis-placeholder")
+                               .with_max_rect(Rect{{page.min.x + 24, top}, {page.max.x - 24, page.max.y}})
+                               .with_direction(Direction::top_down));
+  if (view.probe_pending) {
+    const std::string_view line = view.probe_progress ? std::string_view(view.probe_progress->message) : std::string_view();
+    column.painter().text({column.available_rect().center().x, top}, {0.5f, 0}, line, FontId::proportional(12), theme.text_muted);
+    return;
+  }
+  show_empty_state(column, theme.text, theme.text_muted, theme.accent_strong, catalog, draft, theme.comfortable_density, actions);
 }
 
 }  // namespace korvane::ui_overview

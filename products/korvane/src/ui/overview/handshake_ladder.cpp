@@ -115,7 +115,7 @@ void show_handshake_ladder(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, c
       selected_message_id ? std::optional<std::string_view>(*selected_message_id) : std::nullopt;
   if (auto clicked = show_ladder_list(ui, catalog, session.handshake, selected, ladder::kListMaxHeight)) {
     selected_message_id = std::move(*clicked);
-    actions.push_back(action::SelectTab{WorkspaceTab::Wire});
+    actions.push_back(action::SelectTab{WorkspaceTab::WireLab});
   }
 }
 

@@ -4,6 +4,7 @@
 #include "components/sparkline/tile.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/overview/empty_state.hpp"
 #include "ui/overview/findings_recipes.hpp"
 #include "ui/overview/handshake_ladder.hpp"
 #include "ui/overview/page_layout.hpp"
@@ -66,38 +67,40 @@ void show_kpi_cards(Ui& ui, const std::array<KpiTile, 4>& tiles, float tile_widt
   ui.advance_cursor_after_rect(row.min_rect());
 }
 
-void show_body(Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions) {
+void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+               ActionList& actions) {
   const domain::StreamSession& session = view.session;
   ui.set_item_spacing({ui.item_spacing().x, kPageItemSpacing});
   const OverviewLayout layout = overview_layout(ui.available_size().x);
 
-  show_root_cause_card(ui, view, draft, actions);
-  show_kpi_cards(ui, kpi_tiles(session, view.catalog), layout.tile_width);
+  show_root_cause_card(ui, catalog, view, draft, actions);
+  show_kpi_cards(ui, kpi_tiles(session, catalog), layout.tile_width);
   columns(ui, "rtsp-overview-ladder-row", {layout.ladder_width, layout.scope_width}, kLadderRowHeight, kColumnSpacing,
           [&](std::size_t column, Ui& col) {
             if (column == 0) {
-              show_ladder_card(col, view.catalog, session, draft.selected_message_id, actions);
+              show_ladder_card(col, catalog, session, draft.selected_message, actions);
             } else {
-              show_scope_and_gop_column(col, view.catalog, session, draft, actions);
+              show_scope_and_gop_column(col, catalog, session, draft, actions);
             }
           });
   if (session.dual_transport) {
     orvex::card::show(outlined_card(std::nullopt), ui, nullptr,
-                      [&](Ui& body) { show_dual_transport(body, view.catalog, *session.dual_transport); });
+                      [&](Ui& body) { show_dual_transport(body, catalog, *session.dual_transport); });
   }
   columns(ui, "rtsp-overview-findings-row", {layout.half_width, layout.half_width}, kFindingsRowHeight, kColumnSpacing,
           [&](std::size_t column, Ui& col) {
             if (column == 0) {
-              findings_card(col, view.catalog, session, kFindingsMinHeight);
+              findings_card(col, catalog, session, kFindingsMinHeight);
             } else {
-              recipes_card(col, view.catalog, view.recipes, draft.selected_recipe, actions, kFindingsMinHeight);
+              recipes_card(col, catalog, view.recipes, draft.selected_recipe, actions, kFindingsMinHeight);
             }
           });
 }
 
-void show_page(Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions, const Placeholder& placeholder) {
+void show_page(Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionList& actions) {
+  const orvex::i18n::Catalog catalog = page_texts(ui.ctx());
   if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {
-    if (placeholder) placeholder(ui);
+    show_analysis_placeholder(ui, catalog, view, draft, actions);
     return;
   }
   use_solid_scroll_bars(ui);
@@ -110,7 +113,7 @@ void show_page(Ui& ui, const PageView& view, PageDraft& draft, ActionList& actio
                                   .with_id_salt("rtsp-overview-body")
                                   .with_max_rect(Rect{{max.min.x + 16, max.min.y + 12}, {max.max.x - 16, max.max.y}})
                                   .with_direction(Direction::top_down));
-    show_body(body, view, draft, actions);
+    show_body(body, catalog, view, draft, actions);
     const Rect used = body.min_rect();
     inner.advance_cursor_after_rect(Rect{max.min, {used.max.x + 16, used.max.y + 12}});
   });

@@ -10,11 +10,9 @@
 
 namespace korvane::ui_overview {
 
-// The shell's placeholder for a session without a stream (probe progress or the empty state).
-using Placeholder = std::function<void(orvex::Ui&)>;
-
-void show_page(orvex::Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions, const Placeholder& placeholder);
-void show_body(orvex::Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions);
+void show_page(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionList& actions);
+void show_body(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+               ActionList& actions);
 void show_kpi_cards(orvex::Ui& ui, const std::array<KpiTile, 4>& tiles, float tile_width);
 
 }  // namespace korvane::ui_overview

@@ -85,30 +85,30 @@ std::optional<LiveSource> live_source(const domain::ProbeSource& source) {
   return LiveSource{live->sanitized_url, live->transport};
 }
 
-std::vector<BarButton> action_bar_buttons(bool baseline_pinned, bool live) {
+std::vector<BarButton> action_bar_buttons(bool baseline_set, bool live) {
   std::vector<BarButton> buttons{BarButton::CopySummary};
-  if (baseline_pinned) buttons.push_back(BarButton::Compare);
+  if (baseline_set) buttons.push_back(BarButton::Compare);
   buttons.push_back(BarButton::PinBaseline);
   if (live) buttons.push_back(BarButton::Watch);
   return buttons;
 }
 
-void apply_bar_click(BarButton button, const std::optional<LiveSource>& live, PageDraft& draft, ActionList& actions) {
+void apply_bar_click(BarButton button, const std::optional<LiveSource>& live, WorkspaceState& draft, ActionList& actions) {
   switch (button) {
     case BarButton::CopySummary: actions.push_back(action::CopySummary{}); return;
     case BarButton::Compare: draft.open_dialog = OpenDialog::Compare; return;
     case BarButton::PinBaseline: actions.push_back(action::PinBaselineA{}); return;
     case BarButton::Watch:
       if (!live) return;
-      actions.push_back(action::AddCamera{"", live->sanitized_url, draft.username, draft.password, std::nullopt, true,
-                                          live->transport});
+      actions.push_back(action::AddCamera{ui::shell::AddCameraRequest{"", live->sanitized_url, draft.username, draft.password,
+                                                                      std::nullopt, true, live->transport}});
       return;
   }
 }
 
-void show_action_bar(Ui& ui, const orvex::i18n::Catalog& catalog, bool baseline_pinned, const std::optional<LiveSource>& live,
-                     PageDraft& draft, ActionList& actions) {
-  for (const BarButton which : action_bar_buttons(baseline_pinned, live.has_value())) {
+void show_action_bar(Ui& ui, const orvex::i18n::Catalog& catalog, bool baseline_set, const std::optional<LiveSource>& live,
+                     WorkspaceState& draft, ActionList& actions) {
+  for (const BarButton which : action_bar_buttons(baseline_set, live.has_value())) {
     if (orvex::button::ui(ui, bar_button(which, catalog)).clicked()) apply_bar_click(which, live, draft, actions);
   }
 }
@@ -129,10 +129,9 @@ void show_verdict_headline(Ui& ui, const domain::diagnosis::Diagnosis& diagnosis
   ui.advance_cursor_after_rect(line.min_rect());
 }
 
-void show_root_cause(Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions, const std::optional<LiveSource>& live,
-                     Tone tone) {
+void show_root_cause(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+                     ActionList& actions, const std::optional<LiveSource>& live, Tone tone) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const orvex::i18n::Catalog& catalog = view.catalog;
   ui.set_item_spacing({ui.item_spacing().x, 4});
   ui.set_min_width(ui.available_size().x);
 
@@ -140,7 +139,7 @@ void show_root_cause(Ui& ui, const PageView& view, PageDraft& draft, ActionList&
   const Rect row_max = ui.available_rect();
   Ui bar = ui.new_child(UiBuilder{}.with_id_salt("rtsp-overview-action-bar").with_max_rect(row_max).with_direction(Direction::right_to_left));
   bar.set_item_spacing({6, bar.item_spacing().y});
-  show_action_bar(bar, catalog, view.baseline_pinned, live, draft, actions);
+  show_action_bar(bar, catalog, view.baseline.has_value(), live, draft, actions);
   const Rect bar_used = bar.min_rect();
   const float row_height = std::max(bar_used.height(), 19.0f);
   // The badge (one 11-pt line with 3 px padding) centred on the buttons' row.
@@ -159,7 +158,8 @@ void show_root_cause(Ui& ui, const PageView& view, PageDraft& draft, ActionList&
   orvex::label::show(ui, fix, FontId{12, "orvex-emphasis"}, theme.text);
 }
 
-void show_root_cause_card(Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions) {
+void show_root_cause_card(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+                          ActionList& actions) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const PagePalette palette = page_palette(theme.dark);
   const std::optional<LiveSource> live = live_source(view.session.source);
@@ -171,7 +171,7 @@ void show_root_cause_card(Ui& ui, const PageView& view, PageDraft& draft, Action
                               .with_id_salt("rtsp-root-cause")
                               .with_max_rect(Rect{{available.min.x + 18, available.min.y + 10}, {available.max.x - 16, available.max.y}})
                               .with_direction(Direction::top_down));
-  show_root_cause(inner, view, draft, actions, live, tone);
+  show_root_cause(inner, catalog, view, draft, actions, live, tone);
   const Rect used = inner.min_rect();
   const Rect frame{{available.min.x, available.min.y}, {available.max.x, used.max.y + 10}};
   ui.painter().fill_slot(frame_slot, orvex::RectShape{frame, CornerRadius::same(10), theme.surface_raised,

@@ -29,15 +29,16 @@ std::optional<LiveSource> live_source(const domain::ProbeSource& source);
 
 // The buttons of the action bar, right to left.
 enum class BarButton : std::uint8_t { CopySummary, Compare, PinBaseline, Watch };
-std::vector<BarButton> action_bar_buttons(bool baseline_pinned, bool live);
+std::vector<BarButton> action_bar_buttons(bool baseline_set, bool live);
 // What a click on a button does: an action to queue, or (Compare) the dialog to open.
-void apply_bar_click(BarButton button, const std::optional<LiveSource>& live, PageDraft& draft, ActionList& actions);
+void apply_bar_click(BarButton button, const std::optional<LiveSource>& live, WorkspaceState& draft, ActionList& actions);
 
-void show_root_cause_card(orvex::Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions);
-void show_root_cause(orvex::Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions,
-                     const std::optional<LiveSource>& live, orvex::Tone tone);
-void show_action_bar(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, bool baseline_pinned,
-                     const std::optional<LiveSource>& live, PageDraft& draft, ActionList& actions);
+void show_root_cause_card(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view,
+                          WorkspaceState& draft, ActionList& actions);
+void show_root_cause(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+                     ActionList& actions, const std::optional<LiveSource>& live, orvex::Tone tone);
+void show_action_bar(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, bool baseline_set,
+                     const std::optional<LiveSource>& live, WorkspaceState& draft, ActionList& actions);
 void show_verdict_headline(orvex::Ui& ui, const domain::diagnosis::Diagnosis& diagnosis, orvex::Tone tone);
 
 // The recommendation's colour: muted when UDP worked, green when only TCP did, red when neither.

@@ -1,11 +1,12 @@
-#pragma once
-// The English texts of the keys the overview and GOP chart look up, as the application catalog
-// holds them, for tests that run the pages with a catalog view of their own.
-#include "i18n/catalog.hpp"
+#include "ui/overview/page_context.hpp"
 
-namespace korvane::ui_overview::testing {
+#include "i18n/active_language.hpp"
 
-inline constexpr orvex::i18n::CatalogEntry kPageTexts[] = {
+namespace korvane::ui_overview {
+namespace {
+
+// The English texts of the keys these pages look up.
+constexpr orvex::i18n::CatalogEntry kPageTexts[] = {
     {"ov.kpi_video", "VIDEO BITSTREAM"},
     {"ov.kpi_startup", "STARTUP & GOP"},
     {"ov.kpi_rtp", "RTP DELIVERY"},
@@ -47,6 +48,10 @@ inline constexpr orvex::i18n::CatalogEntry kPageTexts[] = {
     {"gop.chart_caption", "Showing frames #{start}..#{end} of {total}  (Click any bar to inspect)"},
 };
 
-inline orvex::i18n::Catalog page_catalog() { return orvex::i18n::Catalog{kPageTexts, {}, orvex::i18n::Language::English}; }
+}  // namespace
 
-}  // namespace korvane::ui_overview::testing
+orvex::i18n::Catalog page_texts(orvex::i18n::Language language) { return orvex::i18n::Catalog{kPageTexts, {}, language}; }
+
+orvex::i18n::Catalog page_texts(const orvex::Context& ctx) { return page_texts(orvex::i18n::current_language(ctx)); }
+
+}  // namespace korvane::ui_overview
