@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "backend/export/recipes.hpp"
+#include "backend/pcap/capture_replay.hpp"
 #include "backend/probe/probe_job.hpp"
 #include "backend/worker/progress_route.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
@@ -120,6 +121,23 @@ TEST_P(OverviewPageGui, ExampleTraceShowsTheFullPage) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, OverviewPageGui, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Light" : "Dark"; });
+
+TEST(OverviewCaptureGui, CaptureWithLossShowsLossLinesAndRedBars) {
+  auto session = backend::pcap::import_capture_file(std::string(KORVANE_SOURCE_DIR) + "/products/korvane/tests/fixtures/av_udp_loss.pcapng");
+  ASSERT_TRUE(session.ok()) << session.error_text();
+  ASSERT_GT(session->total_lost_packets(), 0u);
+  bool lost_unit = false;
+  for (const auto& unit : session->access_units) lost_unit = lost_unit || unit.local_loss;
+  ASSERT_TRUE(lost_unit);
+  bool lost_sample = false;
+  for (const auto& point : session->telemetry) lost_sample = lost_sample || point.lost_packets > 0;
+  ASSERT_TRUE(lost_sample);
+  PageScene scene(std::move(*session));
+  const QImage image = screenshot(scene, "overview-capture-loss-dark.png");
+  ASSERT_FALSE(image.isNull());
+  const PagePalette palette = page_palette(true);
+  EXPECT_GT(count_colour(image, qcolor(palette.red), image.rect()), 50);  // loss lines, dots and bars
+}
 
 struct LiveCase {
   const char* name;
