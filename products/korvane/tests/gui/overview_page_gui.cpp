@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "app/i18n/app_catalog.hpp"
 #include "backend/export/recipes.hpp"
 #include "backend/pcap/capture_replay.hpp"
 #include "backend/probe/probe_job.hpp"
@@ -25,6 +26,7 @@
 #include "theme/theme.hpp"
 #include "ui/overview/overview_page.hpp"
 #include "ui/overview/page_palette.hpp"
+#include "ui/shell/palette.hpp"
 
 namespace korvane::ui_overview {
 namespace {
@@ -46,7 +48,7 @@ class OverviewWindow final : public platform::App {
 
   void update(orvex::Ui& ui) override {
     orvex::i18n::select_language(ui.ctx(), scene_.language);
-    orvex::theme::install_for_frame(scene_.light ? Theme::light_theme() : Theme::dark_theme(), ui);
+    orvex::theme::install_for_frame(ui::shell::app_theme(!scene_.light), ui);
     const Theme theme = orvex::theme::for_ui(ui);
     ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
     ActionList actions;
@@ -67,6 +69,7 @@ QImage screenshot(PageScene& scene, const char* file_name) {
                                                      -> std::unique_ptr<platform::App> {
     orvex::fonts::FontAtlasOptions fonts;
     fonts.screen_scale = window.screen_scale();
+    fonts.catalogs.push_back(app::app_catalog(orvex::i18n::Language::English));
     auto built = orvex::fonts::install(context, fonts);
     if (!built.ok()) {
       std::fprintf(stderr, "font atlas: %s\n", built.error_text().c_str());
@@ -106,7 +109,7 @@ TEST_P(OverviewPageGui, ExampleTraceShowsTheFullPage) {
   scene.light = light;
   const QImage image = screenshot(scene, light ? "overview-sample-light.png" : "overview-sample-dark.png");
   ASSERT_FALSE(image.isNull());
-  const Theme theme = light ? Theme::light_theme() : Theme::dark_theme();
+  const Theme theme = ui::shell::app_theme(!light);
   const PagePalette palette = page_palette(!light);
   const QRect all = image.rect();
   // The page background, the chart and diagram backgrounds, the red loss markers and bars, the
@@ -116,6 +119,21 @@ TEST_P(OverviewPageGui, ExampleTraceShowsTheFullPage) {
   EXPECT_GT(count_colour(image, qcolor(palette.red), all), 50);
   EXPECT_GT(count_colour(image, qcolor(palette.amber), all), 20);
   EXPECT_GT(count_colour(image, qcolor(palette.sky), all), 50);
+  EXPECT_TRUE(scene.actions.empty());
+}
+
+TEST(OverviewPageGuiLanguage, SimplifiedChineseTexts) {
+  PageScene scene(domain::samples::field_sample());
+  scene.language = orvex::i18n::Language::SimplifiedChinese;
+  const QImage image = screenshot(scene, "overview-sample-dark-zh-hans.png");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(count_colour(image, qcolor(page_palette(true).chart_background), image.rect(), 2), 20000);
+}
+
+TEST(OverviewPageGuiEmpty, EmptySessionShowsTheEmptyState) {
+  PageScene scene(domain::StreamSession::empty());
+  const QImage image = screenshot(scene, "overview-empty-dark.png");
+  ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(scene.actions.empty());
 }
 

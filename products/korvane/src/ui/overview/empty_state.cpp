@@ -7,7 +7,6 @@
 #include "components/button/button.hpp"
 #include "components/label/label.hpp"
 #include "icons/paint.hpp"
-#include "theme/theme.hpp"
 #include "ui/shell/app.hpp"
 
 namespace korvane::ui_overview {
@@ -102,24 +101,6 @@ void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex:
     b.min_width = row.button_width;
     if (orvex::button::ui(group, b).clicked()) actions.push_back(empty_state_action(i, draft));
   }
-}
-
-void show_analysis_placeholder(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
-                               ActionList& actions) {
-  const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const Rect page = ui.available_rect();
-  // Placed a third of the way down, as a card sits on an empty page.
-  const float top = page.min.y + std::max(page.height() / 3 - 60, 24.0f);
-  Ui column = ui.new_child(UiBuilder{}
-                               .with_id_salt("rtsp-analysis-placeholder")
-                               .with_max_rect(Rect{{page.min.x + 24, top}, {page.max.x - 24, page.max.y}})
-                               .with_direction(Direction::top_down));
-  if (view.probe_pending) {
-    const std::string_view line = view.probe_progress ? std::string_view(view.probe_progress->message) : std::string_view();
-    column.painter().text({column.available_rect().center().x, top}, {0.5f, 0}, line, FontId::proportional(12), theme.text_muted);
-    return;
-  }
-  show_empty_state(column, theme.text, theme.text_muted, theme.accent_strong, catalog, draft, theme.comfortable_density, actions);
 }
 
 }  // namespace korvane::ui_overview

@@ -34,11 +34,6 @@ struct ButtonRow {
 ButtonRow empty_state_row(std::span<const float> label_widths, bool comfortable, float available_width);
 float empty_state_label_size(bool comfortable);
 
-// What an analysis page shows for a session without a stream: the probe's progress line while
-// a probe runs, else the empty state, centred in the page.
-void show_analysis_placeholder(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view,
-                               WorkspaceState& draft, ActionList& actions);
-
 void show_empty_state(orvex::Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
                       const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions);
 

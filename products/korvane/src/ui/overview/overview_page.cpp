@@ -2,6 +2,7 @@
 
 #include "components/card/widget.hpp"
 #include "components/sparkline/tile.hpp"
+#include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
 #include "ui/overview/empty_state.hpp"
@@ -10,6 +11,7 @@
 #include "ui/overview/page_layout.hpp"
 #include "ui/overview/root_cause.hpp"
 #include "ui/overview/telemetry_scope.hpp"
+#include "ui/shell/placeholder_card.hpp"
 
 namespace korvane::ui_overview {
 namespace {
@@ -100,7 +102,13 @@ void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView&
 void show_page(Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionList& actions) {
   const orvex::i18n::Catalog catalog = page_texts(ui.ctx());
   if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {
-    show_analysis_placeholder(ui, catalog, view, draft, actions);
+    ui::shell::analysis_placeholder_card(
+        ui, view, draft, actions,
+        [](Ui& body, const ui::shell::EmptyStateColors& colors, const orvex::i18n::Catalog& texts, WorkspaceState& working,
+           ActionList& queued) {
+          const bool comfortable = orvex::theme::for_ui(body).comfortable_density;
+          show_empty_state(body, colors.text, colors.text_muted, colors.accent_strong, texts, working, comfortable, queued);
+        });
     return;
   }
   use_solid_scroll_bars(ui);
