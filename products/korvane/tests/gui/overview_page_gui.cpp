@@ -25,6 +25,7 @@
 #include "testing/rtsp_camera.hpp"
 #include "theme/theme.hpp"
 #include "ui/overview/overview_page.hpp"
+#include "ui/shell/compare/compare_dialog.hpp"
 #include "ui/overview/page_palette.hpp"
 #include "ui/shell/palette.hpp"
 
@@ -52,7 +53,9 @@ class OverviewWindow final : public platform::App {
     const Theme theme = orvex::theme::for_ui(ui);
     ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
     ActionList actions;
-    show_page(ui, scene_.fixture.view(), scene_.draft, actions);
+    const WorkspaceView view = scene_.fixture.view();
+    show_page(ui, view, scene_.draft, actions);
+    if (scene_.draft.open_dialog == OpenDialog::Compare) ui_compare::show_compare_dialog(ui.ctx(), view, scene_.draft, actions);
     scene_.actions.insert(scene_.actions.end(), actions.begin(), actions.end());
   }
 
@@ -136,6 +139,24 @@ TEST(OverviewPageGuiEmpty, EmptySessionShowsTheEmptyState) {
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(scene.actions.empty());
 }
+
+class CompareDialogGui : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CompareDialogGui, DialogOverThePage) {
+  const bool with_baseline = GetParam();
+  PageScene scene(domain::samples::field_sample());
+  if (with_baseline) scene.fixture.set_baseline(domain::samples::baseline_sample());
+  scene.draft.open_dialog = OpenDialog::Compare;
+  const QImage image = screenshot(scene, with_baseline ? "compare-dialog-dark.png" : "compare-dialog-no-baseline-dark.png");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(scene.draft.open_dialog, OpenDialog::Compare);
+  EXPECT_TRUE(scene.actions.empty());
+  // Baseline A's amber bar and the key-figure cards' amber bars are on screen only with a baseline.
+  EXPECT_EQ(count_colour(image, qcolor(ui_compare::compare_colors(true).amber), image.rect(), 3) > 20, with_baseline);
+}
+
+INSTANTIATE_TEST_SUITE_P(Baseline, CompareDialogGui, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithBaseline" : "WithoutBaseline"; });
 
 INSTANTIATE_TEST_SUITE_P(Themes, OverviewPageGui, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Light" : "Dark"; });
