@@ -7,6 +7,7 @@
 #include "components/label/label.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/overview/frame_box.hpp"
 #include "ui/overview/page_palette.hpp"
 
 namespace korvane::ui_overview {
@@ -22,20 +23,6 @@ using orvex::Tone;
 using orvex::Ui;
 using orvex::UiBuilder;
 using orvex::Vec2;
-
-// A framed block: fill, 1 px border, margins, radius; the content takes the full width.
-void framed(Ui& ui, orvex::Color fill, orvex::Color border, Vec2 margin, float radius, const std::function<void(Ui&)>& content) {
-  const orvex::PaintSlot slot = ui.painter().reserve_slot();
-  const Rect available = ui.available_rect();
-  Ui inner = ui.new_child(UiBuilder{}.with_max_rect(Rect{available.min + margin, {available.max.x - margin.x, available.max.y}})
-                              .with_direction(Direction::top_down));
-  inner.set_min_width(inner.available_size().x);
-  content(inner);
-  const Rect used = inner.min_rect();
-  const Rect frame{available.min, {available.max.x, used.max.y + margin.y}};
-  ui.painter().fill_slot(slot, orvex::RectShape{frame, CornerRadius::same(radius), fill, Stroke{1, border}, StrokeKind::inside});
-  ui.advance_cursor_after_rect(frame);
-}
 
 }  // namespace
 
@@ -76,7 +63,8 @@ void show_finding_header(Ui& ui, const domain::DiagnosticFinding& finding) {
 
 void show_finding_row(Ui& ui, const domain::DiagnosticFinding& finding) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  framed(ui, theme.surface, theme.border, {10, 8}, 7, [&](Ui& inner) {
+  frame_box(ui, FrameBox{.fill = theme.surface, .border = theme.border, .corner_radius = 7, .left = 10, .right = 10, .top = 8, .bottom = 8},
+            [&](Ui& inner) {
     show_finding_header(inner, finding);
     orvex::label::show(inner, finding.detail, FontId::proportional(11.5f), theme.text_muted);
   });
@@ -126,8 +114,9 @@ void show_recipe_tools(Ui& ui, std::span<const backend::exports::VerificationRec
 
 void show_recipe_command(Ui& ui, const backend::exports::VerificationRecipe& recipe) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  framed(ui, page_palette(theme.dark).chart_background, theme.border, {10, 10}, 7,
-         [&](Ui& inner) { orvex::label::show(inner, recipe.command, FontId::monospace(11.5f), theme.accent_strong); });
+  const FrameBox box{.fill = page_palette(theme.dark).chart_background, .border = theme.border, .corner_radius = 7,
+                     .left = 10, .right = 10, .top = 10, .bottom = 10};
+  frame_box(ui, box, [&](Ui& inner) { orvex::label::show(inner, recipe.command, FontId::monospace(11.5f), theme.accent_strong); });
 }
 
 void copy_command_button(Ui& ui, const orvex::i18n::Catalog& catalog, const backend::exports::VerificationRecipe& recipe,

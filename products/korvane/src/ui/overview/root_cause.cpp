@@ -7,6 +7,7 @@
 #include "components/card/widget.hpp"
 #include "components/label/label.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/overview/frame_box.hpp"
 
 namespace korvane::ui_overview {
 namespace {
@@ -164,20 +165,10 @@ void show_root_cause_card(Ui& ui, const orvex::i18n::Catalog& catalog, const Wor
   const PagePalette palette = page_palette(theme.dark);
   const std::optional<LiveSource> live = live_source(view.session.source);
   const Tone tone = verdict_tone(view.diagnosis.severity);
-  // Frame: raised fill, 1 px border, radius 10, margins 18 / 16 / 10 / 10.
-  const orvex::PaintSlot frame_slot = ui.painter().reserve_slot();
-  const Rect available = ui.available_rect();
-  Ui inner = ui.new_child(UiBuilder{}
-                              .with_id_salt("rtsp-root-cause")
-                              .with_max_rect(Rect{{available.min.x + 18, available.min.y + 10}, {available.max.x - 16, available.max.y}})
-                              .with_direction(Direction::top_down));
-  show_root_cause(inner, catalog, view, draft, actions, live, tone);
-  const Rect used = inner.min_rect();
-  const Rect frame{{available.min.x, available.min.y}, {available.max.x, used.max.y + 10}};
-  ui.painter().fill_slot(frame_slot, orvex::RectShape{frame, CornerRadius::same(10), theme.surface_raised,
-                                                      Stroke{1, theme.border}, StrokeKind::inside});
+  const FrameBox box{.fill = theme.surface_raised, .border = theme.border, .corner_radius = 10, .left = 18, .right = 16, .top = 10,
+                     .bottom = 10};
+  const Rect frame = frame_box(ui, box, [&](Ui& inner) { show_root_cause(inner, catalog, view, draft, actions, live, tone); });
   ui.painter().rect_filled(stripe_rect(frame), CornerRadius::same(2), stripe_color(view.diagnosis.severity, theme, palette));
-  ui.advance_cursor_after_rect(frame);
 }
 
 Color recommendation_color(const domain::DualTransportSummary& dual, const orvex::Theme& theme, const PagePalette& palette) {

@@ -14,6 +14,7 @@
 #include "components/label/label.hpp"
 #include "components/modal/widget.hpp"
 #include "icons/paint.hpp"
+#include "ui/overview/frame_box.hpp"
 
 namespace korvane::ui_compare {
 namespace {
@@ -33,26 +34,10 @@ namespace action = ui::shell::action;
 
 const char* const kBold = "orvex-emphasis";
 
-struct Margins {
-  float left = 0, right = 0, top = 0, bottom = 0;
-};
-
-// A filled, outlined frame `width` wide (the full width when absent) and `height` high (the
-// content's height when absent); returns its rectangle.
+// A frame of the dialog: fill, 1 px border, radius and margins left, right, top and bottom.
 Rect frame(Ui& ui, std::optional<float> width, std::optional<float> height, Color fill, Color border, float radius,
-           Margins m, const std::function<void(Ui&)>& content) {
-  const orvex::PaintSlot slot = ui.painter().reserve_slot();
-  const Rect available = ui.available_rect();
-  const float w = width.value_or(available.width());
-  const Rect inner_max{{available.min.x + m.left, available.min.y + m.top},
-                       {available.min.x + w - m.right, height ? available.min.y + *height - m.bottom : available.max.y}};
-  Ui inner = ui.new_child(UiBuilder{}.with_max_rect(inner_max).with_direction(Direction::top_down));
-  content(inner);
-  const float h = height.value_or(inner.min_rect().max.y + m.bottom - available.min.y);
-  const Rect outer = Rect::from_min_size(available.min, {w, h});
-  ui.painter().fill_slot(slot, orvex::RectShape{outer, CornerRadius::same(radius), fill, Stroke{1, border}, StrokeKind::inside});
-  ui.allocate_rect(outer, orvex::Sense::hover());
-  return outer;
+           std::array<float, 4> m, const std::function<void(Ui&)>& content) {
+  return ui_overview::frame_box(ui, ui_overview::FrameBox{width, height, fill, border, radius, m[0], m[1], m[2], m[3]}, content);
 }
 
 void left_bar(Ui& ui, const Rect& frame_rect, Color colour) {
