@@ -35,6 +35,8 @@ struct WorkspaceState {
   std::optional<std::string> selected_camera;
   std::optional<std::string> selected_message;
   std::optional<std::string> selected_packet;
+  // The verification recipe the diagnosis overview shows; read clamped to the list.
+  std::size_t selected_recipe = 0;
   std::size_t camera_form_vendor = 0;
   std::size_t gop_window_start = 0;
   std::size_t gop_window_span = kDefaultGopWindowSpan;
