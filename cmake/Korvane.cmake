@@ -7,6 +7,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND KORVANE_WARNINGS -Wno-mismatched-new-delete)
 endif()
 
+if(KORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KORVANE_FUZZ needs clang (CXX=clang++)")
+  endif()
+  # Fuzz targets share the sanitizer build: its libraries carry libFuzzer's coverage
+  # instrumentation as well, the tests link them as usual and the fuzz targets link libFuzzer.
+  set(KORVANE_SANITIZE ON)
+endif()
+
 if(KORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -14,18 +23,14 @@ if(KORVANE_SANITIZE)
     # g++ 12 reports uninitialized reads inside libstdc++ (std::regex, std::function) that the
     # address sanitizer's instrumentation makes up; the optimised build keeps the warning.
     list(APPEND KORVANE_WARNINGS -Wno-maybe-uninitialized)
+  else()
+    # clang 14 cannot emit UBSan's function-type check inside coroutines
+    # ("Cannot represent a difference across sections").
+    add_compile_options(-fno-sanitize=function)
   endif()
 endif()
 
-if(KORVANE_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "KORVANE_FUZZ needs clang (CXX=clang++)")
-  endif()
-  # clang 14 cannot emit UBSan's function-type check inside coroutines
-  # ("Cannot represent a difference across sections"); the gcc sanitizer build keeps it.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
-                      -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Asio does not detect clang 14's C++20 coroutines on its own.
   add_compile_definitions(ASIO_HAS_CO_AWAIT=1 ASIO_HAS_STD_COROUTINE=1)
 endif()
@@ -37,6 +42,9 @@ function(korvane_library target)
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
+  if(KORVANE_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -88,6 +96,7 @@ function(korvane_fuzz name)
     return()
   endif()
   add_executable(fuzz_${name} ${ARG_SOURCE})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzz_targets fuzz_${name})
