@@ -11,8 +11,9 @@ if(KORVANE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KORVANE_FUZZ needs clang (CXX=clang++)")
   endif()
-  # Fuzz targets share the sanitizer build: its libraries carry libFuzzer's coverage
-  # instrumentation as well, the tests link them as usual and the fuzz targets link libFuzzer.
+  # Fuzz targets share the sanitizer build: the libraries they link carry libFuzzer's coverage
+  # instrumentation as well (korvane_fuzz_instrument), the tests link them as usual and the fuzz
+  # targets link libFuzzer.
   set(KORVANE_SANITIZE ON)
 endif()
 
@@ -42,9 +43,6 @@ function(korvane_library target)
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
-  if(KORVANE_FUZZ)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
-  endif()
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -60,7 +58,16 @@ function(korvane_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
+  if(KORVANE_SANITIZE)
+    # The sanitizers check the tests' own code as well without optimising it, which would cost
+    # more compile time than their run saves: the code under test keeps the build's optimisation.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} korvane_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  if(KORVANE_TEST_PCH)
+    # GoogleTest's headers are about a third of a test file's compile time.
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   target_compile_definitions(${target} PRIVATE
     KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVANE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
@@ -86,6 +93,26 @@ function(korvane_test target)
                ENVIRONMENT_MODIFICATION "${environment}")
 endfunction()
 
+# Gives `target` and every library of ours that it links libFuzzer's coverage instrumentation,
+# once each; libraries that no fuzz target links (the UI) are left without it.
+function(korvane_fuzz_instrument target)
+  get_target_property(instrumented ${target} KORVANE_FUZZ_INSTRUMENTED)
+  if(instrumented)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES KORVANE_FUZZ_INSTRUMENTED ON)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  get_target_property(dependencies ${target} LINK_LIBRARIES)
+  foreach(dependency IN LISTS dependencies)
+    if(TARGET ${dependency})
+      get_target_property(imported ${dependency} IMPORTED)
+      if(NOT imported)
+        korvane_fuzz_instrument(${dependency})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # korvane_fuzz(<name> SOURCE <file> DEPS ... CORPUS <dir>)
 # Builds a libFuzzer target and registers a run that first replays every committed seed, then
 # fuzzes for KORVANE_FUZZ_SECONDS: a time budget, so a slow target cannot stretch the run.
@@ -99,6 +126,9 @@ function(korvane_fuzz name)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  foreach(dependency IN LISTS ARG_DEPS)
+    korvane_fuzz_instrument(${dependency})
+  endforeach()
   add_dependencies(fuzz_targets fuzz_${name})
   # libFuzzer writes new inputs into its first corpus folder: give it a scratch one in the
   # build tree so the committed seeds stay as they are.
