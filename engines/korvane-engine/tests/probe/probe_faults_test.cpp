@@ -172,6 +172,9 @@ TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
     asio::ip::udp::socket warm_up(runtime);
     warm_up.open(asio::ip::udp::v4());
   }
+  // Read before the limit: UndefinedBehaviorSanitizer opens a pipe on its first check of a call
+  // through a category's vtable, and under the limit it would find no descriptor for it.
+  const std::string expected = "UDP RTCP socket failed: " + std::error_code(EMFILE, std::system_category()).message();
   std::optional<Result<backend::probe::SocketPair>> bound;
   auto bind = [&]() -> asio::awaitable<void> {
     // Only one more descriptor may be opened: the RTP socket gets it, the RTCP socket cannot.
@@ -191,7 +194,7 @@ TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
   runtime.run();
   ASSERT_TRUE(bound);
   ASSERT_FALSE(bound->ok());
-  EXPECT_EQ(bound->error_text(), "UDP RTCP socket failed: " + std::error_code(EMFILE, std::system_category()).message());
+  EXPECT_EQ(bound->error_text(), expected);
 }
 
 // ---- busy servers ----------------------------------------------------------------------
