@@ -3,7 +3,6 @@
 // bar and caption buttons. Screenshots of both themes with a menu and its submenu opened by real
 // pointer input are kept for review and held against the theme's colours; under a window manager
 // started by the test, dragging the title bar moves the window and dragging its edge resizes it.
-#include "support/child_process.hpp"
 #include "support/test_scene.hpp"
 
 #include "components/busy_indicator/widget.hpp"
@@ -24,13 +23,7 @@
 #include <QDir>
 #include <QImage>
 
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace korvane::platform::testing {
 namespace {
@@ -241,43 +234,27 @@ TEST_P(GalleryScreenshot, EveryWidgetWithAnOpenMenuAndSubmenu) {
 INSTANTIATE_TEST_SUITE_P(Themes, GalleryScreenshot, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Light" : "Dark"; });
 
-// A window manager for the move and resize test, ended by the test that started it.
-class WindowManager {
- public:
-  WindowManager() {
-    std::vector<char*> args{const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-    if (posix_spawnp(&pid_, "openbox", nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
-  }
-  ~WindowManager() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
 bool xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
-  return run_child_with_event_loop(args, 20000).exit_code == 0;
+  return run_with_event_loop(args, std::chrono::seconds(20)).status == 0;
 }
 
 // Whether the window manager holds the pointer (its interactive move or resize has begun).
 bool pointer_grabbed() {
-  return run_child_with_event_loop({"/usr/bin/python3", KORVANE_TEST_DIR "/tests/gui/support/pointer_grabbed.py"}, 10000).exit_code == 0;
+  return run_with_event_loop({korvane::testing::kSystemPython, KORVANE_TEST_DIR "/tests/gui/support/pointer_grabbed.py"},
+                             std::chrono::seconds(10))
+             .status == 0;
 }
 
 // Off for now: under Xvfb with openbox the drag reaches Qt's system move (the window manager is
 // sent _NET_WM_MOVERESIZE), yet the window does not follow the pointer; the runner's move and
 // resize path needs a look under a real window manager before this test can hold.
 TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
-  WindowManager wm;
-  ASSERT_TRUE(wm.started());
+  // A window manager, stopped when the test ends.
+  auto window_manager = korvane::testing::ChildProcess::start({"openbox", "--sm-disable"});
+  ASSERT_TRUE(window_manager.started()) << window_manager.failure();
   // The window manager owns the screen once it answers for the root window.
-  ASSERT_TRUE(wait_until([] { return run_child_with_event_loop({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos; }));
+  ASSERT_TRUE(wait_until([] { return run_with_event_loop({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") != std::string::npos; }));
   GalleryState state;
   auto view = open_gallery(state, 900, 600);
   ASSERT_NE(view, nullptr);
