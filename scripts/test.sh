@@ -13,6 +13,8 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
+# One compile more than there are cores keeps them busy while another compile waits on the disk.
+BUILD_JOBS=$((JOBS + 1))
 cd "$ROOT"
 
 failed=()
@@ -61,7 +63,7 @@ end_stage
 begin_stage "release build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKORVANE_TESTS=OFF -DKORVANE_BENCH=ON >/dev/null
-cmake --build build/release -j "$JOBS"
+cmake --build build/release -j "$BUILD_JOBS"
 end_stage
 
 # Line tables are enough for the sanitizers' stack traces and keep compiling and linking much
@@ -69,7 +71,7 @@ end_stage
 begin_stage "sanitize build"
 CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON -DKORVANE_TEST_PCH=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >/dev/null
-cmake --build build/sanitize -j "$JOBS"
+cmake --build build/sanitize -j "$BUILD_JOBS"
 end_stage
 
 begin_stage "sanitize tests"
