@@ -26,8 +26,11 @@ if(KORVANE_SANITIZE)
     list(APPEND KORVANE_WARNINGS -Wno-maybe-uninitialized)
   else()
     # clang 14 cannot emit UBSan's function-type check inside coroutines
-    # ("Cannot represent a difference across sections").
-    add_compile_options(-fno-sanitize=function)
+    # ("Cannot represent a difference across sections"). Its check of calls through a vtable
+    # reads the object through a pipe, which a process out of descriptors cannot open: it then
+    # reports every such call as undefined, and running out of descriptors is a state the probe
+    # must report (and a test puts it in).
+    add_compile_options(-fno-sanitize=function,vptr)
   endif()
 endif()
 

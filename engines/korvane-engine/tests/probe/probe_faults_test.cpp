@@ -172,7 +172,6 @@ TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
     asio::ip::udp::socket warm_up(runtime);
     warm_up.open(asio::ip::udp::v4());
   }
-  std::string expected;
   std::optional<Result<backend::probe::SocketPair>> bound;
   auto bind = [&]() -> asio::awaitable<void> {
     // Only one more descriptor may be opened: the RTP socket gets it, the RTCP socket cannot.
@@ -184,9 +183,6 @@ TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
     ::getrlimit(RLIMIT_NOFILE, &saved);
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(free_numbers[1]);
-    // Read just before the limit: UndefinedBehaviorSanitizer opens a pipe when it first checks a
-    // call through the category's vtable, and under the limit it would find no descriptor for it.
-    expected = "UDP RTCP socket failed: " + std::error_code(EMFILE, std::system_category()).message();
     ::setrlimit(RLIMIT_NOFILE, &tight);
     bound.emplace(co_await backend::probe::bind_port_pair(asio::ip::make_address_v4("127.0.0.1")));
     ::setrlimit(RLIMIT_NOFILE, &saved);
@@ -195,7 +191,7 @@ TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
   runtime.run();
   ASSERT_TRUE(bound);
   ASSERT_FALSE(bound->ok());
-  EXPECT_EQ(bound->error_text(), expected);
+  EXPECT_EQ(bound->error_text(), "UDP RTCP socket failed: " + std::error_code(EMFILE, std::system_category()).message());
 }
 
 // ---- busy servers ----------------------------------------------------------------------
