@@ -7,6 +7,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND KORVANE_WARNINGS -Wno-mismatched-new-delete)
 endif()
 
+if(KORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KORVANE_FUZZ needs clang (CXX=clang++)")
+  endif()
+  # Fuzz targets share the sanitizer build: the libraries they link carry libFuzzer's coverage
+  # instrumentation as well (korvane_fuzz_instrument), the tests link them as usual and the fuzz
+  # targets link libFuzzer.
+  set(KORVANE_SANITIZE ON)
+endif()
+
 if(KORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -14,18 +24,17 @@ if(KORVANE_SANITIZE)
     # g++ 12 reports uninitialized reads inside libstdc++ (std::regex, std::function) that the
     # address sanitizer's instrumentation makes up; the optimised build keeps the warning.
     list(APPEND KORVANE_WARNINGS -Wno-maybe-uninitialized)
+  else()
+    # clang 14 cannot emit UBSan's function-type check inside coroutines
+    # ("Cannot represent a difference across sections"). Its check of calls through a vtable
+    # reads the object through a pipe, which a process out of descriptors cannot open: it then
+    # reports every such call as undefined, and running out of descriptors is a state the probe
+    # must report (and a test puts it in).
+    add_compile_options(-fno-sanitize=function,vptr)
   endif()
 endif()
 
-if(KORVANE_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "KORVANE_FUZZ needs clang (CXX=clang++)")
-  endif()
-  # clang 14 cannot emit UBSan's function-type check inside coroutines
-  # ("Cannot represent a difference across sections"); the gcc sanitizer build keeps it.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
-                      -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Asio does not detect clang 14's C++20 coroutines on its own.
   add_compile_definitions(ASIO_HAS_CO_AWAIT=1 ASIO_HAS_STD_COROUTINE=1)
 endif()
@@ -52,7 +61,16 @@ function(korvane_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
+  if(KORVANE_SANITIZE)
+    # The sanitizers check the tests' own code as well without optimising it, which would cost
+    # more compile time than their run saves: the code under test keeps the build's optimisation.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} korvane_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  if(KORVANE_TEST_PCH)
+    # GoogleTest's headers are about a third of a test file's compile time.
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   target_compile_definitions(${target} PRIVATE
     KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVANE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
@@ -78,6 +96,26 @@ function(korvane_test target)
                ENVIRONMENT_MODIFICATION "${environment}")
 endfunction()
 
+# Gives `target` and every library of ours that it links libFuzzer's coverage instrumentation,
+# once each; libraries that no fuzz target links (the UI) are left without it.
+function(korvane_fuzz_instrument target)
+  get_target_property(instrumented ${target} KORVANE_FUZZ_INSTRUMENTED)
+  if(instrumented)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES KORVANE_FUZZ_INSTRUMENTED ON)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  get_target_property(dependencies ${target} LINK_LIBRARIES)
+  foreach(dependency IN LISTS dependencies)
+    if(TARGET ${dependency})
+      get_target_property(imported ${dependency} IMPORTED)
+      if(NOT imported)
+        korvane_fuzz_instrument(${dependency})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # korvane_fuzz(<name> SOURCE <file> DEPS ... CORPUS <dir>)
 # Builds a libFuzzer target and registers a run that first replays every committed seed, then
 # fuzzes for KORVANE_FUZZ_SECONDS: a time budget, so a slow target cannot stretch the run.
@@ -88,8 +126,12 @@ function(korvane_fuzz name)
     return()
   endif()
   add_executable(fuzz_${name} ${ARG_SOURCE})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  foreach(dependency IN LISTS ARG_DEPS)
+    korvane_fuzz_instrument(${dependency})
+  endforeach()
   add_dependencies(fuzz_targets fuzz_${name})
   # libFuzzer writes new inputs into its first corpus folder: give it a scratch one in the
   # build tree so the committed seeds stay as they are.

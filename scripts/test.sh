@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite, in three build trees:
-#   1. release   the program and the benchmarks, built with optimisation (benchmarks are built
-#                so they keep compiling; speed is measured apart, on a quiet machine),
-#   2. sanitize  every test (unit, live and gui) under AddressSanitizer and
-#                UndefinedBehaviorSanitizer, inside a virtual X display and a D-Bus session bus;
-#                unit tests run in parallel, live and gui tests one at a time,
-#   3. fuzz      every libFuzzer target (clang): all committed seeds, then a fixed time of fuzzing.
+# Builds and runs the whole test suite, in two build trees:
+#   1. release   the program and the benchmarks, optimised as the program ships (benchmarks are
+#                built so they keep compiling; speed is measured apart, on a quiet machine),
+#   2. sanitize  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test (unit,
+#                live and gui), run inside a virtual X display and a D-Bus session bus (unit tests
+#                in parallel, live and gui tests one at a time), and every libFuzzer target, which
+#                links the same instrumented libraries: all committed seeds, then a fixed time of
+#                fuzzing.
 # A failing test stage does not hide the next ones: every stage runs, and the script ends with
 # the list of failed stages and status 1. Each stage prints its start time and duration.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
+# One compile more than there are cores keeps them busy while another compile waits on the disk.
+BUILD_JOBS=$((JOBS + 1))
 cd "$ROOT"
 
 failed=()
@@ -58,17 +61,17 @@ bash scripts/setup.sh
 end_stage
 
 begin_stage "release build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKORVANE_TESTS=OFF -DKORVANE_BENCH=ON >/dev/null
-cmake --build build/release -j "$JOBS"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKORVANE_TESTS=OFF -DKORVANE_BENCH=ON >/dev/null
+cmake --build build/release -j "$BUILD_JOBS"
 end_stage
 
-# Line tables (-g1) are enough for the sanitizers' stack traces and keep compiling and linking
-# much cheaper than full debug information.
+# Line tables are enough for the sanitizers' stack traces and keep compiling and linking much
+# cheaper than full debug information.
 begin_stage "sanitize build"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
-cmake --build build/asan -j "$JOBS"
+CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON -DKORVANE_TEST_PCH=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >/dev/null
+cmake --build build/sanitize -j "$BUILD_JOBS"
 end_stage
 
 begin_stage "sanitize tests"
@@ -78,19 +81,12 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tools/testing/lsan_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_tests xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
-  ctest --test-dir build/asan -j "$JOBS" --output-on-failure
-unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
-end_stage
-
-begin_stage "fuzz build"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
-  -DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$JOBS" --target fuzz_targets
+  ctest --test-dir build/sanitize -j "$JOBS" -LE fuzz --output-on-failure
 end_stage
 
 begin_stage "fuzz runs"
-run_tests ctest --test-dir build/fuzz -j "$JOBS" -L fuzz --output-on-failure
+run_tests ctest --test-dir build/sanitize -j "$JOBS" -L fuzz --output-on-failure
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 end_stage
 
 echo "== stage times (total $SECONDS s)"

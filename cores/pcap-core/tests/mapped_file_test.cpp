@@ -1,37 +1,30 @@
 // Reading captures through a memory map.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "capture_bytes.hpp"
 #include "pcap/capture/capture.hpp"
 #include "pcap/capture/mapped_file.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::pcap {
 namespace {
 
 using namespace testing;
 
+// A file of the given bytes, in a folder of its own.
 class TempFile {
  public:
   explicit TempFile(const ByteVec& bytes) {
-    char name[] = "/tmp/korvane-pcap-XXXXXX";
-    const int fd = ::mkstemp(name);
-    path_ = name;
-    if (fd >= 0) {
-      if (!bytes.empty()) [[maybe_unused]] auto n = ::write(fd, bytes.data(), bytes.size());
-      ::close(fd);
-    }
+    std::ofstream(path(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
+  std::string path() const { return (folder_ / "capture.pcap").string(); }
 
  private:
-  std::string path_;
+  korvane::testing::TempFolder folder_{"korvane-pcap"};
 };
 
 TEST(MappedFile, UnreadablePathsSayWhy) {

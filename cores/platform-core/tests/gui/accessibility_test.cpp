@@ -1,5 +1,4 @@
 // The scene read the way a screen reader reads it: over AT-SPI, from another process.
-#include "support/child_process.hpp"
 #include "support/test_scene.hpp"
 
 #include <gtest/gtest.h>
@@ -12,10 +11,10 @@ namespace korvane::platform::testing {
 namespace {
 
 std::string read_tree() {
-  const ChildResult child = run_child_with_event_loop(
-      {"/usr/bin/python3", KORVANE_TEST_DIR "/tests/gui/support/atspi_tree.py", std::to_string(::getpid())});
-  EXPECT_EQ(child.exit_code, 0) << child.err;
-  return child.out;
+  const auto child = run_with_event_loop(
+      {korvane::testing::kSystemPython, KORVANE_TEST_DIR "/tests/gui/support/atspi_tree.py", std::to_string(::getpid())});
+  EXPECT_EQ(child.status, 0) << child.failure << child.errors;
+  return child.output;
 }
 
 TEST(Accessibility, ButtonRoleNameAndToggleStateReachAtSpi) {

@@ -4,12 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <chrono>
 
 namespace korvane::platform::testing {
 namespace {
@@ -18,44 +13,25 @@ namespace {
 // real portal's do. Lines written to it announce a new scheme.
 class FakePortal {
  public:
-  explicit FakePortal(std::uint32_t scheme) {
-    int in[2];
-    int out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const std::string script = KORVANE_TEST_DIR "/tests/gui/support/fake_portal.py";
-    const std::string value = std::to_string(scheme);
-    char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()),
-                    const_cast<char*>(value.c_str()), nullptr};
-    const bool spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    input_ = in[1];
-    if (!spawned) return;
+  explicit FakePortal(std::uint32_t scheme)
+      : process_(korvane::testing::ChildProcess::start({korvane::testing::kSystemPython,
+                                                        KORVANE_TEST_DIR "/tests/gui/support/fake_portal.py",
+                                                        std::to_string(scheme)})) {
     // The portal owns its name once it says so.
-    std::string said;
-    char c = 0;
-    while (said.find("READY\n") == std::string::npos && ::read(out[0], &c, 1) == 1) said += c;
-    ::close(out[0]);
-    ready_ = said.find("READY\n") != std::string::npos;
-  }
-  ~FakePortal() {
-    if (input_ >= 0) ::close(input_);  // the portal ends when its input closes
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    for (auto line = process_.read_line(kStartLimit); line; line = process_.read_line(kStartLimit)) {
+      if (*line == "READY") {
+        ready_ = true;
+        break;
+      }
+    }
   }
   bool ready() const { return ready_; }
-  void announce(std::uint32_t scheme) {
-    const std::string line = std::to_string(scheme) + "\n";
-    ASSERT_EQ(::write(input_, line.data(), line.size()), ssize_t(line.size()));
-  }
+  void announce(std::uint32_t scheme) { ASSERT_TRUE(process_.write_line(std::to_string(scheme))); }
 
  private:
-  pid_t pid_ = 0;
-  int input_ = -1;
+  // Python and its D-Bus bindings start slowly on a loaded machine.
+  static constexpr std::chrono::seconds kStartLimit{30};
+  korvane::testing::ChildProcess process_;
   bool ready_ = false;
 };
 

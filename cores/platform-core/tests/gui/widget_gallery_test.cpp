@@ -3,7 +3,6 @@
 // bar and caption buttons. Screenshots of both themes with a menu and its submenu opened by real
 // pointer input are kept for review and held against the theme's colours; under a window manager
 // started by the test, dragging the title bar moves the window and dragging its edge resizes it.
-#include "support/child_process.hpp"
 #include "support/test_scene.hpp"
 
 #include "components/busy_indicator/widget.hpp"
@@ -24,15 +23,10 @@
 #include <QDir>
 #include <QImage>
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 namespace korvane::platform::testing {
 namespace {
@@ -251,34 +245,16 @@ TEST_P(GalleryScreenshot, EveryWidgetWithAnOpenMenuAndSubmenu) {
 INSTANTIATE_TEST_SUITE_P(Themes, GalleryScreenshot, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Light" : "Dark"; });
 
-// A window manager for the move and resize test, ended by the test that started it.
-class WindowManager {
- public:
-  WindowManager() {
-    std::vector<char*> args{const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-    if (posix_spawnp(&pid_, "openbox", nullptr, nullptr, args.data(), environ) != 0) pid_ = -1;
-  }
-  ~WindowManager() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
 bool xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
-  return run_child_with_event_loop(args, 20000).exit_code == 0;
+  return run_with_event_loop(args, std::chrono::seconds(20)).status == 0;
 }
 
 // Where the X server has the window's top-left corner now. During an interactive move the window
 // manager moves its frame and tells the client only when the move ends, so Qt's geometry lags.
 std::optional<QPoint> x_position(WId window) {
-  const std::string out = run_child_with_event_loop({"xdotool", "getwindowgeometry", std::to_string(window)}, 20000).out;
+  const std::string out =
+      run_with_event_loop({"xdotool", "getwindowgeometry", std::to_string(window)}, std::chrono::seconds(20)).output;
   int x = 0, y = 0;
   const auto at = out.find("Position: ");
   if (at == std::string::npos || std::sscanf(out.c_str() + at, "Position: %d,%d", &x, &y) != 2) return std::nullopt;
@@ -287,14 +263,17 @@ std::optional<QPoint> x_position(WId window) {
 
 // Whether the window manager holds the pointer (its interactive move or resize has begun).
 bool pointer_grabbed() {
-  return run_child_with_event_loop({"/usr/bin/python3", KORVANE_TEST_DIR "/tests/gui/support/pointer_grabbed.py"}, 10000).exit_code == 0;
+  return run_with_event_loop({korvane::testing::kSystemPython, KORVANE_TEST_DIR "/tests/gui/support/pointer_grabbed.py"},
+                             std::chrono::seconds(10))
+             .status == 0;
 }
 
 TEST(GalleryWindow, DraggingTheTitleBarMovesAndTheEdgeResizes) {
-  WindowManager wm;
-  ASSERT_TRUE(wm.started());
+  // A window manager, stopped when the test ends.
+  auto window_manager = korvane::testing::ChildProcess::start({"openbox", "--sm-disable"});
+  ASSERT_TRUE(window_manager.started()) << window_manager.failure();
   // The window manager owns the screen once it answers for the root window.
-  ASSERT_TRUE(wait_until([] { return run_child_with_event_loop({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos; }));
+  ASSERT_TRUE(wait_until([] { return run_with_event_loop({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") != std::string::npos; }));
   GalleryState state;
   auto view = open_gallery(state, 900, 600);
   ASSERT_NE(view, nullptr);

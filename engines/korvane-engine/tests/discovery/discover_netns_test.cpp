@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +17,7 @@
 #include "backend/discovery/probe_message.hpp"
 #include "backend/worker/worker_handle.hpp"
 #include "responder.hpp"
-
-extern char** environ;
+#include "testing/process.hpp"
 
 namespace korvane::backend::discovery {
 namespace {
@@ -48,13 +46,7 @@ std::string enter_network_namespace() {
 
 bool run_ip(std::vector<std::string> args) {
   args.insert(args.begin(), "ip");
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, "ip", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return korvane::testing::run_process(std::move(args)).status == 0;
 }
 
 std::string message_id_of(const std::string& probe) {

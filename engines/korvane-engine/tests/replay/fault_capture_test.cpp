@@ -5,28 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "backend/pcap/capture_replay.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
+#include "testing/process.hpp"
 
 namespace korvane::backend::pcap {
 namespace {
 
 std::string fixture(const std::string& name) { return std::string(KORVANE_TEST_DIR) + "/tests/fixtures/replay/" + name; }
 
-// Test oracle only: the commands are fixed texts of this file.
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-  return out;
+// What an oracle (tshark, capinfos) prints; its complaints about the crafted files are not wanted.
+std::string run(std::vector<std::string> argv) {
+  return korvane::testing::run_process(std::move(argv), {.standard_error = korvane::testing::StandardError::discard})
+      .output;
+}
+
+// tshark's `field` of every packet that `filter` keeps, a line each.
+std::string tshark_fields(std::vector<std::string> tshark, const std::string& filter, const std::string& field) {
+  tshark.insert(tshark.end(), {"-Y", filter, "-T", "fields", "-e", field});
+  return run(std::move(tshark));
 }
 
 std::size_t count_values(const std::string& tshark_fields) {
@@ -40,10 +43,9 @@ std::size_t count_values(const std::string& tshark_fields) {
 }
 
 // "tshark -r FILE -d tcp.port==RTSP,rtsp": the port the client's OPTIONS went to.
-std::string tshark_rtsp(const std::string& path) {
-  const std::string port = run("tshark -r '" + path +
-                               "' -Y 'tcp.payload contains \"OPTIONS rtsp\"' -T fields -e tcp.dstport 2>/dev/null");
-  return "tshark -r '" + path + "' -d tcp.port==" + port.substr(0, port.find('\n')) + ",rtsp ";
+std::vector<std::string> tshark_rtsp(const std::string& path) {
+  const std::string port = tshark_fields({"tshark", "-r", path}, "tcp.payload contains \"OPTIONS rtsp\"", "tcp.dstport");
+  return {"tshark", "-r", path, "-d", "tcp.port==" + port.substr(0, port.find('\n')) + ",rtsp"};
 }
 
 domain::StreamSession open(const std::string& name) {
@@ -65,7 +67,7 @@ std::size_t warnings_containing(const domain::StreamSession& session, const std:
 }
 
 std::uint64_t records_by_capinfos(const std::string& path) {
-  const std::string out = run("capinfos -c -M '" + path + "' 2>/dev/null");
+  const std::string out = run({"capinfos", "-c", "-M", path});
   const auto at = out.find("Number of packets:");
   return at == std::string::npos ? 0 : std::stoull(out.substr(at + 18));
 }
@@ -99,9 +101,8 @@ TEST(FaultCapture, RetransmittedSegmentIsTakenOnce) {
   const auto original = open("h264_tcp.pcap");
   const auto session = open("h264_tcp_retransmit.pcap");
   const auto tshark = tshark_rtsp(path);
-  const auto rtp = count_values(run(tshark + "-Y rtp -T fields -e rtp.seq 2>/dev/null"));
-  const std::string retransmitted =
-      run("tshark -r '" + path + "' -Y tcp.analysis.retransmission -T fields -e tcp.len 2>/dev/null");
+  const auto rtp = count_values(tshark_fields(tshark, "rtp", "rtp.seq"));
+  const std::string retransmitted = tshark_fields({"tshark", "-r", path}, "tcp.analysis.retransmission", "tcp.len");
   ASSERT_FALSE(retransmitted.empty());
 
   EXPECT_EQ(session.rtp_packets.size(), rtp);
@@ -115,8 +116,8 @@ TEST(FaultCapture, RetransmittedSegmentIsTakenOnce) {
 TEST(FaultCapture, SnapshotLengthCutsAreCountedKeptFromTheParsersAndWarned) {
   const std::string path = fixture("h264_tcp_snap300.pcap");
   const auto session = open("h264_tcp_snap300.pcap");
-  const auto cut = count_values(
-      run("tshark -r '" + path + "' -Y 'frame.cap_len < frame.len && tcp.len > 0' -T fields -e frame.number 2>/dev/null"));
+  const auto cut =
+      count_values(tshark_fields({"tshark", "-r", path}, "frame.cap_len < frame.len && tcp.len > 0", "frame.number"));
   ASSERT_GT(cut, 0u);
   EXPECT_EQ(session.metadata.at(kCutPacketsKey), std::to_string(cut));
   const auto* warning = finding(session, "inconclusive-capture-snaplen-cut");
@@ -165,7 +166,7 @@ TEST(FaultCapture, UdpOnlyVideoAndAudioAreSeparateStreams) {
                                   [](const auto& m) { return m.payload_type == 8; });
   ASSERT_NE(audio, session.rtp_metrics.end());
   EXPECT_EQ(audio->packet_count,
-            count_values(run("tshark -r '" + path + "' -d udp.port==47022,rtp -Y 'rtp.p_type == 8' -T fields -e rtp.seq 2>/dev/null")));
+            count_values(tshark_fields({"tshark", "-r", path, "-d", "udp.port==47022,rtp"}, "rtp.p_type == 8", "rtp.seq")));
   // At its own 8 kHz clock the audio is as steady as tshark finds it, not tens of milliseconds off.
   EXPECT_LT(audio->jitter_ms, 10.0);
 
@@ -178,8 +179,9 @@ TEST(FaultCapture, UdpOnlyVideoAndAudioAreSeparateStreams) {
   std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(annex.c_str(), "wb"), std::fclose);
   std::fwrite(session.annex_b.data(), 1, session.annex_b.size(), out.get());
   out.reset();
-  EXPECT_EQ(run("ffprobe -v error -f hevc -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
-                annex + "'"),
+  EXPECT_EQ(korvane::testing::run_process({"ffprobe", "-v", "error", "-f", "hevc", "-select_streams", "v:0",
+                                           "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", annex})
+                .output,
             "hevc,160,120\n");
 }
 
@@ -201,7 +203,7 @@ TEST(FaultCapture, HeadWithoutBlankLineIsGivenUpWithoutAMessage) {
   const auto session = open("long_head.pcap");
   EXPECT_TRUE(session.messages.empty());
   const std::string path = fixture("long_head.pcap");
-  const std::string bytes = run("tshark -r '" + path + "' -T fields -e tcp.len 2>/dev/null");
+  const std::string bytes = run({"tshark", "-r", path, "-T", "fields", "-e", "tcp.len"});
   std::uint64_t sent = 0;
   std::istringstream lines(bytes);
   for (std::string line; std::getline(lines, line);) sent += line.empty() ? 0 : std::stoull(line);
@@ -213,10 +215,10 @@ TEST(FaultCapture, UnrelatedConnectionsLeaveTheRtspSessionWhole) {
   const std::string path = fixture("unrelated_then_rtsp.pcap");
   const auto session = open("unrelated_then_rtsp.pcap");
   const auto tshark = tshark_rtsp(path);
-  const auto rtp = count_values(run(tshark + "-Y rtp -T fields -e rtp.seq 2>/dev/null"));
-  const auto rtcp = count_values(run(tshark + "-Y rtcp -T fields -e frame.number 2>/dev/null"));
-  const auto rtsp = count_values(run(tshark + "-Y 'rtsp.request or rtsp.response' -T fields -e frame.number 2>/dev/null"));
-  const auto connections = count_values(run("tshark -r '" + path + "' -Y 'tcp.dstport == 47040' -T fields -e tcp.srcport 2>/dev/null"));
+  const auto rtp = count_values(tshark_fields(tshark, "rtp", "rtp.seq"));
+  const auto rtcp = count_values(tshark_fields(tshark, "rtcp", "frame.number"));
+  const auto rtsp = count_values(tshark_fields(tshark, "rtsp.request or rtsp.response", "frame.number"));
+  const auto connections = count_values(tshark_fields({"tshark", "-r", path}, "tcp.dstport == 47040", "tcp.srcport"));
   EXPECT_GT(connections, 4'096u);
   EXPECT_GT(rtp, 20u);
   EXPECT_EQ(session.rtp_packets.size(), rtp);

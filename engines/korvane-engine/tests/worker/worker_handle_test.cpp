@@ -41,7 +41,22 @@ class Signal {
 
 struct CountingGui : GuiContext {
   std::atomic<int> repaints{0};
-  void request_repaint() override { ++repaints; }
+  std::mutex mutex;
+  std::condition_variable repainted;
+  void request_repaint() override {
+    {
+      std::lock_guard lock(mutex);
+      ++repaints;
+    }
+    repainted.notify_all();
+  }
+  // The worker asks for the repaint after it queued the answer, so a test that has read the
+  // answer waits (generously) for the repaint; returns how many came.
+  int wait_for_repaints(int count) {
+    std::unique_lock lock(mutex);
+    repainted.wait_for(lock, 20s, [&] { return repaints.load() >= count; });
+    return repaints.load();
+  }
 };
 
 // Collects answers until `count` jobs have answered (or a generous limit passes).
@@ -121,7 +136,7 @@ TEST(WorkerHandle, EveryAcceptedJobIsAnsweredOnceWithItsTicket) {
   EXPECT_TRUE(std::holds_alternative<SessionReadyEvent>(events[1]));
   EXPECT_TRUE(std::get<DiscoveredEvent>(events[2]).cameras.empty());
   EXPECT_TRUE(std::holds_alternative<ExportDoneEvent>(events[3]));
-  EXPECT_GE(gui->repaints.load(), 4);
+  EXPECT_GE(gui->wait_for_repaints(4), 4);
 }
 
 TEST(WorkerHandle, TheDefaultJobsReachTheExportsTheReplayAndTheArchiveReader) {
@@ -289,11 +304,15 @@ TEST(WorkerHandle, AQueuedSessionJobReplacedByTheNextIsAnsweredCancelledWithoutR
     ++opened;
     return domain::StreamSession{};
   };
+  // The stopped probe holds the worker until job 3 is in, so job 2 is surely still waiting then.
+  std::promise<void> wind_down;
+  watch->wind_down = wind_down.get_future().share();
   auto handle = WorkerHandle::spawn(nullptr, services);
   ASSERT_FALSE(handle.submit(probe_job(1)));
   ASSERT_TRUE(watch->started.wait());
   ASSERT_FALSE(handle.submit(OpenSessionCommand{"a", JobTicket{1, 2}}));  // cancels the probe
   ASSERT_FALSE(handle.submit(OpenSessionCommand{"b", JobTicket{1, 3}}));  // cancels job 2 while it waits
+  wind_down.set_value();
   const auto events = collect_answers(handle, 3);
   std::map<std::uint64_t, std::size_t> kinds;
   for (const auto& event : events) {

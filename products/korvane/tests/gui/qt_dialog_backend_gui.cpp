@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testing/temp_folder.hpp"
+
 namespace korvane::platform::dialog {
 namespace {
 
@@ -38,9 +40,9 @@ TEST(QtDialogBackend, SaveAndOpenDialogsAnswerThroughTheHost) {
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
 
-  char pattern[] = "/tmp/korvane-dialog-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
+  const korvane::testing::TempFolder temp("korvane-dialog");
+  ASSERT_TRUE(temp.ok());
+  const fs::path& folder = temp.path();
   std::ofstream(folder / "field.pcap") << "x";
 
   QtDialogBackend backend;
@@ -97,7 +99,6 @@ TEST(QtDialogBackend, SaveAndOpenDialogsAnswerThroughTheHost) {
   done = answer_of(host, wakes, before);
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ(done->second, (DialogOutcome{DialogOutcome::Kind::Chosen, (folder / "field.pcap").string()}));
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <fstream>
 
 #include "../support/fake_ffmpeg.hpp"
-#include "../support/gst_camera.hpp"
 #include "app/cameras/camera_text.hpp"
 #include "app/live_monitor/live_monitor.hpp"
+#include "testing/process.hpp"
+#include "testing/rtsp_camera.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::app::live_monitor {
 namespace {
@@ -18,23 +20,30 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::eventually;
-using testing::GstCamera;
 using domain::TransportPreference;
+using korvane::testing::RtspCamera;
 
 constexpr const char* kUser = "viewer";
 constexpr const char* kCanary = "Canary-c0ffee";
+
+// The GStreamer camera with Digest authentication; `port` 0 picks a free one.
+korvane::testing::CameraOptions camera_options(std::uint16_t port = 0) {
+  return {.auth = korvane::testing::CameraAuth::digest,
+          .user = kUser,
+          .password = kCanary,
+          .lifetime_seconds = 300,
+          .port = port};
+}
 
 class LiveFfmpegTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::signal(SIGPIPE, SIG_IGN);
     ASSERT_TRUE(ffmpeg_runs()) << "ffmpeg is not installed";
-    folder_ = std::filesystem::temp_directory_path() / ("korvane-live-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(folder_.ok());
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  static std::string camera_url(const GstCamera& camera, const std::string& path, const std::string& password) {
+  static std::string camera_url(const RtspCamera& camera, const std::string& path, const std::string& password) {
     return cameras::url_with_credentials(camera.url(path), kUser, password);
   }
 
@@ -62,7 +71,7 @@ class LiveFfmpegTest : public ::testing::Test {
     for (const auto& message : messages_) EXPECT_EQ(message.find(kCanary), std::string::npos) << message;
   }
 
-  std::filesystem::path folder_;
+  korvane::testing::TempFolder folder_{"korvane-live"};
   std::vector<std::string> messages_;
   SharedRepaint repaint_ = std::make_shared<RepaintHook>([] {});
 };
@@ -86,8 +95,8 @@ bool is_live_message(const std::string& message, const std::string& transport) {
 }
 
 TEST_F(LiveFfmpegTest, H264OverTcpAndH265OverUdpDecodeToTenPicturesASecond) {
-  GstCamera camera(kUser, kCanary);
-  ASSERT_TRUE(camera.ok());
+  RtspCamera camera(camera_options());
+  ASSERT_TRUE(camera.ok()) << camera.error();
   LiveMonitor monitor(repaint_, true);
   const std::pair<std::string, TransportPreference> runs[] = {{"/h264", TransportPreference::Tcp},
                                                               {"/h265", TransportPreference::Udp}};
@@ -114,8 +123,8 @@ TEST_F(LiveFfmpegTest, H264OverTcpAndH265OverUdpDecodeToTenPicturesASecond) {
 }
 
 TEST_F(LiveFfmpegTest, AWrongPasswordIsA401WithoutRetry) {
-  GstCamera camera(kUser, kCanary);
-  ASSERT_TRUE(camera.ok());
+  RtspCamera camera(camera_options());
+  ASSERT_TRUE(camera.ok()) << camera.error();
   LiveMonitor monitor(repaint_, true);
   monitor.start("cam-1", camera_url(camera, "/h264", "wrong-password"), TransportPreference::Tcp);
   const auto status = wait_for(monitor, [](const LiveStatus& s) { return s.state == LiveState::Error; });
@@ -125,15 +134,15 @@ TEST_F(LiveFfmpegTest, AWrongPasswordIsA401WithoutRetry) {
 }
 
 TEST_F(LiveFfmpegTest, ACameraThatGoesAwayAndComesBackIsWatchedAgain) {
-  auto camera = std::make_unique<GstCamera>(kUser, kCanary);
-  ASSERT_TRUE(camera->ok());
+  auto camera = std::make_unique<RtspCamera>(camera_options());
+  ASSERT_TRUE(camera->ok()) << camera->error();
   const auto port = camera->port();
   const auto url = camera_url(*camera, "/h264", kCanary);
   LiveMonitor monitor(repaint_, true);
   monitor.start("cam-1", url, TransportPreference::Tcp);
   ASSERT_TRUE(wait_for(monitor, [](const LiveStatus& s) { return s.state == LiveState::Live; }));
 
-  camera->stop();
+  camera.reset();
   const auto lost = wait_for(monitor, [](const LiveStatus& s) {
     return s.state == LiveState::Reconnecting || s.state == LiveState::Error;
   });
@@ -141,8 +150,8 @@ TEST_F(LiveFfmpegTest, ACameraThatGoesAwayAndComesBackIsWatchedAgain) {
   std::cout << "camera gone: \"" << lost->message << "\"\n";
   ASSERT_TRUE(wait_for(monitor, [](const LiveStatus& s) { return s.reconnect_attempt >= 1; }));
 
-  camera = std::make_unique<GstCamera>(kUser, kCanary, port);
-  ASSERT_TRUE(camera->ok());
+  camera = std::make_unique<RtspCamera>(camera_options(port));
+  ASSERT_TRUE(camera->ok()) << camera->error();
   const auto back = wait_for(
       monitor, [](const LiveStatus& s) { return s.state == LiveState::Live && s.reconnect_attempt >= 1; }, 60s);
   ASSERT_TRUE(back);
@@ -152,18 +161,16 @@ TEST_F(LiveFfmpegTest, ACameraThatGoesAwayAndComesBackIsWatchedAgain) {
 }
 
 std::string run_ffprobe(const std::filesystem::path& file) {
-  auto child = platform::ChildProcess::spawn(
+  const auto run = korvane::testing::run_process(
       {"ffprobe", "-v", "error", "-show_entries", "stream=codec_name:format=duration,format_name", "-of",
        "default=noprint_wrappers=1", file.string()},
-      {platform::Stream::Null, platform::Stream::Pipe, platform::Stream::Null});
-  if (!child.ok()) return "";
-  auto text = platform::read_tail(child->stdout_pipe().get(), 1 << 16);
-  return child->wait().success() ? text : "";
+      {.standard_error = korvane::testing::StandardError::discard});
+  return run.status == 0 ? run.output : "";
 }
 
 TEST_F(LiveFfmpegTest, AFiveSecondRecordingOfACameraWithG711AudioIsAPlayableMp4) {
-  GstCamera camera(kUser, kCanary);
-  ASSERT_TRUE(camera.ok());
+  RtspCamera camera(camera_options());
+  ASSERT_TRUE(camera.ok()) << camera.error();
   LiveMonitor monitor(repaint_, true);
   const auto url = camera_url(camera, "/av-pcma", kCanary);
   monitor.start("cam-1", url, TransportPreference::Tcp);
@@ -196,8 +203,8 @@ TEST_F(LiveFfmpegTest, AFiveSecondRecordingOfACameraWithG711AudioIsAPlayableMp4)
 }
 
 TEST_F(LiveFfmpegTest, ASnapshotIsA640x360RgbPngWithOnlyIhdrIdatAndIend) {
-  GstCamera camera(kUser, kCanary);
-  ASSERT_TRUE(camera.ok());
+  RtspCamera camera(camera_options());
+  ASSERT_TRUE(camera.ok()) << camera.error();
   LiveMonitor monitor(repaint_, true);
   monitor.start("cam-1", camera_url(camera, "/h264", kCanary), TransportPreference::Tcp);
   ASSERT_TRUE(wait_for(monitor, [](const LiveStatus& s) { return s.frames_decoded >= 5; }));

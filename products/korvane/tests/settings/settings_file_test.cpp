@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/settings/settings_json.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::app::settings {
 namespace {
@@ -35,18 +36,17 @@ unsigned mode_of(const fs::path& path) {
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/korvane-settings-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(folder_.ok());
+    root_ = folder_.path();
     path_ = root_ / "config" / "tollvik-software" / "korvane" / "settings.json";
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   SettingsFile file() {
     clock::Clock fixed{[] { return clock::TimePoint{std::chrono::seconds(1'800'000'000)}; }};
     return SettingsFile(path_, fixed);
   }
 
+  korvane::testing::TempFolder folder_{"korvane-settings"};
   fs::path root_;
   fs::path path_;
 };

@@ -1,8 +1,6 @@
 #pragma once
 // Puts tests/fixtures/fake_ffmpeg.py first on PATH as "ffmpeg" for one test, with a plan of
 // what it does, and reads back how it was called. PATH is restored when the object goes.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "testing/temp_folder.hpp"
 
 namespace korvane::app::testing {
 
@@ -26,30 +26,22 @@ struct FakeCall {
 class FakeFfmpeg {
  public:
   explicit FakeFfmpeg(const std::string& plan_json) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("korvane-fake-ffmpeg-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::copy_file(std::string(KORVANE_TEST_DIR) + "/tests/fixtures/fake_ffmpeg.py", dir_ / "ffmpeg");
-    std::filesystem::permissions(dir_ / "ffmpeg", std::filesystem::perms::owner_all);
-    std::ofstream(dir_ / "plan.json") << plan_json;
+    std::filesystem::copy_file(std::string(KORVANE_TEST_DIR) + "/tests/fixtures/fake_ffmpeg.py", dir() / "ffmpeg");
+    std::filesystem::permissions(dir() / "ffmpeg", std::filesystem::perms::owner_all);
+    std::ofstream(dir() / "plan.json") << plan_json;
     const char* path = std::getenv("PATH");
     old_path_ = path ? path : "";
-    ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
+    ::setenv("PATH", (dir().string() + ":" + old_path_).c_str(), 1);
   }
-  ~FakeFfmpeg() {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~FakeFfmpeg() { ::setenv("PATH", old_path_.c_str(), 1); }
   FakeFfmpeg(const FakeFfmpeg&) = delete;
   FakeFfmpeg& operator=(const FakeFfmpeg&) = delete;
 
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return folder_.path(); }
 
   std::vector<FakeCall> calls() const {
     std::vector<FakeCall> calls;
-    std::ifstream file(dir_ / "calls.txt");
+    std::ifstream file(dir() / "calls.txt");
     for (std::string line; std::getline(file, line);) {
       std::vector<std::string> fields;
       std::stringstream stream(line);
@@ -70,11 +62,7 @@ class FakeFfmpeg {
   }
 
  private:
-  static int& counter() {
-    static int next = 0;
-    return next;
-  }
-  std::filesystem::path dir_;
+  korvane::testing::TempFolder folder_{"korvane-fake-ffmpeg"};
   std::string old_path_;
 };
 

@@ -112,24 +112,58 @@ int wait_for_exit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Reads both pipes to their ends at once, so a child that fills one cannot block on it.
-void drain(Fd& output, Fd& errors, ProcessRun& run) {
+// Reads what is ready on the pipes, waiting up to `wait_ms` (-1: until something is); false when
+// nothing was. A pipe at its end is closed.
+bool read_ready(Fd& output, Fd& errors, ProcessRun& run, int wait_ms) {
+  pollfd fds[2] = {{output.get(), POLLIN, 0}, {errors.get(), POLLIN, 0}};
+  const int ready = ::poll(fds, 2, wait_ms);
+  if (ready < 0 && errno != EINTR) {
+    output.reset();
+    errors.reset();
+  }
+  if (ready <= 0) return false;
   char buffer[4096];
-  while (output.get() >= 0 || errors.get() >= 0) {
-    pollfd fds[2] = {{output.get(), POLLIN, 0}, {errors.get(), POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+    const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      (i == 0 ? output : errors).reset();
+      continue;
     }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        (i == 0 ? output : errors).reset();
-        continue;
+    (i == 0 ? run.output : run.errors).append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Reads both pipes at once, so a child that fills one cannot block on it, until they end; then
+// waits for the child.
+int collect(pid_t pid, Fd& output, Fd& errors, ProcessRun& run) {
+  while (output.get() >= 0 || errors.get() >= 0) read_ready(output, errors, run, -1);
+  return wait_for_exit(pid);
+}
+
+// As collect, turning options.while_waiting every 10 ms and killing a child that outlives
+// options.time_limit. Once the child has ended, only what its pipes already hold is read: a
+// process it left behind may keep them open.
+int collect_with_ticks(pid_t pid, Fd& output, Fd& errors, ProcessRun& run, const ProcessOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = options.time_limit ? Clock::now() + *options.time_limit : Clock::time_point::max();
+  for (;;) {
+    read_ready(output, errors, run, 10);
+    int status = 0;
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) {
+      while ((output.get() >= 0 || errors.get() >= 0) && read_ready(output, errors, run, 0)) {
       }
-      (i == 0 ? run.output : run.errors).append(buffer, static_cast<std::size_t>(n));
+      return ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (options.while_waiting) options.while_waiting();
+    if (Clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      wait_for_exit(pid);
+      run.failure = "did not end within " + std::to_string(options.time_limit->count()) + " ms";
+      return -1;
     }
   }
 }
@@ -154,8 +188,10 @@ ProcessRun run_process(std::vector<std::string> argv, const ProcessOptions& opti
     return run;
   }
   Fd no_errors;
-  drain(output->read, errors ? errors->read : no_errors, run);
-  run.status = wait_for_exit(spawned.pid);
+  Fd& error_pipe = errors ? errors->read : no_errors;
+  run.status = options.while_waiting || options.time_limit
+                   ? collect_with_ticks(spawned.pid, output->read, error_pipe, run, options)
+                   : collect(spawned.pid, output->read, error_pipe, run);
   return run;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,13 +26,18 @@ struct ProcessOptions {
   StandardError standard_error = StandardError::inherit;
   // "NAME=value" entries added to the test's environment, replacing entries of the same name.
   std::vector<std::string> environment{};
+  // run_process: called on the test's thread about every 10 ms until the child ends, for a child
+  // that talks back to the test (a Qt test keeps its event loop turning here).
+  std::function<void()> while_waiting{};
+  // run_process: a child still running after this long is killed (SIGKILL).
+  std::optional<std::chrono::milliseconds> time_limit{};
 };
 
 struct ProcessRun {
-  int status = -1;      // exit status; -1 if it could not start or ended by a signal
+  int status = -1;      // exit status; -1 if it could not start, ended by a signal or was killed
   std::string output;   // standard output
   std::string errors;   // standard error, with StandardError::capture
-  std::string failure;  // why it could not start
+  std::string failure;  // why it could not start, or that it ran past its time limit
 };
 
 // Runs argv[0] (looked up in PATH) to its end and collects what it wrote.

@@ -43,7 +43,9 @@ std::vector<std::string> camera_arguments(const CameraOptions& options) {
                                 "--bitrate",
                                 std::to_string(options.bitrate_kbits),
                                 "--pattern",
-                                options.pattern};
+                                options.pattern,
+                                "--port",
+                                std::to_string(options.port)};
   if (options.auth != CameraAuth::none) argv.insert(argv.end(), {"--user", options.user});
   if (options.tcp_only) argv.insert(argv.end(), {"--protocols", "tcp"});
   if (options.udp_only) argv.insert(argv.end(), {"--protocols", "udp"});

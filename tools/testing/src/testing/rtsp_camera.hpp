@@ -26,6 +26,7 @@ struct CameraOptions {
   int bitrate_kbits = 256;
   std::string pattern = "ball";  // videotestsrc pattern; "snow" fills the bit rate
   int lifetime_seconds = 120;
+  std::uint16_t port = 0;  // 0: a free one; a test that brings a camera back asks for its old port
 };
 
 // Why the camera cannot run here, or nothing when it can. Tests skip only for this reason;

@@ -73,7 +73,8 @@ void option_rows(PopupState& state, const std::vector<FilteredOption>& filtered,
     ui.advance_cursor_after_rect(row.rect);
     const bool current = selected == index;
     const bool enabled = item->enabled;
-    row.widget_info([&] { return describe::option(item->label, enabled, current); });
+    // clang 14 cannot capture a structured binding; an init-capture copies the pointer.
+    row.widget_info([&, option = item] { return describe::option(option->label, enabled, current); });
     bool truncated = false;
     if (ui.clip_rect().intersects(row.rect)) truncated = paint_row(row_scope, row, *item, current, state.theme);
     if (truncated && row.hovered) {

@@ -6,6 +6,7 @@
 #include "theme/theme.hpp"
 #include "toolkit/ui.hpp"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -166,6 +167,13 @@ std::unique_ptr<GlView> open_scene_window(SceneState& state, int width, int heig
   if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
   if (!wait_until([&] { return view->frames_drawn() > 0; })) return nullptr;
   return view;
+}
+
+korvane::testing::ProcessRun run_with_event_loop(std::vector<std::string> argv, std::chrono::milliseconds time_limit) {
+  return korvane::testing::run_process(
+      std::move(argv), {.standard_error = korvane::testing::StandardError::capture,
+                        .while_waiting = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); },
+                        .time_limit = time_limit});
 }
 
 bool wait_until(const std::function<bool()>& done, int timeout_ms) {

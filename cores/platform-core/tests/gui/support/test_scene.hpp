@@ -11,9 +11,13 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "testing/process.hpp"
 
 namespace korvane::platform::testing {
 
@@ -45,6 +49,11 @@ std::unique_ptr<GlView> open_scene_window(SceneState& state, int width = 1000, i
 
 // Runs the event loop until `done` holds or `timeout_ms` passed; returns `done()`.
 bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000);
+
+// Runs a helper program (argument vector, no shell) to its end while the event loop keeps
+// turning, so that it can talk to this process's windows over the session bus.
+korvane::testing::ProcessRun run_with_event_loop(std::vector<std::string> argv,
+                                                 std::chrono::milliseconds time_limit = std::chrono::seconds(60));
 
 // Waits until the window stops drawing (the first frames after showing come from exposes);
 // false when it never does.
