@@ -63,10 +63,13 @@ Result<CaptureSummary> visit_capture_file(const std::string& path, const PacketV
                                           WalkControl* control) {
   auto mapped = MappedFile::open(path);
   if (!mapped) return mapped.error();
+  // The walk keeps one step behind it resident and the next step loaded ahead.
+  mapped->load_ahead(0, kReleaseStep);
   std::uint64_t next_release = kReleaseStep;
   return walk(mapped->bytes(), visitor, control, [&](const RecordCursor& cursor) {
     if (cursor.offset() >= next_release) {
       mapped->release_before(cursor.offset());
+      mapped->load_ahead(cursor.offset(), kReleaseStep);
       next_release = cursor.offset() + kReleaseStep;
     }
   });

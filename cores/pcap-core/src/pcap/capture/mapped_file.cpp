@@ -66,6 +66,15 @@ MappedFile::~MappedFile() {
   if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
+void MappedFile::load_ahead(std::uint64_t offset, std::uint64_t length) {
+  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t start = std::min<std::uint64_t>(offset, size_) / page * page;
+  const std::uint64_t end = std::min<std::uint64_t>(offset + length, size_);
+  if (data_ == nullptr || end <= start) return;
+  // A kernel without this advice refuses it; the walk then faults the pages in as before.
+  ::madvise(const_cast<std::uint8_t*>(data_) + start, end - start, MADV_POPULATE_READ);
+}
+
 void MappedFile::release_before(std::uint64_t offset) {
   if (data_ == nullptr) return;
   const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));

@@ -26,6 +26,10 @@ class MappedFile {
   // later touch reads them from the file again.
   void release_before(std::uint64_t offset);
 
+  // Maps the pages of [offset, offset + length) in one call, ahead of a walk that reaches them:
+  // taking them one page fault at a time costs more than reading them.
+  void load_ahead(std::uint64_t offset, std::uint64_t length);
+
  private:
   MappedFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 

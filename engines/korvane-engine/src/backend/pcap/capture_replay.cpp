@@ -19,6 +19,7 @@
 #include "backend/session_build/media_ingest.hpp"
 #include "codecs/sdp_media_track.hpp"
 #include "common/ascii.hpp"
+#include "common/decimal.hpp"
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
 #include "message/transcript.hpp"
@@ -77,11 +78,7 @@ domain::Severity step_severity(std::optional<std::uint16_t> status) {
   return domain::Severity::Info;
 }
 
-std::string offset_text(double offset_ms) {
-  char text[48];
-  std::snprintf(text, sizeof text, "+%.3fms", offset_ms);
-  return text;
-}
+std::string offset_text(double offset_ms) { return "+" + decimal::fixed(offset_ms, 3) + "ms"; }
 
 bool looks_like_rtp(std::span<const std::uint8_t> payload) {
   if (payload.size() < 12 || payload[0] < 0x80 || payload[0] > 0xBF) return false;

@@ -3,6 +3,7 @@
 // depacketizers' concern, so the buffer holds the payloads exactly as given.
 #include <array>
 
+#include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/session_builder.hpp"
 #include "common/ascii.hpp"
 
@@ -28,6 +29,7 @@ std::uint16_t read_u16(media::ByteView bytes, std::size_t at) {
 }  // namespace
 
 bool SessionBuilder::fits(std::size_t extra_bytes) {
+  reserve_bound(annex_b_, domain::kMaxAnnexBBytes);
   // The limit is small, so the sum below cannot wrap once extra_bytes is checked first.
   const bool room = extra_bytes <= domain::kMaxAnnexBBytes &&
                     annex_b_.size() + extra_bytes <= domain::kMaxAnnexBBytes;

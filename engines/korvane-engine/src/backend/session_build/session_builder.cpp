@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "backend/session_build/builder_text.hpp"
+#include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/status_findings.hpp"
 #include "codecs/codec_names.hpp"
 #include "codecs/sps/h264_sps.hpp"
@@ -249,6 +250,7 @@ void SessionBuilder::account_rtp_row(const media::RtpPacketSummary& packet, doub
     ++dropped_rtp_rows_;
     return;
   }
+  reserve_bound(rtp_packets_, domain::kMaxRtpPacketRows);
   domain::RtpPacketRecord row;
   row.seq_index = rtp_received_;
   row.id = packet.id;
