@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "backend/pcap/rtsp_text.hpp"
+#include "common/decimal.hpp"
 #include "message/header_list.hpp"
 
 namespace korvane::backend::pcap {
@@ -126,7 +127,7 @@ TcpReassembly::Cut TcpReassembly::cut_units(std::span<const std::uint8_t> bytes,
       }
       const std::size_t head_length = *end - at;
       const auto length_text = message_header_value(rest.first(head_length), "Content-Length");
-      const std::uint64_t body = length_text ? parse_decimal_u64(*length_text).value_or(0) : 0;
+      const std::uint64_t body = length_text ? decimal::parse_unsigned<std::uint64_t>(*length_text, decimal::PlusSign::allowed).value_or(0) : 0;
       if (body > kMaxBodyBytes) {
         ++counts_.oversized_messages;
         counts_.discarded_bytes += head_length;
