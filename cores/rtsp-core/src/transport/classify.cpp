@@ -7,6 +7,7 @@
 
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
+#include "common/network_order.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
@@ -68,7 +69,7 @@ Result<FrameHead> classify_frame(std::span<const std::uint8_t> bytes, std::uint6
 
   if (bytes[0] == '$') {
     if (bytes.size() < 4) return FrameHead{IncompleteHead{}};
-    const auto payload_length = static_cast<std::uint64_t>((bytes[2] << 8) | bytes[3]);
+    const std::uint64_t payload_length = read_be16(bytes, 2);
     return FrameHead{InterleavedHead{.total_length = 4 + payload_length, .channel = bytes[1]}};
   }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "codecs/sdp_media_track.hpp"
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
+#include "common/network_order.hpp"
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
 #include "message/transcript.hpp"
@@ -171,8 +173,7 @@ class CaptureReplay {
   // The channel of a datagram's SSRC in a capture without signalling, so that each stream
   // is analysed on its own, as if a SETUP had named it.
   std::uint8_t fallback_channel(std::span<const std::uint8_t> datagram) {
-    const std::uint32_t ssrc = (std::uint32_t{datagram[8]} << 24) | (std::uint32_t{datagram[9]} << 16) |
-                               (std::uint32_t{datagram[10]} << 8) | datagram[11];
+    const std::uint32_t ssrc = read_be32(datagram, 8);
     if (const auto known = fallback_channels_.find(ssrc); known != fallback_channels_.end()) return known->second;
     const std::size_t k = std::min(fallback_channels_.size(), kMaxFallbackChannels - 1);
     const auto channel = static_cast<std::uint8_t>(2 * k);
@@ -386,7 +387,8 @@ class CaptureReplay {
   std::unordered_set<TcpFlow, TcpFlowHash> rtsp_flows_;
   std::set<std::uint8_t> rtp_channels_;
   std::set<std::uint8_t> rtcp_channels_;
-  std::map<std::uint32_t, std::uint8_t> fallback_channels_;
+  // Looked up for every datagram of a capture without signalling.
+  std::unordered_map<std::uint32_t, std::uint8_t> fallback_channels_;
   std::uint64_t packets_seen_ = 0;
   std::uint64_t cut_packets_ = 0;
   std::uint64_t dropped_steps_ = 0;

@@ -5,6 +5,7 @@
 
 #include "backend/pcap/rtsp_text.hpp"
 #include "common/decimal.hpp"
+#include "common/network_order.hpp"
 #include "message/header_list.hpp"
 
 namespace korvane::backend::pcap {
@@ -107,7 +108,7 @@ TcpReassembly::Cut TcpReassembly::cut_units(std::span<const std::uint8_t> bytes,
     const auto rest = bytes.subspan(at);
     if (rest[0] == '$') {
       if (rest.size() < 4) return Cut{at, true};
-      const std::size_t length = (static_cast<std::size_t>(rest[2]) << 8) | rest[3];
+      const std::size_t length = read_be16(rest, 2);
       if (rest.size() < 4 + length) return Cut{at, true};
       sink(InterleavedUnit{rest[1], rest.subspan(4, length)});
       at += 4 + length;

@@ -6,6 +6,7 @@
 #include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/session_builder.hpp"
 #include "common/ascii.hpp"
+#include "common/network_order.hpp"
 
 namespace korvane::backend::session_build {
 
@@ -20,10 +21,6 @@ AnnexBCodec annex_b_codec(std::string_view codec) {
   if (text::ascii_iequals(codec, "h264")) return AnnexBCodec::H264;
   if (text::ascii_iequals(codec, "hevc") || text::ascii_iequals(codec, "h265")) return AnnexBCodec::H265;
   return AnnexBCodec::None;
-}
-
-std::uint16_t read_u16(media::ByteView bytes, std::size_t at) {
-  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
 }
 
 }  // namespace
@@ -123,7 +120,7 @@ void SessionBuilder::split_stap_a(media::ByteView payload) {
   if (payload.size() < 3) return;
   std::size_t at = 1;
   for (;;) {
-    const std::size_t size = read_u16(payload, at);
+    const std::size_t size = read_be16(payload, at);
     if (size == 0 || at + 2 + size > payload.size()) return;
     const media::ByteView unit = payload.subspan(at + 2, size);
     const std::uint8_t type = unit[0] & 0x1F;
@@ -143,7 +140,7 @@ void SessionBuilder::split_hevc_aggregation(media::ByteView payload) {
   if (payload.size() < 4) return;
   std::size_t at = 2;
   for (;;) {
-    const std::size_t size = read_u16(payload, at);
+    const std::size_t size = read_be16(payload, at);
     if (size < 2 || at + 2 + size > payload.size()) return;
     const media::ByteView unit = payload.subspan(at + 2, size);
     const std::uint8_t type = (unit[0] >> 1) & 0x3F;
