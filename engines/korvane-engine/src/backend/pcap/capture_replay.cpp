@@ -72,7 +72,10 @@ void put_bounded(Map& map, const std::string& key, Value&& value, std::size_t li
   map.insert_or_assign(key, std::forward<Value>(value));
 }
 
-domain::Severity step_severity(std::optional<std::uint16_t> status) {
+// A replayed answer's step: unlike a live probe's (exchange.cpp), statuses outside 4xx and 5xx
+// and a missing status are only information, as the capture shows what happened, not a failure
+// of ours. The two differ on purpose.
+domain::Severity replayed_step_severity(std::optional<std::uint16_t> status) {
   if (!status) return domain::Severity::Info;
   if (*status >= 200 && *status <= 299) return domain::Severity::Ok;
   if (*status == 301 || *status == 302 || *status == 401) return domain::Severity::Info;
@@ -289,7 +292,7 @@ class CaptureReplay {
         step.rtt_ms = std::max(0.0, offset - sent->second);
       }
     }
-    step.severity = step_severity(step.status_code);
+    step.severity = replayed_step_severity(step.status_code);
     step.detail = record.transport.value_or(record.method_or_status);
     step.message_id = record.id;
     builder_.handshake.push_back(std::move(step));

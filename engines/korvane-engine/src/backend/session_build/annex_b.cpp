@@ -5,7 +5,7 @@
 
 #include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/session_builder.hpp"
-#include "common/ascii.hpp"
+#include "codecs/codec_names.hpp"
 #include "common/network_order.hpp"
 
 namespace korvane::backend::session_build {
@@ -18,8 +18,8 @@ enum class AnnexBCodec { None, H264, H265 };
 
 AnnexBCodec annex_b_codec(std::string_view codec) {
   if (codec.size() != 4) return AnnexBCodec::None;
-  if (text::ascii_iequals(codec, "h264")) return AnnexBCodec::H264;
-  if (text::ascii_iequals(codec, "hevc") || text::ascii_iequals(codec, "h265")) return AnnexBCodec::H265;
+  if (media::is_h264_codec(codec)) return AnnexBCodec::H264;
+  if (media::is_h265_codec(codec)) return AnnexBCodec::H265;
   return AnnexBCodec::None;
 }
 
