@@ -41,9 +41,13 @@ constexpr CaptureShape kLargeInterleavedPackets{MediaTransport::Interleaved, 20.
 
 struct ChildRun {
   double seconds = 0;
+  // User and system time: on a loaded machine the wall-clock ratio moves with the load.
+  double cpu_seconds = 0;
   double peak_mib = 0;
   bool ok = false;
 };
+
+double seconds_of(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
 
 double now_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -53,8 +57,8 @@ ChildRun finish_child(pid_t pid, double started) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  return ChildRun{now_seconds() - started, static_cast<double>(usage.ru_maxrss) / 1024.0,
-                  WIFEXITED(status) && WEXITSTATUS(status) == 0};
+  return ChildRun{now_seconds() - started, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime),
+                  static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 ChildRun import_in_child(const std::string& path) {
@@ -110,6 +114,9 @@ void measure(benchmark::State& state, const CaptureShape& shape, const char* nam
   state.counters["tshark_peak_MiB"] = tshark.peak_mib;
   state.counters["tshark_packets_per_s"] = tshark.seconds > 0 ? packets / tshark.seconds : 0;
   state.counters["speedup_vs_tshark"] = import.seconds > 0 ? tshark.seconds / import.seconds : 0;
+  state.counters["import_cpu_s"] = import.cpu_seconds;
+  state.counters["tshark_cpu_s"] = tshark.cpu_seconds;
+  state.counters["cpu_speedup_vs_tshark"] = import.cpu_seconds > 0 ? tshark.cpu_seconds / import.cpu_seconds : 0;
 }
 
 void BM_SmallPacketUdpCaptureImport(benchmark::State& state) { measure(state, kSmallUdpPackets, "udp"); }
