@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backend/probe/probe_job.hpp"
+#include "backend/worker/progress_route.hpp"
 
 namespace {
 

@@ -2,15 +2,7 @@
 
 #include <cstdio>
 
-#include "common/ascii.hpp"
-
 namespace korvane::media {
-
-bool is_h264_codec(std::string_view codec) { return text::ascii_iequals(codec, "h264"); }
-
-bool is_h265_codec(std::string_view codec) {
-  return text::ascii_iequals(codec, "h265") || text::ascii_iequals(codec, "hevc");
-}
 
 std::string ssrc_hex(std::uint32_t ssrc) {
   char buf[16];

@@ -21,13 +21,17 @@ constexpr std::array<Assignment, 24> kAssignments{{
     {31, video()},      {32, video()},      {33, video()},      {34, video()},
 }};
 
+// Indexed by payload type, as every packet of a stream without a track asks.
+constexpr std::array<std::optional<StaticPayloadType>, 256> kByPayloadType = [] {
+  std::array<std::optional<StaticPayloadType>, 256> table{};
+  for (const auto& assignment : kAssignments) table[assignment.payload_type] = assignment.value;
+  return table;
+}();
+
 }  // namespace
 
 std::optional<StaticPayloadType> static_payload_type(std::uint8_t payload_type) {
-  for (const auto& assignment : kAssignments) {
-    if (assignment.payload_type == payload_type) return assignment.value;
-  }
-  return std::nullopt;
+  return kByPayloadType[payload_type];
 }
 
 }  // namespace korvane::media

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "rtp/network_order.hpp"
+#include "common/network_order.hpp"
 
 namespace korvane::media::rtcp {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "rtp/network_order.hpp"
+#include "common/network_order.hpp"
 
 namespace korvane::media {
 namespace {

@@ -9,10 +9,16 @@ namespace korvane::decimal {
 
 std::string fixed(double value, int decimals) {
   // to_chars rounds the exact binary value like printf's "%.*f"; the integer part of a
-  // double has at most 309 digits.
-  std::string out(static_cast<std::size_t>(320 + std::max(decimals, 0)), '\0');
-  const auto result = std::to_chars(out.data(), out.data() + out.size(), value,
-                                    std::chars_format::fixed, std::max(decimals, 0));
+  // double has at most 309 digits. Short texts are written on the stack, as numbers of a
+  // few digits are formatted per packet.
+  constexpr int kShortDecimals = 16;
+  if (decimals <= kShortDecimals) {
+    char text[320 + kShortDecimals];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, std::max(decimals, 0));
+    return std::string(text, result.ptr);
+  }
+  std::string out(static_cast<std::size_t>(320 + decimals), '\0');
+  const auto result = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
   out.resize(static_cast<std::size_t>(result.ptr - out.data()));
   return out;
 }

@@ -1,5 +1,7 @@
 #include "message/request.hpp"
 
+#include "url/percent_encoding.hpp"
+
 namespace korvane::rtsp::wire {
 namespace {
 
@@ -9,18 +11,16 @@ bool breaks_the_line(std::string_view text) {
 
 // A space or another control byte inside the URL would end the request line's URL early
 // and make the rest read as the version (an absolute SDP control is sent as the camera
-// wrote it), so such bytes go out percent-encoded.
+// wrote it), so such bytes go out percent-encoded. Other bytes, UTF-8 among them, go out as
+// the camera wrote them.
 void append_url(std::string& out, std::string_view url) {
-  constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : url) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte > 0x20 && byte != 0x7F) {
       out += c;
-      continue;
+    } else {
+      url::append_percent_escape(out, byte);
     }
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
   }
 }
 

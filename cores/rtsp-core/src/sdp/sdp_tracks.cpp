@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/ascii.hpp"
+#include "common/decimal.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "model/sanitized_url.hpp"
 
@@ -25,15 +26,7 @@ constexpr std::uint8_t kNalTypeSps = 7;
 constexpr std::uint8_t kNalTypePps = 8;
 
 std::optional<std::uint32_t> parse_u32(std::string_view s) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > 0xFFFFFFFFu) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
+  return decimal::parse_unsigned<std::uint32_t>(s, decimal::PlusSign::allowed);
 }
 
 std::optional<std::string> lookup(const std::map<std::string, std::string>& map,
@@ -106,8 +99,7 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
       params = fmtp_parameters(found->second);
     }
   }
-  const bool is_h265 = text::ascii_iequals(track.codec, "h265") || text::ascii_iequals(track.codec, "hevc");
-  if (is_h265) {
+  if (is_h265_codec(track.codec)) {
     track.sps_b64 = lookup(params, "sprop-sps");
     track.pps_b64 = lookup(params, "sprop-pps");
   } else if (auto sprop = lookup(params, "sprop-parameter-sets")) {
@@ -154,6 +146,12 @@ Result<url::Url> choose_base_url(std::string_view request_url,
 }
 
 }  // namespace
+
+bool is_h264_codec(std::string_view codec) { return text::ascii_iequals(codec, "h264"); }
+
+bool is_h265_codec(std::string_view codec) {
+  return text::ascii_iequals(codec, "h265") || text::ascii_iequals(codec, "hevc");
+}
 
 std::optional<std::uint8_t> parse_payload_type(std::string_view token) {
   const auto value = parse_u32(token);

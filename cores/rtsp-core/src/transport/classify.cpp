@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "common/ascii.hpp"
+#include "common/decimal.hpp"
+#include "common/network_order.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
@@ -34,17 +36,6 @@ bool all_ascii_digits(std::string_view s) {
   return true;
 }
 
-Result<std::uint64_t> parse_decimal_u64(std::string_view digits) {
-  constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (kMax - digit) / 10) return fail("RTSP Content-Length overflow");
-    value = value * 10 + digit;
-  }
-  return value;
-}
-
 }  // namespace
 
 Result<std::uint64_t> content_length(std::span<const std::uint8_t> header) {
@@ -65,8 +56,8 @@ Result<std::uint64_t> content_length(std::span<const std::uint8_t> header) {
 
     const auto value = trim_unicode_whitespace(line.substr(colon + 1));
     if (!all_ascii_digits(value)) return fail("invalid RTSP Content-Length");
-    auto length = parse_decimal_u64(value);
-    if (!length.ok()) return length;
+    const auto length = decimal::parse_unsigned<std::uint64_t>(value);
+    if (!length) return fail("RTSP Content-Length overflow");
     if (found && *found != *length) return fail("conflicting RTSP Content-Length headers");
     found = *length;
   }
@@ -78,7 +69,7 @@ Result<FrameHead> classify_frame(std::span<const std::uint8_t> bytes, std::uint6
 
   if (bytes[0] == '$') {
     if (bytes.size() < 4) return FrameHead{IncompleteHead{}};
-    const auto payload_length = static_cast<std::uint64_t>((bytes[2] << 8) | bytes[3]);
+    const std::uint64_t payload_length = read_be16(bytes, 2);
     return FrameHead{InterleavedHead{.total_length = 4 + payload_length, .channel = bytes[1]}};
   }
 

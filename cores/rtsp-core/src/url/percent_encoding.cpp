@@ -32,16 +32,20 @@ bool in_encode_set(unsigned char b, EncodeSet set) {
   return true;
 }
 
-void append_percent_encoded(std::string& out, char c, EncodeSet set) {
-  const auto b = static_cast<unsigned char>(c);
-  if (!in_encode_set(b, set)) {
-    out.push_back(c);
-    return;
-  }
+void append_percent_escape(std::string& out, unsigned char byte) {
   static constexpr char digits[] = "0123456789ABCDEF";
   out.push_back('%');
-  out.push_back(digits[b >> 4]);
-  out.push_back(digits[b & 0x0F]);
+  out.push_back(digits[byte >> 4]);
+  out.push_back(digits[byte & 0x0F]);
+}
+
+void append_percent_encoded(std::string& out, char c, EncodeSet set) {
+  const auto b = static_cast<unsigned char>(c);
+  if (in_encode_set(b, set)) {
+    append_percent_escape(out, b);
+  } else {
+    out.push_back(c);
+  }
 }
 
 std::string percent_encode(std::string_view text, EncodeSet set) {

@@ -10,6 +10,8 @@ enum class EncodeSet { c0_control, fragment, query, special_query, path, userinf
 
 bool in_encode_set(unsigned char byte, EncodeSet set);
 
+// "%XX" with upper-case hexadecimal digits.
+void append_percent_escape(std::string& out, unsigned char byte);
 void append_percent_encoded(std::string& out, char c, EncodeSet set);
 std::string percent_encode(std::string_view text, EncodeSet set);
 

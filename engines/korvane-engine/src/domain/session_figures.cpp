@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/ascii.hpp"
+#include "codecs/codec_names.hpp"
 #include "common/decimal.hpp"
 #include "domain/stream_session.hpp"
 
@@ -96,8 +96,7 @@ double StreamSession::total_bitrate_kbps() const {
 
 std::string StreamSession::codec_family() const {
   const std::string_view codec = video_spec.codec;
-  const bool h265 = codec.size() == 4 && (text::ascii_iequals(codec, "hevc") || text::ascii_iequals(codec, "h265"));
-  return h265 ? "h265" : "h264";
+  return media::is_h265_codec(codec) ? "h265" : "h264";
 }
 
 std::optional<std::string> StreamSession::resolution_text() const {

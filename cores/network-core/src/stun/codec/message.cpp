@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/network_order.hpp"
+
 namespace korvane::network::stun {
 namespace {
 
@@ -10,14 +12,6 @@ std::size_t padded(std::size_t length) { return (length + 3) / 4 * 4; }
 void put_u16(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value >> 8));
   out.push_back(static_cast<std::uint8_t>(value));
-}
-
-std::uint16_t get_u16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
-}
-
-std::uint32_t get_u32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return (std::uint32_t{get_u16(bytes, at)} << 16) | get_u16(bytes, at + 2);
 }
 
 }  // namespace
@@ -44,9 +38,9 @@ std::vector<std::uint8_t> encode(const Message& message) {
 
 std::optional<Message> decode(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kHeaderBytes) return std::nullopt;
-  const std::uint16_t type = get_u16(bytes, 0);
-  const std::size_t length = get_u16(bytes, 2);
-  if ((type & 0xC000) != 0 || get_u32(bytes, 4) != kMagicCookie) return std::nullopt;
+  const std::uint16_t type = read_be16(bytes, 0);
+  const std::size_t length = read_be16(bytes, 2);
+  if ((type & 0xC000) != 0 || read_be32(bytes, 4) != kMagicCookie) return std::nullopt;
   if (length % 4 != 0 || kHeaderBytes + length > bytes.size()) return std::nullopt;
 
   Message message;
@@ -58,8 +52,8 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes) {
   while (at < body.size()) {
     if (body.size() - at < 4) return std::nullopt;
     Attribute attribute;
-    attribute.type = get_u16(body, at);
-    const std::size_t value_length = get_u16(body, at + 2);
+    attribute.type = read_be16(body, at);
+    const std::size_t value_length = read_be16(body, at + 2);
     at += 4;
     if (padded(value_length) > body.size() - at) return std::nullopt;
     attribute.value.assign(body.begin() + at, body.begin() + at + value_length);

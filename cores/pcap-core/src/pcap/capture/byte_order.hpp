@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/network_order.hpp"
+
 namespace korvane::pcap {
 
 enum class ByteOrder { Unknown, Little, Big };
@@ -23,7 +25,7 @@ inline std::uint32_t read_u32(Bytes b, std::size_t at, ByteOrder order) {
 }
 
 // Network byte order, for the protocol headers inside a packet.
-inline std::uint16_t read_be16(Bytes b, std::size_t at) { return read_u16(b, at, ByteOrder::Big); }
-inline std::uint32_t read_be32(Bytes b, std::size_t at) { return read_u32(b, at, ByteOrder::Big); }
+using ::korvane::read_be16;
+using ::korvane::read_be32;
 
 }  // namespace korvane::pcap

@@ -18,6 +18,11 @@ class PcapngWalker {
   // The next Simple or Enhanced Packet Block's record, none at the end of the file.
   CaptureResult<std::optional<RecordView>> next();
   std::uint64_t offset() const { return offset_; }
+  // Walks on in `bytes`, which hold the file from the current offset on.
+  void continue_in(Bytes bytes) {
+    file_ = bytes;
+    offset_ = 0;
+  }
 
  private:
   Bytes file_;

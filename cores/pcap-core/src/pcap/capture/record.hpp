@@ -34,6 +34,11 @@ class PcapWalker {
   // The next record, none at the clean end of the file.
   CaptureResult<std::optional<RecordView>> next();
   std::uint64_t offset() const { return offset_; }
+  // Walks on in `bytes`, which hold the file from the current offset on.
+  void continue_in(Bytes bytes) {
+    file_ = bytes;
+    offset_ = 0;
+  }
 
  private:
   PcapWalker(Bytes file, PcapHeader header) : file_(file), header_(header) {}

@@ -26,4 +26,8 @@ std::uint64_t RecordCursor::offset() const {
   return std::visit([](const auto& walker) { return walker.offset(); }, walker_);
 }
 
+void RecordCursor::continue_in(Bytes bytes) {
+  std::visit([bytes](auto& walker) { walker.continue_in(bytes); }, walker_);
+}
+
 }  // namespace korvane::pcap::capture

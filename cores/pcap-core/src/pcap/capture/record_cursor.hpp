@@ -25,8 +25,11 @@ class RecordCursor {
   // Packet records read so far, decodable or not.
   std::uint64_t packet_count() const { return packet_count_; }
 
-  // How far into the file the records already returned reach.
+  // How far into the bytes walked the records already returned reach.
   std::uint64_t offset() const;
+
+  // Walks on in `bytes`, which hold the file from offset() on: a file read piece by piece.
+  void continue_in(Bytes bytes);
 
  private:
   using Walker = std::variant<record::PcapWalker, PcapngWalker>;

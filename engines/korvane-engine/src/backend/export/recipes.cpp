@@ -1,6 +1,7 @@
 #include "backend/export/recipes.hpp"
 
 #include "backend/export/redaction.hpp"
+#include "codecs/codec_names.hpp"
 #include "common/ascii.hpp"
 
 namespace korvane::backend::exports {
@@ -34,7 +35,7 @@ bool uses_tcp(const domain::StreamSession& session) {
 }
 
 std::string_view depayloader(std::string_view codec) {
-  if (text::ascii_iequals(codec, "hevc") || text::ascii_iequals(codec, "h265")) {
+  if (media::is_h265_codec(codec)) {
     return "rtph265depay ! h265parse";
   }
   return "rtph264depay ! h264parse";

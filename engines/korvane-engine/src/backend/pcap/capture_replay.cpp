@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "backend/session_build/media_ingest.hpp"
 #include "codecs/sdp_media_track.hpp"
 #include "common/ascii.hpp"
+#include "common/decimal.hpp"
+#include "common/network_order.hpp"
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
 #include "message/transcript.hpp"
@@ -69,7 +72,10 @@ void put_bounded(Map& map, const std::string& key, Value&& value, std::size_t li
   map.insert_or_assign(key, std::forward<Value>(value));
 }
 
-domain::Severity step_severity(std::optional<std::uint16_t> status) {
+// A replayed answer's step: unlike a live probe's (exchange.cpp), statuses outside 4xx and 5xx
+// and a missing status are only information, as the capture shows what happened, not a failure
+// of ours. The two differ on purpose.
+domain::Severity replayed_step_severity(std::optional<std::uint16_t> status) {
   if (!status) return domain::Severity::Info;
   if (*status >= 200 && *status <= 299) return domain::Severity::Ok;
   if (*status == 301 || *status == 302 || *status == 401) return domain::Severity::Info;
@@ -77,11 +83,7 @@ domain::Severity step_severity(std::optional<std::uint16_t> status) {
   return domain::Severity::Info;
 }
 
-std::string offset_text(double offset_ms) {
-  char text[48];
-  std::snprintf(text, sizeof text, "+%.3fms", offset_ms);
-  return text;
-}
+std::string offset_text(double offset_ms) { return "+" + decimal::fixed(offset_ms, 3) + "ms"; }
 
 bool looks_like_rtp(std::span<const std::uint8_t> payload) {
   if (payload.size() < 12 || payload[0] < 0x80 || payload[0] > 0xBF) return false;
@@ -174,8 +176,7 @@ class CaptureReplay {
   // The channel of a datagram's SSRC in a capture without signalling, so that each stream
   // is analysed on its own, as if a SETUP had named it.
   std::uint8_t fallback_channel(std::span<const std::uint8_t> datagram) {
-    const std::uint32_t ssrc = (std::uint32_t{datagram[8]} << 24) | (std::uint32_t{datagram[9]} << 16) |
-                               (std::uint32_t{datagram[10]} << 8) | datagram[11];
+    const std::uint32_t ssrc = read_be32(datagram, 8);
     if (const auto known = fallback_channels_.find(ssrc); known != fallback_channels_.end()) return known->second;
     const std::size_t k = std::min(fallback_channels_.size(), kMaxFallbackChannels - 1);
     const auto channel = static_cast<std::uint8_t>(2 * k);
@@ -291,7 +292,7 @@ class CaptureReplay {
         step.rtt_ms = std::max(0.0, offset - sent->second);
       }
     }
-    step.severity = step_severity(step.status_code);
+    step.severity = replayed_step_severity(step.status_code);
     step.detail = record.transport.value_or(record.method_or_status);
     step.message_id = record.id;
     builder_.handshake.push_back(std::move(step));
@@ -389,7 +390,8 @@ class CaptureReplay {
   std::unordered_set<TcpFlow, TcpFlowHash> rtsp_flows_;
   std::set<std::uint8_t> rtp_channels_;
   std::set<std::uint8_t> rtcp_channels_;
-  std::map<std::uint32_t, std::uint8_t> fallback_channels_;
+  // Looked up for every datagram of a capture without signalling.
+  std::unordered_map<std::uint32_t, std::uint8_t> fallback_channels_;
   std::uint64_t packets_seen_ = 0;
   std::uint64_t cut_packets_ = 0;
   std::uint64_t dropped_steps_ = 0;

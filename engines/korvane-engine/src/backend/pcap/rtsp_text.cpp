@@ -1,7 +1,6 @@
 #include "backend/pcap/rtsp_text.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "common/ascii.hpp"
@@ -92,19 +91,6 @@ std::optional<std::size_t> head_end(ByteSpan bytes) {
   const auto end = rtsp::wire::find_head_end(view);
   if (!end) return std::nullopt;
   return end->head_length + end->terminator_length;
-}
-
-std::optional<std::uint64_t> parse_decimal_u64(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
 }
 
 }  // namespace korvane::backend::pcap

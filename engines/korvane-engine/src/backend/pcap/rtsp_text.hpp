@@ -27,7 +27,4 @@ std::string session_slug(std::string_view file_name);
 // Where a message's head ends: after the first "\r\n\r\n", else after the first "\n\n".
 std::optional<std::size_t> head_end(ByteSpan bytes);
 
-// A u64 decimal with an optional leading "+".
-std::optional<std::uint64_t> parse_decimal_u64(std::string_view text);
-
 }  // namespace korvane::backend::pcap

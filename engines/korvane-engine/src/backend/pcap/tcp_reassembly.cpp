@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "backend/pcap/rtsp_text.hpp"
+#include "common/decimal.hpp"
+#include "common/network_order.hpp"
 #include "message/header_list.hpp"
 
 namespace korvane::backend::pcap {
@@ -106,7 +108,7 @@ TcpReassembly::Cut TcpReassembly::cut_units(std::span<const std::uint8_t> bytes,
     const auto rest = bytes.subspan(at);
     if (rest[0] == '$') {
       if (rest.size() < 4) return Cut{at, true};
-      const std::size_t length = (static_cast<std::size_t>(rest[2]) << 8) | rest[3];
+      const std::size_t length = read_be16(rest, 2);
       if (rest.size() < 4 + length) return Cut{at, true};
       sink(InterleavedUnit{rest[1], rest.subspan(4, length)});
       at += 4 + length;
@@ -126,7 +128,7 @@ TcpReassembly::Cut TcpReassembly::cut_units(std::span<const std::uint8_t> bytes,
       }
       const std::size_t head_length = *end - at;
       const auto length_text = message_header_value(rest.first(head_length), "Content-Length");
-      const std::uint64_t body = length_text ? parse_decimal_u64(*length_text).value_or(0) : 0;
+      const std::uint64_t body = length_text ? decimal::parse_unsigned<std::uint64_t>(*length_text, decimal::PlusSign::allowed).value_or(0) : 0;
       if (body > kMaxBodyBytes) {
         ++counts_.oversized_messages;
         counts_.discarded_bytes += head_length;

@@ -63,7 +63,7 @@ void take_rtp(Window& window, std::uint8_t channel, std::span<const std::uint8_t
   ingest_rtp_packet(window.leg, window.packets, channel, bytes);
 }
 
-void maybe_report(Window& window, worker::ProgressRoute& progress) {
+void maybe_report(Window& window, ProgressReporter& progress) {
   const auto now = SteadyClock::now();
   if (now - window.last_progress < kProgressInterval) return;
   window.last_progress = now;
@@ -152,7 +152,7 @@ float capture_fraction(std::chrono::duration<double> remaining, std::uint32_t wi
 }
 
 asio::awaitable<void> capture_window(LegContext& leg, std::uint32_t window_secs, bool udp,
-                                     worker::ProgressRoute& progress) {
+                                     ProgressReporter& progress) {
   const auto start = SteadyClock::now();
   Window window{leg, udp, window_secs, start + std::chrono::seconds(window_secs), start};
   std::vector<std::uint8_t> buffer(kDatagramBytes);

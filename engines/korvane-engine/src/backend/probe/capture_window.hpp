@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "backend/probe/leg_context.hpp"
+#include "backend/probe/probe_types.hpp"
 #include "domain/diagnosis/findings_catalogue.hpp"
-#include "backend/worker/progress_route.hpp"
 
 namespace korvane::backend::probe {
 
@@ -22,6 +22,6 @@ float capture_fraction(std::chrono::duration<double> remaining, std::uint32_t wi
 
 // Ends at the deadline, on Stop, or (TCP) when the control connection ends or breaks.
 asio::awaitable<void> capture_window(LegContext& leg, std::uint32_t window_secs, bool udp,
-                                     worker::ProgressRoute& progress);
+                                     ProgressReporter& progress);
 
 }  // namespace korvane::backend::probe

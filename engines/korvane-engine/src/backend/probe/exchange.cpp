@@ -26,7 +26,8 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-Severity step_severity(std::uint16_t status) {
+// A live answer's step; the capture replay grades its steps apart (replayed_step_severity).
+Severity live_step_severity(std::uint16_t status) {
   if (status >= 200 && status <= 299) return Severity::Ok;
   if (status == 301 || status == 302 || status == 401) return Severity::Info;
   return Severity::Error;
@@ -70,7 +71,7 @@ Result<RtspReply> record_response(LegContext& leg, std::string_view method, cons
   step.status_code = response->status;
   step.offset_ms = response_offset;
   step.rtt_ms = rtt_ms;
-  step.severity = step_severity(response->status);
+  step.severity = live_step_severity(response->status);
   step.detail = record.transport ? *record.transport
                                  : "CSeq " + cseq_text + " \u00b7 " + decimal::fixed(rtt_ms, 0) + " ms RTT";
   step.message_id = record.id;

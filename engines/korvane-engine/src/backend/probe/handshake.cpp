@@ -1,7 +1,6 @@
 #include "backend/probe/handshake.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "backend/probe/setup_transport.hpp"
 #include "codecs/sdp_media_track.hpp"
 #include "common/ascii.hpp"
+#include "common/decimal.hpp"
 #include "message/header_list.hpp"
 #include "sdp/sdp_tracks.hpp"
 
@@ -66,10 +66,9 @@ constexpr std::chrono::milliseconds kServiceUnavailablePause{500};
 std::optional<std::chrono::milliseconds> retry_pause(const RtspReply& reply, std::chrono::milliseconds limit) {
   std::chrono::milliseconds pause = kServiceUnavailablePause;
   if (const auto value = rtsp::wire::header_value(reply.headers, "Retry-After")) {
-    const auto text = text::trim_ascii_whitespace(*value);
-    std::uint32_t seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error == std::errc() && end == text.data() + text.size()) pause = std::chrono::seconds(seconds);
+    if (const auto seconds = decimal::parse_unsigned<std::uint32_t>(text::trim_ascii_whitespace(*value))) {
+      pause = std::chrono::seconds(*seconds);
+    }
   }
   if (pause > limit) return std::nullopt;
   return pause;

@@ -25,7 +25,7 @@ std::uint16_t dual_leg_window(std::uint16_t requested_secs) {
 }
 
 asio::awaitable<ProbeOutcome> probe_job(shell::ProbeRequest request, const std::atomic<bool>& cancel,
-                                        worker::ProgressRoute& progress, ProbeNetwork network) {
+                                        ProgressReporter& progress, ProbeNetwork network) {
   switch (request.transport) {
     case domain::TransportPreference::Tcp:
       co_return single(co_await probe_session(request, cancel, progress, false, network));
@@ -46,7 +46,7 @@ asio::awaitable<ProbeOutcome> probe_job(shell::ProbeRequest request, const std::
 }
 
 ProbeOutcome run_blocking(const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
-                          worker::ProgressRoute& progress, const ProbeNetwork& network) {
+                          ProgressReporter& progress, const ProbeNetwork& network) {
   std::optional<ProbeOutcome> outcome;
   try {
     asio::io_context runtime(1);

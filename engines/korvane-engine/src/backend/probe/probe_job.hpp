@@ -8,7 +8,6 @@
 #include "backend/probe/probe_network.hpp"
 #include "backend/probe/probe_types.hpp"
 #include "backend/shell_types/probe_request.hpp"
-#include "backend/worker/progress_route.hpp"
 
 namespace korvane::backend::probe {
 
@@ -16,16 +15,16 @@ namespace korvane::backend::probe {
 std::uint16_t dual_leg_window(std::uint16_t requested_secs);
 
 asio::awaitable<ProbeOutcome> probe_job(shell::ProbeRequest request, const std::atomic<bool>& cancel,
-                                        worker::ProgressRoute& progress, ProbeNetwork network);
+                                        ProgressReporter& progress, ProbeNetwork network);
 
 // With the default network settings (see probe_session).
 inline asio::awaitable<ProbeOutcome> probe_job(shell::ProbeRequest request, const std::atomic<bool>& cancel,
-                                               worker::ProgressRoute& progress) {
+                                               ProgressReporter& progress) {
   return probe_job(std::move(request), cancel, progress, ProbeNetwork{});
 }
 
 // Runs the probe job on a single-threaded runtime of its own and blocks until it ends.
 ProbeOutcome run_blocking(const shell::ProbeRequest& request, const std::atomic<bool>& cancel,
-                          worker::ProgressRoute& progress, const ProbeNetwork& network = {});
+                          ProgressReporter& progress, const ProbeNetwork& network = {});
 
 }  // namespace korvane::backend::probe

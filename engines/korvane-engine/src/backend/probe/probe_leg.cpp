@@ -163,7 +163,7 @@ asio::awaitable<std::variant<asio::ip::tcp::socket, ConnectFailure>> connect_con
 }
 
 asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std::atomic<bool>& cancel,
-                                         worker::ProgressRoute& progress, bool udp, ProbeNetwork network) {
+                                         ProgressReporter& progress, bool udp, ProbeNetwork network) {
   const std::string url_text = trimmed(request.url);
   auto split = rtsp::records::split_url_credentials(url_text);
   const std::string request_user = trimmed(request.username);

@@ -13,7 +13,6 @@
 #include "backend/probe/probe_network.hpp"
 #include "backend/probe/probe_types.hpp"
 #include "backend/shell_types/probe_request.hpp"
-#include "backend/worker/progress_route.hpp"
 
 namespace korvane::backend::probe {
 
@@ -38,12 +37,12 @@ asio::awaitable<std::variant<asio::ip::tcp::socket, ConnectFailure>> connect_con
 
 // Never throws; fails only for an unusable URL or a connection that cannot be made.
 asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std::atomic<bool>& cancel,
-                                         worker::ProgressRoute& progress, bool udp, ProbeNetwork network);
+                                         ProgressReporter& progress, bool udp, ProbeNetwork network);
 
 // With the default network settings. (Not a default argument: a coroutine's argument
 // temporaries are better kept out of the caller's co_await expression.)
 inline asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std::atomic<bool>& cancel,
-                                                worker::ProgressRoute& progress, bool udp) {
+                                                ProgressReporter& progress, bool udp) {
   return probe_session(std::move(request), cancel, progress, udp, ProbeNetwork{});
 }
 

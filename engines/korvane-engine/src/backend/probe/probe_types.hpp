@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/shell_types/probe_request.hpp"
 #include "common/result.hpp"
 #include "domain/enums.hpp"
 #include "domain/stream_session.hpp"
@@ -34,6 +35,15 @@ struct DualTransportOutcome {
 
 using LegResult = Result<domain::StreamSession>;
 using ProbeOutcome = Result<DualTransportOutcome>;
+
+// Where a running probe reports its progress lines. The worker routes them to the screen; the
+// probe knows only this, so that it does not depend on the worker that runs it.
+class ProgressReporter {
+ public:
+  virtual ~ProgressReporter() = default;
+  // Never waits and never fails.
+  virtual void report(shell::ProbeProgress progress) = 0;
+};
 
 // Passed up unchanged as the result of a stopped probe.
 inline constexpr const char* kCancelled = "cancelled";

@@ -3,8 +3,10 @@
 // depacketizers' concern, so the buffer holds the payloads exactly as given.
 #include <array>
 
+#include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/session_builder.hpp"
-#include "common/ascii.hpp"
+#include "codecs/codec_names.hpp"
+#include "common/network_order.hpp"
 
 namespace korvane::backend::session_build {
 
@@ -16,18 +18,15 @@ enum class AnnexBCodec { None, H264, H265 };
 
 AnnexBCodec annex_b_codec(std::string_view codec) {
   if (codec.size() != 4) return AnnexBCodec::None;
-  if (text::ascii_iequals(codec, "h264")) return AnnexBCodec::H264;
-  if (text::ascii_iequals(codec, "hevc") || text::ascii_iequals(codec, "h265")) return AnnexBCodec::H265;
+  if (media::is_h264_codec(codec)) return AnnexBCodec::H264;
+  if (media::is_h265_codec(codec)) return AnnexBCodec::H265;
   return AnnexBCodec::None;
-}
-
-std::uint16_t read_u16(media::ByteView bytes, std::size_t at) {
-  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
 }
 
 }  // namespace
 
 bool SessionBuilder::fits(std::size_t extra_bytes) {
+  reserve_bound(annex_b_, domain::kMaxAnnexBBytes);
   // The limit is small, so the sum below cannot wrap once extra_bytes is checked first.
   const bool room = extra_bytes <= domain::kMaxAnnexBBytes &&
                     annex_b_.size() + extra_bytes <= domain::kMaxAnnexBBytes;
@@ -121,7 +120,7 @@ void SessionBuilder::split_stap_a(media::ByteView payload) {
   if (payload.size() < 3) return;
   std::size_t at = 1;
   for (;;) {
-    const std::size_t size = read_u16(payload, at);
+    const std::size_t size = read_be16(payload, at);
     if (size == 0 || at + 2 + size > payload.size()) return;
     const media::ByteView unit = payload.subspan(at + 2, size);
     const std::uint8_t type = unit[0] & 0x1F;
@@ -141,7 +140,7 @@ void SessionBuilder::split_hevc_aggregation(media::ByteView payload) {
   if (payload.size() < 4) return;
   std::size_t at = 2;
   for (;;) {
-    const std::size_t size = read_u16(payload, at);
+    const std::size_t size = read_be16(payload, at);
     if (size < 2 || at + 2 + size > payload.size()) return;
     const media::ByteView unit = payload.subspan(at + 2, size);
     const std::uint8_t type = (unit[0] >> 1) & 0x3F;

@@ -1,8 +1,8 @@
 #include "backend/session_build/builder_text.hpp"
 
-#include <limits>
 
 #include "common/ascii.hpp"
+#include "common/decimal.hpp"
 
 namespace korvane::backend::session_build {
 
@@ -32,20 +32,6 @@ bool is_keyframe_label(std::string_view label) {
 
 namespace {
 
-// A decimal with an optional leading "+" that fits `Unsigned`; none for anything else.
-template <typename Unsigned>
-std::optional<Unsigned> parse_decimal_as(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-  if (word.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > std::numeric_limits<Unsigned>::max()) return std::nullopt;
-  }
-  return static_cast<Unsigned>(value);
-}
-
 std::string_view first_word(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && is_ascii_whitespace(text[start])) ++start;
@@ -57,7 +43,7 @@ std::string_view first_word(std::string_view text) {
 }  // namespace
 
 std::optional<std::uint16_t> parse_decimal_u16(std::string_view word) {
-  return parse_decimal_as<std::uint16_t>(word);
+  return decimal::parse_unsigned<std::uint16_t>(word, decimal::PlusSign::allowed);
 }
 
 std::optional<std::uint16_t> status_code_of(std::string_view method_or_status) {
@@ -71,7 +57,9 @@ std::uint32_t lost_packets_in_warning(const std::optional<std::string>& warning)
   if (const auto at = text.find(kMissing); at != std::string_view::npos) {
     std::string_view part = text.substr(at + kMissing.size());
     part = part.substr(0, part.find(kMissing));
-    if (auto count = parse_decimal_as<std::uint32_t>(first_word(part))) return *count == 0 ? 1 : *count;
+    if (auto count = decimal::parse_unsigned<std::uint32_t>(first_word(part), decimal::PlusSign::allowed)) {
+      return *count == 0 ? 1 : *count;
+    }
   }
   const bool reports_loss =
       text.find("gap") != std::string_view::npos || text.find("lost") != std::string_view::npos;

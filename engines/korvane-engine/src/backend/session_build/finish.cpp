@@ -6,6 +6,7 @@
 
 #include "backend/session_build/access_units.hpp"
 #include "backend/session_build/builder_text.hpp"
+#include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/session_builder.hpp"
 #include "common/ascii.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
@@ -136,11 +137,13 @@ domain::StreamSession SessionBuilder::finish(const DiagnoseFn& diagnose) && {
   session.handshake = std::move(handshake);
   session.messages = std::move(messages_);
   session.sdp_tracks = std::move(sdp_tracks_);
+  release_unused(rtp_packets_);
   session.rtp_packets = std::move(rtp_packets_);
   session.rtcp_packets = std::move(rtcp_packets_);
   session.access_units = std::move(units.frames);
   session.findings = std::move(findings_);
   session.metadata = std::move(metadata);
+  release_unused(annex_b_);
   session.annex_b = std::move(annex_b_);
   if (diagnose) session.findings = diagnose(session);
   return session;

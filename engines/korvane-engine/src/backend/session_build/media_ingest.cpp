@@ -33,14 +33,14 @@ bool MediaIngest::ingest_rtp(SessionBuilder& builder, std::string_view packet_id
 
   const media::MediaTrack* track = analyzer.channel_track(channel);
   const bool is_video = track ? analyzer.channel_is_video(channel) : !is_static_audio(summary_.payload_type);
-  // The summary already carries every stream's statistics: hand those over, not a second copy.
-  std::vector<media::RtpStreamStats> stats;
+  // The summary carries every stream's statistics; both it and the builder keep their lists
+  // from packet to packet, so handing them over allocates nothing.
+  static const std::vector<media::RtpStreamStats> kNoStats;
+  const std::vector<media::RtpStreamStats>* stats = &kNoStats;
   if (!summary_.events.empty()) {
-    if (auto* carried = std::get_if<media::MediaEvent::StreamStats>(&summary_.events.front().value)) {
-      stats = std::move(carried->streams);
-    }
+    if (const auto* carried = summary_.events.front().stream_stats()) stats = carried;
   }
-  const bool analysed_video = builder.on_rtp_packet(summary_, offset_ms, std::move(stats), is_video);
+  const bool analysed_video = builder.on_rtp_packet(summary_, offset_ms, *stats, is_video);
   if (!payload || !analysed_video || !payload_whole) return true;
 
   std::optional<VideoCodecGuess> codec;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "backend/session_build/builder_text.hpp"
+#include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/status_findings.hpp"
 #include "codecs/codec_names.hpp"
 #include "codecs/sps/h264_sps.hpp"
@@ -188,7 +189,7 @@ void SessionBuilder::on_sdp_track(const std::vector<rtsp::sdp::SdpTrack>& tracks
 }
 
 bool SessionBuilder::on_rtp_packet(const media::RtpPacketSummary& packet, double offset_ms,
-                                   std::vector<media::RtpStreamStats> stream_stats, bool is_video) {
+                                   const std::vector<media::RtpStreamStats>& stream_stats, bool is_video) {
   offset_ms = usable_offset(offset_ms);
   latest_offset_ms_ = std::max(latest_offset_ms_, offset_ms);
   if (!first_rtp_ms_) {
@@ -206,7 +207,7 @@ bool SessionBuilder::on_rtp_packet(const media::RtpPacketSummary& packet, double
   }
   add_saturating(rtp_received_, 1);
   if (!stream_stats.empty()) {
-    stream_stats_ = std::move(stream_stats);
+    stream_stats_ = stream_stats;
     current_jitter_ms_ = 0;
     for (const auto& stats : stream_stats_) {
       current_jitter_ms_ = std::max(current_jitter_ms_, finite_or(stats.jitter_ms, 0.0));
@@ -249,6 +250,7 @@ void SessionBuilder::account_rtp_row(const media::RtpPacketSummary& packet, doub
     ++dropped_rtp_rows_;
     return;
   }
+  reserve_bound(rtp_packets_, domain::kMaxRtpPacketRows);
   domain::RtpPacketRecord row;
   row.seq_index = rtp_received_;
   row.id = packet.id;

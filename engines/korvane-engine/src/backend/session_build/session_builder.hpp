@@ -111,8 +111,9 @@ class SessionBuilder {
   void on_sdp_track(const std::vector<rtsp::sdp::SdpTrack>& tracks);
   // Returns whether the packet belongs to the analysed video track: only then do its payload
   // (accumulate_payload) and its media units (on_media_unit) go on to the builder.
+  // The statistics are copied over the kept ones, reusing their storage.
   bool on_rtp_packet(const media::RtpPacketSummary& packet, double offset_ms,
-                     std::vector<media::RtpStreamStats> stream_stats, bool is_video);
+                     const std::vector<media::RtpStreamStats>& stream_stats, bool is_video);
   void on_rtcp_packet(const media::RtcpSummary& summary, double offset_ms);
   void on_media_unit(media::MediaUnit unit, double offset_ms);
   void accumulate_payload(std::string_view codec, media::ByteView payload);

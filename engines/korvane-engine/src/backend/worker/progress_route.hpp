@@ -3,19 +3,20 @@
 // without waiting, dropped when the queue is full or nobody reads it.
 #include <memory>
 
+#include "backend/probe/probe_types.hpp"
 #include "backend/shell_types/probe_request.hpp"
 #include "backend/worker/bounded_channel.hpp"
 #include "backend/worker/worker_messages.hpp"
 
 namespace korvane::backend::worker {
 
-class ProgressRoute {
+class ProgressRoute : public probe::ProgressReporter {
  public:
   ProgressRoute(Sender<WorkerEvent> answers, std::shared_ptr<GuiContext> gui, JobTicket ticket)
       : answers_(std::move(answers)), gui_(std::move(gui)), ticket_(ticket) {}
 
-  // Never waits and never fails; a repaint is asked for only when the line was taken.
-  void report(shell::ProbeProgress progress);
+  // A repaint is asked for only when the line was taken.
+  void report(shell::ProbeProgress progress) override;
 
  private:
   Sender<WorkerEvent> answers_;

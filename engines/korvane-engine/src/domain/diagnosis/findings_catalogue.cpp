@@ -1,7 +1,6 @@
 #include "domain/diagnosis/findings_catalogue.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -65,10 +64,7 @@ std::string bracketed_list(const std::vector<std::string>& entries) {
 std::uint64_t local_drops(const StreamSession& session) {
   const auto found = session.metadata.find(std::string(kLocalDropsKey));
   if (found == session.metadata.end()) return 0;
-  const std::string& text = found->second;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+  return decimal::parse_unsigned<std::uint64_t>(found->second).value_or(0);
 }
 
 }  // namespace

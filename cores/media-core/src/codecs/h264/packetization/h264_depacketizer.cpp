@@ -6,7 +6,7 @@
 #include "codecs/codec_names.hpp"
 #include "codecs/h264/packetization/h264_nal_kind.hpp"
 #include "common/base64.hpp"
-#include "rtp/network_order.hpp"
+#include "common/network_order.hpp"
 
 namespace korvane::media {
 namespace {

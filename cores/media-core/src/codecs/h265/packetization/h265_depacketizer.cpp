@@ -4,7 +4,7 @@
 
 #include "codecs/codec_names.hpp"
 #include "codecs/h265/packetization/h265_nal_kind.hpp"
-#include "rtp/network_order.hpp"
+#include "common/network_order.hpp"
 
 namespace korvane::media {
 namespace {
