@@ -154,9 +154,9 @@ bool sketch_100_130(IconId id, Sketch& s) {
       s.dot({10, 12.2}, 0.9f);
       break;
     case 123:  // piano keys
-      s.rect({2.6, 3.4}, {17.4, 16.6}, 1.6f, Placement::inside);
-      for (float x : {6.3f, 10.0f, 13.7f}) s.rect({x - 1.1f, 4.2}, {x + 1.1f, 11}, 0.6f, Placement::fill);
-      for (float x : {6.3f, 10.0f, 13.7f}) s.line({x, 11}, {x, 15.9});
+      s.rect({1.6, 4.4}, {18.4, 15.6}, 1.6f, Placement::inside);
+      for (float x : {6.2f, 10.0f, 13.8f}) s.rect({x - 1.1f, 5}, {x + 1.1f, 10.6}, 0.6f, Placement::fill);
+      for (float x : {6.2f, 10.0f, 13.8f}) s.line({x, 10.6}, {x, 14.8});
       break;
     case 124:  // metronome
       s.outline({{7.6, 2.8}, {12.4, 2.8}, {15.6, 17}, {4.4, 17}});
@@ -165,10 +165,10 @@ bool sketch_100_130(IconId id, Sketch& s) {
       s.line({10, 13.4}, {14.6, 5.2});
       break;
     case 125:  // add to loop
-      s.polyline({{16.8, 10.4}, {16.8, 4.6}, {3.2, 4.6}, {3.2, 15.4}, {10, 15.4}}, 1.8f);
-      s.polyline({{8, 13.4}, {10, 15.4}, {8, 17.4}});
-      s.line({14.6, 12.8}, {14.6, 17.2});
-      s.line({12.4, 15}, {16.8, 15});
+      s.polyline({{16.8, 10.2}, {16.8, 4.6}, {3.2, 4.6}, {3.2, 15.4}, {8.6, 15.4}}, 1.8f);
+      s.polyline({{6.6, 13.4}, {8.6, 15.4}, {6.6, 17.4}});
+      s.line({14.4, 13}, {14.4, 17.4});
+      s.line({12.2, 15.2}, {16.6, 15.2});
       break;
     case 126:  // tuning fork
       s.arc({10, 8.4}, 2.8f, 0, kPi, 10);
@@ -179,8 +179,8 @@ bool sketch_100_130(IconId id, Sketch& s) {
       break;
     case 127:  // round connector
       s.ring({10, 10}, 7.2f);
-      for (float a : {200.0f, 235.0f, 270.0f, 305.0f, 340.0f}) s.dot(polar({10, 10.4}, 4, deg(a)), 0.95f);
-      s.rect({8.6, 13}, {11.4, 15}, 0.5f, Placement::centred);
+      for (float a : {180.0f, 225.0f, 270.0f, 315.0f, 360.0f}) s.dot(polar({10, 10.4}, 4.3f, deg(a)), 0.95f);
+      s.rect({8.8, 13.4}, {11.2, 14.8}, 0.5f, Placement::centred);
       break;
     case 128:  // jack plug
       s.outline({{6.8, 8.2}, {13.2, 8.2}, {12.2, 14}, {7.8, 14}});

@@ -80,22 +80,24 @@ void question_hook(Sketch& s) {
   s.polyline(std::move(p), 0.15f);
 }
 
+// Ridges far enough apart to stay separate at 16 px: an outer arch, two nested loops whose
+// legs run on downward, and the broken ends of the outer arch.
 void fingerprint(Sketch& s) {
-  const Pt c{10, 10.4};
+  const Pt c{10, 10.8};
   s.arc(c, 6.8f, deg(200), deg(340), 12);
-  Points outer{{5.6, 16.4}};
-  Points outer_arc = arc_points(c, 4.4f, 4.4f, kPi, 2 * kPi, 12);
+  Points outer{{6, 16.8}};
+  Points outer_arc = arc_points(c, 4, 4, kPi, 2 * kPi, 12);
   outer.insert(outer.end(), outer_arc.begin(), outer_arc.end());
-  outer.push_back({14.4, 13.4});
+  outer.push_back({14, 13.8});
   s.polyline(std::move(outer), 0.15f);
-  Points inner{{7.8, 17.2}};
-  Points inner_arc = arc_points(c, 2.2f, 2.2f, kPi, 2 * kPi, 8);
+  Points inner{{8.6, 13.8}};
+  Points inner_arc = arc_points(c, 1.4f, 1.4f, kPi, 2 * kPi, 8);
   inner.insert(inner.end(), inner_arc.begin(), inner_arc.end());
-  inner.push_back({12.2, 13.6});
-  inner.push_back({11.6, 16.8});
+  inner.push_back({11.4, 15.2});
+  inner.push_back({10.8, 17.4});
   s.polyline(std::move(inner), 0.15f);
-  s.line({10, 11.2}, {10, 14.6});
-  s.line({16.9, 11.6}, {16.7, 13.4});
+  s.line({3.6, 11.4}, {3.9, 13.2});
+  s.line({16.4, 11.4}, {16.1, 14.4});
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ void tree_nodes(Sketch& s, Pt third) {
 }
 
 void digit_one(Sketch& s, float x, float top, float bottom) {
-  s.polyline({{x - 1.6f, top + 1.2f}, {x, top}, {x, bottom}});
-  s.line({x - 1.6f, bottom}, {x + 1.6f, bottom});
+  s.polyline({{x - 2.2f, top + 1.6f}, {x, top}, {x, bottom}});
+  s.line({x - 2.2f, bottom}, {x + 2.2f, bottom});
 }
 
 // Three nodes on a triangle; from each a tail runs to the next and curls round it.
@@ -192,18 +192,18 @@ bool sketch_153_176(IconId id, Sketch& s) {
       s.cubic({5.6, 6.2}, {5.6, 10.6}, {8.4, 13.8}, {12.6, 13.8}, 14);
       break;
     case 174:  // binary
-      s.rect({3.4, 2.8}, {7.6, 8.6}, 1.6f, Placement::centred);
-      digit_one(s, 13.6f, 2.8f, 8.6f);
-      digit_one(s, 6, 11.2f, 17);
-      s.rect({12.2, 11.2}, {16.4, 17}, 1.6f, Placement::centred);
+      s.rect({2.6, 2.4}, {7.8, 8.4}, 1.6f, Placement::centred);
+      digit_one(s, 14.8f, 2.4f, 8.4f);
+      digit_one(s, 5.2f, 11.6f, 17.6f);
+      s.rect({12.2, 11.6}, {17.4, 17.6}, 1.6f, Placement::centred);
       break;
     case 175:  // QR code
-      for (Pt c : {Pt{5.5, 5.5}, Pt{14.5, 5.5}, Pt{5.5, 14.5}}) {
-        s.rect({c.x - 2.5f, c.y - 2.5f}, {c.x + 2.5f, c.y + 2.5f}, 0.8f, Placement::centred);
-        s.dot(c, 0.9f);
+      for (Pt c : {Pt{5.4, 5.4}, Pt{14.6, 5.4}, Pt{5.4, 14.6}}) {
+        s.rect({c.x - 2.9f, c.y - 2.9f}, {c.x + 2.9f, c.y + 2.9f}, 0.8f, Placement::centred);
+        s.dot(c, 1.0f);
       }
-      s.polyline({{12, 12}, {14.6, 12}, {14.6, 14.6}, {17, 14.6}});
-      s.dot({12.6, 16.4}, 0.95f);
+      s.polyline({{11.9, 11.9}, {14.8, 11.9}, {14.8, 14.8}, {17.6, 14.8}});
+      s.dot({12.4, 16.9}, 1.05f);
       break;
     case 176: webhook(s); break;
     default: return false;

@@ -72,8 +72,8 @@ bool sketch_50_73(IconId id, Sketch& s) {
       break;
     case 56:  // code document
       document(s);
-      s.polyline({{8.8, 9}, {6.6, 11.6}, {8.8, 14.2}});
-      s.polyline({{11.2, 9}, {13.4, 11.6}, {11.2, 14.2}});
+      s.polyline({{8.7, 8.8}, {6.5, 11.8}, {8.7, 14.8}});
+      s.polyline({{11.3, 8.8}, {13.5, 11.8}, {11.3, 14.8}});
       break;
     case 57:  // audio document
       document(s);
@@ -87,11 +87,11 @@ bool sketch_50_73(IconId id, Sketch& s) {
       break;
     case 59:  // archive document
       document(s);
-      s.line({8.4, 5.1}, {9.6, 5.1});
-      s.line({10.4, 6.9}, {11.6, 6.9});
-      s.line({8.4, 8.7}, {9.6, 8.7});
-      s.line({10.4, 10.5}, {11.6, 10.5});
-      s.rect({8.6, 12.2}, {11.4, 14.8}, 0.5f, Placement::centred);
+      s.line({6.4, 4.4}, {8, 4.4});
+      s.line({8.8, 6.25}, {10.2, 6.25});
+      s.line({6.4, 8.1}, {8, 8.1});
+      s.line({8.8, 9.95}, {10.2, 9.95});
+      s.rect({7.2, 12.2}, {9.6, 14.4}, 0.5f, Placement::centred);
       break;
     case 60:  // checked document
       document(s);

@@ -50,9 +50,12 @@ Response show_area(Context& ctx, const AreaOptions& options, const std::function
   ImGui::SetNextWindowSize(ImVec2(nan_max(size.x, 1.0f), nan_max(size.y, 1.0f)));
   ImGui::Begin(name.c_str(), nullptr, area_flags | (options.interactable ? 0 : ImGuiWindowFlags_NoInputs));
   Rect used;
+  const Rect screen = ctx.input().screen_rect();
+  // ImGui clips a window's drawing to the window, which is only as large as the area's content;
+  // what an area paints around its content (a popup's shadow) reaches beyond it, up to the screen.
+  ImGui::PushClipRect(im(screen.min), im(screen.max), false);
   {
     DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts());
-    const Rect screen = ctx.input().screen_rect();
     const Rect max_rect = options.fixed_size ? rect : Rect{position, {nan_max(screen.max.x, position.x), nan_max(screen.max.y, position.y)}};
     Painter painter(&target, &ctx.fonts(), screen);
     painter.multiply_opacity(opacity);
@@ -63,6 +66,7 @@ Response show_area(Context& ctx, const AreaOptions& options, const std::function
     used = area.min_rect();
     target.finish();
   }
+  ImGui::PopClipRect();
   const Vec2 measured{nan_max(used.max.x - position.x, 0.0f), nan_max(used.max.y - position.y, 0.0f)};
   const Rect shown = Rect::from_min_size(position, options.fixed_size.value_or(measured));
   const Response response = ctx.interact(shown, shown, options.id, Sense::hover(), true, Id());

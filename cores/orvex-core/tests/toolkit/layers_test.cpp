@@ -1,6 +1,9 @@
 #include "toolkit/layers.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <span>
 
 #include "headless.hpp"
 
@@ -133,6 +136,40 @@ TEST(Area, FadesInAndRegistersItsLayer) {
   EXPECT_EQ(h.ctx.top_modal()->id, id);
   for (int i = 0; i < 8; ++i) h.frame(ui);
   EXPECT_FALSE(h.frame(ui).repaint_after.has_value());  // fully shown: idle again
+}
+
+// A popup's shadow reaches past the area's content; the drawing must not be cut off at the area's
+// bounds, or a shaded wedge shows past the popup's rounded corners.
+TEST(Area, PaintsBeyondItsContentUpToTheScreen) {
+  Headless h;
+  const Id id = Id::from_name("menu");
+  const Rect content = Rect::from_min_size({100, 100}, {200, 100});
+  auto ui = [&](Ui&) {
+    AreaOptions options;
+    options.id = id;
+    options.order = Order::foreground;
+    options.position = content.min;
+    show_area(h.ctx, options, [&](Ui& area) {
+      area.painter().rect_filled(content.expand(30), {}, Color::from_rgba_unmultiplied(0, 0, 0, 100));
+      area.allocate_exact_size(content.size(), Sense::hover());
+    });
+  };
+  h.frame(ui);
+  const FrameOutput output = h.frame(ui);
+  EXPECT_EQ(h.ctx.layer_rect(id), content);
+  ASSERT_NE(output.draw_data, nullptr);
+  bool drawn = false;
+  for (const ImDrawList* list : std::span(output.draw_data->CmdLists, output.draw_data->CmdListsCount)) {
+    for (const ImDrawCmd& command : list->CmdBuffer) {
+      if (command.ElemCount == 0) continue;
+      drawn = true;
+      EXPECT_LE(command.ClipRect.x, content.min.x - 30);
+      EXPECT_LE(command.ClipRect.y, content.min.y - 30);
+      EXPECT_GE(command.ClipRect.z, content.max.x + 30);
+      EXPECT_GE(command.ClipRect.w, content.max.y + 30);
+    }
+  }
+  EXPECT_TRUE(drawn);
 }
 
 TEST(BottomPanel, TakesExactHeightFromTheRegion) {

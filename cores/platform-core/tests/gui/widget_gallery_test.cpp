@@ -25,6 +25,8 @@
 #include <QImage>
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -39,7 +41,7 @@ using namespace orvex;
 
 struct GalleryState {
   bool light = false;
-  Rect title_bar, file_button, recent_row, menu_popup, status_bar, primary_button;
+  Rect title_bar, file_button, recent_row, menu_popup, menu_frame, status_bar, primary_button;
   bool move_started = false;
   bool resize_started = false;
   std::size_t tab = 1;
@@ -83,7 +85,7 @@ class Gallery final : public App {
     label::show(row, "Korvane", FontId::proportional(13.5f), theme.text);
     row.add_space(12);
     menu::menu_bar(row, "demo-menu-bar", [&](Ui& menus) {
-      state_.file_button = menu::menu_button(menus, "File", [&](Ui& m) {
+      const menu::MenuButtonResult file = menu::menu_button(menus, "File", [&](Ui& m) {
         menu::item_shim(MenuItem{.label = "Open session\u2026", .shortcut = KeyboardShortcut{{.ctrl = true}, Key::O}, .icon = 54}, m);
         state_.recent_row = menu::menu_button(m, "Recent", [&](Ui& s) {
           menu::item_shim(MenuItem{.label = "lobby-cam.korv", .icon = 56}, s);
@@ -94,7 +96,9 @@ class Gallery final : public App {
         menu::item_shim(MenuItem{.label = "Forget all cameras", .danger = true, .icon = 28}, m);
         menu::item_shim(MenuItem{.label = "Quit", .shortcut = KeyboardShortcut{{.ctrl = true}, Key::Q}}, m);
         state_.menu_popup = m.max_rect();
-      }).button.rect;
+      });
+      state_.file_button = file.button.rect;
+      if (file.popup) state_.menu_frame = file.popup->rect;
       menu::menu_button(menus, "View", [](Ui& m) { menu::item_shim(MenuItem{.label = "Wire lab", .checked = true}, m); });
       menu::menu_button(menus, "Help", [](Ui& m) { menu::item_shim(MenuItem{.label = "About Korvane"}, m); });
     });
@@ -236,6 +240,12 @@ TEST_P(GalleryScreenshot, EveryWidgetWithAnOpenMenuAndSubmenu) {
   EXPECT_TRUE(near(image.pixelColor(at(Vec2{state.file_button.left() + 228, state.file_button.bottom() + 40})), qcolor(theme.surface_raised)));
   const QPoint sub_inside = at(Vec2{state.recent_row.right() + 20, state.recent_row.top() + 2});
   EXPECT_TRUE(near(image.pixelColor(sub_inside), qcolor(theme.surface_raised))) << image.pixelColor(sub_inside).name().toStdString();
+  // The popup's shadow is soft all round: beyond the rounded bottom-right corner it shades the
+  // same as just right of the popup, with no edge where the popup's square bounds end.
+  const QPoint corner = at(state.menu_frame.max - Vec2{1, 1});
+  const QPoint beside = at(state.menu_frame.max + Vec2{1, -1});
+  EXPECT_TRUE(near(image.pixelColor(corner), image.pixelColor(beside), 4))
+      << image.pixelColor(corner).name().toStdString() << " against " << image.pixelColor(beside).name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GalleryScreenshot, ::testing::Values(false, true),
@@ -265,15 +275,22 @@ bool xdotool(std::vector<std::string> args) {
   return run_child_with_event_loop(args, 20000).exit_code == 0;
 }
 
+// Where the X server has the window's top-left corner now. During an interactive move the window
+// manager moves its frame and tells the client only when the move ends, so Qt's geometry lags.
+std::optional<QPoint> x_position(WId window) {
+  const std::string out = run_child_with_event_loop({"xdotool", "getwindowgeometry", std::to_string(window)}, 20000).out;
+  int x = 0, y = 0;
+  const auto at = out.find("Position: ");
+  if (at == std::string::npos || std::sscanf(out.c_str() + at, "Position: %d,%d", &x, &y) != 2) return std::nullopt;
+  return QPoint(x, y);
+}
+
 // Whether the window manager holds the pointer (its interactive move or resize has begun).
 bool pointer_grabbed() {
   return run_child_with_event_loop({"/usr/bin/python3", KORVANE_TEST_DIR "/tests/gui/support/pointer_grabbed.py"}, 10000).exit_code == 0;
 }
 
-// Off for now: under Xvfb with openbox the drag reaches Qt's system move (the window manager is
-// sent _NET_WM_MOVERESIZE), yet the window does not follow the pointer; the runner's move and
-// resize path needs a look under a real window manager before this test can hold.
-TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
+TEST(GalleryWindow, DraggingTheTitleBarMovesAndTheEdgeResizes) {
   WindowManager wm;
   ASSERT_TRUE(wm.started());
   // The window manager owns the screen once it answers for the root window.
@@ -294,15 +311,16 @@ TEST(GalleryWindow, DISABLED_DraggingTheTitleBarMovesAndTheEdgeResizes) {
   // A pointer motion that reaches the window before the window manager took over cancels the
   // move, so the pointer moves on only once the window manager holds it.
   ASSERT_TRUE(wait_until(pointer_grabbed, 20000));
-  // The window manager takes the pointer once the runner has handed it the move; keep moving
-  // until it follows.
   bool moved = false;
   for (int step = 1; step <= 10 && !moved; ++step) {
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(start.x() + 12 + 16 * step), std::to_string(start.y() + 8 + 9 * step)}));
-    moved = wait_until([&] { return view->window()->frameGeometry().topLeft().x() > before.x() + 40; }, 1000);
+    moved = wait_until([&] { return x_position(view->winId()).value_or(before).x() > before.x() + 40; }, 1000);
   }
   ASSERT_TRUE(xdotool({"mouseup", "1"}));
   EXPECT_TRUE(moved);
+  const QPoint server = x_position(view->winId()).value_or(before);
+  // Once the move ends the window manager reports the new place and Qt's geometry follows.
+  EXPECT_TRUE(wait_until([&] { return view->window()->frameGeometry().topLeft() == server; }));
   const QPoint after = view->window()->frameGeometry().topLeft();
   EXPECT_GT(after.x(), before.x() + 40) << before.x() << " -> " << after.x();
   EXPECT_GT(after.y(), before.y() + 20) << before.y() << " -> " << after.y();
