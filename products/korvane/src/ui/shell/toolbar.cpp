@@ -198,7 +198,8 @@ void connection_credentials(orvex::Ui& row, const orvex::i18n::Catalog& texts, c
 
   const std::string_view label = texts.lookup("bar.auth_label");
   const orvex::FontId font = orvex::FontId::proportional(11.5f);
-  const float width = std::min(row.ctx().fonts().text_width(font, label), std::max(row.available_size().x, 0.0f));
+  // One point of slack, so that rounding never cuts a label that fits.
+  const float width = std::min(row.ctx().fonts().text_width(font, label) + 1.0f, std::max(row.available_size().x, 0.0f));
   orvex::Ui label_ui = row.new_child(orvex::UiBuilder{}.with_max_rect(
       Rect{{row.cursor().x - width, row.max_rect().min.y}, {row.cursor().x, row.max_rect().max.y}}).with_direction(
       orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
