@@ -373,6 +373,10 @@ std::optional<LayerId> Context::previous_top_modal() const {
   return previous_modals_.back();
 }
 
+bool Context::was_modal_in_previous_pass(LayerId layer) const {
+  return std::find(previous_modals_.begin(), previous_modals_.end(), layer) != previous_modals_.end();
+}
+
 std::optional<Rect> Context::layer_rect(Id id) const {
   for (const LayerEntry& entry : layers_) {
     if (entry.layer.id == id) return entry.rect;

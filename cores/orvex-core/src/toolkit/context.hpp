@@ -164,6 +164,8 @@ class Context {
   // The last modal layer registered in the previous pass: a layer that is shown for the first
   // time is not on top yet.
   std::optional<LayerId> previous_top_modal() const;
+  // Whether the layer registered itself as modal in the previous pass (it was shown then).
+  bool was_modal_in_previous_pass(LayerId layer) const;
   std::optional<Rect> layer_rect(Id id) const;
 
   ImGuiContext* imgui() const { return imgui_; }

@@ -195,6 +195,27 @@ TEST(Select, ClickingAnOptionChoosesItAndCloses) {
   EXPECT_FALSE(popup::is_open(f.headless.ctx, popup_of(f)));
 }
 
+TEST(Select, DropdownPiecesFollowEachOtherWithoutTheCallersSpacing) {
+  WidgetFrame f;
+  Form form;
+  auto draw = [&](Ui& ui) {
+    ui.set_item_spacing({8, 16});
+    form(ui);
+  };
+  f.frame(draw);
+  f.headless.click(form.last.rect.center());
+  f.frame(draw);
+  f.frame(draw);
+  const FrameOutput out = f.frame(draw);
+  Rect first_row;
+  for (const AccessNode* n : out.access_tree.nodes()) {
+    if (n->label == "Axis") first_row = n->bounds;
+  }
+  ASSERT_TRUE(first_row.is_positive());
+  // 5 inside the frame and 2 above the 24-point search field; 3, a 6-point separator band and 2 below it.
+  EXPECT_EQ(first_row.top(), form.last.rect.bottom() + 5 + 2 + 24 + 3 + 6 + 2);
+}
+
 TEST(Select, ClickOutsideClosesAndDisablingCloses) {
   WidgetFrame f;
   Form form;

@@ -26,6 +26,13 @@ Vec2 card_origin(const Rect& screen, std::optional<Vec2> last_size) {
   return {std::max(centred.x, screen.left()), std::max(centred.y, screen.top())};
 }
 
+// The card's size when the dialog was shown in the previous pass: a dialog opened again counts
+// as new, so the click that opened it is not taken for a click on its scrim.
+std::optional<Vec2> shown_before(const Context& ctx, LayerId layer, Id size_id) {
+  if (!ctx.was_modal_in_previous_pass(layer)) return std::nullopt;
+  return ctx.memory().get<Vec2>(size_id);
+}
+
 }  // namespace
 
 Rect available_rect(const Rect& screen) {
@@ -75,7 +82,9 @@ bool scrim_dismissed(Context& ctx, Id id, const Response& backdrop, const Rect& 
     const LayerId top = ctx.top_layer_at(p);
     on_scrim = top.id == id.with("dialog") || top.order == Order::background || top.order == Order::middle;
   }
-  if (pointer.primary_pressed) store_bool_flag(ctx, armed_id, on_scrim && outside);
+  // Only a press the backdrop itself took arms: the click that opened the dialog again right
+  // after it closed landed on a widget beneath it.
+  if (pointer.primary_pressed) store_bool_flag(ctx, armed_id, on_scrim && outside && backdrop.drag_started);
   if (backdrop.clicked()) {
     const bool strictly_outside = !pointer.position || pointer.position->x < card.left() ||
                                   pointer.position->x > card.right() || pointer.position->y < card.top() ||
@@ -106,7 +115,8 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
   const float footer_height = footer ? ctx.memory().get_or(footer_id, kDefaultFooterHeight) : 0.0f;
   const Id area_id = options.id.with("dialog");
   const Id size_id = area_id.with("card-size");
-  const std::optional<Vec2> previous_size = ctx.memory().get<Vec2>(size_id);
+  const LayerId layer{Order::foreground, area_id};
+  const std::optional<Vec2> previous_size = shown_before(ctx, layer, size_id);
 
   const Rect screen = ctx.input().screen_rect();
   AreaOptions area;
@@ -116,7 +126,6 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
   area.fixed_size = screen.size();
   area.interactable = true;
   area.fade_in = options.measure_first_frame ? 0.0f : ctx.style()->animation_time;
-  const LayerId layer{Order::foreground, area_id};
   ctx.register_modal(layer);
   // Registrations answer from the previous pass: a dialog shown for the first time is not on top yet.
   const bool topmost = ctx.previous_top_modal() == layer;
@@ -156,7 +165,10 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
     if (std::abs(previous_size->x - size.x) > 0.5f || std::abs(previous_size->y - size.y) > 0.5f) ctx.request_repaint();
     if (options.close_on_scrim_click && scrim_dismissed(ctx, options.id, backdrop, card)) closed = true;
   }
-  if (!previous_size || !(*previous_size == size)) ctx.memory().insert(size_id, size);
+  ctx.memory().insert(size_id, size);
+  // The caller drops the dialog after this frame; the frame without it must follow at once, or
+  // the closed dialog stays on screen and takes the next click.
+  if (closed) ctx.request_repaint();
   return ModalResponse{card, closed};
 }
 
