@@ -130,6 +130,7 @@ bool text_button_info(Context& ctx, Id id, const WidgetAccessInfo& description) 
 bool text_input_node(Context& ctx, Id id, std::string_view label, FieldMessage state, std::string_view message) {
   AccessNode* node = ctx.find_access_node(id);
   if (node == nullptr) return false;
+  node->role = AccessRole::text_input;
   node->label = std::string(label);
   node->invalid = false;
   node->description.reset();

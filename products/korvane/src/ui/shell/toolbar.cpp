@@ -5,6 +5,7 @@
 #include "app/i18n/app_catalog.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "components/button/button.hpp"
+#include "components/field/metrics.hpp"
 #include "components/icon_button/icon_button.hpp"
 #include "components/label/label.hpp"
 #include "components/tabs/widget.hpp"
@@ -63,7 +64,22 @@ UiAction start_action(WorkspaceTab tab, const WorkspaceState& working) {
 
 namespace {
 
-bool pressed_enter(const orvex::Context& ctx) { return ctx.input().key_pressed(orvex::Key::Enter); }
+// Ctrl+Enter is the window's probe shortcut, not the field's.
+bool pressed_enter(const orvex::Context& ctx) {
+  return ctx.input().key_pressed(orvex::Key::Enter, orvex::ModifierRule::no_ctrl_or_command);
+}
+
+// A text field placed at the cursor of a right-to-left row, centred on the row's height.
+orvex::Response field_at_cursor(orvex::Ui& row, const orvex::TextField& field, float width) {
+  const orvex::Theme theme = orvex::theme::for_ui(row);
+  const float height = orvex::field::metrics(field.size, theme.comfortable_density).height;
+  const float top = row.max_rect().center().y - height * 0.5f;
+  const Rect slot{{row.cursor().x - width, top}, {row.cursor().x, row.max_rect().max.y}};
+  orvex::Ui child = row.new_child(orvex::UiBuilder{}.with_max_rect(slot).with_direction(orvex::Direction::left_to_right));
+  const orvex::Response shown = orvex::text_field::show(child, field);
+  row.advance_cursor_after_rect(Rect{slot.min, {slot.max.x, top + height}});
+  return shown;
+}
 
 void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const WorkspaceView& view,
                     WorkspaceState& working, std::vector<UiAction>& actions) {
@@ -100,7 +116,8 @@ void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const Wor
       main_button.tone = orvex::ButtonTone::Primary;
       break;
   }
-  orvex::Ui main_scope = row.new_child(orvex::UiBuilder{}.with_disabled(!main.enabled));
+  orvex::Ui main_scope = row.new_child(orvex::UiBuilder{}.with_max_rect(row.available_rect()).with_direction(
+      orvex::Direction::right_to_left).with_disabled(!main.enabled).with_placement(orvex::ItemPlacement::cross_centered));
   const orvex::Response main_response = orvex::button::show(main_scope, main_button);
   row.advance_cursor_after_rect(main_response.rect);
   if (main.enabled && main_response.clicked()) {
@@ -128,7 +145,7 @@ void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const Wor
   url.hint = texts.lookup("bar.url_hint");
   url.icon = 169;
   url.width = toolbar::url_field_width(row.available_size().x);
-  const orvex::Response field = orvex::text_field::show(row, url);
+  const orvex::Response field = field_at_cursor(row, url, *url.width);
   const toolbar::MainAction after_edit = toolbar::main_action(view.probe_pending, view.tab, working.url);
   if (field.lost_focus && pressed_enter(row.ctx()) && after_edit.button != toolbar::MainButton::Stop &&
       after_edit.enabled) {
@@ -155,7 +172,7 @@ void workspace_tab_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const 
   }
   const Rect rest{{row.cursor().x, row.max_rect().min.y}, row.max_rect().max};
   orvex::Ui right = row.new_child(orvex::UiBuilder{}.with_id_salt("connection-bar").with_max_rect(rest).with_direction(
-      orvex::Direction::right_to_left));
+      orvex::Direction::right_to_left).with_placement(orvex::ItemPlacement::cross_centered));
   connection_bar(right, texts, view, working, actions);
 }
 
@@ -170,21 +187,22 @@ void connection_credentials(orvex::Ui& row, const orvex::i18n::Catalog& texts, c
   password.hide_label = "Hide secret";
   password.width = 230.0f;
   password.size = orvex::SizeVariant::Small;
-  orvex::text_field::show(row, password);
+  field_at_cursor(row, password, 230.0f);
 
   orvex::TextField user{working.username};
   user.id = orvex::Id::from_name("rtsp-auth-user");
   user.hint = texts.lookup("bar.username_hint");
   user.width = 150.0f;
   user.size = orvex::SizeVariant::Small;
-  orvex::text_field::show(row, user);
+  field_at_cursor(row, user, 150.0f);
 
   const std::string_view label = texts.lookup("bar.auth_label");
   const orvex::FontId font = orvex::FontId::proportional(11.5f);
-  const float width = std::min(row.ctx().fonts().text_width(font, label), std::max(row.available_size().x, 0.0f));
+  // One point of slack, so that rounding never cuts a label that fits.
+  const float width = std::min(row.ctx().fonts().text_width(font, label) + 1.0f, std::max(row.available_size().x, 0.0f));
   orvex::Ui label_ui = row.new_child(orvex::UiBuilder{}.with_max_rect(
       Rect{{row.cursor().x - width, row.max_rect().min.y}, {row.cursor().x, row.max_rect().max.y}}).with_direction(
-      orvex::Direction::left_to_right));
+      orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
   const orvex::Response shown = orvex::label::truncated(label_ui, label, font, theme.text_muted);
   row.advance_cursor_after_rect(shown.rect);
 }
@@ -201,7 +219,7 @@ float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceStat
   region.painter().rect_filled(panel, orvex::CornerRadius{}, theme.surface);
   orvex::Ui bar = region.new_child(orvex::UiBuilder{}.with_id_salt("korvane-toolbar").with_max_rect(
       Rect{{panel.min.x + 12.0f, panel.min.y}, {panel.max.x - 12.0f, panel.max.y}}).with_direction(
-      orvex::Direction::left_to_right));
+      orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
   workspace_tab_bar(bar, texts, view, working, actions);
   region.painter().line_segment({panel.min.x, panel.max.y - 0.5f}, {panel.max.x, panel.max.y - 0.5f},
                                 orvex::Stroke{1.0f, theme.border});
@@ -212,7 +230,7 @@ float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceStat
     region.painter().rect_filled(strip, orvex::CornerRadius{}, theme.surface_raised);
     orvex::Ui strip_ui = region.new_child(orvex::UiBuilder{}.with_id_salt("korvane-auth-strip").with_max_rect(
         Rect{{strip.min.x + 14.0f, strip.min.y}, {strip.max.x - 14.0f, strip.max.y}}).with_direction(
-        orvex::Direction::right_to_left));
+        orvex::Direction::right_to_left).with_placement(orvex::ItemPlacement::cross_centered));
     connection_credentials(strip_ui, texts, theme, working);
     region.painter().line_segment({strip.min.x, strip.max.y - 0.5f}, {strip.max.x, strip.max.y - 0.5f},
                                   orvex::Stroke{1.0f, theme.border});
