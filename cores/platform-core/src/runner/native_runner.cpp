@@ -1,6 +1,7 @@
 #include "runner/native_runner.hpp"
 
 #include "accessibility/access_bridge.hpp"
+#include "runner/display_check.hpp"
 #include "runner/gl_view.hpp"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ void prepare_qt_platform() {
 }
 
 Result<void> run_native_window(const WindowOptions& options, AppFactory factory) {
+  if (auto display = check_display(); !display.ok()) return display;
   prepare_qt_platform();
   // QApplication keeps references to both for its whole life.
   std::string program = options.application_name.empty() ? std::string("korvane") : options.application_name;

@@ -14,7 +14,8 @@ namespace korvane::platform {
 // first too.
 void prepare_qt_platform();
 
-// Errors: "OpenGL 3.3 is not available", "the OpenGL renderer could not be set up".
+// Errors: those of check_display(), "OpenGL 3.3 is not available", "the OpenGL renderer could
+// not be set up".
 Result<void> run_native_window(const WindowOptions& options, AppFactory factory);
 
 }  // namespace korvane::platform

@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/gui_road.hpp"
 #include "backend/acceptance/acceptance_smoke.hpp"
 #include "common/utf8.hpp"
 
 namespace korvane::app {
 namespace {
-
-// The window and its toolkit are not part of this build, so the road that needs them stops
-// here with a reason instead of pretending to start.
-constexpr std::string_view kNoWindowReason = "this build has no window yet; use --acceptance-smoke, --version or --help";
 
 template <typename... F>
 struct Overloaded : F... {
@@ -67,8 +64,10 @@ Result<std::string> run_entry(std::span<const std::string> args) {
             return *report + "\n";
           },
           [](const AcceptanceUsageError&) -> Result<std::string> { return fail(std::string(kAcceptanceUsageError)); },
-          [](const OpenWindow&) -> Result<std::string> {
-            return fail("Korvane could not start: " + std::string(kNoWindowReason));
+          [](const OpenWindow& road) -> Result<std::string> {
+            auto ran = start_native_window(road.launch_target);
+            if (!ran.ok()) return ran.error();
+            return std::string();
           },
       },
       choose_road(args));

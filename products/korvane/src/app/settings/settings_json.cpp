@@ -5,11 +5,15 @@
 #include "json/codecs.hpp"
 #include "json/record.hpp"
 
-namespace korvane::app::settings {
-
-// Found by the codecs through argument-dependent lookup.
+// Found by the codecs through argument-dependent lookup, so they live in the namespace of the
+// saved-camera record.
+namespace korvane::backend::shell {
 void write_value(json::PrettyWriter& w, const SavedCamera& camera);
 bool read_value(json::Reader& r, SavedCamera& camera);
+}  // namespace korvane::backend::shell
+
+namespace korvane::app::settings {
+
 void write_value(json::PrettyWriter& w, const RecentSource& entry);
 bool read_value(json::Reader& r, RecentSource& entry);
 
@@ -62,10 +66,21 @@ constexpr json::RecordSpec kRecentSourceSpec{"struct RecentSource", "struct Rece
 
 }  // namespace
 
-void write_value(json::PrettyWriter& w, const SavedCamera& camera) { json::write_record(w, &camera, kSavedCameraSpec); }
-bool read_value(json::Reader& r, SavedCamera& camera) { return json::read_record(r, &camera, kSavedCameraSpec); }
 void write_value(json::PrettyWriter& w, const RecentSource& entry) { json::write_record(w, &entry, kRecentSourceSpec); }
 bool read_value(json::Reader& r, RecentSource& entry) { return json::read_record(r, &entry, kRecentSourceSpec); }
+
+}  // namespace korvane::app::settings
+
+namespace korvane::backend::shell {
+void write_value(json::PrettyWriter& w, const SavedCamera& camera) {
+  json::write_record(w, &camera, app::settings::kSavedCameraSpec);
+}
+bool read_value(json::Reader& r, SavedCamera& camera) {
+  return json::read_record(r, &camera, app::settings::kSavedCameraSpec);
+}
+}  // namespace korvane::backend::shell
+
+namespace korvane::app::settings {
 
 std::string serialize(const Settings& settings) {
   json::PrettyWriter writer;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/shell_types/probe_request.hpp"
+#include "backend/shell_types/saved_camera.hpp"
 #include "domain/enums.hpp"
 
 namespace korvane::app::settings {
@@ -37,16 +38,8 @@ std::string_view user_agent_display_name(UserAgentPreset preset);
 
 inline constexpr std::uint32_t kSchemaVersion = 2;
 
-struct SavedCamera {
-  std::string id;
-  std::string name;
-  std::string sanitized_url;  // user name, password and secret query values taken out
-  std::string username;
-  TransportPreference transport = TransportPreference::AutoDual;
-  std::optional<std::string> vendor;
-
-  bool operator==(const SavedCamera&) const = default;
-};
+// The wall's cameras are the same records the camera manager watches.
+using SavedCamera = backend::shell::SavedCamera;
 
 struct RecentSource {
   RecentSourceKind kind = RecentSourceKind::LiveUrl;

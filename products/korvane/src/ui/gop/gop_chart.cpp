@@ -1,0 +1,92 @@
+#include "ui/gop/gop_chart.hpp"
+
+#include <algorithm>
+
+#include "theme/theme.hpp"
+#include "ui/gop/chart_layout.hpp"
+
+namespace korvane::ui_gop {
+namespace {
+
+using orvex::Color;
+using orvex::CornerRadius;
+using orvex::FontId;
+using orvex::Rect;
+using orvex::Stroke;
+using orvex::StrokeKind;
+using orvex::Vec2;
+
+void paint_unit(const orvex::Painter& painter, const Plot& plot, const Column& c, const domain::AccessUnitFrame& unit,
+                bool selected, const GopColors& colors, const orvex::Theme& theme) {
+  if (unit.local_loss || unit.gop_corrupted) {
+    painter.rect_filled(Rect{{c.sx0, plot.top}, {c.sx1, plot.bottom}}, CornerRadius{}, column_tint(colors));
+  }
+  painter.rect_filled(Rect{{c.bx0, c.bar_top}, {c.bx1, plot.bottom}}, CornerRadius::same(2), bar_color(unit, colors, theme));
+  const float mid = (c.bx0 + c.bx1) / 2;
+  if (unit.has_parameter_set) painter.circle_filled({mid, plot.bottom + 7}, 2.8f, colors.parameter_set);
+  if (unit.local_loss) painter.circle_filled({mid, plot.top + 3}, 3.0f, colors.loss);
+  if (selected) {
+    const Rect outline{{c.bx0 - 1.5f, c.bar_top - 1.5f}, {c.bx1 + 1.5f, plot.bottom + 1.5f}};
+    painter.rect_stroke(outline, CornerRadius::same(3), Stroke{2, selection_color(theme)}, StrokeKind::outside);
+  }
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::Catalog& catalog,
+                                             std::span<const domain::AccessUnitFrame> units,
+                                             std::optional<std::uint64_t> selected, std::uint64_t window_start,
+                                             std::uint64_t window_len, float height) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  const GopColors colors = gop_colors(theme.dark);
+  const orvex::Response response =
+      ui.allocate_exact_size({std::max(ui.available_size().x, kMinWidth), height}, orvex::Sense::click_sense());
+  const Rect chart = response.rect;
+  const orvex::Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(chart));
+  painter.rect_filled(chart, CornerRadius::same(8), colors.background);
+  painter.rect_stroke(chart, CornerRadius::same(8), Stroke{1, theme.border}, StrokeKind::inside);
+  if (units.empty()) {
+    painter.text(chart.center(), {0.5f, 0.5f}, catalog.lookup("gop.empty"), FontId::proportional(12), theme.text_muted);
+    return std::nullopt;
+  }
+
+  const Window win = window(units.size(), window_start, window_len);
+  const std::span<const domain::AccessUnitFrame> shown = units.subspan(win.start, win.count());
+  const std::uint64_t largest = max_bytes(shown);
+  const Plot plot = plot_area(chart);
+  const Stroke grid{1, colors.grid};
+  for (const float y : {plot.bottom, (plot.bottom + plot.top) / 2, plot.top}) {
+    painter.line_segment({plot.left, y}, {plot.right, y}, grid);
+  }
+  const FontId axis = FontId::monospace(9.5f);
+  painter.text({plot.left - 6, plot.top}, {1, 0.5f}, top_label(largest), axis, theme.text_muted);
+  painter.text({plot.left - 6, plot.bottom}, {1, 0.5f}, "0", axis, theme.text_muted);
+
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const Column c = column(plot, shown.size(), i, shown[i].total_bytes, largest);
+    paint_unit(painter, plot, c, shown[i], selected && *selected == shown[i].index, colors, theme);
+  }
+
+  std::optional<std::size_t> hovered;
+  if (response.hovered) {
+    if (const auto pointer = ui.ctx().input().pointer_position()) hovered = hit_offset(plot, shown.size(), *pointer);
+  }
+  std::optional<std::uint64_t> clicked;
+  if (response.clicked()) {
+    const auto at = response.interact_pointer_pos ? response.interact_pointer_pos : ui.ctx().input().pointer_position();
+    if (at) {
+      if (const auto offset = hit_offset(plot, shown.size(), *at)) clicked = shown[*offset].index;
+    }
+  }
+
+  const Vec2 info{plot.left, chart.max.y - 8};
+  const FontId info_font = FontId::monospace(9.8f);
+  if (hovered) {
+    painter.text(info, {0, 0.5f}, hover_text(shown[*hovered], catalog), info_font, theme.text);
+  } else {
+    painter.text(info, {0, 0.5f}, caption_text(win, units.size(), catalog), info_font, theme.text_muted);
+  }
+  return clicked;
+}
+
+}  // namespace korvane::ui_gop

@@ -1,0 +1,173 @@
+#include "ui/overview/findings_recipes.hpp"
+
+#include <algorithm>
+
+#include "components/badge/badge.hpp"
+#include "components/button/button.hpp"
+#include "components/label/label.hpp"
+#include "toolkit/layers.hpp"
+#include "ui/overview/card_heading.hpp"
+#include "ui/overview/page_palette.hpp"
+
+namespace korvane::ui_overview {
+namespace {
+
+using orvex::CornerRadius;
+using orvex::Direction;
+using orvex::FontId;
+using orvex::Rect;
+using orvex::Stroke;
+using orvex::StrokeKind;
+using orvex::Tone;
+using orvex::Ui;
+using orvex::UiBuilder;
+using orvex::Vec2;
+
+// A framed block: fill, 1 px border, margins, radius; the content takes the full width.
+void framed(Ui& ui, orvex::Color fill, orvex::Color border, Vec2 margin, float radius, const std::function<void(Ui&)>& content) {
+  const orvex::PaintSlot slot = ui.painter().reserve_slot();
+  const Rect available = ui.available_rect();
+  Ui inner = ui.new_child(UiBuilder{}.with_max_rect(Rect{available.min + margin, {available.max.x - margin.x, available.max.y}})
+                              .with_direction(Direction::top_down));
+  inner.set_min_width(inner.available_size().x);
+  content(inner);
+  const Rect used = inner.min_rect();
+  const Rect frame{available.min, {available.max.x, used.max.y + margin.y}};
+  ui.painter().fill_slot(slot, orvex::RectShape{frame, CornerRadius::same(radius), fill, Stroke{1, border}, StrokeKind::inside});
+  ui.advance_cursor_after_rect(frame);
+}
+
+}  // namespace
+
+Tone finding_tone(domain::Severity severity) {
+  switch (severity) {
+    case domain::Severity::Error: return Tone::danger;
+    case domain::Severity::Warning: return Tone::warning;
+    case domain::Severity::Info: return Tone::neutral;
+    case domain::Severity::Ok: return Tone::success;
+  }
+  return Tone::neutral;
+}
+
+std::span<const domain::DiagnosticFinding> shown_findings(std::span<const domain::DiagnosticFinding> findings) {
+  return findings.first(std::min(findings.size(), kShownFindings));
+}
+
+float findings_scroll_height(float min_height) { return std::max(min_height - 62, 120.0f); }
+
+std::optional<std::size_t> shown_recipe(std::size_t selected, std::size_t count) {
+  if (count == 0) return std::nullopt;
+  return std::min(selected, count - 1);
+}
+
+action::CopyText copy_command_action(const backend::exports::VerificationRecipe& recipe) {
+  return {std::string(recipe.tool) + " command", recipe.command};
+}
+
+void show_finding_header(Ui& ui, const domain::DiagnosticFinding& finding) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  ui.horizontal([&](Ui& row) {
+    orvex::badge::show(row, domain::display_name(finding.boundary), finding_tone(finding.severity));
+    Ui title = row.new_child(UiBuilder{}.with_direction(Direction::top_down));
+    orvex::label::show(title, finding.title, FontId{12.5f, "orvex-emphasis"}, theme.text);
+    row.advance_cursor_after_rect(title.min_rect());
+  });
+}
+
+void show_finding_row(Ui& ui, const domain::DiagnosticFinding& finding) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  framed(ui, theme.surface, theme.border, {10, 8}, 7, [&](Ui& inner) {
+    show_finding_header(inner, finding);
+    orvex::label::show(inner, finding.detail, FontId::proportional(11.5f), theme.text_muted);
+  });
+  ui.add_space(6);
+}
+
+void show_findings_list(Ui& ui, const orvex::i18n::Catalog& catalog, std::span<const domain::DiagnosticFinding> findings) {
+  if (findings.empty()) {
+    const orvex::Theme theme = orvex::theme::for_ui(ui);
+    orvex::label::show(ui, catalog.lookup("ov.no_anomalies"), FontId::proportional(12), theme.success);
+    return;
+  }
+  for (const auto& finding : shown_findings(findings)) show_finding_row(ui, finding);
+}
+
+void show_findings(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, float min_height) {
+  orvex::SectionHeading heading;
+  heading.title = catalog.lookup("ov.findings_title");
+  heading.icon = 132;
+  orvex::section_heading::show(ui, heading);
+  ui.add_space(6);
+  use_solid_scroll_bars(ui);
+  orvex::ScrollAreaOptions options;
+  options.id_salt = "rtsp-findings-scroll";
+  options.max_height = findings_scroll_height(min_height);
+  orvex::vertical_scroll_area(ui, options, [&](Ui& inner) { show_findings_list(inner, catalog, session.findings); });
+}
+
+void findings_card(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, float min_height) {
+  orvex::card::show(outlined_card(min_height), ui, nullptr, [&](Ui& body) { show_findings(body, catalog, session, min_height); });
+}
+
+void show_recipe_tools(Ui& ui, std::span<const backend::exports::VerificationRecipe> recipes, std::size_t shown,
+                       std::size_t& selected_recipe) {
+  ui.horizontal([&](Ui& row) {
+    row.set_item_spacing({6, 4});
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+      orvex::Button chip;
+      chip.label = recipes[i].tool;
+      chip.tone = orvex::ButtonVariant::Ghost;
+      chip.size = orvex::SizeVariant::Default;
+      chip.selected = i == shown;
+      if (orvex::button::ui(row, chip).clicked()) selected_recipe = i;
+    }
+  });
+}
+
+void show_recipe_command(Ui& ui, const backend::exports::VerificationRecipe& recipe) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  framed(ui, page_palette(theme.dark).chart_background, theme.border, {10, 10}, 7,
+         [&](Ui& inner) { orvex::label::show(inner, recipe.command, FontId::monospace(11.5f), theme.accent_strong); });
+}
+
+void copy_command_button(Ui& ui, const orvex::i18n::Catalog& catalog, const backend::exports::VerificationRecipe& recipe,
+                         ActionList& actions) {
+  const Rect available = ui.available_rect();
+  Ui row = ui.new_child(UiBuilder{}.with_id_salt("copy-command").with_max_rect(available).with_direction(Direction::right_to_left));
+  orvex::Button copy;
+  copy.label = catalog.lookup("ov.copy_cmd");
+  copy.tone = orvex::ButtonVariant::Secondary;
+  copy.size = orvex::SizeVariant::Default;
+  copy.leading_icon = 79;
+  if (orvex::button::ui(row, copy).clicked()) actions.push_back(copy_command_action(recipe));
+  ui.advance_cursor_after_rect(Rect{available.min, {available.max.x, row.min_rect().max.y}});
+}
+
+void show_recipes(Ui& ui, const orvex::i18n::Catalog& catalog, std::span<const backend::exports::VerificationRecipe> recipes,
+                  std::size_t& selected_recipe, ActionList& actions) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  orvex::SectionHeading heading;
+  heading.title = catalog.lookup("ov.recipes_title");
+  heading.icon = 154;
+  orvex::section_heading::show(ui, heading);
+  ui.add_space(6);
+  const auto shown = shown_recipe(selected_recipe, recipes.size());
+  if (!shown) return;
+  const backend::exports::VerificationRecipe& recipe = recipes[*shown];
+  show_recipe_tools(ui, recipes, *shown, selected_recipe);
+  ui.add_space(8);
+  orvex::label::show(ui, recipe.title, FontId{12.5f, "orvex-emphasis"}, theme.text);
+  orvex::label::show(ui, recipe.description, FontId::proportional(11.5f), theme.text_muted);
+  ui.add_space(6);
+  show_recipe_command(ui, recipe);
+  ui.add_space(6);
+  copy_command_button(ui, catalog, recipe, actions);
+}
+
+void recipes_card(Ui& ui, const orvex::i18n::Catalog& catalog, std::span<const backend::exports::VerificationRecipe> recipes,
+                  std::size_t& selected_recipe, ActionList& actions, float min_height) {
+  orvex::card::show(outlined_card(min_height), ui, nullptr,
+                    [&](Ui& body) { show_recipes(body, catalog, recipes, selected_recipe, actions); });
+}
+
+}  // namespace korvane::ui_overview

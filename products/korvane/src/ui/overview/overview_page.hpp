@@ -1,0 +1,20 @@
+#pragma once
+// The diagnosis overview page (workspace tab 1): root cause and action bar, four key-figure
+// tiles, the handshake ladder beside the telemetry scope and GOP preview, the dual-transport
+// proof, and the findings beside the verification recipes, in one vertical scroll area.
+#include <array>
+
+#include "toolkit/ui.hpp"
+#include "ui/overview/kpi_tiles.hpp"
+#include "ui/overview/page_context.hpp"
+
+namespace korvane::ui_overview {
+
+// The shell's placeholder for a session without a stream (probe progress or the empty state).
+using Placeholder = std::function<void(orvex::Ui&)>;
+
+void show_page(orvex::Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions, const Placeholder& placeholder);
+void show_body(orvex::Ui& ui, const PageView& view, PageDraft& draft, ActionList& actions);
+void show_kpi_cards(orvex::Ui& ui, const std::array<KpiTile, 4>& tiles, float tile_width);
+
+}  // namespace korvane::ui_overview

@@ -1,0 +1,171 @@
+// The overview's cards driven headless as a person would: a pointer moved onto a ladder row,
+// a GOP bar or the Watch button and clicked, then the draft and the queued actions checked.
+#include <gtest/gtest.h>
+
+#include "domain/samples/sample_sessions.hpp"
+#include "support/page_catalog.hpp"
+#include "theme/theme.hpp"
+#include "ui/gop/chart_layout.hpp"
+#include "ui/overview/handshake_ladder.hpp"
+#include "ui/overview/root_cause.hpp"
+#include "ui/overview/telemetry_scope.hpp"
+#include "widgets/widget_frame.hpp"
+
+namespace korvane::ui_overview {
+namespace {
+
+using orvex::Rect;
+using orvex::Vec2;
+using orvex::testing::WidgetFrame;
+
+const orvex::AccessNode* node_starting_with(const orvex::FrameOutput& out, std::string_view prefix) {
+  for (const orvex::AccessNode* node : out.access_tree.nodes()) {
+    if (node->label && node->label->starts_with(prefix)) return node;
+  }
+  return nullptr;
+}
+
+template <typename T>
+std::size_t count_of(const ActionList& actions) {
+  return std::size_t(std::count_if(actions.begin(), actions.end(), [](const PageAction& a) { return std::holds_alternative<T>(a); }));
+}
+
+TEST(OverviewClicks, LadderRowSelectsItsMessageAndOpensTheWireLab) {
+  WidgetFrame f;
+  const domain::StreamSession session = domain::samples::field_sample();
+  PageDraft draft;
+  ActionList actions;
+  const auto draw = [&](orvex::Ui& ui) {
+    actions.clear();
+    show_ladder_card(ui, testing::page_catalog(), session, draft.selected_message_id, actions);
+  };
+  orvex::FrameOutput out = f.frame(draw, {520, 400});
+  const orvex::AccessNode* row = node_starting_with(out, "DESCRIBE (Auth)");
+  ASSERT_NE(row, nullptr);
+  EXPECT_FLOAT_EQ(row->bounds.height(), 33.5f);
+  EXPECT_EQ(row->toggled, false);
+  const Vec2 target = row->bounds.center();
+  f.headless.move_to(target);
+  f.frame(draw, {520, 400});
+  f.headless.click(target);
+  f.frame(draw, {520, 400});
+  EXPECT_EQ(draft.selected_message_id, "rtsp-6");
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0], PageAction{action::SelectTab{WorkspaceTab::Wire}});
+
+  // The row now shows as selected; a row without a message changes nothing.
+  out = f.frame(draw, {520, 400});
+  EXPECT_EQ(node_starting_with(out, "DESCRIBE (Auth)")->toggled, true);
+  const Vec2 first_rtp = node_starting_with(out, "First RTP")->bounds.center();
+  f.headless.click(first_rtp);
+  f.frame(draw, {520, 400});
+  EXPECT_EQ(draft.selected_message_id, "rtsp-6");
+  EXPECT_TRUE(actions.empty());
+}
+
+TEST(OverviewClicks, GopBarSelectsItsUnitAndOpensTheGopTab) {
+  WidgetFrame f;
+  const domain::StreamSession session = domain::samples::field_sample();
+  ASSERT_GE(session.access_units.size(), 4u);
+  PageDraft draft;
+  ActionList actions;
+  const Vec2 size{600, 420};
+  const auto draw = [&](orvex::Ui& ui) {
+    actions.clear();
+    show_scope_and_gop_column(ui, testing::page_catalog(), session, draft, actions);
+  };
+  f.frame(draw, size);
+  // The GOP chart is the 100-point-high chart background.
+  const orvex::Color background = ui_gop::gop_colors(true).background;
+  std::optional<Rect> chart;
+  for (const auto& r : f.shapes_of<orvex::RectShape>()) {
+    if (r.fill == background && r.rect.height() == 100) chart = r.rect;
+  }
+  ASSERT_TRUE(chart);
+  const ui_gop::Plot plot = ui_gop::plot_area(*chart);
+  const std::size_t n = session.access_units.size();
+  const ui_gop::Column third = ui_gop::column(plot, n, 2, 1, 1);
+  const Vec2 target{(third.sx0 + third.sx1) / 2, plot.bottom - 2};
+  f.headless.move_to(target);
+  f.frame(draw, size);
+  f.headless.click(target);
+  f.frame(draw, size);
+  EXPECT_EQ(draft.selected_frame, session.access_units[2].index);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0], PageAction{action::SelectTab{WorkspaceTab::Gop}});
+
+  // The selected bar is outlined, 2 points outside, white in the dark theme.
+  f.frame(draw, size);
+  bool outlined = false;
+  for (const auto& r : f.shapes_of<orvex::RectShape>()) {
+    outlined = outlined || (r.stroke.width == 2 && r.stroke_kind == orvex::StrokeKind::outside && r.stroke.color == orvex::Color::white());
+  }
+  EXPECT_TRUE(outlined);
+}
+
+TEST(OverviewClicks, WatchQueuesOneAddCameraWithTheTypedCredentials) {
+  WidgetFrame f;
+  domain::StreamSession session = domain::samples::field_sample();
+  session.source.value = domain::ProbeSource::LiveRtsp{"rtsp://127.0.0.1:8554/cam", domain::TransportPreference::Udp, "", {}};
+  const domain::diagnosis::Diagnosis diagnosis = domain::diagnosis::diagnose(session);
+  PageDraft draft;
+  draft.username = "viewer";
+  draft.password = "canary-Pa55word";
+  ActionList actions;
+  const PageView view{session, diagnosis, {}, false, testing::page_catalog()};
+  const auto draw = [&](orvex::Ui& ui) {
+    actions.clear();
+    show_root_cause_card(ui, view, draft, actions);
+  };
+  orvex::FrameOutput out = f.frame(draw, {900, 200});
+  const orvex::AccessNode* watch = node_starting_with(out, "Watch");
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(node_starting_with(out, "A/B Compare"), nullptr);  // no baseline pinned
+  f.headless.move_to(watch->bounds.center());
+  f.frame(draw, {900, 200});
+  f.headless.click(watch->bounds.center());
+  f.frame(draw, {900, 200});
+  ASSERT_EQ(actions.size(), 1u);
+  ASSERT_EQ(count_of<action::AddCamera>(actions), 1u);
+  EXPECT_EQ(std::get<action::AddCamera>(actions[0]),
+            (action::AddCamera{"", "rtsp://127.0.0.1:8554/cam", "viewer", "canary-Pa55word", std::nullopt, true,
+                               domain::TransportPreference::Udp}));
+}
+
+TEST(OverviewClicks, ActionBarButtonsByState) {
+  using B = BarButton;
+  EXPECT_EQ(action_bar_buttons(false, false), (std::vector<B>{B::CopySummary, B::PinBaseline}));
+  EXPECT_EQ(action_bar_buttons(true, false), (std::vector<B>{B::CopySummary, B::Compare, B::PinBaseline}));
+  EXPECT_EQ(action_bar_buttons(true, true), (std::vector<B>{B::CopySummary, B::Compare, B::PinBaseline, B::Watch}));
+  PageDraft draft;
+  ActionList actions;
+  apply_bar_click(B::Compare, std::nullopt, draft, actions);
+  EXPECT_EQ(draft.open_dialog, OpenDialog::Compare);
+  EXPECT_TRUE(actions.empty());
+  apply_bar_click(B::CopySummary, std::nullopt, draft, actions);
+  apply_bar_click(B::PinBaseline, std::nullopt, draft, actions);
+  EXPECT_EQ(actions, (ActionList{action::CopySummary{}, action::PinBaselineA{}}));
+}
+
+TEST(OverviewClicks, VerdictColours) {
+  const orvex::Theme dark = orvex::Theme::dark_theme();
+  const PagePalette p = page_palette(true);
+  EXPECT_EQ(verdict_tone(domain::Severity::Info), orvex::Tone::accent);
+  EXPECT_EQ(stripe_color(domain::Severity::Info, dark, p), dark.accent);
+  EXPECT_EQ(stripe_color(domain::Severity::Error, dark, p), orvex::Color::from_hex(0xF87171));
+  EXPECT_EQ(stripe_color(domain::Severity::Warning, orvex::Theme::light_theme(), page_palette(false)),
+            orvex::Color::from_hex(0xD97706));
+  EXPECT_EQ(stripe_color(domain::Severity::Ok, dark, p), orvex::Color::from_hex(0x34D399));
+  EXPECT_EQ(stripe_rect(Rect::from_min_size({10, 20}, {500, 100})), Rect::from_min_size({11, 26}, {4, 88}));
+  EXPECT_FLOAT_EQ(stripe_rect(Rect::from_min_size({0, 0}, {500, 10})).height(), 8);
+  domain::DualTransportSummary dual;
+  dual.tcp_ok = true;
+  EXPECT_EQ(recommendation_color(dual, dark, p), p.green);
+  dual.tcp_ok = false;
+  EXPECT_EQ(recommendation_color(dual, dark, p), p.red);
+  dual.udp_ok = true;
+  EXPECT_EQ(recommendation_color(dual, dark, p), dark.text_muted);
+}
+
+}  // namespace
+}  // namespace korvane::ui_overview
