@@ -368,6 +368,11 @@ std::optional<LayerId> Context::top_modal() const {
   return std::nullopt;
 }
 
+std::optional<LayerId> Context::previous_top_modal() const {
+  if (previous_modals_.empty()) return std::nullopt;
+  return previous_modals_.back();
+}
+
 std::optional<Rect> Context::layer_rect(Id id) const {
   for (const LayerEntry& entry : layers_) {
     if (entry.layer.id == id) return entry.rect;

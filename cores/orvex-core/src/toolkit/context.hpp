@@ -159,6 +159,9 @@ class Context {
   void register_modal(LayerId layer);
   // The last modal layer registered in this pass, else in the previous one.
   std::optional<LayerId> top_modal() const;
+  // The last modal layer registered in the previous pass: a layer that is shown for the first
+  // time is not on top yet.
+  std::optional<LayerId> previous_top_modal() const;
   std::optional<Rect> layer_rect(Id id) const;
 
   ImGuiContext* imgui() const { return imgui_; }

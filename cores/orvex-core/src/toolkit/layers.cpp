@@ -172,11 +172,26 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
 
   ScrollAreaOutput output;
   output.rect = rect;
+  const ScrollStyle& scroll_style = ui.style().spacing.scroll;
+  const bool solid = !scroll_style.floating;
+  const float bar_size = solid ? scroll_style.bar_width + scroll_style.bar_inner_margin + scroll_style.bar_outer_margin
+                               : scroll_style.bar_width;
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, bar_size);
+  if (solid) {
+    const Visuals& visuals = ui.style().visuals;
+    auto color = [](Color c) { return ImGui::ColorConvertU32ToFloat4(c.to_imgui()); };
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, color(visuals.extreme_bg_color.scaled(scroll_style.active_background_opacity)));
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, color(visuals.inactive.bg_fill.scaled(scroll_style.active_handle_opacity)));
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, color(visuals.hovered.bg_fill.scaled(scroll_style.interact_handle_opacity)));
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, color(visuals.active.bg_fill.scaled(scroll_style.interact_handle_opacity)));
+  }
   ImGui::SetCursorScreenPos(im(rect.min));
-  ImGui::BeginChild(ImGuiID(id.imgui_id()), im(rect.size()), false, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav);
+  ImGui::BeginChild(ImGuiID(id.imgui_id()), im(rect.size()), false,
+                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav |
+                        (options.always_show_bar ? ImGuiWindowFlags_AlwaysVerticalScrollbar : 0));
   if (options.vertical_offset) ImGui::SetScrollY(*options.vertical_offset);
   const float offset = ImGui::GetScrollY();
-  const float bar = ImGui::GetScrollMaxY() > 0.0f ? ui.style().spacing.scroll.bar_width : 0.0f;
+  const float bar = (options.always_show_bar || ImGui::GetScrollMaxY() > 0.0f) ? bar_size : 0.0f;
   Rect used;
   {
     DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts());
@@ -195,6 +210,8 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
   if (options.stick_to_end && memory.get_or(at_end_key, true) && !options.vertical_offset) ImGui::SetScrollY(max_offset);
   memory.insert(at_end_key, offset >= ImGui::GetScrollMaxY() - 1.0f);
   ImGui::EndChild();
+  ImGui::PopStyleColor(solid ? 4 : 0);
+  ImGui::PopStyleVar();
   if (!(content_size == previous_content)) {
     memory.insert(content_key, content_size);
     ctx.request_repaint();

@@ -51,6 +51,8 @@ struct ScrollAreaOptions {
   // Keep showing the end while it was shown.
   bool stick_to_end = false;
   std::optional<float> vertical_offset;
+  // Show the scroll bar also when nothing overflows.
+  bool always_show_bar = false;
 };
 
 struct ScrollAreaOutput {
@@ -59,6 +61,8 @@ struct ScrollAreaOutput {
   Vec2 content_size;
 };
 
+// The region's scroll style decides the bar: a floating style keeps the toolkit's thin bar, a
+// solid one takes its bar width and margins and the style's track and handle colours.
 ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content);
 
 // A bottom panel of exact height across the region; the region above it shrinks accordingly.

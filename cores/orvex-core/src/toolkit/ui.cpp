@@ -58,6 +58,15 @@ void Ui::add_space(float amount) {
 }
 
 Rect Ui::place(Vec2 size) const {
+  if (placement_ == ItemPlacement::centered) return Rect::from_center_size(available_rect().center(), size);
+  if (placement_ == ItemPlacement::cross_centered) {
+    const Vec2 centre = max_rect_.center();
+    switch (direction_) {
+      case Direction::top_down: return Rect::from_min_size({centre.x - size.x * 0.5f, cursor_.y}, size);
+      case Direction::left_to_right: return Rect::from_min_size({cursor_.x, centre.y - size.y * 0.5f}, size);
+      case Direction::right_to_left: return Rect::from_min_size({cursor_.x - size.x, centre.y - size.y * 0.5f}, size);
+    }
+  }
   switch (direction_) {
     case Direction::top_down: return Rect::from_min_size(cursor_, size);
     case Direction::left_to_right: return Rect::from_min_size(cursor_, size);
@@ -102,6 +111,7 @@ Ui Ui::new_child(const UiBuilder& builder) {
   Ui child(*ctx_, child_id, rect, painter, builder.style.value_or(style_), this,
            builder.direction.value_or(direction_ == Direction::right_to_left ? Direction::top_down : direction_));
   if (builder.disabled) child.enabled_ = false;
+  child.placement_ = builder.placement;
   child.tags_ = builder.tags;
   return child;
 }

@@ -16,11 +16,17 @@ namespace korvane::orvex {
 
 enum class Direction : std::uint8_t { top_down, left_to_right, right_to_left };
 
+// Where an allocated item sits besides the cursor: at the start of the cross axis, centred on
+// the cross axis (a row of items on one centre line), or centred in the space still available
+// (one item in the middle of its region).
+enum class ItemPlacement : std::uint8_t { start, cross_centered, centered };
+
 // How to make a child region.
 struct UiBuilder {
   std::optional<std::string> id_salt;
   std::optional<Rect> max_rect;
   std::optional<Direction> direction;
+  ItemPlacement placement = ItemPlacement::start;
   bool disabled = false;
   std::optional<Rect> clip_rect;
   std::optional<SharedStyle> style;
@@ -29,6 +35,7 @@ struct UiBuilder {
   UiBuilder& with_id_salt(std::string salt) { id_salt = std::move(salt); return *this; }
   UiBuilder& with_max_rect(Rect rect) { max_rect = rect; return *this; }
   UiBuilder& with_direction(Direction d) { direction = d; return *this; }
+  UiBuilder& with_placement(ItemPlacement p) { placement = p; return *this; }
   UiBuilder& with_disabled(bool d = true) { disabled = d; return *this; }
   UiBuilder& with_clip_rect(Rect rect) { clip_rect = rect; return *this; }
   UiBuilder& with_tag(std::string name, std::any value) { tags.insert_or_assign(std::move(name), std::move(value)); return *this; }
@@ -59,6 +66,8 @@ class Ui {
   bool is_enabled() const { return enabled_; }
   void disable() { enabled_ = false; }
   Direction direction() const { return direction_; }
+  ItemPlacement placement() const { return placement_; }
+  void set_placement(ItemPlacement placement) { placement_ = placement; }
   Rect max_rect() const { return max_rect_; }
   void set_max_rect(Rect rect) { max_rect_ = rect; }
   // The rectangle used by what was allocated so far.
@@ -109,6 +118,7 @@ class Ui {
   Painter painter_;
   SharedStyle style_;
   Direction direction_;
+  ItemPlacement placement_ = ItemPlacement::start;
   bool enabled_ = true;
   Vec2 cursor_;
   Rect used_;

@@ -161,6 +161,9 @@ bool keyboard_navigate(Ui& ui, const std::vector<FilteredOption>& filtered, std:
 void popup_body(PopupState& state, Ui& ui) {
   const float content_width = std::max(state.popup_width - 14.0f, 80.0f);
   ui.set_width(content_width);
+  // The pieces follow each other at the given spaces only: the spacing of the region that holds
+  // the select must not open gaps around the search field and the separator.
+  ui.set_item_spacing({ui.item_spacing().x, 0.0f});
   std::string lower_query;
   if (state.search != nullptr && *state.search) {
     const SelectSearch& search = **state.search;

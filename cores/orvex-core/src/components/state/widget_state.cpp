@@ -17,6 +17,8 @@ void store_auto_follow(Context& ctx, Id id, bool follow) {
   ctx.memory().insert(id, AutoFollowState{0, 0, 0.0f, follow, follow});
 }
 
+void store_follow_state(Context& ctx, Id id, const AutoFollowState& state) { ctx.memory().insert(id, state); }
+
 std::optional<AutoFollowState> load_auto_follow(const Context& ctx, Id id) { return ctx.memory().get<AutoFollowState>(id); }
 
 }  // namespace data_table

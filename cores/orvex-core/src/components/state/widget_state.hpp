@@ -27,7 +27,9 @@ std::optional<ColumnWidths> load_column_widths(const Context& ctx, Id id);
 void store_column_widths(Context& ctx, Id id, std::vector<float> widths, float available);
 void store_column_widths_with_width(Context& ctx, Id id, ColumnWidths widths);
 std::optional<ColumnWidths> forget_column_widths(Context& ctx, Id id);
+// Resets the follow state: no rows, no scroll bar, offset 0, following as the option says.
 void store_auto_follow(Context& ctx, Id id, bool follow);
+void store_follow_state(Context& ctx, Id id, const AutoFollowState& state);
 std::optional<AutoFollowState> load_auto_follow(const Context& ctx, Id id);
 }  // namespace data_table
 

@@ -1,0 +1,206 @@
+#include "components/data_table/widget.hpp"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+#include "components/card/widget.hpp"
+#include "components/data_table/columns.hpp"
+#include "components/data_table/follow.hpp"
+#include "components/data_table/rows.hpp"
+#include "theme/color_mix.hpp"
+#include "toolkit/layers.hpp"
+
+namespace korvane::orvex::data_table {
+namespace {
+
+constexpr float kCornerRadius = 10.0f;
+// The rightmost part of the body where a press counts as a press on the scroll bar.
+constexpr float kScrollBarStrip = 24.0f;
+
+struct BodyInput {
+  bool wheel_up = false;
+  bool wheel_down = false;
+  bool bar_interaction = false;
+};
+
+BodyInput read_body_input(const Context& ctx, const Rect& body, const Rect& strip) {
+  const InputState& input = ctx.input();
+  BodyInput in;
+  const auto pointer = input.pointer_position();
+  if (pointer && body.contains(*pointer)) {
+    in.wheel_up = input.wheel_delta().y > 0.5f;
+    in.wheel_down = input.wheel_delta().y < -0.5f;
+  }
+  const bool pressed_in_strip = input.pointer_pressed(PointerButton::Primary) && pointer && strip.contains(*pointer);
+  const auto origin = input.press_origin();
+  const bool dragging_from_strip = input.pointer_down(PointerButton::Primary) && origin && strip.contains(*origin);
+  in.bar_interaction = pressed_in_strip || dragging_from_strip;
+  return in;
+}
+
+// The solid bar: 8 wide with margins of 3 and 2, a faint track and a handle that turns accent
+// while dragged. Widgets in custom cells see the same colours.
+void apply_solid_scroll_bar(Ui& ui, const Theme& theme) {
+  ui.edit_style([&](Style& style) {
+    ScrollStyle& scroll = style.spacing.scroll;
+    scroll.floating = false;
+    scroll.bar_width = 8.0f;
+    scroll.handle_min_length = 12.0f;
+    scroll.bar_inner_margin = 3.0f;
+    scroll.bar_outer_margin = 2.0f;
+    scroll.dormant_background_opacity = 0.0f;
+    scroll.active_background_opacity = 0.4f;
+    scroll.interact_background_opacity = 0.7f;
+    scroll.dormant_handle_opacity = 0.0f;
+    scroll.active_handle_opacity = 0.6f;
+    scroll.interact_handle_opacity = 1.0f;
+    Visuals& visuals = style.visuals;
+    visuals.extreme_bg_color = color::lerp(theme.background, theme.surface, 0.35f);
+    visuals.inactive.bg_fill = color::lerp(theme.surface, theme.text_muted, theme.dark ? 0.45f : 0.5f);
+    visuals.hovered.bg_fill = color::lerp(theme.surface, theme.text, 0.58f);
+    visuals.active.bg_fill = theme.accent;
+  });
+}
+
+// Arrow Down and Up move the selection while a row holds the keyboard focus.
+void keyboard_step(Context& ctx, Id table_key, std::optional<std::size_t> selected, std::size_t row_count,
+                   DataTableResponse& response) {
+  if (!selected || row_count == 0) return;
+  InputState& input = ctx.input();
+  std::size_t target = *selected;
+  if (input.consume_key(Key::ArrowDown, ModifierRule::no_ctrl_or_command)) {
+    target = std::min(*selected + 1, row_count - 1);
+  } else if (input.consume_key(Key::ArrowUp, ModifierRule::no_ctrl_or_command)) {
+    target = *selected == 0 ? 0 : *selected - 1;
+  }
+  if (target == *selected) return;
+  response.clicked_row = target;
+  // The focus ring goes with the selection, so the next step starts from the row in view.
+  ctx.request_focus(table_key.with("row", target));
+}
+
+void body(Ui& ui, const DataTable& table, Id table_key, const Theme& theme, const std::vector<float>& widths,
+          std::size_t row_count, float row_height, float table_width, const RowFunction& row_function,
+          DataTableResponse& response) {
+  Context& ctx = ui.ctx();
+  const float body_height = table.height;
+  const float viewport = nan_min(body_height, float(row_count) * row_height);
+  const SharedStyle saved_style = ui.shared_style();
+  if (table.solid_scroll_bar) apply_solid_scroll_bar(ui, theme);
+
+  const Id follow_id = table_key.with("auto-follow");
+  const std::optional<AutoFollowState> stored = load_auto_follow(ctx, follow_id);
+  bool following = following_at_start(table.auto_follow, stored);
+  const Vec2 origin = ui.cursor();
+  const Rect body_rect = Rect::from_min_size(origin, {table_width, body_height});
+  const Rect strip{{std::max(origin.x, origin.x + table_width - kScrollBarStrip), origin.y},
+                   {origin.x + table_width, origin.y + body_height}};
+  const BodyInput input = read_body_input(ctx, body_rect, strip);
+  if (input.wheel_up) following = false;
+
+  ScrollAreaOptions scroll;
+  scroll.id_salt = "rows-scroll";
+  scroll.max_height = table.solid_scroll_bar ? body_height : viewport;
+  scroll.auto_shrink = false;
+  scroll.stick_to_end = table.auto_follow && following;
+  scroll.always_show_bar = table.solid_scroll_bar;
+  if (table.auto_follow && following && !input.bar_interaction) {
+    scroll.vertical_offset = bottom_offset(row_count, row_height, body_height, ui.available_size().y);
+  }
+  const float stride = row_height + ui.item_spacing().y;
+  RowsContext rows{&table, table_key, theme, &widths, row_count, row_height, table_width, &row_function};
+  bool row_focused = false;
+  const ScrollAreaOutput shown = vertical_scroll_area(ui, scroll, [&](Ui& content) {
+    const float top = content.cursor().y;
+    const RowRange range = visible_range(top, content.clip_rect(), stride, row_count);
+    content.add_space(float(range.first) * stride);
+    row_focused = show_rows(content, rows, range, response);
+    content.advance_cursor_after_rect(Rect::from_min_size({content.max_rect().left(), top}, {1.0f, float(row_count) * stride}));
+  });
+
+  FollowFrame frame;
+  frame.auto_follow = table.auto_follow;
+  frame.following = following;
+  frame.bar_interaction = input.bar_interaction;
+  frame.wheel_down = input.wheel_down;
+  frame.stored = stored;
+  frame.row_count = row_count;
+  frame.row_height = row_height;
+  frame.offset = shown.offset;
+  frame.viewport_height = shown.rect.height();
+  frame.max_offset = std::max(shown.content_size.y - frame.viewport_height, 0.0f);
+  following = following_after_scroll(frame);
+  store_follow_state(ctx, follow_id,
+                     AutoFollowState{row_count, ui.make_id(scroll.id_salt).value(), shown.offset, following, table.auto_follow});
+  ui.set_style(saved_style);
+  if (row_focused) keyboard_step(ctx, table_key, table.selected_row, row_count, response);
+}
+
+std::string content_salt(Id table_id) {
+  char salt[40];
+  std::snprintf(salt, sizeof salt, "datatable-%016" PRIx64, table_id.value());
+  return salt;
+}
+
+}  // namespace
+
+float header_height(bool comfortable) { return comfortable ? 32.0f : 28.0f; }
+
+float row_height(std::optional<float> wanted, bool comfortable) { return wanted.value_or(comfortable ? 34.0f : 28.0f); }
+
+float table_width(float available, bool in_a_row) {
+  if (!in_a_row) return nan_max(available, 160.0f);
+  if (std::isnan(available)) return 640.0f;
+  return std::min(std::max(available, 160.0f), 640.0f);
+}
+
+float available_column_width(float table_width, bool solid_scroll_bar) {
+  return nan_max(solid_scroll_bar ? table_width - 13.0f : table_width, 120.0f);
+}
+
+DataTableResponse show(Ui& ui, const DataTable& table, std::size_t row_count, const RowFunction& row) {
+  Context& ctx = ui.ctx();
+  const Theme theme = theme::for_ui(ui);
+  const Id table_key = ui.id().with(table.id);
+  const float header = header_height(theme.comfortable_density);
+  const float height = row_height(table.row_height, theme.comfortable_density);
+  DataTableResponse response;
+
+  const Painter& painter = ui.painter();
+  const PaintSlot shadow_slot = painter.reserve_slot();
+  const PaintSlot fill_slot = painter.reserve_slot();
+  const Rect available = ui.available_rect();
+  Ui content = ui.new_child(UiBuilder{}
+                                .with_id_salt(content_salt(table.id))
+                                .with_max_rect(Rect{available.min + Vec2{1.0f, 1.0f}, available.max - Vec2{1.0f, 1.0f}})
+                                .with_direction(Direction::top_down));
+  const float width = table_width(content.available_size().x, ui.direction() != Direction::top_down);
+  content.set_width(width);
+  content.set_item_spacing({content.item_spacing().x, 0.0f});
+  const float columns_width = available_column_width(width, table.solid_scroll_bar);
+  std::vector<float> widths = resolve_column_widths(ctx, table_key, table.columns, columns_width);
+  show_header(content, table_key, theme, table.columns, widths, table.sort, width, columns_width, header, response);
+  const Rect divider = content.allocate_exact_size({width, 1.0f}, Sense::hover()).rect;
+  content.painter().line_segment({divider.left(), divider.center().y}, {divider.right(), divider.center().y},
+                                 Stroke{1.0f, theme.border});
+  if (row_count > 0) {
+    body(content, table, table_key, theme, widths, row_count, height, width, row, response);
+  } else {
+    store_auto_follow(ctx, table_key.with("auto-follow"), table.auto_follow);
+    empty_state(content, width, table.empty_title, table.empty_description, theme);
+  }
+
+  const Rect outer = content.min_rect().expand(1.0f);
+  const CornerRadius radius = CornerRadius::same(kCornerRadius);
+  painter.fill_slot(fill_slot, RectShape{outer, radius, theme.surface_raised, Stroke{}, StrokeKind::inside});
+  if (const auto shadow = card::shadow(true, theme.dark)) painter.fill_slot(shadow_slot, shadow_shape(*shadow, outer, radius));
+  ui.advance_cursor_after_rect(outer);
+  if (ui.clip_rect().intersects(outer)) {
+    const Color edge = color::lerp(theme.surface_raised, theme.border, theme.dark ? 0.44f : 0.36f);
+    painter.rect_stroke(outer, radius, Stroke{1.0f, edge}, StrokeKind::inside);
+  }
+  return response;
+}
+
+}  // namespace korvane::orvex::data_table
