@@ -38,7 +38,7 @@ bool small_ghost(Ui& ui, std::string_view label, bool selected, std::optional<st
 
 // A button that is drawn greyed and reports no click while `enabled` is false.
 bool paging_button(Ui& ui, std::string_view salt, std::string_view label, std::uint8_t icon, bool enabled) {
-  Ui region = ui.new_child(UiBuilder{}.with_id_salt(std::string(salt)).with_disabled(!enabled));
+  Ui region = ui.new_child(UiBuilder{}.with_id_salt(std::string(salt)).with_direction(ui.direction()).with_disabled(!enabled));
   const bool clicked = small_ghost(region, label, false, icon) && enabled;
   ui.advance_cursor_after_rect(region.min_rect());
   return clicked;
@@ -149,7 +149,7 @@ void show_extract_button(Ui& ui, const XrayView& view, ActionList& actions) {
   button.tone = orvex::ButtonVariant::Primary;
   button.size = orvex::SizeVariant::Default;
   button.leading_icon = 61;
-  Ui region = ui.new_child(UiBuilder{}.with_id_salt("rtsp-gop-extract-button").with_disabled(!enabled));
+  Ui region = ui.new_child(UiBuilder{}.with_id_salt("rtsp-gop-extract-button").with_direction(ui.direction()).with_disabled(!enabled));
   if (orvex::button::ui(region, button).clicked() && enabled) actions.push_back(action::Export{});
   ui.advance_cursor_after_rect(region.min_rect());
 }

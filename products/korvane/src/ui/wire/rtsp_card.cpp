@@ -27,7 +27,7 @@ void show_reprobe_button(Ui& ui, const WireView& view, const WireDraft& draft, A
   button.tone = orvex::ButtonVariant::Secondary;
   button.size = orvex::SizeVariant::Small;
   const bool enabled = reprobe_enabled(view.probe_running, draft.url);
-  Ui region = ui.new_child(UiBuilder{}.with_id_salt("rtsp-reprobe").with_disabled(!enabled));
+  Ui region = ui.new_child(UiBuilder{}.with_id_salt("rtsp-reprobe").with_direction(ui.direction()).with_disabled(!enabled));
   if (orvex::button::ui(region, button).clicked() && enabled) actions.push_back(action::StartProbe{draft.user_agent});
   ui.advance_cursor_after_rect(region.min_rect());
 }
