@@ -19,12 +19,15 @@ namespace fs = std::filesystem;
 // Runs the built program, with its standard output and standard error apart.
 korvane::testing::ProcessRun run_korvane(std::vector<std::string> args) {
   args.insert(args.begin(), KORVANE_BINARY);
-  return korvane::testing::run_process(std::move(args), {.standard_error = korvane::testing::StandardError::capture});
+  // Without a display, even where the tests themselves run under one: the window road must
+  // then fail with its reason instead of opening a window.
+  return korvane::testing::run_process(
+      std::move(args), {.standard_error = korvane::testing::StandardError::capture,
+                        .environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}});
 }
 
 constexpr std::string_view kNoWindowError =
-    "Error: \"Korvane could not start: this build has no window yet; use --acceptance-smoke, --version or "
-    "--help\"\n";
+    "Error: \"Korvane could not start: no display: the DISPLAY environment variable is not set\"\n";
 constexpr std::string_view kUsageErrorLine =
     "Error: \"Usage: korvane --acceptance-smoke --output-dir <existing-directory>\"\n";
 

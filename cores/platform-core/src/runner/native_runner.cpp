@@ -23,8 +23,12 @@ Result<void> run_native_window(const WindowOptions& options, AppFactory factory)
   prepare_qt_platform();
   // QApplication keeps references to both for its whole life.
   std::string program = options.application_name.empty() ? std::string("korvane") : options.application_name;
-  int argc = 1;
-  char* argv[] = {program.data(), nullptr};
+  // "-name" gives the X11 window its instance name (the first WM_CLASS word): the application
+  // id, which the desktop matches against the program's .desktop file.
+  std::string name_option = "-name";
+  std::string instance = options.application_id;
+  int argc = instance.empty() ? 1 : 3;
+  char* argv[] = {program.data(), name_option.data(), instance.data(), nullptr};
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromStdString(options.application_name));
   QApplication::setApplicationDisplayName(QString::fromStdString(options.application_name));

@@ -4,7 +4,8 @@
 #include "platform/gl_camera_textures.hpp"
 #include "runner/native_runner.hpp"
 #include "ui/shell/app.hpp"
-#include "ui/shell/status_frame.hpp"
+#include "app/i18n/app_catalog.hpp"
+#include "ui/shell/window_frame.hpp"
 
 extern "C" const std::uint8_t korvane_window_icon_begin[];
 extern "C" const std::uint8_t korvane_window_icon_end[];
@@ -32,8 +33,8 @@ std::span<const std::uint8_t> window_icon_png() {
 std::unique_ptr<platform::App> create_app(orvex::Context& context, platform::WindowServices& window,
                                           std::optional<std::string> launch_target) {
   ui::shell::AppParts parts;
-  parts.frame = ui::shell::make_status_frame();
-  parts.catalog = ui::shell::status_frame_catalog();
+  parts.frame = ui::shell::make_window_frame(ui::shell::window_facts_of(window));
+  parts.catalog = app_catalog(orvex::i18n::Language::English);
   parts.screen_scale = window.screen_scale();
   parts.dialog_backend = std::make_unique<platform::dialog::QtDialogBackend>();
   parts.camera_textures = std::make_shared<platform::GlCameraTextures>();

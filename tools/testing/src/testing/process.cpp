@@ -230,6 +230,19 @@ bool ChildProcess::write_line(std::string_view line) {
   return true;
 }
 
+std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    ::poll(nullptr, 0, 20);
+  }
+  if (done != pid_) return std::nullopt;
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void ChildProcess::stop() {
   if (input_ >= 0) ::close(std::exchange(input_, -1));
   if (pid_ > 0) {

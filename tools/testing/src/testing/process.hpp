@@ -54,12 +54,16 @@ class ChildProcess {
   ~ChildProcess();
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   const std::string& failure() const { return failure_; }
 
   // The next line the child writes (without its line feed), or nothing if none comes within
   // `limit` or the child closes its output.
   std::optional<std::string> read_line(std::chrono::milliseconds limit);
   bool write_line(std::string_view line);
+  // The exit status once the child has ended by itself (-1 after a signal), or nothing if it
+  // still runs after `limit`.
+  std::optional<int> wait_exit(std::chrono::milliseconds limit);
 
  private:
   ChildProcess() = default;

@@ -1,0 +1,40 @@
+#include "app/i18n/app_catalog.hpp"
+
+#include "app/i18n/app_catalog/tables.hpp"
+#include "i18n/active_language.hpp"
+
+namespace korvane::app {
+
+namespace {
+
+using namespace app_texts;
+using orvex::i18n::CatalogOverlay;
+using orvex::i18n::Language;
+
+constinit const std::array<CatalogOverlay, orvex::i18n::kLanguageCount - 1> kOverlays = {{
+    {kSimplifiedChinese, Language::SimplifiedChinese},
+    {kTraditionalChinese, Language::TraditionalChinese},
+    {kJapanese, Language::Japanese},
+    {kKorean, Language::Korean},
+    {kGerman, Language::German},
+    {kFrench, Language::French},
+    {kSpanish, Language::Spanish},
+    {kPortuguese, Language::Portuguese},
+    {kRussian, Language::Russian},
+}};
+
+}  // namespace
+
+std::span<const orvex::i18n::CatalogEntry> app_catalog_base() { return kEnglish; }
+
+std::span<const CatalogOverlay> app_catalog_overlays() { return kOverlays; }
+
+orvex::i18n::Catalog app_catalog(Language language) {
+  return {kEnglish, kOverlays, orvex::i18n::effective_language(language)};
+}
+
+orvex::i18n::Catalog app_catalog(const orvex::Context& ctx) {
+  return app_catalog(orvex::i18n::current_language(ctx));
+}
+
+}  // namespace korvane::app

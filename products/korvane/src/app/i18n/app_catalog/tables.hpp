@@ -1,0 +1,25 @@
+#pragma once
+// The tables of the application's catalog, one per language. Every table holds the same keys in
+// the same order; the fixed size makes a missing or extra row a build error.
+#include <array>
+#include <cstddef>
+
+#include "i18n/catalog.hpp"
+
+namespace korvane::app::app_texts {
+
+inline constexpr std::size_t kKeyCount = 238;
+using Table = std::array<orvex::i18n::CatalogEntry, kKeyCount>;
+
+extern const Table kEnglish;
+extern const Table kSimplifiedChinese;
+extern const Table kTraditionalChinese;
+extern const Table kJapanese;
+extern const Table kKorean;
+extern const Table kGerman;
+extern const Table kFrench;
+extern const Table kSpanish;
+extern const Table kPortuguese;
+extern const Table kRussian;
+
+}  // namespace korvane::app::app_texts

@@ -1,0 +1,21 @@
+#pragma once
+// The title bar's menu bar: File, Stream, View, Export and Help, each a heading with its popup
+// of rows (menu_rows.hpp). Hover switching, Left and Right between headings and the keys inside
+// an open menu are the component library's menu behaviour.
+#include <string_view>
+#include <vector>
+
+#include "toolkit/ui.hpp"
+#include "ui/shell/ui_action.hpp"
+#include "ui/shell/workspace_state.hpp"
+#include "ui/shell/workspace_view.hpp"
+
+namespace korvane::ui::shell {
+
+// The five heading texts in the active language, in bar order.
+std::vector<std::string_view> menu_heading_texts(const orvex::Context& ctx);
+
+void title_bar_menu_bar(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
+                        std::vector<UiAction>& actions);
+
+}  // namespace korvane::ui::shell

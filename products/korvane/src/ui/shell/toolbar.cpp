@@ -1,0 +1,241 @@
+#include "ui/shell/toolbar.hpp"
+
+#include <algorithm>
+
+#include "app/i18n/app_catalog.hpp"
+#include "common/unicode_whitespace.hpp"
+#include "components/button/button.hpp"
+#include "components/field/metrics.hpp"
+#include "components/icon_button/icon_button.hpp"
+#include "components/label/label.hpp"
+#include "components/tabs/widget.hpp"
+#include "components/text_field/widget.hpp"
+#include "theme/theme.hpp"
+#include "ui/shell/app.hpp"
+
+namespace korvane::ui::shell {
+
+using orvex::Rect;
+
+namespace toolbar {
+
+std::string_view transport_label(TransportPreference transport) {
+  switch (transport) {
+    case TransportPreference::Tcp:
+      return "TCP";
+    case TransportPreference::Udp:
+      return "UDP";
+    default:
+      return "Auto TCP+UDP";
+  }
+}
+
+TransportPreference next_transport(TransportPreference transport) {
+  switch (transport) {
+    case TransportPreference::AutoDual:
+      return TransportPreference::Tcp;
+    case TransportPreference::Tcp:
+      return TransportPreference::Udp;
+    default:
+      return TransportPreference::AutoDual;
+  }
+}
+
+float url_field_width(float available) { return std::clamp(available - 8.0f, 150.0f, 320.0f); }
+
+MainAction main_action(bool probe_pending, WorkspaceTab tab, std::string_view url) {
+  if (probe_pending) return {MainButton::Stop, true};
+  const bool url_present = !text::trim_unicode_whitespace(url).empty();
+  return {tab == WorkspaceTab::LiveWall ? MainButton::Watch : MainButton::Probe, url_present};
+}
+
+UiAction start_action(WorkspaceTab tab, const WorkspaceState& working) {
+  if (tab != WorkspaceTab::LiveWall) return action::StartProbe{App::probe_request(working)};
+  AddCameraRequest request;
+  request.url = working.url;
+  request.username = working.username;
+  request.password = working.password;
+  request.watch_now = true;
+  request.transport = working.transport;
+  return action::AddCamera{std::move(request)};
+}
+
+}  // namespace toolbar
+
+namespace {
+
+// Ctrl+Enter is the window's probe shortcut, not the field's.
+bool pressed_enter(const orvex::Context& ctx) {
+  return ctx.input().key_pressed(orvex::Key::Enter, orvex::ModifierRule::no_ctrl_or_command);
+}
+
+// A text field placed at the cursor of a right-to-left row, centred on the row's height.
+orvex::Response field_at_cursor(orvex::Ui& row, const orvex::TextField& field, float width) {
+  const orvex::Theme theme = orvex::theme::for_ui(row);
+  const float height = orvex::field::metrics(field.size, theme.comfortable_density).height;
+  const float top = row.max_rect().center().y - height * 0.5f;
+  const Rect slot{{row.cursor().x - width, top}, {row.cursor().x, row.max_rect().max.y}};
+  orvex::Ui child = row.new_child(orvex::UiBuilder{}.with_max_rect(slot).with_direction(orvex::Direction::left_to_right));
+  const orvex::Response shown = orvex::text_field::show(child, field);
+  row.advance_cursor_after_rect(Rect{slot.min, {slot.max.x, top + height}});
+  return shown;
+}
+
+void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const WorkspaceView& view,
+                    WorkspaceState& working, std::vector<UiAction>& actions) {
+  row.set_item_spacing({6.0f, row.item_spacing().y});
+
+  orvex::IconButton preferences;
+  preferences.tooltip = texts.lookup("menu.settings");
+  preferences.icon = 101;
+  preferences.variant = 2;
+  if (orvex::icon_button::show(preferences, row).clicked()) working.open_dialog = OpenDialog::Preferences;
+
+  orvex::Button open;
+  open.label = texts.lookup("bar.open");
+  open.leading_icon = 51;
+  open.tone = orvex::ButtonTone::Ghost;
+  if (orvex::button::show(row, open).clicked()) actions.emplace_back(action::OpenCaptureDialog{});
+
+  const toolbar::MainAction main = toolbar::main_action(view.probe_pending, view.tab, working.url);
+  orvex::Button main_button;
+  switch (main.button) {
+    case toolbar::MainButton::Stop:
+      main_button.label = texts.lookup("bar.stop");
+      main_button.leading_icon = 106;
+      main_button.tone = orvex::ButtonTone::DangerSoft;
+      break;
+    case toolbar::MainButton::Probe:
+      main_button.label = texts.lookup("bar.probe");
+      main_button.leading_icon = 104;
+      main_button.tone = orvex::ButtonTone::Primary;
+      break;
+    case toolbar::MainButton::Watch:
+      main_button.label = texts.lookup("wall.watch");
+      main_button.leading_icon = 129;
+      main_button.tone = orvex::ButtonTone::Primary;
+      break;
+  }
+  orvex::Ui main_scope = row.new_child(orvex::UiBuilder{}.with_max_rect(row.available_rect()).with_direction(
+      orvex::Direction::right_to_left).with_disabled(!main.enabled).with_placement(orvex::ItemPlacement::cross_centered));
+  const orvex::Response main_response = orvex::button::show(main_scope, main_button);
+  row.advance_cursor_after_rect(main_response.rect);
+  if (main.enabled && main_response.clicked()) {
+    if (main.button == toolbar::MainButton::Stop) {
+      actions.emplace_back(action::StopProbe{});
+    } else {
+      actions.push_back(toolbar::start_action(view.tab, working));
+    }
+  }
+
+  orvex::Button transport;
+  transport.label = toolbar::transport_label(working.transport);
+  transport.tone = orvex::ButtonTone::Secondary;
+  if (orvex::button::show(row, transport).clicked()) working.transport = toolbar::next_transport(working.transport);
+
+  orvex::IconButton auth;
+  auth.tooltip = texts.lookup("bar.auth");
+  auth.icon = working.show_auth_strip ? 138 : 137;
+  auth.variant = 2;
+  auth.selected = working.show_auth_strip;
+  if (orvex::icon_button::show(auth, row).clicked()) working.show_auth_strip = !working.show_auth_strip;
+
+  orvex::TextField url{working.url};
+  url.id = orvex::Id::from_name("rtsp-toolbar-url");
+  url.hint = texts.lookup("bar.url_hint");
+  url.icon = 169;
+  url.width = toolbar::url_field_width(row.available_size().x);
+  const orvex::Response field = field_at_cursor(row, url, *url.width);
+  const toolbar::MainAction after_edit = toolbar::main_action(view.probe_pending, view.tab, working.url);
+  if (field.lost_focus && pressed_enter(row.ctx()) && after_edit.button != toolbar::MainButton::Stop &&
+      after_edit.enabled) {
+    actions.push_back(toolbar::start_action(view.tab, working));
+  }
+}
+
+void workspace_tab_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const WorkspaceView& view,
+                       WorkspaceState& working, std::vector<UiAction>& actions) {
+  row.set_item_spacing({8.0f, row.item_spacing().y});
+  orvex::Tabs tabs;
+  tabs.id = "rtsp-workspace-tabs";
+  tabs.tabs = {
+      {std::nullopt, std::string(texts.lookup("tab.wall")), 202, true},
+      {std::nullopt, std::string(texts.lookup("tab.overview")), 177, true},
+      {std::nullopt, std::string(texts.lookup("tab.gop")), 129, true},
+      {std::nullopt, std::string(texts.lookup("tab.wire")), 170, true},
+  };
+  tabs.selected = std::size_t(view.tab);
+  tabs.style = orvex::TabStyle::Segmented;
+  orvex::tabs::show(row, tabs);
+  if (tabs.selected != std::size_t(view.tab) && tabs.selected < 4) {
+    actions.emplace_back(action::SelectTab{WorkspaceTab(tabs.selected)});
+  }
+  const Rect rest{{row.cursor().x, row.max_rect().min.y}, row.max_rect().max};
+  orvex::Ui right = row.new_child(orvex::UiBuilder{}.with_id_salt("connection-bar").with_max_rect(rest).with_direction(
+      orvex::Direction::right_to_left).with_placement(orvex::ItemPlacement::cross_centered));
+  connection_bar(right, texts, view, working, actions);
+}
+
+void connection_credentials(orvex::Ui& row, const orvex::i18n::Catalog& texts, const orvex::Theme& theme,
+                            WorkspaceState& working) {
+  row.set_item_spacing({8.0f, row.item_spacing().y});
+  orvex::TextField password{working.password};
+  password.id = orvex::Id::from_name("rtsp-auth-pass");
+  password.hint = texts.lookup("bar.password_hint");
+  password.secret = true;
+  password.show_label = "Show secret";
+  password.hide_label = "Hide secret";
+  password.width = 230.0f;
+  password.size = orvex::SizeVariant::Small;
+  field_at_cursor(row, password, 230.0f);
+
+  orvex::TextField user{working.username};
+  user.id = orvex::Id::from_name("rtsp-auth-user");
+  user.hint = texts.lookup("bar.username_hint");
+  user.width = 150.0f;
+  user.size = orvex::SizeVariant::Small;
+  field_at_cursor(row, user, 150.0f);
+
+  const std::string_view label = texts.lookup("bar.auth_label");
+  const orvex::FontId font = orvex::FontId::proportional(11.5f);
+  const float width = std::min(row.ctx().fonts().text_width(font, label), std::max(row.available_size().x, 0.0f));
+  orvex::Ui label_ui = row.new_child(orvex::UiBuilder{}.with_max_rect(
+      Rect{{row.cursor().x - width, row.max_rect().min.y}, {row.cursor().x, row.max_rect().max.y}}).with_direction(
+      orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
+  const orvex::Response shown = orvex::label::truncated(label_ui, label, font, theme.text_muted);
+  row.advance_cursor_after_rect(shown.rect);
+}
+
+}  // namespace
+
+float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceState& working,
+                     std::vector<UiAction>& actions) {
+  const orvex::Theme theme = orvex::theme::for_ui(region);
+  const orvex::i18n::Catalog texts = app::app_catalog(region.ctx());
+  const Rect area = region.max_rect();
+
+  const Rect panel{area.min, {area.max.x, area.min.y + toolbar::height}};
+  region.painter().rect_filled(panel, orvex::CornerRadius{}, theme.surface);
+  orvex::Ui bar = region.new_child(orvex::UiBuilder{}.with_id_salt("korvane-toolbar").with_max_rect(
+      Rect{{panel.min.x + 12.0f, panel.min.y}, {panel.max.x - 12.0f, panel.max.y}}).with_direction(
+      orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
+  workspace_tab_bar(bar, texts, view, working, actions);
+  region.painter().line_segment({panel.min.x, panel.max.y - 0.5f}, {panel.max.x, panel.max.y - 0.5f},
+                                orvex::Stroke{1.0f, theme.border});
+  float used = toolbar::height;
+
+  if (working.show_auth_strip) {
+    const Rect strip{{area.min.x, panel.max.y}, {area.max.x, panel.max.y + toolbar::strip_height}};
+    region.painter().rect_filled(strip, orvex::CornerRadius{}, theme.surface_raised);
+    orvex::Ui strip_ui = region.new_child(orvex::UiBuilder{}.with_id_salt("korvane-auth-strip").with_max_rect(
+        Rect{{strip.min.x + 14.0f, strip.min.y}, {strip.max.x - 14.0f, strip.max.y}}).with_direction(
+        orvex::Direction::right_to_left).with_placement(orvex::ItemPlacement::cross_centered));
+    connection_credentials(strip_ui, texts, theme, working);
+    region.painter().line_segment({strip.min.x, strip.max.y - 0.5f}, {strip.max.x, strip.max.y - 0.5f},
+                                  orvex::Stroke{1.0f, theme.border});
+    used += toolbar::strip_height;
+  }
+  return used;
+}
+
+}  // namespace korvane::ui::shell

@@ -1,0 +1,227 @@
+#include "ui/shell/window_frame.hpp"
+
+#include <array>
+
+#include "app/i18n/app_catalog.hpp"
+#include "components/card/widget.hpp"
+#include "components/label/label.hpp"
+#include "components/status_bar/widget.hpp"
+#include "components/window_chrome/chrome.hpp"
+#include "fonts/install.hpp"
+#include "theme/theme.hpp"
+#include "toolkit/layers.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/dialog_host.hpp"
+#include "ui/shell/drop_overlay.hpp"
+#include "ui/shell/menu_rows.hpp"
+#include "ui/shell/palette.hpp"
+#include "ui/shell/split_pane.hpp"
+#include "ui/shell/title_bar.hpp"
+#include "ui/shell/toolbar.hpp"
+
+namespace korvane::ui::shell {
+
+using orvex::Rect;
+
+namespace {
+
+void default_empty_state(orvex::Ui& ui, const EmptyStateColors& colors, const orvex::i18n::Catalog& texts,
+                         WorkspaceState&, std::vector<UiAction>&) {
+  ui.set_item_spacing({ui.item_spacing().x, 8.0f});
+  orvex::label::show(ui, texts.lookup("ov.empty_title"), orvex::fonts::heading_font_id(ui, 15.5f), colors.text);
+  orvex::label::show(ui, texts.lookup("ov.empty_desc"), orvex::FontId::proportional(12.0f), colors.text_muted);
+}
+
+// A loaded session's verdict in one card: the diagnosis page's headline, root cause and next
+// action, until the analysis pages draw the session themselves.
+void session_verdict(orvex::Ui& ui, const WorkspaceView& view) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  const orvex::i18n::Catalog texts = app::app_catalog(ui.ctx());
+  const Rect area = ui.available_rect();
+  const float width = std::min(area.width() - 48.0f, 720.0f);
+  orvex::Ui column = ui.new_child(orvex::UiBuilder{}.with_max_rect(
+      Rect{{area.center().x - width * 0.5f, area.min.y + 32.0f}, {area.center().x + width * 0.5f, area.max.y}}));
+  orvex::Card card;
+  card.width = width;
+  card.size = 2;
+  orvex::card::show(card, column, {}, [&](orvex::Ui& body) {
+    body.set_item_spacing({body.item_spacing().x, 8.0f});
+    orvex::label::show(body, view.session.source_label(), orvex::fonts::heading_font_id(body, 15.5f), theme.text);
+    orvex::label::show(body, view.diagnosis.headline, orvex::FontId::proportional(13.0f), theme.text);
+    orvex::label::show(body, texts.lookup("ov.root_cause"), orvex::fonts::heading_font_id(body, 12.0f), theme.text_muted);
+    orvex::label::show(body, view.diagnosis.root_cause, orvex::FontId::proportional(12.0f), theme.text);
+    orvex::label::show(body, texts.lookup("ov.next_action"), orvex::fonts::heading_font_id(body, 12.0f), theme.text_muted);
+    orvex::label::show(body, view.diagnosis.next_action, orvex::FontId::proportional(12.0f), theme.text);
+  });
+}
+
+void default_wall_grid(orvex::Ui& ui, orvex::Color fill, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  const orvex::i18n::Catalog texts = app::app_catalog(ui.ctx());
+  const Rect area = ui.max_rect();
+  ui.painter().rect_filled(area, orvex::CornerRadius{}, fill);
+  orvex::Ui column = ui.new_child(orvex::UiBuilder{}.with_max_rect(
+      Rect::from_center_size(area.center(), {std::min(area.width() - 28.0f, 520.0f), 80.0f})));
+  column.set_item_spacing({column.item_spacing().x, 8.0f});
+  orvex::label::show(column, texts.lookup("wall.empty_title"), orvex::fonts::heading_font_id(column, 15.5f), theme.text);
+  orvex::label::show(column, texts.lookup("wall.empty_desc"), orvex::FontId::proportional(12.0f), theme.text_muted);
+}
+
+void default_wall_dock(orvex::Ui& ui, orvex::Color fill, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&) {
+  ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, fill);
+}
+
+class WindowFrame final : public MainFrame {
+ public:
+  WindowFrame(WindowFactsSource window, WorkspacePages pages) : window_(std::move(window)), pages_(std::move(pages)) {}
+
+  std::vector<UiAction> draw(orvex::Ui& root, const WorkspaceView& view, WorkspaceState& working) override {
+    std::vector<UiAction> actions;
+    orvex::Context& ctx = root.ctx();
+    const WindowFacts window = window_ ? window_() : WindowFacts{};
+    const orvex::Theme palette = app_theme(palette_is_dark(view.settings.theme, window.system_dark));
+    orvex::theme::install_for_frame(palette, root);
+
+    if (title_bar_menus(root, view, working, actions, {window.maximized, window.focused})) {
+      actions.emplace_back(action::Quit{});
+    }
+    const Rect below_title{{root.max_rect().min.x, root.max_rect().min.y + title_bar::height}, root.max_rect().max};
+    root.set_max_rect(below_title);
+
+    status_bar(root, view, working, actions);
+
+    const float toolbar_height = toolbar_panels(root, view, working, actions);
+    root.set_max_rect(Rect{{below_title.min.x, below_title.min.y + toolbar_height}, root.max_rect().max});
+
+    if (working.open_dialog == OpenDialog::None && !working.show_startup) frame_shortcuts(ctx, view, working, actions);
+
+    const Rect workspace = root.max_rect();
+    root.painter().rect_filled(workspace, orvex::CornerRadius{}, palette.background);
+    orvex::Ui panel = root.new_child(orvex::UiBuilder{}.with_id_salt("korvane-workspace").with_max_rect(workspace));
+    panel.set_clip_rect(workspace.intersect(root.clip_rect()));
+    workspace_tabs_dispatch(panel, view, working, actions);
+
+    dialog_host(ctx, view, working, actions, pages_.compare_dialog);
+
+    if (view.hovered_file && working.open_dialog == OpenDialog::None) {
+      const orvex::i18n::Catalog texts = app::app_catalog(ctx);
+      const orvex::i18n::FormatArg args[] = {{"file", *view.hovered_file}};
+      show_drop_overlay(ctx, workspace, palette, texts.lookup_format("drop.overlay", args));
+    }
+
+    orvex::window_chrome::edge_resize(ctx, orvex::WindowStateFlags{window.maximized, false});
+    return actions;
+  }
+
+ private:
+  void status_bar(orvex::Ui& root, const WorkspaceView& view, WorkspaceState& working, std::vector<UiAction>& actions) {
+    orvex::StatusBar bar;
+    bar.id = "korvane-statusbar";
+    bar.message = view.headline;
+    bar.tone = status_tone(view);
+    bar.right_text = view.live_streams_text;
+    const orvex::Response shown = orvex::status_bar::show(root, bar);
+    if (view.notice) {
+      const orvex::Response target =
+          root.ctx().interact(shown.rect, root.clip_rect(), orvex::Id::from_name("korvane-status-dismiss"),
+                              orvex::Sense{true, false, false}, true, root.access_parent());
+      if (target.clicked_by(orvex::PointerButton::Primary)) actions.emplace_back(action::DismissNotice{});
+    }
+    std::optional<orvex::status_bar::timeout::Message> message;
+    if (view.notice && (view.notice->kind == NoticeKind::Info || view.notice->kind == NoticeKind::Success)) {
+      message = orvex::status_bar::timeout::Message{view.notice->title, view.notice->text};
+    }
+    if (orvex::status_bar::timeout::message_expired(working.status_timeout, root.ctx(), message)) {
+      actions.emplace_back(action::DismissNotice{});
+    }
+  }
+
+  void workspace_tabs_dispatch(orvex::Ui& panel, const WorkspaceView& view, WorkspaceState& working,
+                               std::vector<UiAction>& actions) {
+    const orvex::Theme theme = orvex::theme::for_ui(panel);
+    switch (view.tab) {
+      case WorkspaceTab::LiveWall:
+        split_pane::show(
+            panel, split_pane::live_wall,
+            [&](orvex::Ui& dock) { pages_.wall_dock(dock, theme.surface, view, working, actions); },
+            [&](orvex::Ui& grid) { pages_.wall_grid(grid, theme.background, view, working, actions); });
+        break;
+      case WorkspaceTab::Overview:
+        pages_.overview(panel, view, working, actions);
+        break;
+      case WorkspaceTab::GopXray:
+        pages_.gop(panel, view, working, actions);
+        break;
+      case WorkspaceTab::WireLab:
+        pages_.wire(panel, view, working, actions);
+        break;
+    }
+  }
+
+  WindowFactsSource window_;
+  WorkspacePages pages_;
+};
+
+}  // namespace
+
+WorkspacePages default_pages() {
+  WorkspacePages pages;
+  pages.empty_state = default_empty_state;
+  const EmptyStateBody empty = pages.empty_state;
+  const PageBody placeholder = [empty](orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
+                                       std::vector<UiAction>& actions) {
+    if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {
+      analysis_placeholder_card(ui, view, working, actions, empty);
+    } else {
+      session_verdict(ui, view);
+    }
+  };
+  pages.overview = placeholder;
+  pages.gop = placeholder;
+  pages.wire = placeholder;
+  pages.wall_dock = default_wall_dock;
+  pages.wall_grid = default_wall_grid;
+  // Without the comparison page the dialog has nothing to show: it closes at once.
+  pages.compare_dialog = [](orvex::Context&, const WorkspaceView&, WorkspaceState& working, std::vector<UiAction>&) {
+    working.open_dialog = OpenDialog::None;
+  };
+  return pages;
+}
+
+WindowFactsSource window_facts_of(const platform::WindowServices& window) {
+  return [&window] {
+    return WindowFacts{window.maximized(), window.focused(), window.color_scheme() == platform::ColorScheme::dark};
+  };
+}
+
+std::unique_ptr<MainFrame> make_window_frame(WindowFactsSource window, WorkspacePages pages) {
+  return std::make_unique<WindowFrame>(std::move(window), std::move(pages));
+}
+
+void frame_shortcuts(orvex::Context& ctx, const WorkspaceView& view, const WorkspaceState& working,
+                     std::vector<UiAction>& actions) {
+  orvex::InputState& input = ctx.input();
+  const auto consume = [&](orvex::Key key, bool shift = false) {
+    const orvex::KeyboardShortcut shortcut = command_shortcut(key, shift);
+    return input.consume_shortcut(shortcut.modifiers, shortcut.key);
+  };
+  if (consume(orvex::Key::O)) actions.emplace_back(action::OpenCaptureDialog{});
+  if (!view.probe_pending && toolbar::main_action(false, WorkspaceTab::Overview, working.url).enabled &&
+      consume(orvex::Key::Enter)) {
+    actions.emplace_back(action::StartProbe{App::probe_request(working)});
+  }
+  if (consume(orvex::Key::C, true)) actions.emplace_back(action::CopySummary{});
+  if (ctx.focused_id().is_none()) {
+    constexpr std::array<orvex::Key, 4> digits = {orvex::Key::Num1, orvex::Key::Num2, orvex::Key::Num3, orvex::Key::Num4};
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (consume(digits[i])) actions.emplace_back(action::SelectTab{WorkspaceTab(i)});
+    }
+  }
+}
+
+orvex::Tone status_tone(const WorkspaceView& view) {
+  if (view.notice) return orvex::Tone(std::uint8_t(view.notice->kind) + 1);
+  return view.probe_pending ? orvex::Tone::accent : orvex::Tone::neutral;
+}
+
+}  // namespace korvane::ui::shell

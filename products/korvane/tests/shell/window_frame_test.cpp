@@ -1,0 +1,276 @@
+// The whole window frame drawn headless, used as a person would: clicks and keys go in, the
+// pushed actions, the working copy, the recorded shapes and the accessibility tree come out.
+#include <gtest/gtest.h>
+
+#include "frame_fixture.hpp"
+#include "ui/shell/window_frame.hpp"
+
+namespace korvane::ui::shell {
+namespace {
+
+using orvex::Key;
+using orvex::Rect;
+using orvex::Vec2;
+
+constexpr Vec2 kWindow{1380.0f, 860.0f};
+
+orvex::Modifiers ctrl(bool shift = false) {
+  orvex::Modifiers m;
+  m.ctrl = true;
+  m.command = true;
+  m.shift = shift;
+  return m;
+}
+
+class WindowFrameTest : public ::testing::Test {
+ protected:
+  WindowFrameTest() { frame.headless.screen = kWindow; }
+
+  // One frame of the whole window; returns the pass's actions.
+  std::vector<UiAction> draw() {
+    std::vector<UiAction> actions;
+    output = frame.frame([&](orvex::Ui& ui) { actions = window->draw(ui, parts.view(), working); }, kWindow);
+    return actions;
+  }
+
+  const orvex::AccessNode* node_labelled(std::string_view label) const {
+    for (const orvex::AccessNode* node : output.access_tree.nodes()) {
+      if ((node->label && *node->label == label) || (node->value && *node->value == label) ||
+          (node->placeholder && *node->placeholder == label)) {
+        return node;
+      }
+    }
+    return nullptr;
+  }
+
+  // Presses and releases on the node labelled `label` (drawn in the previous frame).
+  std::vector<UiAction> click(std::string_view label) {
+    const orvex::AccessNode* node = node_labelled(label);
+    EXPECT_NE(node, nullptr) << label;
+    if (node == nullptr) return {};
+    const Vec2 at = node->bounds.center();
+    frame.headless.move_to(at);
+    draw();
+    frame.headless.click(at);
+    return draw();
+  }
+
+  template <typename A>
+  static int count(const std::vector<UiAction>& actions) {
+    int n = 0;
+    for (const UiAction& a : actions) n += std::holds_alternative<A>(a) ? 1 : 0;
+    return n;
+  }
+
+  testing::ShellFrame frame;
+  testing::ViewParts parts;
+  WorkspaceState working;
+  std::unique_ptr<MainFrame> window = make_window_frame({});
+  orvex::FrameOutput output;
+};
+
+TEST_F(WindowFrameTest, PanelsTakeTheirHeightsFromTheTop) {
+  working.show_auth_strip = true;
+  draw();
+  const orvex::Theme theme = app_theme(true);
+  bool title = false, toolbar = false, strip = false;
+  for (const auto& shape : frame.shapes_of<orvex::RectShape>()) {
+    if (shape.rect == Rect{{0, 0}, {1380, 44}} && shape.fill == theme.background) title = true;
+    if (shape.rect == Rect{{0, 44}, {1380, 90}} && shape.fill == theme.surface) toolbar = true;
+    if (shape.rect == Rect{{0, 90}, {1380, 126}} && shape.fill == theme.surface_raised) strip = true;
+  }
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(toolbar);
+  EXPECT_TRUE(strip);
+  // The centred workspace title, the caption buttons and the credential fields are there.
+  EXPECT_NE(node_labelled("Live Camera Monitor"), nullptr);
+  EXPECT_NE(node_labelled("Close"), nullptr);
+  EXPECT_NE(node_labelled("Minimize"), nullptr);
+  EXPECT_NE(node_labelled("Password (memory-only, never persisted)"), nullptr);
+}
+
+TEST_F(WindowFrameTest, ProbeIsDisabledWithABlankUrlAndStopShowsOnEveryTab) {
+  parts.tab = WorkspaceTab::Overview;
+  working.url = "   ";
+  draw();
+  const orvex::AccessNode* probe = node_labelled("Probe");
+  ASSERT_NE(probe, nullptr);
+  EXPECT_TRUE(probe->disabled);
+  EXPECT_EQ(count<action::StartProbe>(click("Probe")), 0);
+
+  working.url = "rtsp://127.0.0.1:8554/cam";
+  draw();
+  EXPECT_FALSE(node_labelled("Probe")->disabled);
+  EXPECT_EQ(count<action::StartProbe>(click("Probe")), 1);
+
+  parts.probe_pending = true;
+  for (WorkspaceTab tab : {WorkspaceTab::LiveWall, WorkspaceTab::Overview, WorkspaceTab::GopXray, WorkspaceTab::WireLab}) {
+    parts.tab = tab;
+    draw();
+    EXPECT_EQ(node_labelled("Probe"), nullptr);
+    EXPECT_EQ(node_labelled("Watch"), nullptr);
+    ASSERT_NE(node_labelled("Stop"), nullptr);
+  }
+  EXPECT_EQ(count<action::StopProbe>(click("Stop")), 1);
+}
+
+TEST_F(WindowFrameTest, TransportButtonCyclesAndAuthToggleShowsTheStrip) {
+  draw();
+  for (const char* label : {"Auto TCP+UDP", "TCP", "UDP"}) {
+    click(label);
+    draw();
+  }
+  EXPECT_EQ(working.transport, TransportPreference::AutoDual);
+  click("Auth");
+  EXPECT_TRUE(working.show_auth_strip);
+  draw();
+  draw();
+  EXPECT_NE(node_labelled("Username"), nullptr);
+  click("Auth");
+  EXPECT_FALSE(working.show_auth_strip);
+}
+
+TEST_F(WindowFrameTest, PasswordFieldExposesNoValue) {
+  working.show_auth_strip = true;
+  working.password = "canary-pass-7f3";
+  draw();
+  for (const orvex::AccessNode* node : output.access_tree.nodes()) {
+    EXPECT_NE(node->value.value_or(""), "canary-pass-7f3");
+    EXPECT_EQ(node->value.value_or("").find("canary"), std::string::npos);
+  }
+}
+
+TEST_F(WindowFrameTest, InfoNoticeLeavesAfterFiveSecondsWarningsStay) {
+  parts.notice = notice_info("Example trace loaded", "");
+  EXPECT_EQ(count<action::DismissNotice>(draw()), 0);
+  frame.headless.time += 4.0;
+  EXPECT_EQ(count<action::DismissNotice>(draw()), 0);
+  frame.headless.time += 1.1;
+  EXPECT_EQ(count<action::DismissNotice>(draw()), 1);
+
+  WorkspaceState fresh;
+  working = fresh;
+  parts.notice = notice_warning("Settings could not be saved", "disk full");
+  draw();
+  frame.headless.time += 60.0;
+  EXPECT_EQ(count<action::DismissNotice>(draw()), 0);
+  // A click on the status bar dismisses it.
+  frame.headless.click({300.0f, kWindow.y - 10.0f});
+  EXPECT_EQ(count<action::DismissNotice>(draw()), 1);
+}
+
+TEST_F(WindowFrameTest, StatusToneFollowsTheNoticeOrTheJob) {
+  EXPECT_EQ(status_tone(parts.view()), orvex::Tone::neutral);
+  parts.probe_pending = true;
+  EXPECT_EQ(status_tone(parts.view()), orvex::Tone::accent);
+  parts.notice = notice_error_with("Probe failed", "refused");
+  EXPECT_EQ(status_tone(parts.view()), orvex::Tone::danger);
+  parts.notice = notice_success("Saved", "");
+  EXPECT_EQ(status_tone(parts.view()), orvex::Tone::success);
+}
+
+TEST_F(WindowFrameTest, ShortcutsWorkOnlyWithoutADialog) {
+  frame.headless.key(Key::O, ctrl());
+  EXPECT_EQ(count<action::OpenCaptureDialog>(draw()), 1);
+
+  working.url = "    ";
+  frame.headless.key(Key::Enter, ctrl());
+  EXPECT_EQ(count<action::StartProbe>(draw()), 0);
+  working.url = "rtsp://127.0.0.1:8554/cam";
+  frame.headless.key(Key::Enter, ctrl());
+  EXPECT_EQ(count<action::StartProbe>(draw()), 1);
+
+  frame.headless.key(Key::C, ctrl(true));
+  EXPECT_EQ(count<action::CopySummary>(draw()), 1);
+
+  frame.headless.key(Key::Num3, ctrl());
+  const auto tabs = draw();
+  ASSERT_EQ(count<action::SelectTab>(tabs), 1);
+  EXPECT_EQ(std::get<action::SelectTab>(tabs[0]).tab, WorkspaceTab::GopXray);
+
+  working.open_dialog = OpenDialog::Preferences;
+  frame.headless.key(Key::O, ctrl());
+  frame.headless.key(Key::Num2, ctrl());
+  const auto blocked = draw();
+  EXPECT_EQ(count<action::OpenCaptureDialog>(blocked), 0);
+  EXPECT_EQ(count<action::SelectTab>(blocked), 0);
+}
+
+TEST_F(WindowFrameTest, TabShortcutsWaitWhileAFieldHasFocusButOpenStillWorks) {
+  draw();
+  const orvex::AccessNode* url = node_labelled("rtsp://192.168.1.64:554/stream1");
+  ASSERT_NE(url, nullptr);
+  frame.headless.click(url->bounds.center());
+  draw();
+  frame.headless.key(Key::Num3, ctrl());
+  frame.headless.key(Key::O, ctrl());
+  const auto actions = draw();
+  EXPECT_EQ(count<action::SelectTab>(actions), 0);
+  EXPECT_EQ(count<action::OpenCaptureDialog>(actions), 1);
+}
+
+TEST_F(WindowFrameTest, ClickingATabSelectsItOnlyWhenItChanges) {
+  parts.tab = WorkspaceTab::Overview;
+  draw();
+  EXPECT_EQ(count<action::SelectTab>(click("Diagnosis")), 0);
+  const auto actions = click("Wire & RTP");
+  ASSERT_EQ(count<action::SelectTab>(actions), 1);
+  EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, WorkspaceTab::WireLab);
+}
+
+TEST_F(WindowFrameTest, CloseButtonQueuesQuit) {
+  draw();
+  EXPECT_EQ(count<action::Quit>(click("Close")), 1);
+}
+
+TEST_F(WindowFrameTest, AboutDialogClosesOnEscapeWithoutActions) {
+  working.open_dialog = OpenDialog::About;
+  working.show_startup = true;
+  draw();
+  draw();
+  EXPECT_NE(node_labelled("Korvane"), nullptr);
+  frame.headless.key(Key::Escape);
+  const auto actions = draw();
+  EXPECT_TRUE(actions.empty());
+  EXPECT_EQ(working.open_dialog, OpenDialog::None);
+  EXPECT_TRUE(working.show_startup);
+}
+
+TEST_F(WindowFrameTest, PreferencesApplyPushesTheWorkingValuesAndCloses) {
+  working.open_dialog = OpenDialog::Preferences;
+  working.pref_probe_duration_secs = 12;
+  draw();
+  draw();
+  const auto language = click("繁體中文");
+  ASSERT_EQ(count<action::SetLanguage>(language), 1);
+  EXPECT_EQ(std::get<action::SetLanguage>(language[0]).code, "zh-TW");
+  click("UDP");
+  EXPECT_EQ(working.pref_transport, TransportPreference::Udp);
+  const auto applied = click("Apply & Save");
+  ASSERT_EQ(count<action::ApplyPreferences>(applied), 1);
+  const auto& values = std::get<action::ApplyPreferences>(applied.back());
+  EXPECT_EQ(values.probe_duration_secs, 12u);
+  EXPECT_EQ(values.transport, TransportPreference::Udp);
+  EXPECT_EQ(working.open_dialog, OpenDialog::None);
+}
+
+TEST_F(WindowFrameTest, StartupDialogButtonsFollowTheUrl) {
+  working.show_startup = true;
+  parts.settings.recent_sources.resize(6);
+  for (std::size_t i = 0; i < 6; ++i) parts.settings.recent_sources[i].label = "recent " + std::to_string(i);
+  draw();
+  draw();
+  EXPECT_TRUE(node_labelled("Watch Live")->disabled);
+  EXPECT_TRUE(node_labelled("Run Probe")->disabled);
+  EXPECT_NE(node_labelled("recent 3"), nullptr);
+  EXPECT_EQ(node_labelled("recent 4"), nullptr);
+  working.url = "rtsp://127.0.0.1:8554/cam";
+  draw();
+  EXPECT_FALSE(node_labelled("Watch Live")->disabled);
+  const auto example = click("Example Trace");
+  EXPECT_EQ(count<action::LoadSample>(example), 1);
+  EXPECT_FALSE(working.show_startup);
+}
+
+}  // namespace
+}  // namespace korvane::ui::shell
