@@ -196,5 +196,16 @@ TEST_F(ProgramTest, FailuresGiveOneErrorLineAndStatusOne) {
   EXPECT_EQ(read(dir_ / "diagnosis.md"), "kept");
 }
 
+TEST(WindowRoad, DisplayThatCannotBeReachedIsAnEntryError) {
+  const auto run = korvane::testing::run_process(
+      {KORVANE_BINARY, "rtsp://camera.example/stream"},
+      {.standard_error = korvane::testing::StandardError::capture,
+       .environment = {"DISPLAY=:987", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            "Error: \"Korvane could not start: no display: cannot connect to the X display \\\":987\\\"\"\n");
+}
+
 }  // namespace
 }  // namespace korvane::app

@@ -142,6 +142,8 @@ class Context {
   AccessNode* access_node(Id id, Id parent = Id());
   // The node already reported for the id in this pass; none when there is none or output is off.
   AccessNode* find_access_node(Id id);
+  // The nodes reported so far in this pass (empty while accessibility is off).
+  const AccessTree& access_tree() const { return access_tree_; }
   void emit_access_event(AccessEvent event);
 
   // Output to the platform.

@@ -210,6 +210,10 @@ void DrawListTarget::draw(const Shape& shape, const Rect& clip) {
           }
         } else if constexpr (std::is_same_v<T, Mesh>) {
           draw_mesh(dl, s);
+        } else if constexpr (std::is_same_v<T, ImageShape>) {
+          if (s.texture == 0 || s.tint.is_transparent() || !s.rect.is_positive()) return;
+          dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(s.texture)), im(s.rect.min),
+                       im(s.rect.max), im(s.uv_min), im(s.uv_max), s.tint.to_imgui());
         } else if constexpr (std::is_same_v<T, TextShape>) {
           if (fonts_ == nullptr || s.color.is_transparent()) return;
           const ResolvedFont font = fonts_->resolve(s.galley.font);

@@ -14,6 +14,8 @@ void multiply_opacity(Shape& shape, float opacity) {
           for (MeshVertex& v : s.vertices) v.color = v.color.scaled(opacity);
         } else if constexpr (std::is_same_v<T, TextShape>) {
           s.color = s.color.scaled(opacity);
+        } else if constexpr (std::is_same_v<T, ImageShape>) {
+          s.tint = s.tint.scaled(opacity);
         } else if constexpr (std::is_same_v<T, LineShape>) {
           s.stroke.color = s.stroke.color.scaled(opacity);
         } else {
@@ -92,6 +94,10 @@ void Painter::path(std::vector<Vec2> points, bool closed, Color fill, Stroke str
 }
 
 void Painter::mesh(Mesh mesh) const { add(std::move(mesh)); }
+
+void Painter::image(const Rect& rect, std::uint64_t texture, Vec2 uv_min, Vec2 uv_max, Color tint) const {
+  if (texture != 0) add(ImageShape{rect, texture, uv_min, uv_max, tint});
+}
 
 void Painter::galley(Vec2 position, const Galley& galley, Color color) const {
   add(TextShape{position, galley, color});

@@ -57,6 +57,9 @@ class Painter {
   void path(std::vector<Vec2> points, bool closed, Color fill, Stroke stroke) const;
   void mesh(Mesh mesh) const;
   void galley(Vec2 position, const Galley& galley, Color color) const;
+  // Draws the renderer's texture `texture` (0: nothing) over `rect`.
+  void image(const Rect& rect, std::uint64_t texture, Vec2 uv_min = {0.0f, 0.0f}, Vec2 uv_max = {1.0f, 1.0f},
+             Color tint = Color::white()) const;
   // Lays the text out on one line at `font` and paints it aligned to `anchor` by `align`
   // (0 left/top, 0.5 centre, 1 right/bottom); returns the painted rectangle.
   Rect text(Vec2 anchor, Vec2 align, std::string_view text, const FontId& font, Color color) const;

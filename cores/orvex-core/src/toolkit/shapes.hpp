@@ -1,7 +1,7 @@
 #pragma once
 // What a painter paints: rectangles (rounded per corner, with a stroke inside, centred on or
 // outside the outline, optionally blurred into a soft shadow), circles, segments, paths,
-// per-vertex-colour meshes and laid-out text.
+// per-vertex-colour meshes, laid-out text and textured rectangles.
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -78,7 +78,17 @@ struct TextShape {
   Color color;
 };
 
-using Shape = std::variant<RectShape, CircleShape, LineShape, PathShape, Mesh, TextShape>;
+// A texture of the renderer (its id as the renderer knows it) stretched over a rectangle, its
+// colours multiplied by `tint` (opaque white shows the texture as it is).
+struct ImageShape {
+  Rect rect;
+  std::uint64_t texture = 0;
+  Vec2 uv_min{0.0f, 0.0f};
+  Vec2 uv_max{1.0f, 1.0f};
+  Color tint = Color::white();
+};
+
+using Shape = std::variant<RectShape, CircleShape, LineShape, PathShape, Mesh, TextShape, ImageShape>;
 
 // Every colour of the shape scaled by `opacity` (see Color::scaled).
 void multiply_opacity(Shape& shape, float opacity);

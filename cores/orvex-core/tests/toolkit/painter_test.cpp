@@ -26,6 +26,32 @@ TEST(Painter, OpacityScalesEveryColour) {
   EXPECT_EQ(faded.with_opacity(NAN).opacity(), 0.5f);
 }
 
+TEST(Painter, ImagesCarryTheirTextureAndFadeTheirTint) {
+  RecordingPainter p;
+  const Rect rect = Rect::from_min_size({10, 20}, {160, 90});
+  p.painter().image(rect, 7);
+  p.painter().image(rect, 0);  // no texture: nothing to draw
+  p.painter().with_opacity(0.5f).image(rect, 8, {0, 0}, {0.5f, 1});
+  const auto images = p.shapes_of<ImageShape>();
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].rect, rect);
+  EXPECT_EQ(images[0].texture, 7u);
+  EXPECT_EQ(images[0].uv_max, (Vec2{1, 1}));
+  EXPECT_EQ(images[0].tint, Color::white());
+  EXPECT_EQ(images[1].uv_max, (Vec2{0.5f, 1}));
+  EXPECT_EQ(images[1].tint, Color::from_rgba_premultiplied(128, 128, 128, 128));
+
+  Headless h;
+  const FrameOutput out = h.frame([&](Ui& ui) { ui.painter().image(rect, 9); });
+  bool drawn = false;
+  for (int i = 0; i < out.draw_data->CmdListsCount; ++i) {
+    for (const ImDrawCmd& cmd : out.draw_data->CmdLists[i]->CmdBuffer) {
+      drawn = drawn || cmd.TextureId == reinterpret_cast<ImTextureID>(std::uintptr_t{9});
+    }
+  }
+  EXPECT_TRUE(drawn);
+}
+
 TEST(Painter, ClipNarrowsAndIsRecorded) {
   RecordingPainter p(nullptr, Rect::from_min_size({0, 0}, {100, 100}));
   p.painter().with_clip_rect(Rect::from_min_size({50, 50}, {100, 100})).circle_filled({60, 60}, 5, Color::white());

@@ -1,15 +1,27 @@
 #pragma once
-// Camera pictures as OpenGL textures that the window's ImGui renderer draws; the texture id
-// is the GL texture name. Every call runs on the UI thread with the window's context current.
+// Camera pictures as OpenGL textures of the window's context, drawn by the toolkit's renderer
+// through their GL names. Every call needs the window's GL context to be current (the frame
+// update and the window's teardown both have it).
+#include <unordered_set>
+
 #include "app/cameras/camera_textures.hpp"
 
 namespace korvane::platform {
 
 class GlCameraTextures final : public app::cameras::CameraTextures {
  public:
+  GlCameraTextures() = default;
+  GlCameraTextures(const GlCameraTextures&) = delete;
+  GlCameraTextures& operator=(const GlCameraTextures&) = delete;
+  // Frees what is left, when a GL context is still current.
+  ~GlCameraTextures() override;
+
   app::cameras::TextureId upload_rgb(app::cameras::TextureId existing, std::string_view name, std::uint32_t width,
                                      std::uint32_t height, std::span<const std::uint8_t> rgb) override;
   void release(app::cameras::TextureId texture) override;
+
+ private:
+  std::unordered_set<app::cameras::TextureId> live_;
 };
 
 }  // namespace korvane::platform

@@ -1,0 +1,155 @@
+#include "ui/wall/camera_tile.hpp"
+
+#include <string>
+
+#include "components/badge/badge.hpp"
+#include "components/button/button.hpp"
+#include "components/label/label.hpp"
+#include "theme/theme.hpp"
+#include "ui/wall/dock_model.hpp"
+#include "ui/wall/tile_layout.hpp"
+#include "ui/wall/wall_widgets.hpp"
+
+namespace korvane::ui::wall {
+
+using orvex::Button;
+using orvex::Color;
+using orvex::CornerRadius;
+using orvex::Direction;
+using orvex::FontId;
+using orvex::Rect;
+using orvex::Sense;
+using orvex::SizeVariant;
+using orvex::Stroke;
+using orvex::StrokeKind;
+using orvex::Theme;
+using orvex::Ui;
+using orvex::UiBuilder;
+using orvex::Vec2;
+
+namespace {
+
+constexpr float kControlHeight = 24.0f;  // small buttons
+
+// What one tile shows this frame.
+struct TileModel {
+  const SavedCamera& camera;
+  const LiveStatus* status = nullptr;
+  TextureId texture = 0;
+  bool recording = false;
+  bool active = false;
+};
+
+TileModel tile_model(const WallView& view, const SavedCamera& camera) {
+  TileModel model{camera};
+  if (const auto found = view.statuses.find(camera.id); found != view.statuses.end()) model.status = &found->second;
+  if (const auto found = view.texture_ids.find(camera.id); found != view.texture_ids.end()) model.texture = found->second;
+  model.recording = model.status != nullptr && model.status->recording;
+  model.active = model.status != nullptr && model.status->state != LiveState::Standby;
+  return model;
+}
+
+void show_title_row(Ui& ui, const WallView& view, const TileModel& tile, const Theme& theme) {
+  const float row_height = std::max(badge_height(ui), line_height(ui, strong_font(12.0f)));
+  const Rect row = ui.allocate_exact_size({ui.available_size().x, row_height}, Sense::hover()).rect;
+
+  const FontId mono = FontId::monospace(10.5f);
+  Ui right = centred_strip(ui, row, line_height(ui, mono), Direction::right_to_left);
+  const std::string figures = tile_stream_label(tile.status, tile.camera.transport);
+  const orvex::Galley galley = ui.ctx().fonts().layout_single_line(figures, mono);
+  const Rect figures_rect = right.allocate_exact_size(galley.size, Sense::hover()).rect;
+  right.painter().galley(figures_rect.min, galley, theme.text_muted);
+
+  const Rect identity_span{row.min, {figures_rect.min.x - 6.0f, row.max.y}};
+  Ui badges = centred_strip(ui, identity_span, badge_height(ui), Direction::left_to_right);
+  badges.set_item_spacing({5.0f, badges.item_spacing().y});
+  const StatePresentation look = state_presentation(tile.status ? std::optional(tile.status->state) : std::nullopt);
+  orvex::badge::show(badges, view.catalog.lookup(look.badge_key), look.tone);
+  if (tile.recording) {
+    orvex::badge::show(badges, "REC " + std::to_string(tile.status->recording_secs) + "s", orvex::Tone::danger);
+  }
+  const FontId name_font = strong_font(12.0f);
+  Ui name = centred_strip(ui, Rect{{badges.cursor().x, row.min.y}, identity_span.max}, line_height(ui, name_font),
+                          Direction::left_to_right);
+  orvex::label::truncated(name, tile.camera.name, name_font, theme.text);
+}
+
+void show_video_area(Ui& ui, const WallView& view, WallDraft& draft, const TileModel& tile, Vec2 cell,
+                     const WallColors& colors, const Theme& theme) {
+  const orvex::Response area = ui.allocate_exact_size(tile_video_size(cell), Sense::click_sense());
+  if (area.enabled && area.clicked()) select_camera(draft, tile.camera);
+  area.widget_info([&] {
+    orvex::WidgetAccessInfo info;
+    info.kind = orvex::WidgetKind::button;
+    info.label = tile.camera.name;
+    info.selected = draft.selected_camera_id == tile.camera.id;
+    return info;
+  });
+  const Rect rect = area.rect;
+  const orvex::Painter painter = ui.painter().with_clip_rect(rect);
+  painter.rect(rect, CornerRadius::same(6), colors.video_background, Stroke{1.0f, colors.line}, StrokeKind::inside);
+  if (tile.texture != 0) {
+    painter.image(tile_picture_rect(rect), tile.texture);
+    return;
+  }
+  paint_viewfinder(painter, rect, colors.line);
+  const Vec2 c = rect.center();
+  const StatePresentation look = state_presentation(tile.status ? std::optional(tile.status->state) : std::nullopt);
+  painter.text({c.x, c.y - 8.0f}, {0.5f, 0.5f}, view.catalog.lookup(look.placeholder_key), FontId::proportional(13.0f),
+               theme.text);
+  const std::string message =
+      shorten_to(tile_message(tile.status, tile.camera.sanitized_url), tile_message_limit(rect.width()));
+  painter.text({c.x, c.y + 12.0f}, {0.5f, 0.5f}, message, FontId::monospace(10.5f),
+               look.danger_message ? colors.danger : theme.text_muted);
+}
+
+void show_controls(Ui& ui, const WallView& view, WallActions& actions, const TileModel& tile) {
+  const Rect row = ui.allocate_exact_size({ui.available_size().x, kControlHeight}, Sense::hover()).rect;
+  Ui left = ui.new_child(UiBuilder{}.with_max_rect(row).with_direction(Direction::left_to_right));
+  left.set_item_spacing({5.0f, left.item_spacing().y});
+  const auto controls = tile_controls(tile.active, tile.recording, tile.texture != 0);
+  auto show = [&](Ui& region, const TileControl& control) {
+    Button button;
+    button.label = view.catalog.lookup(control.label_key);
+    button.leading_icon = control.icon;
+    button.tone = control.variant;
+    button.size = SizeVariant::Small;
+    Ui scope = region.new_child(UiBuilder{}.with_disabled(!control.enabled).with_direction(region.direction()));
+    const orvex::Response response = orvex::button::ui(scope, button);
+    region.advance_cursor_after_rect(scope.min_rect());
+    if (response.enabled && response.clicked()) actions.push_back(tile_action(control.kind, tile.camera.id));
+  };
+  for (std::size_t i = 0; i + 1 < controls.size(); ++i) show(left, controls[i]);
+  Ui right = ui.new_child(
+      UiBuilder{}.with_max_rect(Rect{{left.cursor().x, row.min.y}, row.max}).with_direction(Direction::right_to_left));
+  show(right, controls.back());
+}
+
+}  // namespace
+
+void show_tile_cell(Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions, const SavedCamera& camera,
+                    float cell_width, float cell_height, const WallColors& colors) {
+  const Theme theme = orvex::theme::for_ui(ui);
+  const TileModel tile = tile_model(view, camera);
+  const bool selected = draft.selected_camera_id == camera.id;
+  const TileBorder border = tile_border(tile.recording, selected);
+  const Color border_color = border.role == TileBorder::Role::danger   ? colors.danger
+                             : border.role == TileBorder::Role::accent ? theme.accent
+                                                                       : theme.border;
+  const Vec2 cell{cell_width, cell_height};
+  const Rect rect = ui.allocate_exact_size(cell, Sense::hover()).rect;
+  ui.painter().rect(rect, CornerRadius::same(8), theme.surface_raised, Stroke{border.width, border_color},
+                    StrokeKind::inside);
+  const Vec2 content = tile_content_size(cell);
+  Ui body = ui.new_child(UiBuilder{}
+                             .with_id_salt(camera.id)
+                             .with_max_rect(Rect::from_min_size(rect.min + Vec2{8, 8}, content))
+                             .with_clip_rect(rect)
+                             .with_direction(Direction::top_down));
+  body.set_item_spacing({body.item_spacing().x, 6.0f});
+  show_title_row(body, view, tile, theme);
+  show_video_area(body, view, draft, tile, cell, colors, theme);
+  show_controls(body, view, actions, tile);
+}
+
+}  // namespace korvane::ui::wall

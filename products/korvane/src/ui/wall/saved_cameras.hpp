@@ -1,0 +1,15 @@
+#pragma once
+// The dock's saved-cameras card: every saved camera with its live-state dot, a click that
+// selects it, and remove, diagnose and watch-or-stop buttons.
+#include "toolkit/ui.hpp"
+#include "ui/wall/wall_context.hpp"
+
+namespace korvane::ui::wall {
+
+void show_saved_cameras(orvex::Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions);
+void show_saved_row(orvex::Ui& ui, const WallView& view, const SavedCamera& camera, orvex::Color dot,
+                    std::uint8_t state, WallDraft& draft, WallActions& actions);
+void show_saved_row_actions(orvex::Ui& ui, const WallView& view, WallActions& actions, const SavedCamera& camera,
+                            std::uint8_t state);
+
+}  // namespace korvane::ui::wall

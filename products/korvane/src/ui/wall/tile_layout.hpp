@@ -1,0 +1,67 @@
+#pragma once
+// How one camera tile looks for its status: sizes of its rows, where the picture goes, the
+// texts and tones of each live state, and which controls it offers.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "icons/icon_id.hpp"
+#include "theme/tone_colors.hpp"
+#include "toolkit/geometry.hpp"
+#include "ui/wall/wall_context.hpp"
+
+namespace korvane::ui::wall {
+
+struct StatePresentation {
+  std::string_view badge_key;
+  orvex::Tone tone = orvex::Tone::neutral;
+  std::string_view placeholder_key;
+  bool danger_message = false;  // the message in the wall's danger colour, else muted
+};
+// No status reads as standby.
+StatePresentation state_presentation(std::optional<LiveState> state);
+
+// "Auto TCP+UDP", "TCP" or "UDP".
+std::string_view transport_label(TransportPreference transport);
+// "{w}×{h} · {fps:.1} fps" for a live status, else the transport label.
+std::string tile_stream_label(const LiveStatus* status, TransportPreference transport);
+
+// The tile body inside its 8 px margins, at least 160 × 160.
+orvex::Vec2 tile_content_size(orvex::Vec2 cell);
+// The video area: the content's width and the cell's height less 90, at least 90.
+orvex::Vec2 tile_video_size(orvex::Vec2 cell);
+// The picture fitted at 16:9 into the video area less 1 px on each side, centred.
+orvex::Rect tile_picture_rect(const orvex::Rect& video_area);
+
+// The status's message when it has one, else the camera's URL.
+std::string_view tile_message(const LiveStatus* status, std::string_view sanitized_url);
+// How many characters of the message fit under the placeholder title.
+std::size_t tile_message_limit(float video_width);
+// `text` cut to `limit` Unicode scalar values: its first limit − 1 and "…".
+std::string shorten_to(std::string_view text, std::size_t limit);
+
+struct TileBorder {
+  enum class Role : std::uint8_t { danger, accent, border };
+  Role role = Role::border;
+  float width = 1.0f;
+  bool operator==(const TileBorder&) const = default;
+};
+TileBorder tile_border(bool recording, bool selected);
+
+struct TileControl {
+  enum class Kind : std::uint8_t { watch, stop, snapshot, record, stop_record, diagnose };
+  Kind kind = Kind::watch;
+  std::string_view label_key;
+  orvex::IconId icon = orvex::kNoIcon;
+  orvex::ButtonVariant variant = orvex::ButtonVariant::Ghost;
+  bool enabled = true;
+  bool operator==(const TileControl&) const = default;
+};
+// The control row from the left, ending with Diagnose at the right edge.
+std::vector<TileControl> tile_controls(bool active, bool recording, bool has_picture);
+// The action a control pushes for the camera.
+WallAction tile_action(TileControl::Kind kind, const std::string& camera_id);
+
+}  // namespace korvane::ui::wall

@@ -1,0 +1,111 @@
+#pragma once
+// What the wall page and its dock read each frame, the draft fields they edit and the actions
+// they ask the shell to run after the frame. The page owns none of it: the shell fills the
+// view, commits the draft and runs the actions in order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "app/cameras/camera_textures.hpp"
+#include "app/live_monitor/live_status.hpp"
+#include "app/settings/settings_record.hpp"
+#include "backend/discovery/discovered_camera.hpp"
+#include "backend/shell_types/probe_request.hpp"
+#include "i18n/catalog.hpp"
+#include "toolkit/color.hpp"
+
+namespace korvane::ui::wall {
+
+using app::cameras::TextureId;
+using app::live_monitor::LiveState;
+using app::live_monitor::LiveStatus;
+using app::settings::SavedCamera;
+using app::settings::Settings;
+using app::settings::WallLayout;
+using backend::discovery::DiscoveredCamera;
+using backend::shell::ProbeRequest;
+using backend::shell::UserAgentPreset;
+using domain::TransportPreference;
+
+// Main or sub stream of a vendor preset.
+enum class StreamChoice : std::uint8_t { Main = 0, Sub = 1 };
+
+// Read-only, borrowed for one frame.
+struct WallView {
+  const Settings& settings;
+  const std::unordered_map<std::string, LiveStatus>& statuses;
+  const std::unordered_map<std::string, TextureId>& texture_ids;
+  const std::vector<DiscoveredCamera>& discovered;
+  bool scan_in_progress = false;
+  bool ffmpeg_available = true;
+  bool probe_running = false;
+  orvex::i18n::Catalog catalog;
+};
+
+// The fields of the shell's frame draft that the wall reads and writes. The password is the
+// connection bar's: it lives in memory only.
+struct WallDraft {
+  std::string url;
+  std::string username;
+  std::string password;
+  TransportPreference transport = TransportPreference::AutoDual;
+  UserAgentPreset user_agent = UserAgentPreset::Korvane;
+  std::optional<std::string> selected_camera_id;
+  std::string camera_name;
+  std::string camera_host;
+  std::size_t vendor_index = 0;
+  StreamChoice stream_choice = StreamChoice::Main;
+};
+
+struct AddCameraRequest {
+  std::string name;
+  std::string url;
+  std::string username;
+  std::string password;  // as typed; kept in memory only by the shell
+  std::optional<std::string> vendor;
+  bool watch_now = false;
+  TransportPreference transport = TransportPreference::AutoDual;
+
+  bool operator==(const AddCameraRequest&) const = default;
+};
+
+namespace action {
+struct SetWallLayout { WallLayout layout; bool operator==(const SetWallLayout&) const = default; };
+struct ScanLan { bool operator==(const ScanLan&) const = default; };
+struct OpenCaptureDialog { bool operator==(const OpenCaptureDialog&) const = default; };
+struct AddCamera { AddCameraRequest request; bool operator==(const AddCamera&) const = default; };
+struct RemoveCamera { std::string camera_id; bool operator==(const RemoveCamera&) const = default; };
+struct WatchCamera { std::string camera_id; bool operator==(const WatchCamera&) const = default; };
+struct StopCamera { std::string camera_id; bool operator==(const StopCamera&) const = default; };
+struct SnapshotCamera { std::string camera_id; bool operator==(const SnapshotCamera&) const = default; };
+struct ToggleRecording { std::string camera_id; bool operator==(const ToggleRecording&) const = default; };
+struct DiagnoseCamera { std::string camera_id; bool operator==(const DiagnoseCamera&) const = default; };
+struct StartProbe {
+  ProbeRequest request;
+  bool operator==(const StartProbe& other) const {
+    const ProbeRequest& a = request;
+    const ProbeRequest& b = other.request;
+    return a.url == b.url && a.username == b.username && a.password == b.password &&
+           a.connect_timeout_ms == b.connect_timeout_ms && a.probe_duration_secs == b.probe_duration_secs &&
+           a.transport == b.transport && a.user_agent == b.user_agent;
+  }
+};
+}  // namespace action
+
+using WallAction = std::variant<action::SetWallLayout, action::ScanLan, action::OpenCaptureDialog, action::AddCamera,
+                                action::RemoveCamera, action::WatchCamera, action::StopCamera, action::SnapshotCamera,
+                                action::ToggleRecording, action::DiagnoseCamera, action::StartProbe>;
+using WallActions = std::vector<WallAction>;
+
+// The wall's fixed colours for the theme's dark flag.
+struct WallColors {
+  orvex::Color video_background;
+  orvex::Color line;
+  orvex::Color danger;
+  bool operator==(const WallColors&) const = default;
+};
+
+}  // namespace korvane::ui::wall

@@ -1,0 +1,94 @@
+#include "ui/wall/wall_grid_layout.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace korvane::ui::wall {
+
+using orvex::Rect;
+using orvex::Vec2;
+
+int layout_columns(WallLayout layout) { return std::clamp(int(layout), 0, 3) + 1; }
+
+std::string_view layout_label(WallLayout layout) {
+  static constexpr std::array<std::string_view, 4> labels = {"1\u00D71", "2\u00D72", "3\u00D73", "4\u00D74"};
+  return labels[std::size_t(layout_columns(layout) - 1)];
+}
+
+WallColors wall_colors(bool dark) {
+  using orvex::Color;
+  if (dark) return {Color::from_hex(0x0B0E13), Color::from_hex(0x1D2430), Color::from_hex(0xF87171)};
+  return {Color::from_hex(0xF1F5F9), Color::from_hex(0xD6DEE8), Color::from_hex(0xDC2626)};
+}
+
+std::size_t live_count(const std::unordered_map<std::string, LiveStatus>& statuses) {
+  return std::size_t(std::count_if(statuses.begin(), statuses.end(),
+                                   [](const auto& entry) { return entry.second.state == LiveState::Live; }));
+}
+
+std::string live_badge_text(const orvex::i18n::Catalog& catalog, std::size_t live) {
+  const std::string count = std::to_string(live);
+  const orvex::i18n::FormatArg args[] = {{"count", count}};
+  return catalog.lookup_format("status.live_badge", args);
+}
+
+std::string layout_badge_text(WallLayout layout, std::string_view live_badge) {
+  std::string text(layout_label(layout));
+  text += " \u00B7 ";
+  text += live_badge;
+  return text;
+}
+
+orvex::Tone layout_badge_tone(std::size_t live) { return live > 0 ? orvex::Tone::success : orvex::Tone::neutral; }
+
+Vec2 grid_cell_size(int columns, Vec2 available) {
+  const float n = float(std::max(columns, 1));
+  const float gaps = kGridGap * (n - 1.0f);
+  return {std::max((available.x - gaps) / n, kMinCellWidth), std::max((available.y - gaps) / n, kMinCellHeight)};
+}
+
+std::vector<std::optional<std::size_t>> slot_cameras(WallLayout layout, std::size_t saved_count) {
+  const auto n = std::size_t(layout_columns(layout));
+  std::vector<std::optional<std::size_t>> slots(n * n);
+  for (std::size_t i = 0; i < std::min(slots.size(), saved_count); ++i) slots[i] = i;
+  return slots;
+}
+
+std::string empty_slot_text(const orvex::i18n::Catalog& catalog, std::size_t slot_number) {
+  const std::string slot = std::to_string(slot_number);
+  const orvex::i18n::FormatArg args[] = {{"slot", slot}};
+  return catalog.lookup_format("wall.empty_slot", args);
+}
+
+float button_width_for_label(float label_width, bool comfortable) {
+  return comfortable ? std::max(label_width + 22.0f + 24.0f, 28.0f) : std::max(label_width + 20.5f + 18.0f, 24.0f);
+}
+
+Vec2 empty_wall_panel_size(Vec2 available) { return {std::max(available.x, 360.0f), std::max(available.y, 280.0f)}; }
+
+float empty_wall_column_width(float panel_width) { return std::min(panel_width - 32.0f, 540.0f); }
+
+float empty_wall_button_width(float widest_estimate, int count, float column_width) {
+  const float least = count == 2 ? 176.0f : 152.0f;
+  const float share = (column_width - kGridGap * float(count - 1)) / float(count);
+  return std::ceil(std::min(std::max(widest_estimate, least), std::max(share, 110.0f)));
+}
+
+std::vector<ViewfinderLine> viewfinder_lines(const Rect& r) {
+  constexpr float inset = 16.0f;
+  constexpr float arm = 16.0f;
+  constexpr float tick = 9.0f;
+  const float l = r.left() + inset, t = r.top() + inset, rt = r.right() - inset, b = r.bottom() - inset;
+  const Vec2 c = r.center();
+  return {
+      {{l, t}, {l + arm, t}, 1.5f},     {{l, t}, {l, t + arm}, 1.5f},
+      {{rt, t}, {rt - arm, t}, 1.5f},   {{rt, t}, {rt, t + arm}, 1.5f},
+      {{l, b}, {l + arm, b}, 1.5f},     {{l, b}, {l, b - arm}, 1.5f},
+      {{rt, b}, {rt - arm, b}, 1.5f},   {{rt, b}, {rt, b - arm}, 1.5f},
+      {{c.x, t}, {c.x, t + tick}, 1.0f}, {{c.x, b - tick}, {c.x, b}, 1.0f},
+      {{l, c.y}, {l + tick, c.y}, 1.0f}, {{rt - tick, c.y}, {rt, c.y}, 1.0f},
+  };
+}
+
+}  // namespace korvane::ui::wall

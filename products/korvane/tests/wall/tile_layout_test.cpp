@@ -1,0 +1,139 @@
+#include "ui/wall/tile_layout.hpp"
+
+#include <gtest/gtest.h>
+
+namespace korvane::ui::wall {
+namespace {
+
+using orvex::Rect;
+using orvex::Vec2;
+using Kind = TileControl::Kind;
+
+TEST(TileLayout, SmallestCell) {
+  const Vec2 cell{220, 196};
+  EXPECT_EQ(tile_content_size(cell), (Vec2{204, 180}));
+  EXPECT_EQ(tile_video_size(cell), (Vec2{204, 106}));
+  const Rect picture = tile_picture_rect(Rect::from_min_size({0, 0}, {204, 106}));
+  EXPECT_NEAR(picture.width(), 184.9f, 0.05f);
+  EXPECT_FLOAT_EQ(picture.height(), 104);
+  EXPECT_FLOAT_EQ(picture.center().x, 102);
+  EXPECT_FLOAT_EQ(picture.center().y, 53);
+  EXPECT_EQ(tile_message_limit(204), 26u);
+  const std::string forty(40, 'x');
+  EXPECT_EQ(shorten_to(forty, 26), std::string(25, 'x') + "\u2026");
+}
+
+TEST(TileLayout, PictureFitsAtSixteenByNine) {
+  struct Case {
+    Vec2 area;
+    Vec2 picture;
+  };
+  const Case cases[] = {
+      {{1000, 200}, {352.0f, 198}},     // height-bound: bars left and right
+      {{300, 500}, {298, 167.625f}},    // width-bound: bars above and below
+      {{642, 362}, {640, 360}},         // exact
+  };
+  for (const Case& c : cases) {
+    const Rect area = Rect::from_min_size({10, 20}, c.area);
+    const Rect picture = tile_picture_rect(area);
+    EXPECT_NEAR(picture.width(), c.picture.x, 0.05f);
+    EXPECT_NEAR(picture.height(), c.picture.y, 0.05f);
+    EXPECT_NEAR(picture.center().x, area.center().x, 1e-3);
+    EXPECT_NEAR(picture.center().y, area.center().y, 1e-3);
+  }
+  EXPECT_EQ(tile_content_size({100, 100}), (Vec2{160, 160}));
+  EXPECT_EQ(tile_video_size({300, 150}), (Vec2{284, 90}));
+}
+
+TEST(TileLayout, MessagesAreCutByScalarValues) {
+  EXPECT_EQ(tile_message_limit(100), 16u);  // never below 16
+  EXPECT_EQ(tile_message_limit(1000), 146u);
+  EXPECT_EQ(shorten_to("short", 16), "short");
+  EXPECT_EQ(shorten_to(std::string(16, 'a'), 16), std::string(16, 'a'));
+  // Seventeen two-byte letters: sixteen fit is not enough, so fifteen and the ellipsis.
+  std::string greek;
+  for (int i = 0; i < 17; ++i) greek += "\u03B1";
+  std::string expected;
+  for (int i = 0; i < 15; ++i) expected += "\u03B1";
+  EXPECT_EQ(shorten_to(greek, 16), expected + "\u2026");
+
+  LiveStatus status;
+  EXPECT_EQ(tile_message(nullptr, "rtsp://cam/1"), "rtsp://cam/1");
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1"), "rtsp://cam/1");
+  status.message = "Connection refused";
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1"), "Connection refused");
+}
+
+TEST(TileLayout, StatePresentationTable) {
+  struct Case {
+    std::optional<LiveState> state;
+    std::string_view badge;
+    orvex::Tone tone;
+    std::string_view placeholder;
+    bool danger;
+  };
+  const Case cases[] = {
+      {std::nullopt, "wall.badge_standby", orvex::Tone::neutral, "wall.standby", false},
+      {LiveState::Standby, "wall.badge_standby", orvex::Tone::neutral, "wall.standby", false},
+      {LiveState::Connecting, "wall.badge_connecting", orvex::Tone::accent, "wall.connecting", false},
+      {LiveState::Live, "wall.badge_live", orvex::Tone::success, "wall.awaiting_frame", false},
+      {LiveState::Reconnecting, "wall.badge_reconnecting", orvex::Tone::warning, "wall.reconnecting", false},
+      {LiveState::Error, "wall.badge_error", orvex::Tone::danger, "wall.stream_error", true},
+  };
+  for (const Case& c : cases) {
+    const StatePresentation look = state_presentation(c.state);
+    EXPECT_EQ(look.badge_key, c.badge);
+    EXPECT_EQ(look.tone, c.tone);
+    EXPECT_EQ(look.placeholder_key, c.placeholder);
+    EXPECT_EQ(look.danger_message, c.danger);
+  }
+}
+
+TEST(TileLayout, StreamLabel) {
+  EXPECT_EQ(tile_stream_label(nullptr, TransportPreference::AutoDual), "Auto TCP+UDP");
+  EXPECT_EQ(tile_stream_label(nullptr, TransportPreference::Tcp), "TCP");
+  EXPECT_EQ(tile_stream_label(nullptr, TransportPreference::Udp), "UDP");
+  LiveStatus status;
+  status.state = LiveState::Live;
+  status.width = 640;
+  status.height = 360;
+  status.fps = 10.0f;
+  EXPECT_EQ(tile_stream_label(&status, TransportPreference::Tcp), "640\u00D7360 \u00B7 10.0 fps");
+  status.fps = 9.96f;
+  EXPECT_EQ(tile_stream_label(&status, TransportPreference::Tcp), "640\u00D7360 \u00B7 10.0 fps");
+  status.state = LiveState::Reconnecting;
+  EXPECT_EQ(tile_stream_label(&status, TransportPreference::Udp), "UDP");
+}
+
+TEST(TileLayout, BorderRecordingWinsOverSelection) {
+  EXPECT_EQ(tile_border(true, true), (TileBorder{TileBorder::Role::danger, 1.5f}));
+  EXPECT_EQ(tile_border(true, false), (TileBorder{TileBorder::Role::danger, 1.5f}));
+  EXPECT_EQ(tile_border(false, true), (TileBorder{TileBorder::Role::accent, 1.5f}));
+  EXPECT_EQ(tile_border(false, false), (TileBorder{TileBorder::Role::border, 1.0f}));
+}
+
+TEST(TileLayout, ControlsByState) {
+  using orvex::ButtonVariant;
+  const auto standby = tile_controls(false, false, false);
+  ASSERT_EQ(standby.size(), 4u);
+  EXPECT_EQ(standby[0], (TileControl{Kind::watch, "wall.watch", 104, ButtonVariant::Primary, true}));
+  EXPECT_EQ(standby[1], (TileControl{Kind::snapshot, "wall.snapshot", 130, ButtonVariant::Ghost, false}));
+  EXPECT_EQ(standby[2], (TileControl{Kind::record, "wall.record", 107, ButtonVariant::Ghost, true}));
+  EXPECT_EQ(standby[3], (TileControl{Kind::diagnose, "wall.diagnose", 177, ButtonVariant::Secondary, true}));
+
+  const auto recording = tile_controls(true, true, true);
+  EXPECT_EQ(recording[0], (TileControl{Kind::stop, "bar.stop", 106, ButtonVariant::Ghost, true}));
+  EXPECT_TRUE(recording[1].enabled);
+  EXPECT_EQ(recording[2], (TileControl{Kind::stop_record, "wall.stop_rec", 106, ButtonVariant::DangerSoft, true}));
+
+  const std::string id = "cam-7";
+  EXPECT_EQ(tile_action(Kind::watch, id), WallAction{action::WatchCamera{id}});
+  EXPECT_EQ(tile_action(Kind::stop, id), WallAction{action::StopCamera{id}});
+  EXPECT_EQ(tile_action(Kind::snapshot, id), WallAction{action::SnapshotCamera{id}});
+  EXPECT_EQ(tile_action(Kind::record, id), WallAction{action::ToggleRecording{id}});
+  EXPECT_EQ(tile_action(Kind::stop_record, id), WallAction{action::ToggleRecording{id}});
+  EXPECT_EQ(tile_action(Kind::diagnose, id), WallAction{action::DiagnoseCamera{id}});
+}
+
+}  // namespace
+}  // namespace korvane::ui::wall
