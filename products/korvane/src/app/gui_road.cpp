@@ -6,6 +6,8 @@
 #include "ui/shell/app.hpp"
 #include "app/i18n/app_catalog.hpp"
 #include "ui/shell/window_frame.hpp"
+#include "ui/gop/shell_page.hpp"
+#include "ui/wire/shell_page.hpp"
 
 extern "C" const std::uint8_t korvane_window_icon_begin[];
 extern "C" const std::uint8_t korvane_window_icon_end[];
@@ -33,7 +35,10 @@ std::span<const std::uint8_t> window_icon_png() {
 std::unique_ptr<platform::App> create_app(orvex::Context& context, platform::WindowServices& window,
                                           std::optional<std::string> launch_target) {
   ui::shell::AppParts parts;
-  parts.frame = ui::shell::make_window_frame(ui::shell::window_facts_of(window));
+  ui::shell::WorkspacePages pages = ui::shell::default_pages();
+  pages.gop = ui_gop::shell_page(pages.empty_state);
+  pages.wire = ui_wire::shell_page(pages.empty_state);
+  parts.frame = ui::shell::make_window_frame(ui::shell::window_facts_of(window), std::move(pages));
   parts.catalog = app_catalog(orvex::i18n::Language::English);
   parts.screen_scale = window.screen_scale();
   parts.dialog_backend = std::make_unique<platform::dialog::QtDialogBackend>();
