@@ -9,11 +9,8 @@
 #include "backend/session_build/session_builder.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/samples/sample_sessions.hpp"
-#include "fonts/install.hpp"
+#include "support/page_frames.hpp"
 #include "support/view_fixture.hpp"
-#include "theme/theme.hpp"
-#include "toolkit/context.hpp"
-#include "toolkit/ui.hpp"
 #include "ui/overview/overview_page.hpp"
 
 namespace {
@@ -43,31 +40,15 @@ domain::StreamSession largest_session() {
 }
 
 void BM_OverviewFrame(benchmark::State& state) {
-  orvex::Context ctx;
-  orvex::fonts::FontAtlasOptions options;
-  auto fonts = orvex::fonts::install(ctx, options);
-  if (!fonts.ok()) {
-    state.SkipWithError(fonts.error_text().c_str());
-    return;
-  }
-  orvex::theme::install(orvex::Theme::dark_theme(), ctx);
   ui_overview::testing::ViewFixture fixture(largest_session());
   fixture.set_baseline(domain::samples::baseline_sample());
   const domain::StreamSession& session = fixture.session;
   ui::shell::WorkspaceState draft;
-  orvex::InputFrame input;
-  input.screen_size = {1400, 1000};
-  input.delta_time = 1.0f / 60;
-  double time = 1;
-  for (auto _ : state) {
-    input.time = time;
-    time += 1.0 / 60;
+  ui_overview::testing::time_page_frames(state, [&](orvex::Ui& ui) {
     ui_overview::ActionList actions;
-    ctx.run_frame(input, [&](orvex::Ui& ui) {
-      ui_overview::show_page(ui, fixture.view(), draft, actions);
-    });
+    ui_overview::show_page(ui, fixture.view(), draft, actions);
     benchmark::DoNotOptimize(actions);
-  }
+  });
   state.counters["packet_rows"] = double(session.rtp_packets.size());
   state.counters["telemetry"] = double(session.telemetry.size());
   state.counters["access_units"] = double(session.access_units.size());

@@ -5,14 +5,11 @@
 
 #include <string>
 
+#include "app/i18n/app_catalog.hpp"
 #include "domain/packets/packet_query.hpp"
 #include "domain/samples/sample_sessions.hpp"
-#include "fonts/install.hpp"
 #include "support/fixed_split.hpp"
-#include "support/wire_catalog.hpp"
-#include "theme/theme.hpp"
-#include "toolkit/context.hpp"
-#include "toolkit/ui.hpp"
+#include "support/page_frames.hpp"
 #include "ui/wire/wire_page.hpp"
 
 namespace {
@@ -39,31 +36,15 @@ domain::StreamSession largest_session() {
 }
 
 void BM_WireFrame(benchmark::State& state) {
-  orvex::Context ctx;
-  orvex::fonts::FontAtlasOptions options;
-  auto fonts = orvex::fonts::install(ctx, options);
-  if (!fonts.ok()) {
-    state.SkipWithError(fonts.error_text().c_str());
-    return;
-  }
-  orvex::theme::install(orvex::Theme::dark_theme(), ctx);
   const domain::StreamSession session = largest_session();
   ui_wire::WireDraft draft;
   const domain::packets::RowPositions rows = domain::packets::filter_and_sort_rows(session.rtp_packets, draft.packet_query);
-  orvex::InputFrame input;
-  input.screen_size = {1400, 1000};
-  input.delta_time = 1.0f / 60;
-  double time = 1;
-  for (auto _ : state) {
-    input.time = time;
-    time += 1.0 / 60;
+  ui_overview::testing::time_page_frames(state, [&](orvex::Ui& ui) {
     ui_wire::ActionList actions;
-    ctx.run_frame(input, [&](orvex::Ui& ui) {
-      const ui_wire::WireView view{session, rows, true, ui_wire::testing::wire_catalog()};
-      ui_wire::show_page(ui, view, draft, actions, ui_wire::testing::fixed_split, nullptr);
-    });
+    const ui_wire::WireView view{session, rows, true, app::app_catalog(orvex::i18n::Language::English)};
+    ui_wire::show_page(ui, view, draft, actions, ui_wire::testing::fixed_split, nullptr);
     benchmark::DoNotOptimize(actions);
-  }
+  });
   state.counters["packet_rows"] = double(rows.size());
 }
 BENCHMARK(BM_WireFrame)->Unit(benchmark::kMillisecond);

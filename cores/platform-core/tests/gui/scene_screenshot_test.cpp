@@ -15,7 +15,6 @@ namespace {
 using orvex::Color;
 using orvex::Theme;
 
-QColor qcolor(Color c) { return QColor(c.r(), c.g(), c.b()); }
 
 // `over` as the toolkit hands it to ImGui (straight alpha) drawn onto the opaque `under`, as
 // the renderer's blend does it.

@@ -188,7 +188,6 @@ std::unique_ptr<GlView> open_gallery(GalleryState& state, int width = 1400, int 
   return view;
 }
 
-QColor qcolor(Color c) { return QColor(c.r(), c.g(), c.b()); }
 
 bool near(QColor a, QColor b, int tolerance = 3) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&

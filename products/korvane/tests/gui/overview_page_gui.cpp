@@ -33,6 +33,8 @@ namespace korvane::ui_overview {
 namespace {
 
 using orvex::Theme;
+using platform::testing::count_colour;
+using platform::testing::qcolor;
 
 struct PageScene {
   explicit PageScene(domain::StreamSession session) : fixture(std::move(session)) {}
@@ -88,20 +90,6 @@ QImage screenshot(PageScene& scene, const char* file_name) {
   QDir().mkpath(KORVANE_ARTEFACT_DIR);
   image.save(QString(KORVANE_ARTEFACT_DIR) + "/" + file_name);
   return image;
-}
-
-QColor qcolor(orvex::Color c) { return QColor(c.r(), c.g(), c.b()); }
-
-int count_colour(const QImage& image, QColor colour, QRect area, int tolerance = 6) {
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      n += std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
-           std::abs(c.blue() - colour.blue()) <= tolerance;
-    }
-  }
-  return n;
 }
 
 class OverviewPageGui : public ::testing::TestWithParam<bool> {};

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "app/i18n/app_catalog.hpp"
 #include "backend/probe/probe_job.hpp"
 #include "backend/worker/progress_route.hpp"
 #include "domain/packets/packet_query.hpp"
@@ -19,7 +20,6 @@
 #include "runner/gl_view.hpp"
 #include "support/fixed_split.hpp"
 #include "support/test_scene.hpp"
-#include "support/wire_catalog.hpp"
 #include "testing/rtsp_camera.hpp"
 #include "theme/theme.hpp"
 #include "ui/gop/xray_page.hpp"
@@ -31,6 +31,8 @@ namespace korvane::ui_wire {
 namespace {
 
 using orvex::Theme;
+using platform::testing::count_colour;
+using platform::testing::qcolor;
 
 struct PageScene {
   domain::StreamSession session;
@@ -53,12 +55,12 @@ class PageWindow final : public platform::App {
     ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
     if (scene_.gop) {
       ui_gop::ActionList actions;
-      ui_gop::show_page(ui, ui_gop::XrayView{scene_.session, testing::wire_catalog()}, scene_.gop_draft, actions, nullptr);
+      ui_gop::show_page(ui, ui_gop::XrayView{scene_.session, app::app_catalog(orvex::i18n::Language::English)}, scene_.gop_draft, actions, nullptr);
       return;
     }
     // What the shell does after a pass: the rows follow a changed query.
     ActionList actions;
-    show_page(ui, WireView{scene_.session, scene_.rows, false, testing::wire_catalog()}, scene_.draft, actions,
+    show_page(ui, WireView{scene_.session, scene_.rows, false, app::app_catalog(orvex::i18n::Language::English)}, scene_.draft, actions,
               testing::fixed_split, nullptr);
     scene_.actions.insert(scene_.actions.end(), actions.begin(), actions.end());
     if (!(scene_.committed_query == scene_.draft.packet_query)) {
@@ -117,20 +119,6 @@ QImage keep(platform::GlView& view, const char* file_name) {
   QDir().mkpath(KORVANE_ARTEFACT_DIR);
   image.save(QString(KORVANE_ARTEFACT_DIR) + "/" + file_name);
   return image;
-}
-
-QColor qcolor(orvex::Color c) { return QColor(c.r(), c.g(), c.b()); }
-
-int count_colour(const QImage& image, QColor colour, QRect area, int tolerance = 6) {
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      n += std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
-           std::abs(c.blue() - colour.blue()) <= tolerance;
-    }
-  }
-  return n;
 }
 
 class WirePageGui : public ::testing::TestWithParam<bool> {};

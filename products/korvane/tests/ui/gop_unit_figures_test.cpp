@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "support/wire_catalog.hpp"
+#include "app/i18n/app_catalog.hpp"
 #include "ui/gop/unit_figures.hpp"
 
 namespace korvane::ui_gop {
 namespace {
 
-using ui_wire::testing::wire_catalog;
+orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
 
 std::vector<std::string> values(const std::vector<FactRow>& rows) {
   std::vector<std::string> out;
@@ -16,7 +16,7 @@ std::vector<std::string> values(const std::vector<FactRow>& rows) {
 
 TEST(SpecCard, NothingKnownShowsTheFallbacks) {
   const domain::StreamSession session;
-  EXPECT_EQ(values(spec_rows(session, wire_catalog())),
+  EXPECT_EQ(values(spec_rows(session, english())),
             (std::vector<std::string>{"", "\u2014", "\u2014 / \u2014", "\u2014 \u00b7 8-bit", "\u2014 \u00b7 \u2014 ref",
                                       "\u2014 (SDP: \u2014, In-Band: \u2014)", "\u2014 (0 IDRs \u00b7 0/0)", "\u2014"}));
 }
@@ -41,7 +41,7 @@ TEST(SpecCard, KnownValues) {
   spec.corrupted_frames = 12;
   spec.total_frames = 150;
   session.annex_b.resize(2048);
-  const auto rows = spec_rows(session, wire_catalog());
+  const auto rows = spec_rows(session, english());
   EXPECT_EQ(values(rows), (std::vector<std::string>{"H264", "1920\u00d71080", "High / 4.1", "4:2:0 \u00b7 10-bit",
                                                      "25.00 fps \u00b7 1 ref", "SPS + PPS (SDP: \u2713, In-Band: \u2014)",
                                                      "50f / 2.00s (3 IDRs \u00b7 12/150)", "2.0 KB"}));
@@ -51,7 +51,7 @@ TEST(SpecCard, KnownValues) {
   EXPECT_FALSE(rows[4].long_value);
   EXPECT_FALSE(rows[7].hairline);
   spec.gop_ms.reset();
-  EXPECT_EQ(spec_rows(session, wire_catalog())[6].value, "50f / 0.00s (3 IDRs \u00b7 12/150)");
+  EXPECT_EQ(spec_rows(session, english())[6].value, "50f / 0.00s (3 IDRs \u00b7 12/150)");
 }
 
 TEST(SpecCard, AnnexBSize) {
@@ -86,7 +86,7 @@ TEST(UnitInspector, StatusBadgeFirstMatchWins) {
     u.kind = domain::FrameKind::PredictedP;
     u.local_loss = c.loss;
     u.gop_corrupted = c.corrupted;
-    EXPECT_EQ(unit_badges(u, wire_catalog()),
+    EXPECT_EQ(unit_badges(u, english()),
               (std::vector<UnitBadge>{{"#12", orvex::Tone::accent}, {"P", orvex::Tone::neutral}, {c.text, c.tone}}));
   }
 }
@@ -100,7 +100,7 @@ TEST(UnitInspector, RowsPacketIdsAndWarnings) {
   u.nal_summary = "FU-A(IDR) x3";
   u.packet_ids = {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9"};
   u.warnings = {"first", "second", "third"};
-  const auto rows = unit_rows(u, wire_catalog());
+  const auto rows = unit_rows(u, english());
   EXPECT_EQ(values(rows), (std::vector<std::string>{"+480.4 ms \u00b7 36120", "3482 B (3.4 KB \u00b7 3 RTP)", "FU-A(IDR) x3",
                                                      "Inherited", "p1, p2, p3, p4, p5, p6"}));
   EXPECT_FALSE(rows[3].monospace);
@@ -109,8 +109,8 @@ TEST(UnitInspector, RowsPacketIdsAndWarnings) {
   u.has_parameter_set = true;
   u.packet_ids.clear();
   u.warnings.clear();
-  EXPECT_EQ(unit_rows(u, wire_catalog())[3].value, "SPS + PPS");
-  EXPECT_EQ(unit_rows(u, wire_catalog())[4].value, "");
+  EXPECT_EQ(unit_rows(u, english())[3].value, "SPS + PPS");
+  EXPECT_EQ(unit_rows(u, english())[4].value, "");
   EXPECT_TRUE(unit_warning_lines(u).empty());
 }
 

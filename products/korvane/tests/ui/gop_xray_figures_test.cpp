@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "support/wire_catalog.hpp"
+#include "app/i18n/app_catalog.hpp"
 #include "ui/gop/xray_figures.hpp"
 
 namespace korvane::ui_gop {
 namespace {
 
-using ui_wire::testing::wire_catalog;
+orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
 
 TEST(XrayLayout, ChartHeight) {
   struct Case { float available; float height; };
@@ -25,7 +25,7 @@ TEST(XrayWindow, LengthFromZoom) {
 }
 
 TEST(XrayZoom, OptionsBelowTheUnitCountThenAll) {
-  const auto catalog = wire_catalog();
+  const auto catalog = english();
   std::vector<std::string> labels;
   for (const auto& option : zoom_options(25)) labels.push_back(zoom_label(option, catalog));
   EXPECT_EQ(labels, (std::vector<std::string>{"24f", "All (25f)"}));
@@ -74,7 +74,7 @@ TEST(XrayPaging, AllHidesPaging) {
 }
 
 TEST(XrayExtract, LabelAndEnabledState) {
-  const auto catalog = wire_catalog();
+  const auto catalog = english();
   EXPECT_EQ(extract_label(catalog, "h264"), "Extract Raw Annex-B (.h264)");
   EXPECT_EQ(extract_label(catalog, "h265"), "Extract Raw Annex-B (.h265)");
   EXPECT_FALSE(extract_enabled(0));
@@ -86,7 +86,7 @@ TEST(XrayLegend, FiveKindColoursInOrder) {
   const auto items = legend(colors);
   EXPECT_EQ(items[0].colour, colors.idr);
   EXPECT_EQ(items[4].colour, colors.loss);
-  EXPECT_EQ(wire_catalog().lookup(items[3].key), "SPS / PPS / VPS");
+  EXPECT_EQ(english().lookup(items[3].key), "SPS / PPS / VPS");
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // the paging buttons and the export button; then the draft and the queued actions checked.
 #include <gtest/gtest.h>
 
+#include "app/i18n/app_catalog.hpp"
 #include "domain/packets/packet_query.hpp"
 #include "domain/samples/sample_sessions.hpp"
 #include "support/fixed_split.hpp"
-#include "support/wire_catalog.hpp"
 #include "ui/gop/xray_page.hpp"
 #include "ui/wire/message_figures.hpp"
 #include "ui/wire/wire_page.hpp"
@@ -17,6 +17,8 @@ namespace {
 
 using orvex::Vec2;
 using orvex::testing::WidgetFrame;
+
+orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
 
 const orvex::AccessNode* node_named(const orvex::FrameOutput& out, std::string_view label) {
   for (const orvex::AccessNode* node : out.access_tree.nodes()) {
@@ -46,7 +48,7 @@ TEST(WireClicks, PresetRowKeepsExactlyOneSelectedAndReprobeCarriesIt) {
   WireDraft draft;
   draft.url = "rtsp://127.0.0.1:8554/cam";
   ActionList actions;
-  const WireView view{session, rows, false, testing::wire_catalog()};
+  const WireView view{session, rows, false, english()};
   const Vec2 size{700, 80};
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
@@ -96,7 +98,7 @@ TEST(WireClicks, PageSelectsMessagesPacketsFiltersAndSorts) {
   f.headless.screen = size;
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
-    const WireView view{session, rows, false, testing::wire_catalog()};
+    const WireView view{session, rows, false, english()};
     show_page(ui, view, draft, actions, testing::fixed_split, nullptr);
   };
   orvex::FrameOutput out = f.frame(draw, size);
@@ -145,7 +147,7 @@ TEST(WireClicks, EmptySessionDrawsOnlyThePlaceholder) {
   ActionList actions;
   int placeholders = 0;
   f.frame([&](orvex::Ui& ui) {
-    show_page(ui, WireView{session, rows, false, testing::wire_catalog()}, draft, actions, testing::fixed_split,
+    show_page(ui, WireView{session, rows, false, english()}, draft, actions, testing::fixed_split,
               [&](orvex::Ui&) { ++placeholders; });
   });
   EXPECT_EQ(placeholders, 1);
@@ -192,7 +194,7 @@ TEST(XrayClicks, ExtractButtonNeedsAnnexBAndQueuesTheExport) {
     f.headless.screen = size;
     const auto draw = [&](orvex::Ui& ui) {
       actions.clear();
-      show_page(ui, XrayView{session, ui_wire::testing::wire_catalog()}, draft, actions, nullptr);
+      show_page(ui, XrayView{session, ui_wire::english()}, draft, actions, nullptr);
     };
     const orvex::FrameOutput out = f.frame(draw, size);
     const orvex::AccessNode* button = node_named(out, "Extract Raw Annex-B (.h265)");
@@ -217,7 +219,7 @@ TEST(XrayClicks, NextPagesTheWindowAndAllHidesPaging) {
   ActionList actions;
   const Vec2 size{1200, 900};
   f.headless.screen = size;
-  const auto draw = [&](orvex::Ui& ui) { show_page(ui, XrayView{session, ui_wire::testing::wire_catalog()}, draft, actions, nullptr); };
+  const auto draw = [&](orvex::Ui& ui) { show_page(ui, XrayView{session, ui_wire::english()}, draft, actions, nullptr); };
   orvex::FrameOutput out = f.frame(draw, size);
   ASSERT_NE(node_named(out, "Next"), nullptr);
   EXPECT_EQ(node_named(out, "Prev")->disabled, true);

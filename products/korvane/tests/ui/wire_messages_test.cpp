@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "support/wire_catalog.hpp"
+#include "app/i18n/app_catalog.hpp"
 #include "ui/wire/message_figures.hpp"
 
 namespace korvane::ui_wire {
 namespace {
+
+orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
 
 domain::RtspExchangeRecord message(std::string id, std::string direction, std::string text,
                                    std::optional<std::string> related = std::nullopt) {

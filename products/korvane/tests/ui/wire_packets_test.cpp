@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "support/wire_catalog.hpp"
+#include "app/i18n/app_catalog.hpp"
 #include "ui/wire/packet_figures.hpp"
 
 namespace korvane::ui_wire {
 namespace {
 
-using testing::wire_catalog;
+orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
 
 domain::RtpPacketRecord packet(std::string id, std::uint64_t seq_index) {
   domain::RtpPacketRecord record;
@@ -51,7 +51,7 @@ TEST(RtcpCells, Formatting) {
 }
 
 TEST(RtpColumns, TitlesWidthsAndSortableColumns) {
-  const auto columns = rtp_columns(wire_catalog());
+  const auto columns = rtp_columns(english());
   ASSERT_EQ(columns.size(), 9u);
   const char* titles[] = {"#", "Offset", "Seq", "RTP TS", "PT", "SSRC", "Size", "M", "Continuity"};
   const float widths[] = {68, 96, 74, 102, 58, 104, 82, 42};
@@ -69,7 +69,7 @@ TEST(RtpColumns, TitlesWidthsAndSortableColumns) {
   EXPECT_EQ(columns[7].align, orvex::ColumnAlign::Center);
   EXPECT_EQ(columns[4].align, orvex::ColumnAlign::Left);
   EXPECT_EQ(columns[6].align, orvex::ColumnAlign::Right);
-  const auto rtcp = rtcp_columns(wire_catalog());
+  const auto rtcp = rtcp_columns(english());
   ASSERT_EQ(rtcp.size(), 5u);
   for (const auto& column : rtcp) EXPECT_FALSE(column.sortable);
   EXPECT_EQ(rtcp[2].title, "Type");
@@ -135,7 +135,7 @@ TEST(Inspector, BadgesAndRows) {
   p.ssrc = 255;
   p.payload_size = 1188;
   p.marker = true;
-  const auto catalog = wire_catalog();
+  const auto catalog = english();
   EXPECT_EQ(inspector_badges(p, catalog),
             (std::vector<BadgeText>{{"Seq 4711", orvex::Tone::accent},
                                     {"MARKER (AU END)", orvex::Tone::warning},
@@ -162,7 +162,7 @@ TEST(PacketHeader, SwitchLabelsAndChipOrder) {
   EXPECT_EQ(rtcp_switch_label(12), "RTCP (12)");
   EXPECT_EQ(kFilterChipsFromRight[0].filter, PacketFilter::Large);
   EXPECT_EQ(kFilterChipsFromRight[3].filter, PacketFilter::All);
-  EXPECT_EQ(wire_catalog().lookup(kFilterChipsFromRight[1].key), "Frame End (M)");
+  EXPECT_EQ(english().lookup(kFilterChipsFromRight[1].key), "Frame End (M)");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace korvane::platform::testing {
 namespace {
@@ -198,6 +199,20 @@ bool settle(GlView& view) {
     seen = view.frames_drawn();
   }
   return false;
+}
+
+QColor qcolor(orvex::Color c) { return QColor(c.r(), c.g(), c.b()); }
+
+int count_colour(const QImage& image, QColor colour, QRect area, int tolerance) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+           std::abs(c.blue() - colour.blue()) <= tolerance;
+    }
+  }
+  return n;
 }
 
 }  // namespace korvane::platform::testing

@@ -9,6 +9,9 @@
 #include "runner/gl_view.hpp"
 #include "theme/tone_colors.hpp"
 
+#include <QColor>
+#include <QImage>
+#include <QRect>
 #include <QTest>
 
 #include <chrono>
@@ -58,5 +61,10 @@ korvane::testing::ProcessRun run_with_event_loop(std::vector<std::string> argv,
 // Waits until the window stops drawing (the first frames after showing come from exposes);
 // false when it never does.
 [[nodiscard]] bool settle(GlView& view);
+
+QColor qcolor(orvex::Color c);
+
+// How many pixels of `area` lie within `tolerance` of `colour` in each channel.
+int count_colour(const QImage& image, QColor colour, QRect area, int tolerance = 6);
 
 }  // namespace korvane::platform::testing
