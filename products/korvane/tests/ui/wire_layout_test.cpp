@@ -39,13 +39,6 @@ TEST(WireLayout, MessageSplitListWidth) {
   EXPECT_NEAR(message_split({676, 100}).list_width, 250.1f, 0.05f);
 }
 
-TEST(WireLayout, SplitDefaultIsAtLeast48And240WhenNoNumber) {
-  EXPECT_EQ(split_default(180), 180);
-  EXPECT_EQ(split_default(20), 48);
-  EXPECT_EQ(split_default(NAN), 240);
-  EXPECT_EQ(split_default(INFINITY), 240);
-}
-
 TEST(WireLayout, PacketCardSizes) {
   EXPECT_EQ(packet_table_height(500), 496);
   EXPECT_EQ(packet_table_height(100), 176);

@@ -7,6 +7,7 @@
 #include "components/search_field/widget.hpp"
 #include "theme/theme.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/shell/split_pane.hpp"
 #include "ui/wire/packet_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
@@ -131,7 +132,7 @@ void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const
   const RtpSplit sizes = rtp_split(ui.available_size().x);
   const Rect region = Rect::from_min_size(ui.cursor(), {sizes.width, height});
   Ui area = ui.new_child(UiBuilder{}.with_id_salt("rtsp-rtp-area").with_max_rect(region).with_direction(Direction::top_down));
-  const Split options{"rtsp-rtp-split", split_default(sizes.table_width), kRtpTableMin, kInspectorMin};
+  const Split options{"rtsp-rtp-split", ui::shell::split_pane::preferred_default(sizes.table_width), kRtpTableMin, kInspectorMin};
   split(
       area, options, [&](Ui& pane) { show_rtp_table(pane, view, draft, height, palette); },
       [&](Ui& pane) {

@@ -7,6 +7,7 @@
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/shell/split_pane.hpp"
 #include "ui/wire/framed.hpp"
 #include "ui/wire/message_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
@@ -124,7 +125,7 @@ void show_rtsp_messages(Ui& ui, const WireView& view, WireDraft& draft, ActionLi
   const MessageSplit sizes = message_split(ui.available_size());
   const Rect region = Rect::from_min_size(ui.cursor(), {sizes.width, sizes.height});
   Ui area = ui.new_child(UiBuilder{}.with_id_salt("rtsp-wire-msg-area").with_max_rect(region).with_direction(Direction::top_down));
-  const Split options{"rtsp-wire-msg-split", split_default(sizes.list_width), kMessageListMin, kMessageRawMin};
+  const Split options{"rtsp-wire-msg-split", ui::shell::split_pane::preferred_default(sizes.list_width), kMessageListMin, kMessageRawMin};
   split(
       area, options,
       [&](Ui& pane) { show_message_list(pane, view, draft.selected_message_id, palette, sizes.height); },

@@ -24,8 +24,6 @@ MessageSplit message_split(orvex::Vec2 available) {
   return {width, height, std::min(290.0f, std::max(180.0f, 0.37f * width))};
 }
 
-float split_default(float preferred) { return std::isfinite(preferred) ? std::max(preferred, 48.0f) : 240.0f; }
-
 float raw_view_height(float available_height, float split_height) {
   return std::max(std::min(available_height, split_height), 1.0f);
 }

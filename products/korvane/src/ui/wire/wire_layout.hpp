@@ -30,9 +30,6 @@ struct MessageSplit {
 };
 MessageSplit message_split(orvex::Vec2 available);
 
-// A split's default primary size: at least 48, and 240 when the preferred size is no number.
-float split_default(float preferred);
-
 inline constexpr float kMessageListMin = 160;
 inline constexpr float kMessageRawMin = 200;
 inline constexpr float kMessageRowHeight = 19.5f;

@@ -69,16 +69,6 @@ std::string endpoint_meta(const domain::StreamSession& session) {
          decimal::fixed(session.total_bitrate_kbps(), 0) + " kbps";
 }
 
-Tone verdict_tone(domain::Severity severity) {
-  switch (severity) {
-    case domain::Severity::Error: return Tone::danger;
-    case domain::Severity::Warning: return Tone::warning;
-    case domain::Severity::Info: return Tone::accent;
-    case domain::Severity::Ok: return Tone::success;
-  }
-  return Tone::accent;
-}
-
 CompareColors compare_colors(bool dark) {
   if (dark) {
     return {Color::from_hex(0xF59E0B), Color::from_hex(0x34D399), Color::from_hex(0xF87171),

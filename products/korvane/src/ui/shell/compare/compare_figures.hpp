@@ -32,7 +32,6 @@ std::array<float, 4> kpi_card_widths(float available);
 
 // "{video spec summary} · {transport or —} · {:.0} kbps".
 std::string endpoint_meta(const domain::StreamSession& session);
-orvex::Tone verdict_tone(domain::Severity severity);
 
 struct SummaryLine {
   std::string text;
