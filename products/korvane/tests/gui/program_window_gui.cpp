@@ -150,8 +150,8 @@ TEST(ProgramWindow, ProbesTheRtspUrlOfTheCommandLine) {
   Program program({url});
   const auto done = program.wait_for_line("Diagnosis complete");
   ASSERT_TRUE(done) << program.tree();
-  // The diagnosis overview shows the probe's key figures.
-  ASSERT_TRUE(program.wait_for_line("RTP DELIVERY")) << program.tree();
+  // The diagnosis overview shows the session.
+  ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
   screenshot("korvane-probed.png");
   const std::string settings = read_file(program.settings_path());
   EXPECT_NE(settings.find("\"target\": \"" + url + "\""), std::string::npos) << settings;
@@ -161,7 +161,7 @@ TEST(ProgramWindow, ProbesTheRtspUrlOfTheCommandLine) {
 TEST(ProgramWindow, OpensTheCaptureOfTheCommandLine) {
   Program program({kCapture.string()});
   ASSERT_TRUE(program.wait_for_line("Diagnosis complete")) << program.tree();
-  ASSERT_TRUE(program.wait_for_line("RTP DELIVERY")) << program.tree();
+  ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
   const std::string settings = read_file(program.settings_path());
   EXPECT_NE(settings.find("\"kind\": \"pcap-file\""), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"label\": \"h264_tcp.pcap\""), std::string::npos) << settings;
@@ -184,7 +184,7 @@ TEST(ProgramWindow, RealFileDialogOpensTheChosenCapture) {
   run_process({"xdotool", "type", "--window", dialog, kCapture.string()});
   run_process({"xdotool", "key", "--window", dialog, "Return"});
   ASSERT_TRUE(program.wait_for_line("Diagnosis complete")) << program.tree();
-  ASSERT_TRUE(program.wait_for_line("RTP DELIVERY")) << program.tree();
+  ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
   screenshot("korvane-capture-opened.png");
   EXPECT_NE(read_file(program.settings_path()).find("\"label\": \"h264_tcp.pcap\""), std::string::npos);
 }
