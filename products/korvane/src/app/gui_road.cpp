@@ -8,7 +8,9 @@
 #include "ui/shell/app.hpp"
 #include "ui/shell/compare/compare_dialog.hpp"
 #include "ui/shell/window_frame.hpp"
+#include "ui/gop/shell_page.hpp"
 #include "ui/wall/wall_page.hpp"
+#include "ui/wire/shell_page.hpp"
 
 extern "C" const std::uint8_t korvane_window_icon_begin[];
 extern "C" const std::uint8_t korvane_window_icon_end[];
@@ -39,6 +41,8 @@ namespace {
 ui::shell::WorkspacePages program_pages() {
   ui::shell::WorkspacePages pages = ui::shell::default_pages();
   pages.overview = ui_overview::show_page;
+  pages.gop = ui_gop::shell_page(pages.empty_state);
+  pages.wire = ui_wire::shell_page(pages.empty_state);
   pages.compare_dialog = ui_compare::show_compare_dialog;
   // The wall's panes paint their own backgrounds.
   pages.wall_dock = [](orvex::Ui& ui, orvex::Color, const ui::shell::WorkspaceView& view,

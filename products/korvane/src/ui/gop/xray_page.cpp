@@ -1,0 +1,181 @@
+#include "ui/gop/xray_page.hpp"
+
+#include <algorithm>
+
+#include "components/button/button.hpp"
+#include "components/card/section_header.hpp"
+#include "components/card/widget.hpp"
+#include "components/label/label.hpp"
+#include "theme/theme.hpp"
+#include "toolkit/layers.hpp"
+#include "ui/gop/gop_chart.hpp"
+#include "ui/gop/xray_figures.hpp"
+#include "ui/overview/card_heading.hpp"
+
+namespace korvane::ui_gop {
+
+using orvex::Direction;
+using orvex::FontId;
+using orvex::Rect;
+using orvex::Ui;
+using orvex::UiBuilder;
+
+namespace {
+
+constexpr float kLowerCardHeight = 312;
+constexpr float kLowerCardMinWidth = 260;
+constexpr float kColumnGap = 12;
+
+bool small_ghost(Ui& ui, std::string_view label, bool selected, std::optional<std::uint8_t> icon = std::nullopt) {
+  orvex::Button button;
+  button.label = label;
+  button.tone = orvex::ButtonVariant::Ghost;
+  button.size = orvex::SizeVariant::Small;
+  button.selected = selected;
+  button.leading_icon = icon;
+  return orvex::button::ui(ui, button).clicked();
+}
+
+// A button that is drawn greyed and reports no click while `enabled` is false.
+bool paging_button(Ui& ui, std::string_view salt, std::string_view label, std::uint8_t icon, bool enabled) {
+  Ui region = ui.new_child(UiBuilder{}.with_id_salt(std::string(salt)).with_direction(ui.direction()).with_disabled(!enabled));
+  const bool clicked = small_ghost(region, label, false, icon) && enabled;
+  ui.advance_cursor_after_rect(region.min_rect());
+  return clicked;
+}
+
+void vertical_separator(Ui& ui) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  const orvex::Response gap = ui.allocate_exact_size({1, 18}, orvex::Sense::hover());
+  ui.painter().line_segment({gap.rect.center().x, gap.rect.top()}, {gap.rect.center().x, gap.rect.bottom()},
+                            orvex::Stroke{1, theme.border});
+}
+
+void show_header_card(Ui& ui, const XrayView& view, XrayDraft& draft, ActionList& actions, float chart_h) {
+  const domain::StreamSession& session = view.session;
+  orvex::card::show(ui_overview::outlined_card(std::nullopt), ui, nullptr, [&](Ui& body) {
+    const orvex::Theme theme = orvex::theme::for_ui(body);
+    const Rect available = body.available_rect();
+    Ui trailing = body.new_child(
+        UiBuilder{}.with_id_salt("rtsp-gop-extract").with_max_rect(available).with_direction(Direction::right_to_left));
+    show_extract_button(trailing, view, actions);
+    const Rect left_rect{available.min, {std::max(trailing.min_rect().min.x - 8, available.min.x), available.max.y}};
+    Ui left = body.new_child(UiBuilder{}.with_id_salt("rtsp-gop-header").with_max_rect(left_rect).with_direction(Direction::top_down));
+    orvex::card::section_header(left, theme, theme.dark, 129, view.catalog.lookup("gop.title"),
+                                view.catalog.lookup("gop.subtitle"), nullptr);
+    body.advance_cursor_after_rect(left.min_rect().union_with(trailing.min_rect()));
+    body.add_space(5);
+    show_legend(body, view.catalog);
+    body.add_space(4);
+    const std::uint64_t count = session.access_units.size();
+    const auto clicked = paint_gop_chart(body, view.catalog, session.access_units, draft.selected_frame, draft.gop_window_start,
+                                         chart_window_length(draft.gop_zoom, count), chart_h);
+    if (clicked) draft.selected_frame = *clicked;
+    if (count >= kPagingFrom) {
+      body.add_space(4);
+      show_chart_navigation(body, view.catalog, count, draft);
+    }
+  });
+}
+
+void show_lower_row(Ui& ui, const XrayView& view, const XrayDraft& draft) {
+  const float width = std::max((ui.available_size().x - kColumnGap) / 2, kLowerCardMinWidth);
+  const orvex::Vec2 origin = ui.cursor();
+  Rect used = Rect::from_min_size(origin, {2 * width + kColumnGap, kLowerCardHeight});
+  for (int column = 0; column < 2; ++column) {
+    const Rect rect = Rect::from_min_size({origin.x + column * (width + kColumnGap), origin.y}, {width, kLowerCardHeight});
+    Ui col = ui.new_child(UiBuilder{}
+                              .with_id_salt(column == 0 ? "rtsp-gop-spec" : "rtsp-gop-inspector")
+                              .with_max_rect(rect)
+                              .with_direction(Direction::top_down));
+    col.set_min_width(width);
+    if (column == 0) {
+      show_spec_card(col, view);
+    } else {
+      show_frame_inspector(col, view, draft);
+    }
+    used = used.union_with(col.min_rect());
+  }
+  ui.advance_cursor_after_rect(used);
+}
+
+}  // namespace
+
+void show_legend(Ui& ui, const orvex::i18n::Catalog& catalog) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  ui.horizontal([&](Ui& row) {
+    row.set_item_spacing({12, row.item_spacing().y});
+    for (const LegendItem& item : legend(gop_colors(theme.dark))) {
+      row.horizontal([&](Ui& entry) {
+        entry.set_item_spacing({5, entry.item_spacing().y});
+        const orvex::Response swatch = entry.allocate_exact_size({10, 10}, orvex::Sense::hover());
+        entry.painter().rect_filled(swatch.rect, orvex::CornerRadius::same(2), item.colour);
+        orvex::label::show(entry, catalog.lookup(item.key), FontId::proportional(11.5f), theme.text_muted);
+      });
+    }
+  });
+}
+
+void show_chart_navigation(Ui& ui, const orvex::i18n::Catalog& catalog, std::uint64_t unit_count, XrayDraft& draft) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  ui.horizontal([&](Ui& row) {
+    row.set_item_spacing({6, row.item_spacing().y});
+    orvex::label::show(row, catalog.lookup("gop.zoom_label"), FontId::proportional(11.5f), theme.text_muted);
+    for (const ZoomOption& option : zoom_options(unit_count)) {
+      if (small_ghost(row, zoom_label(option, catalog), option.value == draft.gop_zoom)) {
+        draft.gop_zoom = option.value;
+        draft.gop_window_start = start_after_zoom(draft.gop_window_start, unit_count, option.value);
+      }
+    }
+    const Paging pages = paging(unit_count, draft.gop_zoom);
+    if (!pages.shown()) return;
+    vertical_separator(row);
+    const std::uint64_t start_before = draft.gop_window_start;
+    if (paging_button(row, "rtsp-gop-prev", catalog.lookup("gop.prev"), 9, prev_enabled(start_before))) {
+      draft.gop_window_start = start_after_prev(start_before, pages);
+    }
+    orvex::label::show(row, position_text(draft.gop_window_start, pages, unit_count), FontId::monospace(11), theme.text_muted);
+    if (paging_button(row, "rtsp-gop-next", catalog.lookup("gop.next"), 10, next_enabled(start_before, pages))) {
+      draft.gop_window_start = start_after_next(draft.gop_window_start, pages);
+    }
+  });
+}
+
+void show_extract_button(Ui& ui, const XrayView& view, ActionList& actions) {
+  const std::string label = extract_label(view.catalog, view.session.codec_family());
+  const bool enabled = extract_enabled(view.session.annex_b.size());
+  orvex::Button button;
+  button.label = label;
+  button.tone = orvex::ButtonVariant::Primary;
+  button.size = orvex::SizeVariant::Default;
+  button.leading_icon = 61;
+  Ui region = ui.new_child(UiBuilder{}.with_id_salt("rtsp-gop-extract-button").with_direction(ui.direction()).with_disabled(!enabled));
+  if (orvex::button::ui(region, button).clicked() && enabled) actions.push_back(action::Export{});
+  ui.advance_cursor_after_rect(region.min_rect());
+}
+
+void show_page(Ui& ui, const XrayView& view, XrayDraft& draft, ActionList& actions, const Placeholder& placeholder) {
+  if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {
+    if (placeholder) placeholder(ui);
+    return;
+  }
+  const float chart_h = chart_height(ui.available_size().y);
+  ui_overview::use_solid_scroll_bars(ui);
+  orvex::ScrollAreaOptions options;
+  options.id_salt = "rtsp-gop-scroll";
+  options.auto_shrink = false;
+  orvex::vertical_scroll_area(ui, options, [&](Ui& inner) {
+    const Rect max = inner.max_rect();
+    Ui body = inner.new_child(UiBuilder{}
+                                  .with_id_salt("rtsp-gop-body")
+                                  .with_max_rect(Rect{{max.min.x + 16, max.min.y + 10}, {max.max.x - 16, max.max.y}})
+                                  .with_direction(Direction::top_down));
+    body.set_item_spacing({body.item_spacing().x, 10});
+    show_header_card(body, view, draft, actions, chart_h);
+    show_lower_row(body, view, draft);
+    const Rect used = body.min_rect();
+    inner.advance_cursor_after_rect(Rect{max.min, {used.max.x + 16, used.max.y + 10}});
+  });
+}
+
+}  // namespace korvane::ui_gop

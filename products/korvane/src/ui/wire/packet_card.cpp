@@ -1,0 +1,152 @@
+// The packet card: a header row (title, RTP/RTCP switch, filter chips and search), then the
+// RTP table beside the packet inspector, or the RTCP table across the card.
+#include "components/button/button.hpp"
+#include "components/card/widget.hpp"
+#include "components/data_table/rows.hpp"
+#include "components/label/label.hpp"
+#include "components/search_field/widget.hpp"
+#include "theme/theme.hpp"
+#include "ui/overview/card_heading.hpp"
+#include "ui/wire/packet_figures.hpp"
+#include "ui/wire/wire_layout.hpp"
+#include "ui/wire/wire_page.hpp"
+
+namespace korvane::ui_wire {
+
+using orvex::Direction;
+using orvex::FontId;
+using orvex::Rect;
+using orvex::Ui;
+using orvex::UiBuilder;
+
+namespace {
+
+bool ghost_button(Ui& ui, std::string_view label, bool selected) {
+  orvex::Button button;
+  button.label = label;
+  button.tone = orvex::ButtonVariant::Ghost;
+  button.size = orvex::SizeVariant::Default;
+  button.selected = selected;
+  return orvex::button::ui(ui, button).clicked();
+}
+
+void styled_cell(orvex::TableRow& row, std::string_view text, const FontId& font, orvex::Color color) {
+  orvex::data_table::custom_cell(row, [&](Ui& cell) { orvex::label::truncated(cell, text, font, color); });
+}
+
+}  // namespace
+
+void show_packet_filters(Ui& ui, domain::packets::PacketTableQuery& query, const orvex::i18n::Catalog& catalog) {
+  ui.set_item_spacing({5, ui.item_spacing().y});
+  orvex::search_field::show(ui, orvex::SearchField{.text = query.query,
+                                                   .width = 190.0f,
+                                                   .id = ui.make_id("rtsp-rtp-search"),
+                                                   .hint = catalog.lookup("wire.search_hint"),
+                                                   .clear_label = "Clear search"});
+  for (const FilterChip& chip : kFilterChipsFromRight) {
+    if (ghost_button(ui, catalog.lookup(chip.key), query.filter == chip.filter)) query.filter = chip.filter;
+  }
+}
+
+void show_rtp_section(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, bool& show_rtcp,
+                      domain::packets::PacketTableQuery& query) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  ui.set_item_spacing({6, ui.item_spacing().y});
+  orvex::label::show(ui, catalog.lookup("wire.rtp_title"), FontId{13.5f, "orvex-emphasis"}, theme.text);
+  if (ghost_button(ui, rtp_switch_label(session.rtp_packets.size()), !show_rtcp)) show_rtcp = false;
+  if (ghost_button(ui, rtcp_switch_label(session.rtcp_packets.size()), show_rtcp)) show_rtcp = true;
+  if (show_rtcp) return;
+  Ui filters = ui.new_child(
+      UiBuilder{}.with_id_salt("rtsp-rtp-filters").with_max_rect(ui.available_rect()).with_direction(Direction::right_to_left));
+  show_packet_filters(filters, query, catalog);
+  ui.advance_cursor_after_rect(filters.min_rect());
+}
+
+void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height, const ui_overview::PagePalette& palette) {
+  const std::vector<domain::RtpPacketRecord>& packets = view.session.rtp_packets;
+  const RowPositions& rows = view.packet_rows;
+  orvex::DataTable table;
+  table.id = ui.make_id("rtsp-rtp-datatable");
+  table.columns = rtp_columns(view.catalog);
+  table.selected_row = selected_row(packets, rows, draft.selected_packet_id);
+  table.row_height = kPacketRowHeight;
+  table.sort = table_sort(draft.packet_query);
+  table.height = rtp_table_height(height);
+  table.auto_follow = view.probe_running;
+  table.solid_scroll_bar = true;
+  table.empty_title = view.catalog.lookup("wire.rtp_empty_title");
+  table.empty_description = view.catalog.lookup("wire.rtp_empty_desc");
+  const auto response = orvex::data_table::show(ui, table, rows.size(), [&](orvex::TableRow& row, std::size_t index) {
+    const domain::RtpPacketRecord& packet = packets[rows[index]];
+    const orvex::Theme& theme = row.theme;
+    styled_cell(row, rtp_index_cell(packet), FontId::monospace(11), theme.text_muted);
+    orvex::data_table::mono_cell(row, offset_cell(packet.offset_ms));
+    styled_cell(row, std::to_string(packet.sequence), FontId::monospace(11.5f), theme.accent_strong);
+    orvex::data_table::mono_cell(row, std::to_string(packet.rtp_timestamp));
+    styled_cell(row, rtp_payload_type_cell(packet), FontId::monospace(11), theme.text_muted);
+    styled_cell(row, ssrc_text(packet.ssrc), FontId::monospace(11), theme.text_muted);
+    orvex::data_table::mono_cell(row, size_cell(packet));
+    styled_cell(row, marker_cell(packet.marker), FontId::monospace(11), packet.marker ? palette.amber : theme.text_muted);
+    styled_cell(row, continuity_cell(packet), FontId::monospace(11), packet.warning ? palette.red : palette.green);
+  });
+  apply_sort_request(draft.packet_query, response.sort_request);
+  if (response.clicked_row && *response.clicked_row < rows.size()) {
+    draft.selected_packet_id = packets[rows[*response.clicked_row]].id;
+  }
+}
+
+void show_rtcp_table(Ui& ui, const WireView& view, float height, const ui_overview::PagePalette&) {
+  const std::vector<domain::RtcpPacketRecord>& packets = view.session.rtcp_packets;
+  orvex::DataTable table;
+  table.id = ui.make_id("rtsp-rtcp-datatable");
+  table.columns = rtcp_columns(view.catalog);
+  table.row_height = kPacketRowHeight;
+  table.height = rtcp_table_height(height);
+  table.auto_follow = view.probe_running;
+  table.solid_scroll_bar = true;
+  table.empty_title = view.catalog.lookup("wire.rtcp_empty_title");
+  table.empty_description = view.catalog.lookup("wire.rtcp_empty_desc");
+  orvex::data_table::show(ui, table, packets.size(), [&](orvex::TableRow& row, std::size_t index) {
+    const domain::RtcpPacketRecord& packet = packets[index];
+    const orvex::Theme& theme = row.theme;
+    orvex::data_table::mono_cell(row, offset_cell(packet.offset_ms));
+    styled_cell(row, rtcp_payload_type_cell(packet), FontId::monospace(11.5f), theme.accent_strong);
+    orvex::data_table::text_cell(row, packet.packet_type_name);
+    orvex::data_table::mono_cell(row, rtcp_ssrc_cell(packet));
+    styled_cell(row, rtcp_summary_cell(packet), FontId::proportional(11.5f), packet.warning ? theme.danger : theme.text);
+  });
+}
+
+namespace {
+
+void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const SplitPane& split) {
+  const ui_overview::PagePalette palette = ui_overview::page_palette(orvex::theme::for_ui(ui).dark);
+  ui.horizontal([&](Ui& row) { show_rtp_section(row, view.catalog, view.session, draft.show_rtcp, draft.packet_query); });
+  ui.add_space(6);
+  const float height = packet_table_height(ui.available_size().y);
+  if (draft.show_rtcp) {
+    show_rtcp_table(ui, view, height, palette);
+    return;
+  }
+  const RtpSplit sizes = rtp_split(ui.available_size().x);
+  const Rect region = Rect::from_min_size(ui.cursor(), {sizes.width, height});
+  Ui area = ui.new_child(UiBuilder{}.with_id_salt("rtsp-rtp-area").with_max_rect(region).with_direction(Direction::top_down));
+  const Split options{"rtsp-rtp-split", split_default(sizes.table_width), kRtpTableMin, kInspectorMin};
+  split(
+      area, options, [&](Ui& pane) { show_rtp_table(pane, view, draft, height, palette); },
+      [&](Ui& pane) {
+        const domain::RtpPacketRecord* packet =
+            inspected_packet(view.session.rtp_packets, view.packet_rows, draft.selected_packet_id);
+        show_packet_inspector(pane, packet, height, view.catalog);
+      });
+  ui.advance_cursor_after_rect(region);
+}
+
+}  // namespace
+
+void show_packet_card(Ui& ui, const WireView& view, WireDraft& draft, const SplitPane& split) {
+  orvex::card::show(ui_overview::outlined_card(std::nullopt), ui, nullptr,
+                    [&](Ui& body) { show_packet_card_body(body, view, draft, split); });
+}
+
+}  // namespace korvane::ui_wire

@@ -1,0 +1,67 @@
+// The SDP tracks card: the media tracks the camera announced, one framed row each.
+#include "components/badge/badge.hpp"
+#include "components/card/widget.hpp"
+#include "components/label/label.hpp"
+#include "components/section_heading/widget.hpp"
+#include "theme/theme.hpp"
+#include "toolkit/layers.hpp"
+#include "ui/overview/card_heading.hpp"
+#include "ui/wire/framed.hpp"
+#include "ui/wire/message_figures.hpp"
+#include "ui/wire/wire_layout.hpp"
+#include "ui/wire/wire_page.hpp"
+
+namespace korvane::ui_wire {
+
+using orvex::FontId;
+using orvex::Ui;
+
+void show_sdp_track(Ui& ui, const domain::SdpTrackSummary& track) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  framed(ui, FrameLook{theme.surface, theme.border, {10, 7}, 7, 7}, [&](Ui& inner) {
+    inner.set_item_spacing({inner.item_spacing().x, 3});
+    inner.horizontal([&](Ui& row) {
+      orvex::badge::show(row, media_badge_text(track.media), media_tone(track.media));
+      orvex::label::truncated(row, sdp_header_text(track), FontId::monospace(12), theme.text);
+    });
+    orvex::label::truncated(inner, sdp_control_text(track), FontId::monospace(11), theme.text_muted);
+    if (const auto profile = sdp_profile_text(track)) {
+      orvex::label::truncated(inner, *profile, FontId::monospace(11), theme.accent_strong);
+    }
+  });
+}
+
+namespace {
+
+void show_sdp_tracks(Ui& ui, const orvex::i18n::Catalog& catalog, float row_height, const domain::StreamSession& session) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  ui.set_item_spacing({ui.item_spacing().x, 6});
+  orvex::SectionHeading heading;
+  heading.title = catalog.lookup("wire.sdp_title");
+  heading.icon = 56;
+  orvex::section_heading::show(ui, heading);
+  ui_overview::use_solid_scroll_bars(ui);
+  orvex::ScrollAreaOptions options;
+  options.id_salt = "rtsp-sdp-tracks-scroll";
+  options.max_height = sdp_list_max_height(row_height);
+  options.auto_shrink = false;
+  orvex::vertical_scroll_area(ui, options, [&](Ui& inner) {
+    if (session.sdp_tracks.empty()) {
+      orvex::label::show(inner, catalog.lookup("wire.sdp_empty"), FontId::proportional(12), theme.text_muted);
+      return;
+    }
+    for (const auto& track : session.sdp_tracks) {
+      show_sdp_track(inner, track);
+      inner.add_space(6);
+    }
+  });
+}
+
+}  // namespace
+
+void show_sdp_card(Ui& ui, const WireView& view, float row_height) {
+  orvex::card::show(ui_overview::outlined_card(row_height), ui, nullptr,
+                    [&](Ui& body) { show_sdp_tracks(body, view.catalog, row_height, view.session); });
+}
+
+}  // namespace korvane::ui_wire

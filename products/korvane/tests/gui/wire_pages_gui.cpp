@@ -1,0 +1,236 @@
+// The wire lab and the GOP x-ray in a real window under Xvfb: the example trace, a live probe
+// of the project's GStreamer camera sent with the "FFmpeg (Lavf)" User-Agent, and a long live
+// capture whose RTP table is filtered and sorted as a person would. The screenshots are kept
+// under the build tree for review; the test holds a few of their pixels against the pages'
+// colours.
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "backend/probe/probe_job.hpp"
+#include "backend/worker/progress_route.hpp"
+#include "domain/packets/packet_query.hpp"
+#include "domain/samples/sample_sessions.hpp"
+#include "fonts/install.hpp"
+#include "runner/gl_view.hpp"
+#include "support/fixed_split.hpp"
+#include "support/test_scene.hpp"
+#include "support/wire_catalog.hpp"
+#include "testing/rtsp_camera.hpp"
+#include "theme/theme.hpp"
+#include "ui/gop/xray_page.hpp"
+#include "ui/overview/page_palette.hpp"
+#include "ui/wire/message_figures.hpp"
+#include "ui/wire/wire_page.hpp"
+
+namespace korvane::ui_wire {
+namespace {
+
+using orvex::Theme;
+
+struct PageScene {
+  domain::StreamSession session;
+  domain::packets::RowPositions rows;
+  domain::packets::PacketTableQuery committed_query;
+  bool light = false;
+  bool gop = false;
+  WireDraft draft;
+  ui_gop::XrayDraft gop_draft;
+  ActionList actions;
+};
+
+class PageWindow final : public platform::App {
+ public:
+  PageWindow(PageScene& scene, orvex::fonts::UiFonts fonts) : scene_(scene), fonts_(std::move(fonts)) {}
+
+  void update(orvex::Ui& ui) override {
+    orvex::theme::install_for_frame(scene_.light ? Theme::light_theme() : Theme::dark_theme(), ui);
+    const Theme theme = orvex::theme::for_ui(ui);
+    ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
+    if (scene_.gop) {
+      ui_gop::ActionList actions;
+      ui_gop::show_page(ui, ui_gop::XrayView{scene_.session, testing::wire_catalog()}, scene_.gop_draft, actions, nullptr);
+      return;
+    }
+    // What the shell does after a pass: the rows follow a changed query.
+    ActionList actions;
+    show_page(ui, WireView{scene_.session, scene_.rows, false, testing::wire_catalog()}, scene_.draft, actions,
+              testing::fixed_split, nullptr);
+    scene_.actions.insert(scene_.actions.end(), actions.begin(), actions.end());
+    if (!(scene_.committed_query == scene_.draft.packet_query)) {
+      scene_.committed_query = scene_.draft.packet_query;
+      scene_.rows = domain::packets::filter_and_sort_rows(scene_.session.rtp_packets, scene_.draft.packet_query);
+      scene_.draft.selected_packet_id =
+          domain::packets::resolve_selection(scene_.session.rtp_packets, scene_.rows, scene_.draft.selected_packet_id);
+      ui.ctx().request_repaint();
+    }
+  }
+
+ private:
+  PageScene& scene_;
+  orvex::fonts::UiFonts fonts_;
+};
+
+PageScene scene_for(domain::StreamSession session) {
+  PageScene scene;
+  scene.rows = domain::packets::filter_and_sort_rows(session.rtp_packets, scene.draft.packet_query);
+  scene.session = std::move(session);
+  return scene;
+}
+
+std::unique_ptr<platform::GlView> open_window(PageScene& scene) {
+  platform::WindowOptions options;
+  options.title = "Korvane wire lab";
+  options.inner_size = {1400, 980};
+  auto view = std::make_unique<platform::GlView>(options, [&scene](orvex::Context& context, platform::WindowServices& window)
+                                                     -> std::unique_ptr<platform::App> {
+    orvex::fonts::FontAtlasOptions fonts;
+    fonts.screen_scale = window.screen_scale();
+    auto built = orvex::fonts::install(context, fonts);
+    if (!built.ok()) {
+      std::fprintf(stderr, "font atlas: %s\n", built.error_text().c_str());
+      return nullptr;
+    }
+    return std::make_unique<PageWindow>(scene, std::move(*built));
+  });
+  view->show();
+  if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
+  if (!platform::testing::wait_until([&] { return view->frames_drawn() > 0; })) return nullptr;
+  if (!platform::testing::settle(*view)) return nullptr;
+  return view;
+}
+
+// Draws a new frame for a scene changed from outside the window, and waits until it settles.
+bool redraw(platform::GlView& view) {
+  const std::uint64_t before = view.frames_drawn();
+  view.update();
+  return platform::testing::wait_until([&] { return view.frames_drawn() > before; }) && platform::testing::settle(view);
+}
+
+QImage keep(platform::GlView& view, const char* file_name) {
+  if (!platform::testing::settle(view)) return {};
+  QImage image = view.grabFramebuffer();
+  QDir().mkpath(KORVANE_ARTEFACT_DIR);
+  image.save(QString(KORVANE_ARTEFACT_DIR) + "/" + file_name);
+  return image;
+}
+
+QColor qcolor(orvex::Color c) { return QColor(c.r(), c.g(), c.b()); }
+
+int count_colour(const QImage& image, QColor colour, QRect area, int tolerance = 6) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+           std::abs(c.blue() - colour.blue()) <= tolerance;
+    }
+  }
+  return n;
+}
+
+class WirePageGui : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WirePageGui, ExampleTraceShowsTheWholeLab) {
+  const bool light = GetParam();
+  PageScene scene = scene_for(domain::samples::field_sample());
+  scene.light = light;
+  auto view = open_window(scene);
+  ASSERT_TRUE(view);
+  const QImage image = keep(*view, light ? "wire-sample-light.png" : "wire-sample-dark.png");
+  ASSERT_FALSE(image.isNull());
+  const Theme theme = light ? Theme::light_theme() : Theme::dark_theme();
+  const ui_overview::PagePalette palette = ui_overview::page_palette(!light);
+  EXPECT_GT(count_colour(image, qcolor(theme.background), image.rect()), 10000);
+  EXPECT_GT(count_colour(image, qcolor(palette.chart_background), image.rect(), 2), 5000);  // the raw message view
+  EXPECT_GT(count_colour(image, qcolor(palette.green), image.rect(), 40), 30);  // "OK" continuity cells (thin text)
+  EXPECT_TRUE(scene.actions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, WirePageGui, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Light" : "Dark"; });
+
+domain::StreamSession live_probe(backend::shell::UserAgentPreset user_agent, std::uint16_t seconds) {
+  korvane::testing::RtspCamera camera({.gop_frames = 10, .fps = 30});
+  if (!camera.ok()) return {};
+  backend::shell::ProbeRequest request;
+  request.url = camera.url("/h264");
+  request.transport = domain::TransportPreference::Tcp;
+  request.probe_duration_secs = seconds;
+  request.user_agent = user_agent;
+  std::atomic<bool> cancel{false};
+  auto channel = backend::worker::make_channel<backend::worker::WorkerEvent>(100000);
+  backend::worker::ProgressRoute progress{channel.first, nullptr, backend::worker::JobTicket{1, 1}};
+  auto outcome = backend::probe::run_blocking(request, cancel, progress);
+  if (!outcome.ok()) return {};
+  return std::move(outcome->primary);
+}
+
+TEST(WireLiveGui, ReprobeWithTheLavfPresetReachesTheCamera) {
+  if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
+  domain::StreamSession session = live_probe(backend::shell::UserAgentPreset::FfmpegLavf, 4);
+  ASSERT_FALSE(session.messages.empty());
+  // Every request the camera received carried the preset's User-Agent.
+  for (const auto& message : session.messages) {
+    if (is_request(message.direction)) {
+      EXPECT_NE(message.raw_redacted.find("User-Agent: Lavf61.7.100"), std::string::npos) << message.raw_redacted;
+    }
+  }
+  PageScene scene = scene_for(std::move(session));
+  scene.draft.url = "rtsp://127.0.0.1/h264";
+  scene.draft.user_agent = UserAgentPreset::FfmpegLavf;
+  auto view = open_window(scene);
+  ASSERT_TRUE(view);
+  const QImage image = keep(*view, "wire-live-lavf.png");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(count_colour(image, qcolor(ui_overview::page_palette(true).amber), image.rect(), 40), 10);  // marker bits
+}
+
+TEST(WireLiveGui, LongCaptureFiltersAndSorts) {
+  if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
+  PageScene scene = scene_for(live_probe(backend::shell::UserAgentPreset::Korvane, 10));
+  ASSERT_GT(scene.session.rtp_packets.size(), 300u);
+  auto view = open_window(scene);
+  ASSERT_TRUE(view);
+  keep(*view, "wire-live-long.png");
+  const std::size_t all_rows = scene.rows.size();
+
+  // The "Frame End (M)" chip, right of the RTP/RTCP switch, keeps only marker rows.
+  scene.draft.packet_query.filter = domain::packets::PacketFilter::MarkerOnly;
+  ASSERT_TRUE(redraw(*view));
+  ASSERT_LT(scene.rows.size(), all_rows);
+  for (const std::size_t row : scene.rows) EXPECT_TRUE(scene.session.rtp_packets[row].marker);
+  const QImage filtered = keep(*view, "wire-live-marker-filter.png");
+  ASSERT_FALSE(filtered.isNull());
+
+  // Sorted by size, descending: the largest payload comes first.
+  scene.draft.packet_query.sort_column = domain::packets::PacketSortColumn::Size;
+  scene.draft.packet_query.descending = true;
+  ASSERT_TRUE(redraw(*view));
+  ASSERT_FALSE(scene.rows.empty());
+  for (std::size_t i = 1; i < scene.rows.size(); ++i) {
+    EXPECT_GE(scene.session.rtp_packets[scene.rows[i - 1]].payload_size, scene.session.rtp_packets[scene.rows[i]].payload_size);
+  }
+  keep(*view, "wire-live-sorted-size.png");
+}
+
+TEST(GopPageGui, ExampleTraceZoomedAndPaged) {
+  domain::StreamSession session = domain::samples::field_sample();
+  PageScene scene = scene_for(std::move(session));
+  scene.gop = true;
+  scene.gop_draft.gop_zoom = 24;
+  scene.gop_draft.gop_window_start = 1;
+  scene.gop_draft.selected_frame = 2;
+  auto view = open_window(scene);
+  ASSERT_TRUE(view);
+  const QImage image = keep(*view, "gop-sample-zoom24.png");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(count_colour(image, qcolor(ui_overview::page_palette(true).chart_background), image.rect(), 2), 5000);
+}
+
+}  // namespace
+}  // namespace korvane::ui_wire
