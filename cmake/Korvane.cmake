@@ -78,6 +78,12 @@ function(korvane_test target)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
+  # gtest_discover_tests flattens its PROPERTIES into one list, so a second label would be read
+  # as a property name and shift every property after it (the serial run and the leak option).
+  list(LENGTH labels label_count)
+  if(label_count GREATER 1)
+    message(FATAL_ERROR "${target}: give one label, not '${labels}'")
+  endif()
   set(serial FALSE)
   if("live" IN_LIST labels OR "gui" IN_LIST labels)
     set(serial TRUE)

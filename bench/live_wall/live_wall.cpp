@@ -21,7 +21,7 @@
 #include "theme/theme.hpp"
 #include "ui/wall/dock_pane.hpp"
 #include "ui/wall/grid_pane.hpp"
-#include "ui/wall/wall_texts.hpp"
+#include "app/i18n/app_catalog.hpp"
 
 namespace {
 
@@ -59,7 +59,7 @@ struct Wall {
   }
   void draw(orvex::Ui& ui) {
     orvex::theme::install_for_frame(orvex::Theme::dark_theme(), ui);
-    const WallView view{settings, statuses, textures, discovered, false, true, false, wall_catalog()};
+    const WallView view{settings, statuses, textures, discovered, false, true, false, app::app_catalog(orvex::i18n::Language::English)};
     const orvex::Rect all = ui.max_rect();
     orvex::Ui dock = ui.new_child(orvex::UiBuilder{}.with_id_salt("dock").with_max_rect(
         orvex::Rect{all.min, {all.min.x + 284, all.max.y}}));
@@ -75,7 +75,7 @@ struct Wall {
   std::unordered_map<std::string, TextureId> textures;
   std::vector<DiscoveredCamera> discovered;
   WallDraft draft;
-  WallActions actions;
+  ActionList actions;
 };
 
 double headless_frame_ms() {

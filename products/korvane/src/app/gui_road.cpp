@@ -3,10 +3,13 @@
 #include "platform/dialog/qt_dialog_backend.hpp"
 #include "platform/gl_camera_textures.hpp"
 #include "runner/native_runner.hpp"
-#include "ui/shell/app.hpp"
 #include "app/i18n/app_catalog.hpp"
+#include "ui/overview/overview_page.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/compare/compare_dialog.hpp"
 #include "ui/shell/window_frame.hpp"
 #include "ui/gop/shell_page.hpp"
+#include "ui/wall/wall_page.hpp"
 #include "ui/wire/shell_page.hpp"
 
 extern "C" const std::uint8_t korvane_window_icon_begin[];
@@ -32,13 +35,33 @@ std::span<const std::uint8_t> window_icon_png() {
   return {korvane_window_icon_begin, static_cast<std::size_t>(korvane_window_icon_end - korvane_window_icon_begin)};
 }
 
+namespace {
+
+// The frame with every page its owner has handed in.
+ui::shell::WorkspacePages program_pages() {
+  ui::shell::WorkspacePages pages = ui::shell::default_pages();
+  pages.overview = ui_overview::show_page;
+  pages.gop = ui_gop::shell_page(pages.empty_state);
+  pages.wire = ui_wire::shell_page(pages.empty_state);
+  pages.compare_dialog = ui_compare::show_compare_dialog;
+  // The wall's panes paint their own backgrounds.
+  pages.wall_dock = [](orvex::Ui& ui, orvex::Color, const ui::shell::WorkspaceView& view,
+                       ui::shell::WorkspaceState& working, std::vector<ui::shell::UiAction>& actions) {
+    ui::wall::show_wall_dock(ui, view, working, actions);
+  };
+  pages.wall_grid = [](orvex::Ui& ui, orvex::Color, const ui::shell::WorkspaceView& view,
+                       ui::shell::WorkspaceState& working, std::vector<ui::shell::UiAction>& actions) {
+    ui::wall::show_wall_grid_pane(ui, view, working, actions);
+  };
+  return pages;
+}
+
+}  // namespace
+
 std::unique_ptr<platform::App> create_app(orvex::Context& context, platform::WindowServices& window,
                                           std::optional<std::string> launch_target) {
   ui::shell::AppParts parts;
-  ui::shell::WorkspacePages pages = ui::shell::default_pages();
-  pages.gop = ui_gop::shell_page(pages.empty_state);
-  pages.wire = ui_wire::shell_page(pages.empty_state);
-  parts.frame = ui::shell::make_window_frame(ui::shell::window_facts_of(window), std::move(pages));
+  parts.frame = ui::shell::make_window_frame(ui::shell::window_facts_of(window), program_pages());
   parts.catalog = app_catalog(orvex::i18n::Language::English);
   parts.screen_scale = window.screen_scale();
   parts.dialog_backend = std::make_unique<platform::dialog::QtDialogBackend>();

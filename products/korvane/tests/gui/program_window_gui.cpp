@@ -90,6 +90,18 @@ void click(const Rect& rect) {
                "click", "1"});
 }
 
+// Started without a target, the program greets with its start-up dialog; a person enters the
+// studio before using the window.
+::testing::AssertionResult enter_studio(const Program& program) {
+  const auto enter = program.rect_of("push button|Enter Studio|");
+  if (!enter) return ::testing::AssertionFailure() << "no start-up dialog:\n" << program.tree();
+  click(*enter);
+  for (int i = 0; i < 150; ++i) {
+    if (program.tree().find("push button|Enter Studio|") == std::string::npos) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the start-up dialog stays:\n" << program.tree();
+}
+
 void screenshot(const std::string& name) {
   fs::create_directories(KORVANE_ARTEFACT_DIR);
   run_process({"import", "-window", "root", std::string(KORVANE_ARTEFACT_DIR) + "/" + name});
@@ -118,10 +130,14 @@ TEST(ProgramWindow, OpensFramelessCentredNamedAndQuits) {
   EXPECT_NEAR(number(info, "Absolute upper-left X: "), (number(root, "Width: ") - 1380) / 2, 1);
   EXPECT_NEAR(number(info, "Absolute upper-left Y: "), (number(root, "Height: ") - 860) / 2, 1);
 
-  ASSERT_TRUE(program.wait_for_line("Live Camera Monitor"));
+  ASSERT_TRUE(program.wait_for_line("push button|Enter Studio|")) << program.tree();
   screenshot("korvane-window.png");
-  const auto quit = program.rect_of("push button|Quit|");
-  ASSERT_TRUE(quit);
+  ASSERT_TRUE(enter_studio(program));
+  const auto file_menu = program.rect_of("|File|");
+  ASSERT_TRUE(file_menu) << program.tree();
+  click(*file_menu);
+  const auto quit = program.rect_of("|Quit|");
+  ASSERT_TRUE(quit) << program.tree();
   click(*quit);
   EXPECT_EQ(program.process().wait_exit(std::chrono::seconds(30)), 0);
 }
@@ -134,8 +150,9 @@ TEST(ProgramWindow, ProbesTheRtspUrlOfTheCommandLine) {
   Program program({url});
   const auto done = program.wait_for_line("Diagnosis complete");
   ASSERT_TRUE(done) << program.tree();
+  // The diagnosis overview shows the session.
+  ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
   screenshot("korvane-probed.png");
-  EXPECT_NE(program.tree().find("RTP"), std::string::npos);
   const std::string settings = read_file(program.settings_path());
   EXPECT_NE(settings.find("\"target\": \"" + url + "\""), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"kind\": \"live-url\""), std::string::npos) << settings;
@@ -144,6 +161,7 @@ TEST(ProgramWindow, ProbesTheRtspUrlOfTheCommandLine) {
 TEST(ProgramWindow, OpensTheCaptureOfTheCommandLine) {
   Program program({kCapture.string()});
   ASSERT_TRUE(program.wait_for_line("Diagnosis complete")) << program.tree();
+  ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
   const std::string settings = read_file(program.settings_path());
   EXPECT_NE(settings.find("\"kind\": \"pcap-file\""), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"label\": \"h264_tcp.pcap\""), std::string::npos) << settings;
@@ -151,7 +169,8 @@ TEST(ProgramWindow, OpensTheCaptureOfTheCommandLine) {
 
 TEST(ProgramWindow, RealFileDialogOpensTheChosenCapture) {
   Program program;
-  const auto open = program.rect_of("push button|Open capture");
+  ASSERT_TRUE(enter_studio(program));
+  const auto open = program.rect_of("push button|Open PCAP|");
   ASSERT_TRUE(open) << program.tree();
   click(*open);
   std::string dialog = run_process({"timeout", "30", "xdotool", "search", "--sync", "--name",
@@ -165,6 +184,8 @@ TEST(ProgramWindow, RealFileDialogOpensTheChosenCapture) {
   run_process({"xdotool", "type", "--window", dialog, kCapture.string()});
   run_process({"xdotool", "key", "--window", dialog, "Return"});
   ASSERT_TRUE(program.wait_for_line("Diagnosis complete")) << program.tree();
+  ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
+  screenshot("korvane-capture-opened.png");
   EXPECT_NE(read_file(program.settings_path()).find("\"label\": \"h264_tcp.pcap\""), std::string::npos);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/wall/wall_texts.hpp"
+#include "app/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
 namespace {
@@ -85,7 +85,7 @@ TEST(AddForm, WidthsFollowTheDock) {
 }
 
 TEST(AddForm, PasswordHintIsTheTextBeforeTheBracket) {
-  EXPECT_EQ(password_hint(wall_catalog()), "Password");
+  EXPECT_EQ(password_hint(app::app_catalog(orvex::i18n::Language::English)), "Password");
   const orvex::i18n::CatalogEntry bracket_first[] = {{"bar.password_hint", " (memory only)"}, {"bar.auth", "Auth"}};
   EXPECT_EQ(password_hint(orvex::i18n::Catalog{bracket_first, {}}), "Auth");
   const orvex::i18n::CatalogEntry no_bracket[] = {{"bar.password_hint", " Kennwort "}};

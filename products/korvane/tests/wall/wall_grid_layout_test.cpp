@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/wall/wall_texts.hpp"
+#include "app/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
 namespace {
+
+orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
 
 using orvex::Rect;
 using orvex::Vec2;
@@ -39,7 +41,7 @@ TEST(WallGrid, SlotsTakeTheSavedCamerasInOrder) {
   EXPECT_EQ(three_in_2x2[0], 0u);
   EXPECT_EQ(three_in_2x2[2], 2u);
   EXPECT_FALSE(three_in_2x2[3].has_value());
-  EXPECT_EQ(empty_slot_text(wall_catalog(), 4), "CAM SLOT 4 \u2014 Add camera in left dock");
+  EXPECT_EQ(empty_slot_text(english(), 4), "CAM SLOT 4 \u2014 Add camera in left dock");
 
   const auto twenty_in_4x4 = slot_cameras(WallLayout::Grid4x4, 20);
   ASSERT_EQ(twenty_in_4x4.size(), 16u);
@@ -56,7 +58,7 @@ TEST(WallGrid, LayoutLabelsAndBadges) {
   for (const auto& [layout, label] : labels) EXPECT_EQ(layout_label(layout), label);
 
   std::unordered_map<std::string, LiveStatus> statuses;
-  EXPECT_EQ(layout_badge_text(WallLayout::Grid2x2, live_badge_text(wall_catalog(), live_count(statuses))),
+  EXPECT_EQ(layout_badge_text(WallLayout::Grid2x2, live_badge_text(english(), live_count(statuses))),
             "2\u00D72 \u00B7 0 LIVE");
   EXPECT_EQ(layout_badge_tone(0), orvex::Tone::neutral);
 
@@ -66,7 +68,7 @@ TEST(WallGrid, LayoutLabelsAndBadges) {
   statuses["cam-3"].state = LiveState::Connecting;
   statuses["cam-4"].state = LiveState::Error;
   EXPECT_EQ(live_count(statuses), 1u);
-  EXPECT_EQ(layout_badge_text(WallLayout::Grid3x3, live_badge_text(wall_catalog(), 1)), "3\u00D73 \u00B7 1 LIVE");
+  EXPECT_EQ(layout_badge_text(WallLayout::Grid3x3, live_badge_text(english(), 1)), "3\u00D73 \u00B7 1 LIVE");
   EXPECT_EQ(layout_badge_tone(1), orvex::Tone::success);
 }
 

@@ -11,7 +11,7 @@
 #include "ui/wall/dock_pane.hpp"
 #include "ui/wall/grid_pane.hpp"
 #include "ui/wall/add_form_model.hpp"
-#include "ui/wall/wall_texts.hpp"
+#include "app/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
 namespace {
@@ -37,7 +37,7 @@ class WallPage {
 
   FrameOutput frame() {
     actions.clear();
-    const WallView view{settings, statuses, textures, discovered, scanning, ffmpeg, probing, wall_catalog()};
+    const WallView view{settings, statuses, textures, discovered, scanning, ffmpeg, probing, app::app_catalog(orvex::i18n::Language::English)};
     return h.frame([&](Ui& ui) {
       orvex::theme::install_for_frame(orvex::Theme::dark_theme(), ui);
       const Rect all = ui.max_rect();
@@ -83,7 +83,7 @@ class WallPage {
   }
 
   // Clicks the node and expects exactly `expected`.
-  void expect_click(const AccessNode& node, const WallAction& expected) {
+  void expect_click(const AccessNode& node, const UiAction& expected) {
     SCOPED_TRACE(node.label.value_or("?"));
     click(node.bounds.center());
     ASSERT_EQ(actions.size(), 1u);
@@ -99,7 +99,7 @@ class WallPage {
   bool ffmpeg = true;
   bool probing = false;
   WallDraft draft;
-  WallActions actions;
+  ActionList actions;
 };
 
 class WallPageTest : public ::testing::Test {

@@ -32,6 +32,8 @@ struct ProbeRequest {
   std::uint16_t probe_duration_secs = 5;
   TransportPreference transport = TransportPreference::AutoDual;
   UserAgentPreset user_agent = UserAgentPreset::Korvane;
+
+  bool operator==(const ProbeRequest&) const = default;
 };
 
 // Stage values the engine sends.

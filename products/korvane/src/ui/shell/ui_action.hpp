@@ -28,41 +28,45 @@ struct AddCameraRequest {
   std::optional<std::string> vendor;
   bool watch_now = false;
   TransportPreference transport = TransportPreference::AutoDual;
+
+  bool operator==(const AddCameraRequest&) const = default;
 };
 
 namespace action {
 
-struct SelectTab { WorkspaceTab tab = WorkspaceTab::LiveWall; };
-struct StartProbe { ProbeRequest request; };
-struct StopProbe {};
-struct LoadSample {};
-struct OpenCaptureDialog {};
-struct OpenPath { std::filesystem::path path; };
-struct ScanLan {};
-struct AddCamera { AddCameraRequest request; };
-struct RemoveCamera { std::string camera_id; };
-struct WatchCamera { std::string camera_id; };
-struct StopCamera { std::string camera_id; };
-struct SetWallLayout { WallLayout layout = WallLayout::Single1x1; };
-struct SnapshotCamera { std::string camera_id; };
-struct ToggleRecording { std::string camera_id; };
-struct DiagnoseCamera { std::string camera_id; };
-struct PinBaselineA {};
-struct SwapAB {};
-struct ClearBaseline {};
-struct CopySummary {};
-struct CopyText { std::string label; std::string text; };
-struct Export { ExportKind kind = ExportKind::JsonReport; };
-struct SetTheme { AppTheme theme = AppTheme::Dark; };
-struct SetLanguage { std::string code; };
+struct SelectTab { WorkspaceTab tab = WorkspaceTab::LiveWall; bool operator==(const SelectTab&) const = default; };
+struct StartProbe { ProbeRequest request; bool operator==(const StartProbe&) const = default; };
+struct StopProbe { bool operator==(const StopProbe&) const = default; };
+struct LoadSample { bool operator==(const LoadSample&) const = default; };
+struct OpenCaptureDialog { bool operator==(const OpenCaptureDialog&) const = default; };
+struct OpenPath { std::filesystem::path path; bool operator==(const OpenPath&) const = default; };
+struct ScanLan { bool operator==(const ScanLan&) const = default; };
+struct AddCamera { AddCameraRequest request; bool operator==(const AddCamera&) const = default; };
+struct RemoveCamera { std::string camera_id; bool operator==(const RemoveCamera&) const = default; };
+struct WatchCamera { std::string camera_id; bool operator==(const WatchCamera&) const = default; };
+struct StopCamera { std::string camera_id; bool operator==(const StopCamera&) const = default; };
+struct SetWallLayout { WallLayout layout = WallLayout::Single1x1; bool operator==(const SetWallLayout&) const = default; };
+struct SnapshotCamera { std::string camera_id; bool operator==(const SnapshotCamera&) const = default; };
+struct ToggleRecording { std::string camera_id; bool operator==(const ToggleRecording&) const = default; };
+struct DiagnoseCamera { std::string camera_id; bool operator==(const DiagnoseCamera&) const = default; };
+struct PinBaselineA { bool operator==(const PinBaselineA&) const = default; };
+struct SwapAB { bool operator==(const SwapAB&) const = default; };
+struct ClearBaseline { bool operator==(const ClearBaseline&) const = default; };
+struct CopySummary { bool operator==(const CopySummary&) const = default; };
+struct CopyText { std::string label; std::string text; bool operator==(const CopyText&) const = default; };
+struct Export { ExportKind kind = ExportKind::JsonReport; bool operator==(const Export&) const = default; };
+struct SetTheme { AppTheme theme = AppTheme::Dark; bool operator==(const SetTheme&) const = default; };
+struct SetLanguage { std::string code; bool operator==(const SetLanguage&) const = default; };
 struct ApplyPreferences {
   std::uint32_t connect_timeout_ms = 4000;
   std::uint16_t probe_duration_secs = 4;
   TransportPreference transport = TransportPreference::AutoDual;
   UserAgentPreset user_agent = UserAgentPreset::Korvane;
+
+  bool operator==(const ApplyPreferences&) const = default;
 };
-struct DismissNotice {};
-struct Quit {};
+struct DismissNotice { bool operator==(const DismissNotice&) const = default; };
+struct Quit { bool operator==(const Quit&) const = default; };
 
 }  // namespace action
 

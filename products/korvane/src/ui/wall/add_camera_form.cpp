@@ -48,7 +48,7 @@ bool clicked(const orvex::Response& response) { return response.enabled && respo
 
 }  // namespace
 
-void show_add_camera_form(Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions) {
+void show_add_camera_form(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   ui.set_item_spacing({ui.item_spacing().x, 7.0f});
   const FormWidths widths = form_widths(ui.available_size().x);

@@ -7,7 +7,7 @@
 
 namespace korvane::ui::wall {
 
-void show_add_camera_form(orvex::Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions);
+void show_add_camera_form(orvex::Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions);
 void show_credentials_row(orvex::Ui& ui, const WallView& view, WallDraft& draft, const FormWidths& widths);
 void show_stream_choice(orvex::Ui& ui, const WallView& view, WallDraft& draft, const FormWidths& widths);
 // Returns whether Add & Watch Live was clicked, and whether Probe was.

@@ -103,7 +103,7 @@ void show_video_area(Ui& ui, const WallView& view, WallDraft& draft, const TileM
                look.danger_message ? colors.danger : theme.text_muted);
 }
 
-void show_controls(Ui& ui, const WallView& view, WallActions& actions, const TileModel& tile) {
+void show_controls(Ui& ui, const WallView& view, ActionList& actions, const TileModel& tile) {
   const Rect row = ui.allocate_exact_size({ui.available_size().x, kControlHeight}, Sense::hover()).rect;
   Ui left = ui.new_child(UiBuilder{}.with_max_rect(row).with_direction(Direction::left_to_right));
   left.set_item_spacing({5.0f, left.item_spacing().y});
@@ -127,7 +127,7 @@ void show_controls(Ui& ui, const WallView& view, WallActions& actions, const Til
 
 }  // namespace
 
-void show_tile_cell(Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions, const SavedCamera& camera,
+void show_tile_cell(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions, const SavedCamera& camera,
                     float cell_width, float cell_height, const WallColors& colors) {
   const Theme theme = orvex::theme::for_ui(ui);
   const TileModel tile = tile_model(view, camera);

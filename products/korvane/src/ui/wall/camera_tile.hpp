@@ -6,7 +6,7 @@
 
 namespace korvane::ui::wall {
 
-void show_tile_cell(orvex::Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions,
+void show_tile_cell(orvex::Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions,
                     const SavedCamera& camera, float cell_width, float cell_height, const WallColors& colors);
 
 }  // namespace korvane::ui::wall

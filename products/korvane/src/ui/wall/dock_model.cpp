@@ -47,7 +47,7 @@ SavedRowButton watch_or_stop(std::uint8_t state) {
   return {106, "bar.stop"};
 }
 
-WallAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id) {
+UiAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id) {
   if (state == 0) return action::WatchCamera{camera_id};
   return action::StopCamera{camera_id};
 }

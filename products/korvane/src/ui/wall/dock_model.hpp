@@ -37,7 +37,7 @@ struct SavedRowButton {
 };
 // Watch for a standby camera, Stop for every other state.
 SavedRowButton watch_or_stop(std::uint8_t state);
-WallAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id);
+UiAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id);
 
 // A click on a saved row or a tile's picture: the camera becomes the selection and fills the
 // connection bar; the password is kept.

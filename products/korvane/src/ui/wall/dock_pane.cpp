@@ -56,7 +56,7 @@ void solid_scroll_bars(orvex::Style& style) {
 
 }  // namespace
 
-void show_dock_pane(Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions) {
+void show_dock_pane(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   const Rect pane = ui.max_rect();
   ui.painter().rect_filled(pane, CornerRadius::same(0), theme.background);
@@ -79,7 +79,7 @@ void show_dock_pane(Ui& ui, const WallView& view, WallDraft& draft, WallActions&
   ui.advance_cursor_after_rect(pane);
 }
 
-void show_discovery_card(Ui& ui, const WallView& view, const WallDraft& draft, WallActions& actions) {
+void show_discovery_card(Ui& ui, const WallView& view, const WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   ui.set_item_spacing({ui.item_spacing().x, 7.0f});
   const float row_height = ui.style().spacing.interact_size.y;
@@ -116,7 +116,7 @@ void show_discovery_card(Ui& ui, const WallView& view, const WallDraft& draft, W
 }
 
 void show_discovered_row(Ui& ui, const WallView& view, const DiscoveredCamera& camera, const WallDraft& draft,
-                         WallActions& actions) {
+                         ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   const FrameLook look{theme.surface, Stroke{1.0f, theme.border}, 6.0f, {8.0f, 6.0f}};
   framed(ui, look, [&](Ui& inner) {

@@ -6,9 +6,9 @@
 
 namespace korvane::ui::wall {
 
-void show_dock_pane(orvex::Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions);
-void show_discovery_card(orvex::Ui& ui, const WallView& view, const WallDraft& draft, WallActions& actions);
+void show_dock_pane(orvex::Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions);
+void show_discovery_card(orvex::Ui& ui, const WallView& view, const WallDraft& draft, ActionList& actions);
 void show_discovered_row(orvex::Ui& ui, const WallView& view, const DiscoveredCamera& camera, const WallDraft& draft,
-                         WallActions& actions);
+                         ActionList& actions);
 
 }  // namespace korvane::ui::wall

@@ -42,7 +42,7 @@ bool clicked(const orvex::Response& response) { return response.enabled && respo
 
 }  // namespace
 
-void show_grid_pane(Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions) {
+void show_grid_pane(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   const Rect pane = ui.max_rect();
   ui.painter().rect_filled(pane, CornerRadius::same(0), theme.surface);
@@ -56,7 +56,7 @@ void show_grid_pane(Ui& ui, const WallView& view, WallDraft& draft, WallActions&
   ui.advance_cursor_after_rect(pane);
 }
 
-void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions) {
+void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   const WallColors colors = wall_colors(theme.dark);
   const WallLayout layout = view.settings.wall_layout;
@@ -96,7 +96,7 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, WallActions&
   });
 }
 
-void show_wall_header(Ui& ui, const WallView& view, WallActions& actions, std::string_view live_badge,
+void show_wall_header(Ui& ui, const WallView& view, ActionList& actions, std::string_view live_badge,
                       std::size_t live) {
   const Theme theme = orvex::theme::for_ui(ui);
   const Rect row = ui.allocate_exact_size({ui.available_size().x, kHeaderHeight}, Sense::hover()).rect;
@@ -116,7 +116,7 @@ void show_wall_header(Ui& ui, const WallView& view, WallActions& actions, std::s
   text_line(title, view.catalog.lookup("wall.title"), title_font, theme.text);
 }
 
-void show_layout_bar(Ui& ui, const WallView& view, WallActions& actions, std::string_view live_badge,
+void show_layout_bar(Ui& ui, const WallView& view, ActionList& actions, std::string_view live_badge,
                      std::size_t live) {
   const Rect span = ui.max_rect();
   ui.set_item_spacing({5.0f, ui.item_spacing().y});
@@ -152,7 +152,7 @@ void show_empty_slot(Ui& ui, float cell_width, float cell_height, std::size_t sl
                     theme.text_muted);
 }
 
-void show_empty_wall(Ui& ui, const WallView& view, const WallDraft& draft, WallActions& actions) {
+void show_empty_wall(Ui& ui, const WallView& view, const WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   const WallColors colors = wall_colors(theme.dark);
   const Rect panel = ui.allocate_exact_size(empty_wall_panel_size(ui.available_size()), Sense::hover()).rect;

@@ -8,13 +8,13 @@
 
 namespace korvane::ui::wall {
 
-void show_grid_pane(orvex::Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions);
-void show_wall_grid(orvex::Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions);
-void show_wall_header(orvex::Ui& ui, const WallView& view, WallActions& actions, std::string_view live_badge,
+void show_grid_pane(orvex::Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions);
+void show_wall_grid(orvex::Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions);
+void show_wall_header(orvex::Ui& ui, const WallView& view, ActionList& actions, std::string_view live_badge,
                       std::size_t live);
-void show_layout_bar(orvex::Ui& ui, const WallView& view, WallActions& actions, std::string_view live_badge,
+void show_layout_bar(orvex::Ui& ui, const WallView& view, ActionList& actions, std::string_view live_badge,
                      std::size_t live);
-void show_empty_wall(orvex::Ui& ui, const WallView& view, const WallDraft& draft, WallActions& actions);
+void show_empty_wall(orvex::Ui& ui, const WallView& view, const WallDraft& draft, ActionList& actions);
 void show_empty_slot(orvex::Ui& ui, float cell_width, float cell_height, std::size_t slot_number,
                      const WallView& view);
 // The width a default-size button with a leading icon needs for `label`.

@@ -32,7 +32,7 @@ bool icon_clicked(Ui& ui, std::string_view tooltip, orvex::IconId icon) {
 
 }  // namespace
 
-void show_saved_cameras(Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions) {
+void show_saved_cameras(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   const WallPalette palette = wall_palette(theme.dark);
   ui.set_item_spacing({ui.item_spacing().x, 6.0f});
@@ -63,7 +63,7 @@ void show_saved_cameras(Ui& ui, const WallView& view, WallDraft& draft, WallActi
 }
 
 void show_saved_row(Ui& ui, const WallView& view, const SavedCamera& camera, orvex::Color dot, std::uint8_t state,
-                    WallDraft& draft, WallActions& actions) {
+                    WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   const float height = std::max(ui.style().spacing.interact_size.y, 30.0f);
   const Rect row = ui.allocate_exact_size({ui.available_size().x, height}, Sense::hover()).rect;
@@ -93,7 +93,7 @@ void show_saved_row(Ui& ui, const WallView& view, const SavedCamera& camera, orv
   orvex::label::truncated(labels, camera.sanitized_url, FontId::monospace(10.0f), theme.text_muted);
 }
 
-void show_saved_row_actions(Ui& ui, const WallView& view, WallActions& actions, const SavedCamera& camera,
+void show_saved_row_actions(Ui& ui, const WallView& view, ActionList& actions, const SavedCamera& camera,
                             std::uint8_t state) {
   if (icon_clicked(ui, view.catalog.lookup("wall.remove_camera"), 81)) actions.push_back(action::RemoveCamera{camera.id});
   if (icon_clicked(ui, view.catalog.lookup("wall.diagnose"), 177)) actions.push_back(action::DiagnoseCamera{camera.id});

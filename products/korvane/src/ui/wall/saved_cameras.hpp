@@ -6,10 +6,10 @@
 
 namespace korvane::ui::wall {
 
-void show_saved_cameras(orvex::Ui& ui, const WallView& view, WallDraft& draft, WallActions& actions);
+void show_saved_cameras(orvex::Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions);
 void show_saved_row(orvex::Ui& ui, const WallView& view, const SavedCamera& camera, orvex::Color dot,
-                    std::uint8_t state, WallDraft& draft, WallActions& actions);
-void show_saved_row_actions(orvex::Ui& ui, const WallView& view, WallActions& actions, const SavedCamera& camera,
+                    std::uint8_t state, WallDraft& draft, ActionList& actions);
+void show_saved_row_actions(orvex::Ui& ui, const WallView& view, ActionList& actions, const SavedCamera& camera,
                             std::uint8_t state);
 
 }  // namespace korvane::ui::wall

@@ -97,7 +97,7 @@ std::vector<TileControl> tile_controls(bool active, bool recording, bool has_pic
   return controls;
 }
 
-WallAction tile_action(TileControl::Kind kind, const std::string& camera_id) {
+UiAction tile_action(TileControl::Kind kind, const std::string& camera_id) {
   switch (kind) {
     case TileControl::Kind::watch: return action::WatchCamera{camera_id};
     case TileControl::Kind::stop: return action::StopCamera{camera_id};

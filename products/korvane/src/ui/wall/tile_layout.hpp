@@ -62,6 +62,6 @@ struct TileControl {
 // The control row from the left, ending with Diagnose at the right edge.
 std::vector<TileControl> tile_controls(bool active, bool recording, bool has_picture);
 // The action a control pushes for the camera.
-WallAction tile_action(TileControl::Kind kind, const std::string& camera_id);
+UiAction tile_action(TileControl::Kind kind, const std::string& camera_id);
 
 }  // namespace korvane::ui::wall

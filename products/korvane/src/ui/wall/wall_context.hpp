@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include "app/cameras/camera_textures.hpp"
@@ -16,6 +15,7 @@
 #include "backend/shell_types/probe_request.hpp"
 #include "i18n/catalog.hpp"
 #include "toolkit/color.hpp"
+#include "ui/shell/ui_action.hpp"
 
 namespace korvane::ui::wall {
 
@@ -60,45 +60,11 @@ struct WallDraft {
   StreamChoice stream_choice = StreamChoice::Main;
 };
 
-struct AddCameraRequest {
-  std::string name;
-  std::string url;
-  std::string username;
-  std::string password;  // as typed; kept in memory only by the shell
-  std::optional<std::string> vendor;
-  bool watch_now = false;
-  TransportPreference transport = TransportPreference::AutoDual;
-
-  bool operator==(const AddCameraRequest&) const = default;
-};
-
-namespace action {
-struct SetWallLayout { WallLayout layout; bool operator==(const SetWallLayout&) const = default; };
-struct ScanLan { bool operator==(const ScanLan&) const = default; };
-struct OpenCaptureDialog { bool operator==(const OpenCaptureDialog&) const = default; };
-struct AddCamera { AddCameraRequest request; bool operator==(const AddCamera&) const = default; };
-struct RemoveCamera { std::string camera_id; bool operator==(const RemoveCamera&) const = default; };
-struct WatchCamera { std::string camera_id; bool operator==(const WatchCamera&) const = default; };
-struct StopCamera { std::string camera_id; bool operator==(const StopCamera&) const = default; };
-struct SnapshotCamera { std::string camera_id; bool operator==(const SnapshotCamera&) const = default; };
-struct ToggleRecording { std::string camera_id; bool operator==(const ToggleRecording&) const = default; };
-struct DiagnoseCamera { std::string camera_id; bool operator==(const DiagnoseCamera&) const = default; };
-struct StartProbe {
-  ProbeRequest request;
-  bool operator==(const StartProbe& other) const {
-    const ProbeRequest& a = request;
-    const ProbeRequest& b = other.request;
-    return a.url == b.url && a.username == b.username && a.password == b.password &&
-           a.connect_timeout_ms == b.connect_timeout_ms && a.probe_duration_secs == b.probe_duration_secs &&
-           a.transport == b.transport && a.user_agent == b.user_agent;
-  }
-};
-}  // namespace action
-
-using WallAction = std::variant<action::SetWallLayout, action::ScanLan, action::OpenCaptureDialog, action::AddCamera,
-                                action::RemoveCamera, action::WatchCamera, action::StopCamera, action::SnapshotCamera,
-                                action::ToggleRecording, action::DiagnoseCamera, action::StartProbe>;
-using WallActions = std::vector<WallAction>;
+// The wall asks for the shell's own actions.
+using shell::AddCameraRequest;
+using shell::UiAction;
+namespace action = shell::action;
+using ActionList = std::vector<UiAction>;
 
 // The wall's fixed colours for the theme's dark flag.
 struct WallColors {

@@ -13,7 +13,7 @@
 #include "theme/theme.hpp"
 #include "ui/wall/dock_pane.hpp"
 #include "ui/wall/grid_pane.hpp"
-#include "ui/wall/wall_texts.hpp"
+#include "app/i18n/app_catalog.hpp"
 
 namespace korvane::app::testing {
 namespace {
@@ -55,10 +55,10 @@ class WallWindow final : public platform::App {
       take_scan_answer();
     }
     orvex::theme::install_for_frame(orvex::Theme::dark_theme(), ui);
-    WallActions actions;
+    ActionList actions;
     const WallView view{state_.settings, cameras_.statuses(),  cameras_.texture_ids(),
                         cameras_.discovered(), cameras_.scan_in_progress(), cameras_.monitor().ffmpeg_available(),
-                        false, wall_catalog()};
+                        false, app::app_catalog(orvex::i18n::Language::English)};
     const Rect all = ui.max_rect();
     Ui dock = ui.new_child(UiBuilder{}.with_id_salt("dock").with_max_rect(Rect{all.min, {all.min.x + kDockWidth, all.max.y}}));
     show_dock_pane(dock, view, state_.draft, actions);
@@ -72,7 +72,7 @@ class WallWindow final : public platform::App {
       state_.last_frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     }
     if (ctx.will_discard()) return;
-    for (WallAction& action : actions) {
+    for (UiAction& action : actions) {
       run(action);
       state_.done.push_back(std::move(action));
     }
@@ -86,7 +86,7 @@ class WallWindow final : public platform::App {
   }
   void save() { (void)state_.file->save(state_.settings); }
 
-  void run(const WallAction& action) {
+  void run(const UiAction& action) {
     std::visit([this](const auto& a) { run_one(a); }, action);
   }
   void run_one(const action::SetWallLayout& a) {

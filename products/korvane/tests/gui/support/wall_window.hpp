@@ -23,7 +23,7 @@ struct WallWindowState {
   settings::Settings settings;
   ui::wall::WallDraft draft;
   std::vector<orvex::AccessNode> nodes;  // of the last pass
-  std::vector<ui::wall::WallAction> done;
+  std::vector<ui::wall::UiAction> done;
   std::optional<backend::shell::ProbeRequest> diagnosed;
   std::vector<std::string> notices;
   cameras::CameraManager* cameras = nullptr;  // while the window is open

@@ -1,0 +1,70 @@
+#include "ui/wall/wall_page.hpp"
+
+#include <utility>
+
+#include "app/i18n/app_catalog.hpp"
+#include "ui/wall/dock_pane.hpp"
+#include "ui/wall/grid_pane.hpp"
+
+namespace korvane::ui::wall {
+namespace {
+
+WallView wall_view(const orvex::Ui& ui, const shell::WorkspaceView& view) {
+  return WallView{view.settings,          view.camera_statuses,  view.camera_textures, view.discovered,
+                  view.discovery_running, view.ffmpeg_available, view.probe_pending,   app::app_catalog(ui.ctx())};
+}
+
+// The draft borrows the workspace's fields for one pane and hands them back. The password is
+// swapped, not copied, so no second copy of it outlives the pass.
+class BorrowedDraft {
+ public:
+  explicit BorrowedDraft(shell::WorkspaceState& working) : working_(working) {
+    draft_.url = std::move(working.url);
+    draft_.username = std::move(working.username);
+    std::swap(draft_.password, working.password);
+    draft_.transport = working.transport;
+    draft_.user_agent = working.user_agent;
+    draft_.selected_camera_id = std::move(working.selected_camera);
+    draft_.camera_name = std::move(working.camera_form_name);
+    draft_.camera_host = std::move(working.camera_form_host);
+    draft_.vendor_index = working.camera_form_vendor;
+    // The stream choice is the wall's own page value.
+    draft_.stream_choice = working.page_flag_a ? StreamChoice::Sub : StreamChoice::Main;
+  }
+  ~BorrowedDraft() {
+    working_.url = std::move(draft_.url);
+    working_.username = std::move(draft_.username);
+    std::swap(draft_.password, working_.password);
+    working_.transport = draft_.transport;
+    working_.user_agent = draft_.user_agent;
+    working_.selected_camera = std::move(draft_.selected_camera_id);
+    working_.camera_form_name = std::move(draft_.camera_name);
+    working_.camera_form_host = std::move(draft_.camera_host);
+    working_.camera_form_vendor = draft_.vendor_index;
+    working_.page_flag_a = draft_.stream_choice == StreamChoice::Sub;
+  }
+  BorrowedDraft(const BorrowedDraft&) = delete;
+  BorrowedDraft& operator=(const BorrowedDraft&) = delete;
+
+  WallDraft& draft() { return draft_; }
+
+ private:
+  shell::WorkspaceState& working_;
+  WallDraft draft_;
+};
+
+}  // namespace
+
+void show_wall_dock(orvex::Ui& ui, const shell::WorkspaceView& view, shell::WorkspaceState& working,
+                    ActionList& actions) {
+  BorrowedDraft borrowed(working);
+  show_dock_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
+}
+
+void show_wall_grid_pane(orvex::Ui& ui, const shell::WorkspaceView& view, shell::WorkspaceState& working,
+                         ActionList& actions) {
+  BorrowedDraft borrowed(working);
+  show_grid_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
+}
+
+}  // namespace korvane::ui::wall
