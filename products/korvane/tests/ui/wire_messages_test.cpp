@@ -6,8 +6,6 @@
 namespace korvane::ui_wire {
 namespace {
 
-orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
-
 domain::RtspExchangeRecord message(std::string id, std::string direction, std::string text,
                                    std::optional<std::string> related = std::nullopt) {
   domain::RtspExchangeRecord record;
