@@ -111,7 +111,12 @@ TEST(ProgramWindow, OpensFramelessCentredNamedAndQuits) {
   Program program;
   const std::string window = program.window_id();
   ASSERT_FALSE(window.empty());
-  const std::string props = run_process({"xprop", "-id", window, "WM_CLASS", "WM_NAME", "_MOTIF_WM_HINTS"}).output;
+  // The window can be mapped before Qt has set its name and icon: read until both are there.
+  std::string props;
+  for (int i = 0; i < 300; ++i) {
+    props = run_process({"xprop", "-id", window, "WM_CLASS", "WM_NAME", "_MOTIF_WM_HINTS"}).output;
+    if (props.find("WM_NAME(STRING) = \"") != std::string::npos) break;
+  }
   EXPECT_NE(props.find("WM_CLASS(STRING) = \"com.tollviksoftware.korvane\", \"Korvane\""), std::string::npos) << props;
   EXPECT_NE(props.find("WM_NAME(STRING) = \"Korvane\""), std::string::npos) << props;
   // Flags say "decorations given", and the decorations are none.
