@@ -80,12 +80,8 @@ begin_stage "sanitize tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tools/testing/lsan_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Known failures, open in the tracker: in this clang tree the page window tests time out waiting
-# for their screenshot and the wall window test's typed camera form saves nothing; both pass in a
-# g++ build. They stay listed here only until that is found.
-QUARANTINED="OverviewPageGui|OverviewLiveGui|CompareDialogGui|GopPageGui|WirePageGui|WireLiveGui|WallWindowTest.InstallerWatches"
 run_tests xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
-  ctest --test-dir build/sanitize -j "$JOBS" -LE fuzz -E "$QUARANTINED" --output-on-failure
+  ctest --test-dir build/sanitize -j "$JOBS" -LE fuzz --output-on-failure
 end_stage
 
 begin_stage "fuzz runs"

@@ -184,10 +184,12 @@ TEST(ProgramWindow, RealFileDialogOpensTheChosenCapture) {
   dialog = dialog.substr(0, dialog.find('\n'));
   ASSERT_FALSE(dialog.empty());
   screenshot("korvane-file-dialog.png");
-  // The file-name field has the focus: type the path as a person would and confirm.
+  // The file-name field has the focus: type the path as a person would and confirm. The keys go
+  // through the X server's own input (no --window): a key sent to a window that closes on its
+  // press would never be released, and the server would repeat it into every later window.
   run_process({"xdotool", "windowfocus", "--sync", dialog});
-  run_process({"xdotool", "type", "--window", dialog, kCapture.string()});
-  run_process({"xdotool", "key", "--window", dialog, "Return"});
+  run_process({"xdotool", "type", kCapture.string()});
+  run_process({"xdotool", "key", "Return"});
   ASSERT_TRUE(program.wait_for_line("Diagnosis complete")) << program.tree();
   ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
   screenshot("korvane-capture-opened.png");
