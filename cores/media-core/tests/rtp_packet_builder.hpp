@@ -1,7 +1,13 @@
 #pragma once
 // Builds RTP packets for the media-core tests.
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "rtp/capture_time.hpp"
 
 namespace korvane::media::testing {
 
@@ -24,6 +30,20 @@ inline Bytes rtp_packet(const RtpFields& f, const Bytes& payload = {0x41, 0x9A})
              static_cast<std::uint8_t>(f.ssrc >> 8), static_cast<std::uint8_t>(f.ssrc)};
   p.insert(p.end(), payload.begin(), payload.end());
   return p;
+}
+
+// A wall-clock capture time from milliseconds since the Unix epoch.
+inline CaptureTime wall_time(std::int64_t unix_ms) {
+  return CaptureTime::wall_clock(clock::TimePoint(std::chrono::milliseconds(unix_ms)));
+}
+
+// 2024-05-01T12:00:07.250Z.
+inline CaptureTime captured_0725() { return wall_time(1'714'564'807'250); }
+
+// A packet id that lives to the end of the test program: summaries and units view their ids.
+inline std::string_view kept_id(std::string id) {
+  static std::deque<std::string> ids;
+  return ids.emplace_back(std::move(id));
 }
 
 }  // namespace korvane::media::testing
