@@ -40,6 +40,14 @@ std::uint64_t bucket_of(double offset_ms) {
   return static_cast<std::uint64_t>(bucket);
 }
 
+// Whether `key` lies beyond a map already holding `limit` entries: trimming would drop its new
+// entry at once, so it is not made (a stream past the limit would otherwise make and free a
+// node for every packet).
+template <typename Map>
+bool beyond_full(const Map& map, const typename Map::key_type& key, std::size_t limit) {
+  return map.size() >= limit && key > std::prev(map.end())->first;
+}
+
 // Keeps a map at `limit` entries by dropping its largest keys; returns how many went.
 template <typename Map>
 std::size_t trim_largest(Map& map, std::size_t limit) {
@@ -226,6 +234,7 @@ bool SessionBuilder::on_rtp_packet(const media::RtpPacketSummary& packet, double
 
 void SessionBuilder::tally_video_frame(const media::RtpPacketSummary& packet, double offset_ms) {
   const std::int64_t key = video_clock_.extend(packet.rtp_timestamp);
+  if (beyond_full(frame_table_, key, 2 * kMaxAccessUnits)) return;
   auto [entry, created] = frame_table_.try_emplace(key, FrameEntry{0, 0, packet.rtp_timestamp, offset_ms});
   add_saturating(entry->second.payload_bytes, packet.payload_size);
   add_saturating(entry->second.packets, 1);
@@ -236,6 +245,7 @@ void SessionBuilder::tally_video_frame(const media::RtpPacketSummary& packet, do
 
 void SessionBuilder::tally_telemetry(const media::RtpPacketSummary& packet, double offset_ms) {
   const std::uint64_t number = bucket_of(offset_ms);
+  if (beyond_full(telemetry_buckets_, number, kMaxTelemetryPoints)) return;
   auto [bucket, created] = telemetry_buckets_.try_emplace(number);
   add_saturating(bucket->second.payload_bytes, packet.payload_size);
   add_saturating(bucket->second.packets, 1);
