@@ -10,6 +10,18 @@
 #include "../replay/pcap_writer.hpp"
 #include "backend/session_build/media_ingest.hpp"
 
+// AddressSanitizer's runtime owns operator new, so the count is taken only without it.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef KORVANE_COUNTS_ALLOCATIONS
+#define KORVANE_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 
 // Allocations made by the calling thread; other threads of the test program do not count.
@@ -17,6 +29,7 @@ thread_local std::size_t allocations_on_this_thread = 0;
 
 }  // namespace
 
+#if KORVANE_COUNTS_ALLOCATIONS
 void* operator new(std::size_t size) {
   ++allocations_on_this_thread;
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
@@ -25,6 +38,7 @@ void* operator new(std::size_t size) {
 
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#endif
 
 namespace korvane::backend::session_build {
 namespace {
@@ -55,6 +69,7 @@ std::vector<Bytes> fragmented_stream(int frames) {
 }
 
 TEST(IngestAllocations, APacketAllocatesNothingOnceTheRecordsAreFull) {
+  if (!KORVANE_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's runtime owns operator new";
   constexpr int kWarmUpFrames = 7'500;  // 30,000 packets: past the 25,000 rows and 360 frames kept
   constexpr int kMeasuredFrames = 1'000;
   const std::vector<Bytes> packets = fragmented_stream(kWarmUpFrames + kMeasuredFrames);
