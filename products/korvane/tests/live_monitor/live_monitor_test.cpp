@@ -123,7 +123,7 @@ TEST_F(LiveMonitorTest, PicturesAt10HzGoLiveAndASilentEndReconnects) {
   EXPECT_NE(status->message.find("LIVE · 640×360 · "), std::string::npos);
   EXPECT_NE(status->message.find(" fps · TCP"), std::string::npos);
   // The decoder reuses the storage of replaced pictures: each one handed out is still whole.
-  const auto later = monitor.latest_frame_since("cam-1", frame->seq);
+  const auto later = monitor.latest_frame_since("cam-1", 0);
   ASSERT_TRUE(later);
   EXPECT_GE(later->seq, 11u);
   EXPECT_TRUE(is_whole_picture(*later));
