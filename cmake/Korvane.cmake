@@ -78,7 +78,7 @@ function(korvane_test_objects target)
   if(KORVANE_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
-  target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} korvane_testing GTest::gtest GTest::gmock)
 endfunction()
 
 # korvane_test_alone(<target> <Suite.Test> ENVIRONMENT <VAR=op:value>...)
