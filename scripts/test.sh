@@ -61,11 +61,12 @@ begin_stage "setup"
 bash scripts/setup.sh
 end_stage
 
-# lld links in about half the CPU time of the default linker.
-LINKER=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+# lld links in about half the CPU time of the default linker; libraries compiled in batches
+# of sources cost a fraction of the CPU time of one compile per source.
+BUILD_OPTIONS=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DKORVANE_UNITY_BUILD=ON)
 
 begin_stage "release build"
-cmake -S . -B build/release "${LINKER[@]}" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+cmake -S . -B build/release "${BUILD_OPTIONS[@]}" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKORVANE_TESTS=OFF -DKORVANE_BENCH=ON >/dev/null
 cmake --build build/release -j "$BUILD_JOBS"
 end_stage
@@ -75,7 +76,7 @@ end_stage
 begin_stage "sanitize build"
 # A sanitizer process costs a good part of a second before its first test: unit tests run in
 # shards of their executable rather than one process per test.
-CC=clang CXX=clang++ cmake -S . -B build/sanitize "${LINKER[@]}" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON -DKORVANE_TEST_PCH=ON \
+CC=clang CXX=clang++ cmake -S . -B build/sanitize "${BUILD_OPTIONS[@]}" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON -DKORVANE_TEST_PCH=ON \
   -DKORVANE_UNIT_TEST_SHARDS="$JOBS" \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >/dev/null
 cmake --build build/sanitize -j "$BUILD_JOBS"
