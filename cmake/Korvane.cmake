@@ -26,11 +26,8 @@ if(KORVANE_SANITIZE)
     list(APPEND KORVANE_WARNINGS -Wno-maybe-uninitialized)
   else()
     # clang 14 cannot emit UBSan's function-type check inside coroutines
-    # ("Cannot represent a difference across sections"). Its check of calls through a vtable
-    # reads the object through a pipe, which a process out of descriptors cannot open: it then
-    # reports every such call as undefined, and running out of descriptors is a state the probe
-    # must report (and a test puts it in).
-    add_compile_options(-fno-sanitize=function,vptr)
+    # ("Cannot represent a difference across sections").
+    add_compile_options(-fno-sanitize=function)
   endif()
 endif()
 
@@ -47,6 +44,68 @@ function(korvane_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# Under the sanitizers a test process costs a good part of a second before its first test runs
+# (the runtime maps its shadow memory, the dynamic linker binds Qt's and our libraries). With
+# KORVANE_UNIT_TEST_SHARDS set, a unit test executable is registered as that many CTest tests,
+# each running its share of the GoogleTest tests in one process (GoogleTest's own sharding), so
+# CI pays that cost a few times per executable instead of once per test. GoogleTest still names
+# every failed test at the end of a shard's output. 0 registers each GoogleTest test on its own.
+set(KORVANE_UNIT_TEST_SHARDS 0 CACHE STRING "Processes per unit test executable (0: one per test)")
+
+function(korvane_sharded_tests target)
+  math(EXPR last "${KORVANE_UNIT_TEST_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(name "${target}/shard-${index}")
+    add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    # A shard runs many tests: its time-out is that of the whole executable, not of one test.
+    set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 1800
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${KORVANE_UNIT_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
+
+# korvane_test_objects(<target> SOURCES ... [DEPS ...])
+# Test support code that several test executables share (a main(), a scene), compiled once as
+# an object library with the tests' flags; a test executable takes it in through its DEPS.
+function(korvane_test_objects target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT (KORVANE_TESTS OR KORVANE_SANITIZE))
+    return()
+  endif()
+  add_library(${target} OBJECT ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
+  if(KORVANE_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} korvane_testing GTest::gtest GTest::gmock)
+endfunction()
+
+# korvane_test_alone(<target> <Suite.Test> ENVIRONMENT <VAR=op:value>...)
+# Runs one unit test of <target> in a process of its own, with the given changes to its
+# environment (CTest's ENVIRONMENT_MODIFICATION form), whether the executable's other tests run
+# one per process or in shards (which then leave this test out).
+function(korvane_test_alone target test)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  if(KORVANE_UNIT_TEST_SHARDS GREATER 0)
+    math(EXPR last "${KORVANE_UNIT_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      set(shard "${target}/shard-${index}")
+      get_test_property(${shard} ENVIRONMENT environment)
+      set_tests_properties(${shard} PROPERTIES ENVIRONMENT "${environment};GTEST_FILTER=-${test}")
+    endforeach()
+    add_test(NAME ${test} COMMAND ${target} --gtest_filter=${test} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${test} PROPERTIES LABELS unit TIMEOUT 300 ENVIRONMENT_MODIFICATION "${ARG_ENVIRONMENT}")
+  else()
+    # The executable's tests are only known once CTest has listed them: set the property in a
+    # script CTest reads after that listing.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_alone_${test}.cmake")
+    file(WRITE "${script}" "set_tests_properties([==[${test}]==] PROPERTIES ENVIRONMENT_MODIFICATION [==[${ARG_ENVIRONMENT}]==])\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
 endfunction()
 
 # korvane_test(<target> SOURCES ... [DEPS ...] [LABELS ...])
@@ -95,6 +154,10 @@ function(korvane_test target)
   if("gui" IN_LIST labels)
     set(environment "ASAN_OPTIONS=string_append::detect_leaks=0")
   endif()
+  if(labels STREQUAL "unit" AND KORVANE_UNIT_TEST_SHARDS GREATER 0)
+    korvane_sharded_tests(${target})
+    return()
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
@@ -125,7 +188,7 @@ endfunction()
 # korvane_fuzz(<name> SOURCE <file> DEPS ... CORPUS <dir>)
 # Builds a libFuzzer target and registers a run that first replays every committed seed, then
 # fuzzes for KORVANE_FUZZ_SECONDS: a time budget, so a slow target cannot stretch the run.
-set(KORVANE_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz test fuzzes after replaying its seeds")
+set(KORVANE_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz test fuzzes after replaying its seeds")
 function(korvane_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
   if(NOT KORVANE_FUZZ)

@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(
   # build
-  build-essential cmake ninja-build pkg-config g++ clang llvm libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config g++ clang llvm libclang-rt-14-dev lld
   libasio-dev libssl-dev zlib1g-dev libharfbuzz-dev libpng-dev libfmt-dev
   libimgui-dev libglfw3-dev libfreetype-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev

@@ -4,7 +4,8 @@
 #                built so they keep compiling; speed is measured apart, on a quiet machine),
 #   2. sanitize  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test (unit,
 #                live and gui), run inside a virtual X display and a D-Bus session bus (unit tests
-#                in parallel, live and gui tests one at a time), and every libFuzzer target, which
+#                in parallel, each executable in as many processes as there are jobs; live and gui
+#                tests one at a time, each in its own process), and every libFuzzer target, which
 #                links the same instrumented libraries: all committed seeds, then a fixed time of
 #                fuzzing.
 # A failing test stage does not hide the next ones: every stage runs, and the script ends with
@@ -60,8 +61,12 @@ begin_stage "setup"
 bash scripts/setup.sh
 end_stage
 
+# lld links in about half the CPU time of the default linker; libraries compiled in batches
+# of sources cost a fraction of the CPU time of one compile per source.
+BUILD_OPTIONS=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DKORVANE_UNITY_BUILD=ON)
+
 begin_stage "release build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+cmake -S . -B build/release "${BUILD_OPTIONS[@]}" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKORVANE_TESTS=OFF -DKORVANE_BENCH=ON >/dev/null
 cmake --build build/release -j "$BUILD_JOBS"
 end_stage
@@ -69,7 +74,10 @@ end_stage
 # Line tables are enough for the sanitizers' stack traces and keep compiling and linking much
 # cheaper than full debug information.
 begin_stage "sanitize build"
-CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON -DKORVANE_TEST_PCH=ON \
+# A sanitizer process costs a good part of a second before its first test: unit tests run in
+# shards of their executable rather than one process per test.
+CC=clang CXX=clang++ cmake -S . -B build/sanitize "${BUILD_OPTIONS[@]}" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON -DKORVANE_TEST_PCH=ON \
+  -DKORVANE_UNIT_TEST_SHARDS="$JOBS" \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >/dev/null
 cmake --build build/sanitize -j "$BUILD_JOBS"
 end_stage
