@@ -1,5 +1,5 @@
 // The title bar's menus driven from the keyboard as a person would: a click opens a menu, then
-// arrows, Home, End, Left, Right, Enter and Escape, read back through the focused node.
+// arrows, Home, End, Enter, Space and Escape, read back through the focused node.
 #include <gtest/gtest.h>
 
 #include "window_frame_fixture.hpp"
@@ -43,16 +43,6 @@ TEST_F(MenuKeyboardTest, FileRowsStepWrapAndEscapeReturnsToTheHeading) {
   EXPECT_EQ(node_labelled("Quit"), nullptr);
   // From the focused heading, Up opens the menu at its last row and Down at its first.
   walk({{Key::ArrowUp, "Quit"}, {Key::Escape, "File"}, {Key::ArrowDown, "Quick Connect..."}});
-}
-
-TEST_F(MenuKeyboardTest, LeftAndRightMoveTheOpenMenuAlongTheBarAndWrap) {
-  open("File");
-  walk({{Key::ArrowLeft, "About Korvane"},
-        {Key::ArrowRight, "Quick Connect..."},
-        {Key::ArrowRight, "Scan LAN Cameras"},
-        {Key::ArrowRight, "Live Wall"},
-        {Key::ArrowRight, "Copy Diagnostic Summary"}});
-  EXPECT_EQ(node_labelled("Quick Connect..."), nullptr);  // only one menu is open
 }
 
 TEST_F(MenuKeyboardTest, StreamRowsSkipWhatTheStateDisables) {

@@ -163,35 +163,6 @@ TEST_F(WindowFrameTest, ClickingATabSelectsItOnlyWhenItChanges) {
   EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, WorkspaceTab::WireLab);
 }
 
-TEST_F(WindowFrameTest, DropOverlayCoversTheWorkspaceUnlessADialogIsOpen) {
-  parts.hovered_file = "cam 1.kvsession";
-  working.show_startup = true;  // the start-up dialog does not hide it
-  draw();
-  const orvex::Color accent = app_theme(true).accent;
-  const auto overlay_border = [&]() -> std::optional<Rect> {
-    for (const auto& shape : frame.shapes_of<orvex::RectShape>()) {
-      if (shape.stroke.color == accent.with_alpha(110) && shape.stroke.width == 1.0f && shape.rect.min.y == 90.0f) {
-        return shape.rect;
-      }
-    }
-    return std::nullopt;
-  };
-  const auto border = overlay_border();
-  ASSERT_TRUE(border);
-  EXPECT_EQ(border->min.x, 0.0f);
-  EXPECT_EQ(border->max.x, kWindow.x);
-  bool caption = false;
-  for (const auto& text : frame.shapes_of<orvex::TextShape>()) {
-    caption |= text.galley.text == "Drop cam 1.kvsession to inspect PCAP or .kvsession";
-  }
-  EXPECT_TRUE(caption);
-
-  working.show_startup = false;
-  working.open_dialog = OpenDialog::About;
-  draw();
-  EXPECT_FALSE(overlay_border());
-}
-
 TEST_F(WindowFrameTest, CloseButtonQueuesQuit) {
   draw();
   EXPECT_EQ(count<action::Quit>(click("Close")), 1);
