@@ -3,6 +3,9 @@
 // text is looked up by its dotted key in the active language, then in English, then the key
 // itself is shown. The component library and the application each own one catalog; both are
 // read through the same `Catalog` view.
+#include <array>
+#include <concepts>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +24,21 @@ struct CatalogOverlay {
   std::span<const CatalogEntry> entries;
   Language language;
 };
+
+// One language's table of a catalog. Every table of a catalog holds the same keys in the same
+// order; the fixed size makes a missing or extra row a build error.
+template <std::size_t N>
+using CatalogTable = std::array<CatalogEntry, N>;
+
+// A catalog's overlays from its nine translated tables, given in the order of the languages
+// after English.
+template <std::size_t N, typename... Tables>
+  requires(sizeof...(Tables) == kLanguageCount - 2 && (std::same_as<Tables, CatalogTable<N>> && ...))
+constexpr std::array<CatalogOverlay, kLanguageCount - 1> overlays_in_language_order(const CatalogTable<N>& first,
+                                                                                     const Tables&... rest) {
+  std::size_t next = 0;
+  return {CatalogOverlay{first, kAllLanguages[++next]}, CatalogOverlay{rest, kAllLanguages[++next]}...};
+}
 
 // A borrowed view that costs nothing to copy; build one wherever texts are needed.
 struct Catalog {

@@ -8,17 +8,8 @@ namespace {
 
 using namespace component_texts;
 
-constinit const std::array<CatalogOverlay, kLanguageCount - 1> kOverlays = {{
-    {kSimplifiedChinese, Language::SimplifiedChinese},
-    {kTraditionalChinese, Language::TraditionalChinese},
-    {kJapanese, Language::Japanese},
-    {kKorean, Language::Korean},
-    {kGerman, Language::German},
-    {kFrench, Language::French},
-    {kSpanish, Language::Spanish},
-    {kPortuguese, Language::Portuguese},
-    {kRussian, Language::Russian},
-}};
+constinit const auto kOverlays = overlays_in_language_order(kSimplifiedChinese, kTraditionalChinese, kJapanese,
+                                                            kKorean, kGerman, kFrench, kSpanish, kPortuguese, kRussian);
 
 }  // namespace
 

@@ -82,6 +82,9 @@ class Ui {
 
   // Layout.
   void add_space(float amount);
+  // Where the layout puts an item of `size` next (direction and placement applied), without
+  // allocating it: for widgets that run their body in a child region of that rectangle.
+  Rect next_item_rect(Vec2 size) const { return place(size); }
   // Allocates exactly `size` at the cursor and advances it.
   Response allocate_exact_size(Vec2 size, Sense sense);
   // Allocates a given rectangle (the cursor moves past it) and senses on it.

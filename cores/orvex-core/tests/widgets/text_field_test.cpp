@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/state/widget_state.hpp"
@@ -154,6 +155,43 @@ TEST(TextField, NarrowRegionAndMinimumWidth) {
   }, {300, 100});
   EXPECT_EQ(narrow, 50);
   EXPECT_EQ(minimum, 64);
+}
+
+// In a right-to-left row the fields sit leftwards of the cursor one after the other, on the row's
+// centre line when the row centres its items, and a click on a field reaches its own editor.
+TEST(TextField, RightToLeftRowPlacesFieldsLeftOfTheCursor) {
+  WidgetFrame f;
+  std::string first = "right", second = "left";
+  Response right, left;
+  Rect used;
+  auto draw = [&](Ui& ui) {
+    Ui row = ui.new_child(UiBuilder{}
+                              .with_max_rect(Rect::from_min_size({0, 0}, {500, 40}))
+                              .with_direction(Direction::right_to_left)
+                              .with_placement(ItemPlacement::cross_centered));
+    row.set_item_spacing({8, 0});
+    right = text_field::show(row, TextField{.text = first, .width = 200, .id = Id::from_name("r")});
+    left = text_field::show(row, TextField{.text = second, .width = 120, .id = Id::from_name("l")});
+    used = row.min_rect();
+  };
+  f.frame(draw);
+  // The editors are the fields less their 10-point insets; the fields are 28 high on y 6..34.
+  EXPECT_EQ(right.rect.left(), 300 + 10);
+  EXPECT_EQ(right.rect.right(), 500 - 10);
+  EXPECT_EQ(left.rect.left(), 300 - 8 - 120 + 10);
+  EXPECT_EQ(left.rect.right(), 300 - 8 - 10);
+  EXPECT_EQ(used.left(), 172);
+  EXPECT_EQ(used.right(), 500);
+  EXPECT_EQ(used.bottom(), 34);
+  const auto rects = f.shapes_of<RectShape>();
+  EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [](const RectShape& r) {
+    return r.rect == Rect::from_min_size({300, 6}, {200, 28}) && r.stroke.width == 1.0f;
+  }));
+  f.headless.click(left.rect.center());
+  f.frame(draw);
+  f.frame(draw);
+  EXPECT_TRUE(left.has_focus);
+  EXPECT_FALSE(right.has_focus);
 }
 
 // A key pressed with modifiers held for the whole frame, as a person holds Ctrl.

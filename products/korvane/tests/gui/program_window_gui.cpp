@@ -1,117 +1,45 @@
 // The real program in a real window under Xvfb, used as a person would: started from the
 // command line, looked at through the X server and the accessibility bus, clicked and typed
-// into. Needs an X display, a session bus and the project's GStreamer camera.
+// into, and given a file dragged from another program. Needs an X display, a session bus and
+// the project's GStreamer camera.
 #include <gtest/gtest.h>
 
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "testing/process.hpp"
+#include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
-#include "testing/temp_folder.hpp"
 
 namespace korvane::app {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace gui_testing;
 using korvane::testing::ChildProcess;
 using korvane::testing::run_process;
 
-const std::string kTreeScript = KORVANE_SOURCE_DIR "/cores/platform-core/tests/gui/support/atspi_tree.py";
 const fs::path kCapture = KORVANE_SOURCE_DIR "/engines/korvane-engine/tests/fixtures/replay/h264_tcp.pcap";
+const fs::path kSession = KORVANE_SOURCE_DIR "/engines/korvane-engine/tests/fixtures/session/full_session.kvsession";
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  int centre_x() const { return x + w / 2; }
-  int centre_y() const { return y + h / 2; }
-};
-
-// The program with a preferences folder of its own and its accessibility tree always on.
-class Program {
+// The primary button of the X server, released when the test leaves the scope however it
+// leaves it, so that no later test finds it held.
+class HeldButton {
  public:
-  explicit Program(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), KORVANE_BINARY);
-    process_.emplace(ChildProcess::start(
-        args, {.environment = {"XDG_CONFIG_HOME=" + config_.path().string(), "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"}}));
-  }
-  pid_t pid() const { return process_->pid(); }
-  ChildProcess& process() { return *process_; }
-  fs::path settings_path() const { return config_.path() / "tollvik-software" / "korvane" / "settings.json"; }
-
-  std::string tree() const {
-    return run_process({"/usr/bin/python3", kTreeScript, std::to_string(pid())}).output;
-  }
-  // Looks at the tree until a line holds `text`; the program changes on its own schedule.
-  std::optional<std::string> wait_for_line(std::string_view text, int looks = 150) const {
-    for (int i = 0; i < looks; ++i) {
-      std::istringstream lines(tree());
-      for (std::string line; std::getline(lines, line);) {
-        if (line.find(text) != std::string::npos) return line;
-      }
-    }
-    return std::nullopt;
-  }
-  // The desktop rectangle of a node whose line holds `text`.
-  std::optional<Rect> rect_of(std::string_view text) const {
-    const auto line = wait_for_line(text);
-    if (!line) return std::nullopt;
-    Rect rect;
-    const std::string box = line->substr(line->rfind('|') + 1);
-    if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) != 4) return std::nullopt;
-    return rect;
-  }
-  std::string window_id() const {
-    // The main window is the one with the program's instance name (the group leader has none).
-    std::string id = run_process({"timeout", "30", "xdotool", "search", "--sync", "--classname",
-                                  "^com\\.tollviksoftware\\.korvane$"})
-                         .output;
-    return id.substr(0, id.find('\n'));
-  }
-
- private:
-  korvane::testing::TempFolder config_{"korvane-window"};
-  std::optional<ChildProcess> process_;
+  HeldButton() { run_process({"xdotool", "mousedown", "1"}); }
+  ~HeldButton() { run_process({"xdotool", "mouseup", "1"}); }
+  HeldButton(const HeldButton&) = delete;
+  HeldButton& operator=(const HeldButton&) = delete;
 };
-
-void click(const Rect& rect) {
-  run_process({"xdotool", "mousemove", "--sync", std::to_string(rect.centre_x()), std::to_string(rect.centre_y()),
-               "click", "1"});
-}
-
-// Started without a target, the program greets with its start-up dialog; a person enters the
-// studio before using the window.
-::testing::AssertionResult enter_studio(const Program& program) {
-  const auto enter = program.rect_of("push button|Enter Studio|");
-  if (!enter) return ::testing::AssertionFailure() << "no start-up dialog:\n" << program.tree();
-  click(*enter);
-  for (int i = 0; i < 150; ++i) {
-    if (program.tree().find("push button|Enter Studio|") == std::string::npos) return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "the start-up dialog stays:\n" << program.tree();
-}
-
-void screenshot(const std::string& name) {
-  fs::create_directories(KORVANE_ARTEFACT_DIR);
-  run_process({"import", "-window", "root", std::string(KORVANE_ARTEFACT_DIR) + "/" + name});
-}
 
 TEST(ProgramWindow, OpensFramelessCentredNamedAndQuits) {
   Program program;
   const std::string window = program.window_id();
   ASSERT_FALSE(window.empty());
-  // The window can be mapped before Qt has set its name and icon: read until both are there.
+  // The window can be mapped before Qt has set its name and icon: read each until it is there.
   std::string props;
   for (int i = 0; i < 300; ++i) {
     props = run_process({"xprop", "-id", window, "WM_CLASS", "WM_NAME", "_MOTIF_WM_HINTS"}).output;
@@ -121,7 +49,11 @@ TEST(ProgramWindow, OpensFramelessCentredNamedAndQuits) {
   EXPECT_NE(props.find("WM_NAME(STRING) = \"Korvane\""), std::string::npos) << props;
   // Flags say "decorations given", and the decorations are none.
   EXPECT_NE(props.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x1, 0x0"), std::string::npos) << props;
-  const std::string icon = run_process({"xprop", "-id", window, "-len", "1000000", "_NET_WM_ICON"}).output;
+  std::string icon;
+  for (int i = 0; i < 300; ++i) {
+    icon = run_process({"xprop", "-id", window, "-len", "1000000", "_NET_WM_ICON"}).output;
+    if (icon.find("Icon (") != std::string::npos) break;
+  }
   EXPECT_NE(icon.find("Icon (256 x 256)"), std::string::npos) << icon;
 
   const std::string info = run_process({"xwininfo", "-id", window}).output;
@@ -194,6 +126,57 @@ TEST(ProgramWindow, RealFileDialogOpensTheChosenCapture) {
   ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
   screenshot("korvane-capture-opened.png");
   EXPECT_NE(read_file(program.settings_path()).find("\"label\": \"h264_tcp.pcap\""), std::string::npos);
+}
+
+// A session file dragged from another program (a file manager in miniature) and dropped onto
+// the window opens: the drag crosses the X server by its drag-and-drop protocol, the window
+// shows the drop hint while the file is over it, and the dropped session is diagnosed.
+TEST(ProgramWindow, OpensTheSessionFileDroppedOntoIt) {
+  Program program;
+  const std::string window = program.window_id();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(enter_studio(program));
+
+  ChildProcess source = ChildProcess::start({KORVANE_DRAG_SOURCE, kSession.string()});
+  const auto ready = source.read_line(std::chrono::seconds(30));
+  ASSERT_TRUE(ready && ready->starts_with("READY ")) << ready.value_or("no answer from the drag source");
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(ready->c_str(), "READY %d %d", &x, &y), 2);
+  const auto [wx, wy] = [&] {
+    const std::string info = run_process({"xwininfo", "-id", window}).output;
+    const auto number = [&](const std::string& key) { return std::atoi(info.c_str() + info.find(key) + key.size()); };
+    return std::pair{number("Absolute upper-left X: ") + 690, number("Absolute upper-left Y: ") + 500};
+  }();
+  run_process({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  {
+    HeldButton held;
+    // A drag starts once the pointer has moved a little with the button down; then it crosses
+    // to the window in a few steps, as a hand would.
+    run_process({"xdotool", "mousemove", "--sync", std::to_string(x + 20), std::to_string(y + 20)});
+    for (int step = 1; step <= 4; ++step) {
+      run_process({"xdotool", "mousemove", "--sync", std::to_string(x + (wx - x) * step / 4),
+                   std::to_string(y + (wy - y) * step / 4)});
+    }
+    run_process({"xdotool", "mousemove", "--sync", std::to_string(wx + 5), std::to_string(wy + 5)});
+    // While the file is over the window the workspace wears the accent overlay: its left edge
+    // turns from the near-black background to the accent's blue.
+    bool tinted = false;
+    for (int look = 0; look < 50 && !tinted; ++look) {
+      const QImage shot = window_screenshot(window, "korvane-drop-hover.png");
+      for (int x = 0; x < 3 && !tinted; ++x) {
+        const QColor edge = shot.pixelColor(x, 400);
+        tinted = edge.blue() - edge.red() > 40;
+      }
+    }
+    EXPECT_TRUE(tinted);
+  }
+  const auto dropped = source.read_line(std::chrono::seconds(30));
+  EXPECT_EQ(dropped.value_or("no answer"), "DROPPED copy");
+  ASSERT_TRUE(program.wait_for_line("push button|Inspect Full GOP X-Ray|")) << program.tree();
+  screenshot("korvane-drop-opened.png");
+  const std::string settings = read_file(program.settings_path());
+  EXPECT_NE(settings.find("\"kind\": \"session-file\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"label\": \"full_session.kvsession\""), std::string::npos) << settings;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/shell/drop_overlay.hpp"
 #include "ui/shell/logo.hpp"
 #include "ui/shell/palette.hpp"
 #include "ui/shell/placeholder_card.hpp"
@@ -169,7 +168,7 @@ TEST(Palette, ThePreferenceChoosesTheBrightness) {
   // The light system palette fills the workspace with #F4F6F9 and tints the drop overlay #0284C7.
   const orvex::Theme system_light = app_theme(palette_is_dark(AppTheme::System, false));
   EXPECT_EQ(system_light.background, Color::from_hex(0xF4F6F9));
-  EXPECT_EQ(drop_overlay_colors(system_light.accent, false).border, Color::from_hex(0x0284C7).with_alpha(200));
+  EXPECT_EQ(system_light.accent, Color::from_hex(0x0284C7));
 }
 
 TEST(Toolbar, TransportCycleReturnsAfterThreeClicks) {

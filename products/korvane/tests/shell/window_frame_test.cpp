@@ -2,8 +2,7 @@
 // pushed actions, the working copy, the recorded shapes and the accessibility tree come out.
 #include <gtest/gtest.h>
 
-#include "frame_fixture.hpp"
-#include "ui/shell/window_frame.hpp"
+#include "window_frame_fixture.hpp"
 
 namespace korvane::ui::shell {
 namespace {
@@ -11,63 +10,9 @@ namespace {
 using orvex::Key;
 using orvex::Rect;
 using orvex::Vec2;
-
-constexpr Vec2 kWindow{1380.0f, 860.0f};
-
-orvex::Modifiers ctrl(bool shift = false) {
-  orvex::Modifiers m;
-  m.ctrl = true;
-  m.command = true;
-  m.shift = shift;
-  return m;
-}
-
-class WindowFrameTest : public ::testing::Test {
- protected:
-  WindowFrameTest() { frame.headless.screen = kWindow; }
-
-  // One frame of the whole window; returns the pass's actions.
-  std::vector<UiAction> draw() {
-    std::vector<UiAction> actions;
-    output = frame.frame([&](orvex::Ui& ui) { actions = window->draw(ui, parts.view(), working); }, kWindow);
-    return actions;
-  }
-
-  const orvex::AccessNode* node_labelled(std::string_view label) const {
-    for (const orvex::AccessNode* node : output.access_tree.nodes()) {
-      if ((node->label && *node->label == label) || (node->value && *node->value == label) ||
-          (node->placeholder && *node->placeholder == label)) {
-        return node;
-      }
-    }
-    return nullptr;
-  }
-
-  // Presses and releases on the node labelled `label` (drawn in the previous frame).
-  std::vector<UiAction> click(std::string_view label) {
-    const orvex::AccessNode* node = node_labelled(label);
-    EXPECT_NE(node, nullptr) << label;
-    if (node == nullptr) return {};
-    const Vec2 at = node->bounds.center();
-    frame.headless.move_to(at);
-    draw();
-    frame.headless.click(at);
-    return draw();
-  }
-
-  template <typename A>
-  static int count(const std::vector<UiAction>& actions) {
-    int n = 0;
-    for (const UiAction& a : actions) n += std::holds_alternative<A>(a) ? 1 : 0;
-    return n;
-  }
-
-  testing::ShellFrame frame;
-  testing::ViewParts parts;
-  WorkspaceState working;
-  std::unique_ptr<MainFrame> window = make_window_frame({});
-  orvex::FrameOutput output;
-};
+using testing::ctrl;
+using testing::kWindow;
+using testing::WindowFrameTest;
 
 TEST_F(WindowFrameTest, PanelsTakeTheirHeightsFromTheTop) {
   working.show_auth_strip = true;

@@ -214,10 +214,14 @@ Response show_in_layout(Ui& ui, const TextField& field) {
   const float field_width = width(field.width, ui.available_size().x);
   const Id field_id = ui.id().with(field.id);
   Response result;
-  const Rect region = Rect::from_min_size(ui.cursor(), {field_width, ui.available_size().y});
+  // The field goes where the parent's layout puts a width × height item (left of the cursor in a
+  // right-to-left row, on the centre line of a cross-centred one); its region reaches down to
+  // the parent's bottom so that the message row can extend below the field.
+  const Rect slot = ui.next_item_rect({field_width, height});
+  const Rect region{slot.min, {slot.max.x, std::max(slot.max.y, ui.max_rect().max.y)}};
   Ui child = ui.new_child(UiBuilder{}.with_max_rect(region).with_direction(Direction::top_down));
   body(child, field, field_id, field_width, height, font_size, metrics.corner_radius, result);
-  ui.advance_cursor_after_rect(child.min_rect().union_with(Rect::from_min_size(region.min, {field_width, height})));
+  ui.advance_cursor_after_rect(child.min_rect().union_with(slot));
   return result;
 }
 

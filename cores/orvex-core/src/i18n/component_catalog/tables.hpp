@@ -1,7 +1,5 @@
 #pragma once
-// The tables of the component library's catalog, one per language. Every table holds the
-// same keys in the same order; the fixed size makes a missing or extra row a build error.
-#include <array>
+// The tables of the component library's catalog, one per language.
 #include <cstddef>
 
 #include "i18n/catalog.hpp"
@@ -9,7 +7,7 @@
 namespace korvane::orvex::i18n::component_texts {
 
 inline constexpr std::size_t kKeyCount = 121;
-using Table = std::array<CatalogEntry, kKeyCount>;
+using Table = CatalogTable<kKeyCount>;
 
 extern const Table kEnglish;
 extern const Table kSimplifiedChinese;

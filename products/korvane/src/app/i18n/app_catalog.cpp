@@ -11,17 +11,9 @@ using namespace app_texts;
 using orvex::i18n::CatalogOverlay;
 using orvex::i18n::Language;
 
-constinit const std::array<CatalogOverlay, orvex::i18n::kLanguageCount - 1> kOverlays = {{
-    {kSimplifiedChinese, Language::SimplifiedChinese},
-    {kTraditionalChinese, Language::TraditionalChinese},
-    {kJapanese, Language::Japanese},
-    {kKorean, Language::Korean},
-    {kGerman, Language::German},
-    {kFrench, Language::French},
-    {kSpanish, Language::Spanish},
-    {kPortuguese, Language::Portuguese},
-    {kRussian, Language::Russian},
-}};
+constinit const auto kOverlays =
+    orvex::i18n::overlays_in_language_order(kSimplifiedChinese, kTraditionalChinese, kJapanese, kKorean, kGerman,
+                                            kFrench, kSpanish, kPortuguese, kRussian);
 
 }  // namespace
 

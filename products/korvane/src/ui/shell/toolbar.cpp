@@ -5,7 +5,6 @@
 #include "app/i18n/app_catalog.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "components/button/button.hpp"
-#include "components/field/metrics.hpp"
 #include "components/icon_button/icon_button.hpp"
 #include "components/label/label.hpp"
 #include "components/tabs/widget.hpp"
@@ -67,18 +66,6 @@ namespace {
 // Ctrl+Enter is the window's probe shortcut, not the field's.
 bool pressed_enter(const orvex::Context& ctx) {
   return ctx.input().key_pressed(orvex::Key::Enter, orvex::ModifierRule::no_ctrl_or_command);
-}
-
-// A text field placed at the cursor of a right-to-left row, centred on the row's height.
-orvex::Response field_at_cursor(orvex::Ui& row, const orvex::TextField& field, float width) {
-  const orvex::Theme theme = orvex::theme::for_ui(row);
-  const float height = orvex::field::metrics(field.size, theme.comfortable_density).height;
-  const float top = row.max_rect().center().y - height * 0.5f;
-  const Rect slot{{row.cursor().x - width, top}, {row.cursor().x, row.max_rect().max.y}};
-  orvex::Ui child = row.new_child(orvex::UiBuilder{}.with_max_rect(slot).with_direction(orvex::Direction::left_to_right));
-  const orvex::Response shown = orvex::text_field::show(child, field);
-  row.advance_cursor_after_rect(Rect{slot.min, {slot.max.x, top + height}});
-  return shown;
 }
 
 void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const WorkspaceView& view,
@@ -145,7 +132,7 @@ void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const Wor
   url.hint = texts.lookup("bar.url_hint");
   url.icon = 169;
   url.width = toolbar::url_field_width(row.available_size().x);
-  const orvex::Response field = field_at_cursor(row, url, *url.width);
+  const orvex::Response field = orvex::text_field::show(row, url);
   const toolbar::MainAction after_edit = toolbar::main_action(view.probe_pending, view.tab, working.url);
   if (field.lost_focus && pressed_enter(row.ctx()) && after_edit.button != toolbar::MainButton::Stop &&
       after_edit.enabled) {
@@ -187,14 +174,14 @@ void connection_credentials(orvex::Ui& row, const orvex::i18n::Catalog& texts, c
   password.hide_label = "Hide secret";
   password.width = 230.0f;
   password.size = orvex::SizeVariant::Small;
-  field_at_cursor(row, password, 230.0f);
+  orvex::text_field::show(row, password);
 
   orvex::TextField user{working.username};
   user.id = orvex::Id::from_name("rtsp-auth-user");
   user.hint = texts.lookup("bar.username_hint");
   user.width = 150.0f;
   user.size = orvex::SizeVariant::Small;
-  field_at_cursor(row, user, 150.0f);
+  orvex::text_field::show(row, user);
 
   const std::string_view label = texts.lookup("bar.auth_label");
   const orvex::FontId font = orvex::FontId::proportional(11.5f);

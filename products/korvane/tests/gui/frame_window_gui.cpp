@@ -1,0 +1,160 @@
+// The window frame of the real program under Xvfb, operated as a person would: the title bar's
+// menus opened with the pointer and walked with the keys, a URL typed into the connection bar,
+// tabs switched, the about and preferences dialogs opened and closed, and the light theme
+// chosen. Sizes come from the accessibility tree, colours from screenshots of the window,
+// which are kept under the build tree for review.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "support/program.hpp"
+
+namespace korvane::app {
+namespace {
+
+using namespace gui_testing;
+
+// A node line that reports keyboard focus.
+std::string focused(const std::string& name) { return "push button|" + name + "||enabled,focusable,focused,"; }
+
+::testing::AssertionResult colour_at(const QImage& image, int x, int y, QRgb expected) {
+  const QRgb seen = image.pixel(x, y) & 0xFFFFFFu;
+  if (seen == (expected & 0xFFFFFFu)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #" << std::hex << seen << ", not #"
+                                       << (expected & 0xFFFFFFu);
+}
+
+// Title bar and toolbar fills of the palette, at points that no text covers.
+void expect_panel_fills(const QImage& shot, QRgb title, QRgb toolbar) {
+  ASSERT_EQ(shot.size(), QSize(1380, 860));
+  EXPECT_TRUE(colour_at(shot, 1000, 30, title));
+  EXPECT_TRUE(colour_at(shot, 560, 66, toolbar));
+}
+
+class FrameWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = program.window_id();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(enter_studio(program));
+  }
+  void press(const std::vector<std::string>& names) { keys(window, names); }
+  ::testing::AssertionResult shows(const std::string& text) {
+    if (program.wait_for_line(text)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program.tree();
+  }
+  void click_on(const std::string& text) {
+    const auto rect = program.rect_of(text);
+    ASSERT_TRUE(rect) << text << "\n" << program.tree();
+    click(*rect);
+  }
+
+  Program program;
+  std::string window;
+};
+
+TEST_F(FrameWindow, MenusOpenWithThePointerAndWalkWithTheKeys) {
+  // The title bar is 44 high with the headings on its centre line; the toolbar's 46 follow.
+  const auto file = program.rect_of("push button|File|");
+  const auto tabs = program.rect_of("radio button|Live Wall|");
+  ASSERT_TRUE(file && tabs) << program.tree();
+  EXPECT_NEAR(window_relative(window, *file).centre_y(), 22, 1);
+  EXPECT_NEAR(window_relative(window, *tabs).centre_y(), 44 + 23, 1);
+  expect_panel_fills(window_screenshot(window, "frame-dark.png"), 0x0D1015, 0x13171E);
+
+  click(*file);
+  const auto quick = program.rect_of("push button|Quick Connect...|");
+  ASSERT_TRUE(quick) << program.tree();
+  EXPECT_EQ(quick->h, 28);
+  EXPECT_NEAR(quick->w, 232 - 12, 1);  // the rows of a menu whose rows all fit 232
+  window_screenshot(window, "frame-menu-file.png");
+
+  struct Step {
+    std::string key;
+    std::string focus;
+  };
+  const std::vector<Step> steps = {
+      {"Down", "Quick Connect..."}, {"Down", "Open PCAP / Session..."}, {"End", "Quit"},
+      {"Down", "Quick Connect..."}, {"Up", "Quit"},                     {"Home", "Quick Connect..."},
+      {"Escape", "File"},
+  };
+  for (const Step& step : steps) {
+    press({step.key});
+    EXPECT_TRUE(shows(focused(step.focus))) << "after " << step.key;
+  }
+  EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|"));
+
+  // With one menu open, moving the pointer onto another heading opens that one instead.
+  click(*file);
+  ASSERT_TRUE(shows("|Quick Connect...|"));
+  const auto view = program.rect_of("push button|View|");
+  ASSERT_TRUE(view);
+  korvane::testing::run_process({"xdotool", "mousemove", "--sync", std::to_string(view->centre_x()),
+                                 std::to_string(view->centre_y())});
+  EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|")) << program.tree();
+  bool view_open = false;  // its rows repeat the tab names
+  for (int look = 0; look < 50 && !view_open; ++look) {
+    const std::string tree = program.tree();
+    view_open = tree.find("|GOP & Codec|") != tree.rfind("|GOP & Codec|");
+  }
+  EXPECT_TRUE(view_open) << program.tree();
+  window_screenshot(window, "frame-menu-view.png");
+  press({"Escape"});
+
+  // Enter on a row runs it: the example trace opens on the Diagnosis tab with its notice.
+  click(*file);
+  press({"Down", "Down", "Down"});
+  ASSERT_TRUE(shows(focused("Load Example Trace")));
+  press({"Return"});
+  EXPECT_TRUE(shows("radio button|Diagnosis||checked"));
+  EXPECT_TRUE(shows("Example trace loaded"));
+  window_screenshot(window, "frame-example-dark.png");
+}
+
+TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
+  // A typed URL enables the main button; on the analysis tabs it reads Probe. (The field does
+  // not publish its value.)
+  ASSERT_TRUE(shows("push button|Watch|||"));  // blank URL: not enabled
+  click_on("text|rtsp://192.168.1.64:554/stream1|");
+  type_text(window, "rtsp://127.0.0.1:9/cam");
+  EXPECT_TRUE(shows("push button|Watch||enabled"));
+  click_on("radio button|Wire & RTP|");
+  EXPECT_TRUE(shows("radio button|Wire & RTP||checked"));
+  EXPECT_TRUE(shows("push button|Probe||enabled"));
+  window_screenshot(window, "frame-url-wire-tab.png");
+
+  // About: 460 wide, the product page link, closed by Escape.
+  click_on("push button|Help|");
+  click_on("push button|About Korvane|");
+  ASSERT_TRUE(shows("push button|https://tollviksoftware.com/korvane|"));
+  window_screenshot(window, "frame-about-dark.png");
+  bool wide_460 = false;  // the dialog's frame
+  for (int look = 0; look < 20 && !wide_460; ++look) wide_460 = program.tree().find(",460,") != std::string::npos;
+  EXPECT_TRUE(wide_460) << program.tree();
+  press({"Escape"});
+  EXPECT_TRUE(program.wait_for_no_line("https://tollviksoftware.com/korvane")) << program.tree();
+
+  // Preferences from the toolbar: the light theme, applied and saved.
+  click_on("push button|Preferences...|");
+  ASSERT_TRUE(shows("push button|Apply & Save|"));
+  window_screenshot(window, "frame-preferences-dark.png");
+  click_on("push button|Light|");
+  EXPECT_TRUE(shows("push button|Light||checked"));
+  click_on("push button|Apply & Save|");
+  EXPECT_TRUE(program.wait_for_no_line("push button|Apply & Save|")) << program.tree();
+  EXPECT_TRUE(shows("Preferences saved"));
+  bool light = false;
+  for (int look = 0; look < 50 && !light; ++look) {
+    light = window_screenshot(window, "frame-light.png").pixel(1000, 30) == QColor(0xF4F6F9).rgb();
+  }
+  ASSERT_TRUE(light);
+  expect_panel_fills(window_screenshot(window, "frame-light.png"), 0xF4F6F9, 0xECF0F5);
+  EXPECT_NE(read_file(program.settings_path()).find("\"theme\": \"light\""), std::string::npos)
+      << read_file(program.settings_path());
+}
+
+}  // namespace
+}  // namespace korvane::app

@@ -1,0 +1,120 @@
+#include "support/program.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace korvane::app::gui_testing {
+
+namespace fs = std::filesystem;
+using korvane::testing::ChildProcess;
+using korvane::testing::run_process;
+
+namespace {
+const std::string kTreeScript = KORVANE_SOURCE_DIR "/cores/platform-core/tests/gui/support/atspi_tree.py";
+}  // namespace
+
+Program::Program(std::vector<std::string> args, std::vector<std::string> environment) {
+  args.insert(args.begin(), KORVANE_BINARY);
+  environment.push_back("XDG_CONFIG_HOME=" + config_.path().string());
+  environment.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+  process_.emplace(ChildProcess::start(args, {.environment = std::move(environment)}));
+}
+
+fs::path Program::settings_path() const { return config_.path() / "tollvik-software" / "korvane" / "settings.json"; }
+
+std::string Program::tree() const {
+  return run_process({"/usr/bin/python3", kTreeScript, std::to_string(pid())}).output;
+}
+
+std::optional<std::string> Program::wait_for_line(std::string_view text, int looks) const {
+  for (int i = 0; i < looks; ++i) {
+    std::istringstream lines(tree());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(text) != std::string::npos) return line;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Program::wait_for_no_line(std::string_view text, int looks) const {
+  for (int i = 0; i < looks; ++i) {
+    if (tree().find(text) == std::string::npos) return true;
+  }
+  return false;
+}
+
+std::optional<ScreenRect> Program::rect_of(std::string_view text) const {
+  const auto line = wait_for_line(text);
+  if (!line) return std::nullopt;
+  ScreenRect rect;
+  const std::string box = line->substr(line->rfind('|') + 1);
+  if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) != 4) return std::nullopt;
+  return rect;
+}
+
+std::string Program::window_id() const {
+  std::string id = run_process({"timeout", "30", "xdotool", "search", "--sync", "--classname",
+                                "^com\\.tollviksoftware\\.korvane$"})
+                       .output;
+  return id.substr(0, id.find('\n'));
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void click(const ScreenRect& rect) {
+  run_process({"xdotool", "mousemove", "--sync", std::to_string(rect.centre_x()), std::to_string(rect.centre_y()),
+               "click", "1"});
+}
+
+void keys(const std::string& window, const std::vector<std::string>& names) {
+  // No --window: a key sent to one window is never released if that window closes on the press,
+  // and the server would repeat it into every later test.
+  run_process({"xdotool", "windowfocus", "--sync", window});
+  std::vector<std::string> argv{"xdotool", "key", "--delay", "60"};
+  argv.insert(argv.end(), names.begin(), names.end());
+  run_process(argv);
+}
+
+void type_text(const std::string& window, const std::string& text) {
+  run_process({"xdotool", "windowfocus", "--sync", window});
+  run_process({"xdotool", "type", "--delay", "20", text});
+}
+
+::testing::AssertionResult enter_studio(const Program& program) {
+  const auto enter = program.rect_of("push button|Enter Studio|");
+  if (!enter) return ::testing::AssertionFailure() << "no start-up dialog:\n" << program.tree();
+  click(*enter);
+  if (program.wait_for_no_line("push button|Enter Studio|")) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the start-up dialog stays:\n" << program.tree();
+}
+
+std::string screenshot(const std::string& name) {
+  fs::create_directories(KORVANE_ARTEFACT_DIR);
+  const std::string path = std::string(KORVANE_ARTEFACT_DIR) + "/" + name;
+  run_process({"import", "-window", "root", path});
+  return path;
+}
+
+QImage window_screenshot(const std::string& window, const std::string& name) {
+  fs::create_directories(KORVANE_ARTEFACT_DIR);
+  const std::string path = std::string(KORVANE_ARTEFACT_DIR) + "/" + name;
+  run_process({"import", "-window", window, path});
+  return QImage(QString::fromStdString(path));
+}
+
+ScreenRect window_relative(const std::string& window, const ScreenRect& rect) {
+  const std::string info = run_process({"xwininfo", "-id", window}).output;
+  const auto number = [&](const std::string& key) {
+    const auto at = info.find(key);
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + key.size());
+  };
+  return {rect.x - number("Absolute upper-left X: "), rect.y - number("Absolute upper-left Y: "), rect.w, rect.h};
+}
+
+}  // namespace korvane::app::gui_testing

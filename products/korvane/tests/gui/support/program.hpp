@@ -1,0 +1,74 @@
+#pragma once
+// The real program under Xvfb for window tests: started with a preferences folder of its own and
+// its accessibility tree always on, read through AT-SPI as an assistive client reads it, and
+// driven through the X server's own input (xdotool) as a person drives it.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace korvane::app::gui_testing {
+
+struct ScreenRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  int centre_x() const { return x + w / 2; }
+  int centre_y() const { return y + h / 2; }
+};
+
+class Program {
+ public:
+  // `environment` adds "NAME=value" entries to the program's environment.
+  explicit Program(std::vector<std::string> args = {}, std::vector<std::string> environment = {});
+
+  pid_t pid() const { return process_->pid(); }
+  korvane::testing::ChildProcess& process() { return *process_; }
+  std::filesystem::path settings_path() const;
+
+  // The accessibility tree, one line per node: role|name|value|states|x,y,w,h.
+  std::string tree() const;
+  // Looks at the tree until a line holds `text`; the program changes on its own schedule.
+  std::optional<std::string> wait_for_line(std::string_view text, int looks = 150) const;
+  // Looks at the tree until no line holds `text`.
+  bool wait_for_no_line(std::string_view text, int looks = 150) const;
+  // The desktop rectangle of the first node whose line holds `text`.
+  std::optional<ScreenRect> rect_of(std::string_view text) const;
+  // The main window (the one with the program's instance name; the group leader has none).
+  std::string window_id() const;
+
+ private:
+  korvane::testing::TempFolder config_{"korvane-window"};
+  std::optional<korvane::testing::ChildProcess> process_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+
+// A press and release of the primary button at the rectangle's centre.
+void click(const ScreenRect& rect);
+// Keys through the X server's own input into the focused window, each pressed and released
+// (xdotool key names: "Down", "Return", "ctrl+1").
+void keys(const std::string& window, const std::vector<std::string>& names);
+// Text typed through the X server's own input into the focused window.
+void type_text(const std::string& window, const std::string& text);
+
+// Started without a target, the program greets with its start-up dialog; a person enters the
+// studio before using the window.
+::testing::AssertionResult enter_studio(const Program& program);
+
+// A screenshot of the whole screen, kept under the build tree for review; returns its path.
+std::string screenshot(const std::string& name);
+// A screenshot of one window (its own coordinates), kept under the build tree for review.
+QImage window_screenshot(const std::string& window, const std::string& name);
+// The node line's extents relative to the window's top-left corner.
+ScreenRect window_relative(const std::string& window, const ScreenRect& rect);
+
+}  // namespace korvane::app::gui_testing
