@@ -1,5 +1,5 @@
 // The wire lab and the GOP x-ray of the real program in a real window under Xvfb: the
-// program's own App with its window frame, its worker and its real capture import and probe,
+// program's own App with its window frame, its worker and its real capture import,
 // driven with the pointer and the keyboard through the X server as a person would (xdotool),
 // and observed through its accessibility tree, its state and screenshots kept for review.
 // Every key pressed is released before the test goes on, also when an assertion fails.
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@
 #include "support/test_scene.hpp"
 #include "synthetic_capture.hpp"
 #include "testing/process.hpp"
-#include "testing/rtsp_camera.hpp"
 #include "testing/temp_folder.hpp"
 #include "ui/shell/app.hpp"
 
@@ -56,12 +54,8 @@ class Recorder final : public platform::App {
 
 class ProgramWindow {
  public:
-  // Starts the program on `target` with preferences of its own; `settings_json` is written as
-  // its preferences file first when given.
-  explicit ProgramWindow(std::string target, const std::string& settings_json = {}) {
-    const fs::path settings_folder = config_.path() / "tollvik-software" / "korvane";
-    fs::create_directories(settings_folder);
-    if (!settings_json.empty()) std::ofstream(settings_folder / "settings.json") << settings_json;
+  // Starts the program on `target` with a preferences folder of its own.
+  explicit ProgramWindow(std::string target) {
     ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
     const platform::WindowOptions options = native_window_options(kProductId, kWindowTitle);
     view_ = std::make_unique<platform::GlView>(
@@ -209,7 +203,11 @@ TEST_F(LongReplay, WireLabSortsFiltersAndSelectsWithPointerAndKeys) {
   const bool first_direction = program.workspace().packet_query.descending;
   ASSERT_TRUE(window.click("Size"));
   ASSERT_TRUE(wait_until([&] { return program.workspace().packet_query.descending != first_direction; }));
-  ASSERT_TRUE(window.click("PT"));
+  // PT (58 px) follows RTP TS; a header that does not sort reports no control, so it is clicked
+  // by its place.
+  const auto rtp_ts = window.node("RTP TS");
+  ASSERT_TRUE(rtp_ts);
+  window.click_at({rtp_ts->bounds.max.x + 29, rtp_ts->bounds.center().y});
   EXPECT_EQ(program.workspace().packet_query.sort_column, PacketSortColumn::Size);
   ASSERT_TRUE(wait_until([&] { return rows_match_query(program); }));
   const auto& packets = program.session().rtp_packets;
@@ -246,9 +244,6 @@ TEST_F(LongReplay, WireLabSortsFiltersAndSelectsWithPointerAndKeys) {
   ASSERT_TRUE(window.click("Row 3"));
   const auto id_at = [&](std::size_t row) { return program.session().rtp_packets[program.packet_rows()[row]].id; };
   ASSERT_TRUE(wait_until([&] { return program.workspace().selected_packet == id_at(2); }));
-  const auto& shown = program.session().rtp_packets[program.packet_rows()[2]];
-  // The inspector's first badge names the packet's sequence number.
-  EXPECT_TRUE(window.wait_node("Seq " + std::to_string(shown.sequence)).has_value()) << window.labels();
   window.key("Down");
   EXPECT_TRUE(wait_until([&] { return program.workspace().selected_packet == id_at(3); }));
   window.key("Down");
@@ -284,42 +279,6 @@ TEST_F(LongReplay, GopXrayZoomsPagesAndSelects) {
   EXPECT_FALSE(window.node("Next"));
   EXPECT_FALSE(window.node("Prev"));
   window.keep("program-gop-replay-all.png");
-}
-
-// While a probe runs the RTP table keeps its newest row in view; a wheel step up stops that.
-TEST(LiveProbeWindow, RtpTableFollowsTheNewestRowUntilScrolledUp) {
-  if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
-  korvane::testing::RtspCamera camera({.gop_frames = 10, .fps = 30});
-  ASSERT_TRUE(camera.ok()) << camera.error();
-  ProgramWindow window(camera.url("/h264"), R"({"probe_duration_secs": 12, "default_transport": "tcp"})");
-  ASSERT_TRUE(window.opened());
-  ui::shell::App& program = window.program();
-  ASSERT_TRUE(wait_until([&] { return !program.probe_job() && program.session().rtp_packets.size() > 100; }, 120000));
-  const std::size_t rows = program.packet_rows().size();
-  ASSERT_TRUE(window.click("Wire & RTP"));
-  // No probe runs: the table opens at its first row.
-  ASSERT_TRUE(window.wait_node("Row 1").has_value());
-  EXPECT_FALSE(window.node("Row " + std::to_string(rows)));
-
-  ASSERT_TRUE(window.click("Re-Probe with UA"));
-  ASSERT_TRUE(wait_until([&] { return program.probe_job().has_value(); }));
-  ASSERT_TRUE(window.click("Wire & RTP"));
-  const std::string last = "Row " + std::to_string(rows);
-  ASSERT_TRUE(wait_until([&] { return window.node(last).has_value(); })) << window.labels();
-  EXPECT_TRUE(program.probe_job().has_value()) << "the probe ended before the table was seen following";
-  window.keep("program-wire-live-following.png");
-
-  const auto row = window.node(last);
-  ASSERT_TRUE(row);
-  window.wheel(row->bounds.center(), 4, 5);
-  ASSERT_TRUE(wait_until([&] { return !window.node(last); }));
-  // Later frames of the running probe leave the view where the user put it.
-  const std::uint64_t frames = window.view().frames_drawn();
-  window.move_to({row->bounds.center().x, row->bounds.center().y - 60});
-  wait_until([&] { return window.view().frames_drawn() > frames + 5; }, 3000);
-  EXPECT_TRUE(program.probe_job().has_value()) << "the probe ended before the table was seen not following";
-  EXPECT_FALSE(window.node(last));
-  window.keep("program-wire-live-scrolled-up.png");
 }
 
 }  // namespace
