@@ -26,7 +26,6 @@
 namespace korvane::app {
 namespace {
 
-namespace fs = std::filesystem;
 using korvane::testing::run_process;
 using platform::testing::settle;
 using platform::testing::wait_until;
