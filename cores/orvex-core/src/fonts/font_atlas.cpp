@@ -26,11 +26,18 @@ constexpr float kEmphasisSizes[] = {12, 12.5, 13, 13.5, 14, 14.5, 15.5, 18, 22};
 // Code, hex dumps and status details.
 constexpr float kMonospaceSizes[] = {10, 11, 11.5, 12, 12.5, 13};
 
+// ProggyClean is drawn on a grid of 7 by 13 pixels; baked at other sizes it keeps that ratio.
+constexpr float kProggyAdvance = 7;
+constexpr float kProggyPixels = 13;
+
 struct FamilyBake {
   std::string_view family;
   std::string_view font_name;
   std::span<const float> sizes;
-  std::optional<InterWeight> weight;  // none: ImGui's own default font
+  // The Inter instance of the face, or of the symbols merged behind the pixel font.
+  InterWeight weight;
+  // ImGui's own ProggyClean at the front, Inter's symbols behind it.
+  bool pixel_font = false;
 };
 
 // The proportional family comes first: its faces carry the CJK glyphs that the faces of the
@@ -39,7 +46,8 @@ constexpr FamilyBake kFamilies[] = {
     {family::proportional, "orvex-inter-regular", kBodySizes, InterWeight::Regular},
     {family::button, "orvex-inter-button", kButtonSizes, InterWeight::Medium},
     {family::emphasis, "orvex-inter-emphasis", kEmphasisSizes, InterWeight::SemiBold},
-    {family::monospace, "ProggyClean", kMonospaceSizes, std::nullopt},
+    {family::monospace, "ProggyClean", kMonospaceSizes, InterWeight::Regular, true},
+    {family::monospace_bold, "ProggyClean-bold", kMonospaceSizes, InterWeight::SemiBold, true},
 };
 
 constexpr std::string_view kCjkFontName = "orvex-cjk";
@@ -62,20 +70,62 @@ ImFont* add_font_data(ImFontAtlas& atlas, std::span<const std::uint8_t> data, fl
   return font;
 }
 
+// The symbols ProggyClean lacks, from Inter, each centred in ProggyClean's advance. Merged
+// glyphs never replace ones the font already has.
+void merge_symbols(ImFontAtlas& atlas, InterWeight weight, float pixels) {
+  ImFontConfig config;
+  name_config(config, "orvex-mono-symbols", pixels);
+  config.MergeMode = true;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.PixelSnapH = true;
+  config.GlyphMinAdvanceX = std::round(kProggyAdvance * pixels / kProggyPixels);
+  config.GlyphMaxAdvanceX = config.GlyphMinAdvanceX;
+  add_font_data(atlas, inter_instance(weight), pixels, config, inter_glyph_ranges());
+}
+
 ImFont* add_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, int oversample) {
   ImFontConfig config;
   name_config(config, bake.font_name, pixels);
-  if (!bake.weight) {
+  if (bake.pixel_font) {
     // ProggyClean is a pixel font: no oversampling, snapped to whole pixels.
     config.SizePixels = pixels;
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    return atlas.AddFontDefault(&config);
+    ImFont* font = atlas.AddFontDefault(&config);
+    merge_symbols(atlas, bake.weight, pixels);
+    return font;
   }
   config.OversampleH = oversample;
   config.OversampleV = 1;
-  return add_font_data(atlas, inter_instance(*bake.weight), pixels, config, inter_glyph_ranges());
+  return add_font_data(atlas, inter_instance(bake.weight), pixels, config, inter_glyph_ranges());
+}
+
+// Smears every glyph of `font` `strength` pixels to the right in the atlas's alpha texture, each
+// pixel taking the largest coverage of itself and its left neighbours. The glyphs grow into the
+// padding that the atlas leaves right of each of them (at least `strength` pixels) and keep their
+// advance, so a bold column lines up with a regular one.
+void embolden(ImFontAtlas& atlas, ImFont& font, int strength) {
+  unsigned char* pixels = atlas.TexPixelsAlpha8;
+  const int width = atlas.TexWidth;
+  for (ImFontGlyph& glyph : font.Glyphs) {
+    if (!glyph.Visible) continue;
+    const int x0 = static_cast<int>(std::lround(glyph.U0 * static_cast<float>(width)));
+    const int x1 = static_cast<int>(std::lround(glyph.U1 * static_cast<float>(width)));
+    const int y0 = static_cast<int>(std::lround(glyph.V0 * static_cast<float>(atlas.TexHeight)));
+    const int y1 = static_cast<int>(std::lround(glyph.V1 * static_cast<float>(atlas.TexHeight)));
+    const int grown = std::min(x1 + strength, width);
+    for (int y = y0; y < y1; ++y) {
+      unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * width;
+      for (int x = grown - 1; x > x0; --x) {
+        for (int back = 1; back <= strength && x - back >= x0; ++back) row[x] = std::max(row[x], row[x - back]);
+      }
+    }
+    const float extra = static_cast<float>(grown - x1);
+    glyph.U1 = static_cast<float>(grown) / static_cast<float>(width);
+    glyph.X1 += extra * (glyph.X1 - glyph.X0) / static_cast<float>(std::max(x1 - x0, 1));
+  }
 }
 
 // The em size of a face as a fraction of the line height (ascent − descent) by which ImGui
@@ -161,8 +211,11 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
   fonts.cjk_ranges_ = std::make_unique<ImVector<ImWchar>>(cjk_glyph_ranges(catalogs, options.fixed_texts));
   fonts.cjk_character_count_ = count_characters(*fonts.cjk_ranges_);
 
+  // Emboldening smears glyphs by a pixel of the screen into the padding right of them.
+  const int bold_strength = std::max(static_cast<int>(std::lround(scale)), 1);
   atlas.Clear();
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  atlas.TexGlyphPadding = bold_strength;
   for (const FamilyBake& bake : kFamilies) {
     for (float points : bake.sizes) {
       const float pixels = points * scale;
@@ -172,6 +225,11 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
     }
   }
   if (!atlas.Build()) return fail("the UI fonts could not be read into the font atlas");
+  // ProggyClean has no bold: it is made bold the way bitmap fonts are emboldened, by smearing
+  // every glyph one pixel of the screen to the right.
+  for (const FontFace& face : fonts.faces_) {
+    if (face.family == family::monospace_bold) embolden(atlas, *face.font, bold_strength);
+  }
 
   for (const FontFace& face : fonts.faces_) {
     if (face.family == family::proportional) continue;

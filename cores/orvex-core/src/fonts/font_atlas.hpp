@@ -4,8 +4,11 @@
 //   proportional    "orvex-inter-regular" (Inter 400) + "orvex-cjk"
 //   orvex-button    "orvex-inter-button"  (Inter 500) + "orvex-cjk"
 //   orvex-emphasis  "orvex-inter-emphasis" (Inter 600) + "orvex-cjk"
-//   monospace       ImGui's default font (ProggyClean) + "orvex-cjk"
+//   monospace       ImGui's default font (ProggyClean) + "orvex-mono-symbols" (Inter 400) + "orvex-cjk"
+//   orvex-mono-bold ProggyClean emboldened + "orvex-mono-symbols" (Inter 600) + "orvex-cjk"
 // "orvex-cjk" is Noto Sans CJK SC, cut down to the characters the catalogs and fixed texts use.
+// ProggyClean holds only Latin-1; the symbols beyond it (dashes, arrows, "✓") come from Inter,
+// held to ProggyClean's advance so that columns of monospace text stay aligned.
 #include <imgui.h>
 
 #include <cstddef>
@@ -24,6 +27,8 @@ inline constexpr std::string_view proportional = "proportional";
 inline constexpr std::string_view monospace = "monospace";
 inline constexpr std::string_view button = "orvex-button";
 inline constexpr std::string_view emphasis = "orvex-emphasis";
+// Monospace figures that stand out (sequence numbers, markers, track headers).
+inline constexpr std::string_view monospace_bold = "orvex-mono-bold";
 }  // namespace family
 
 // The sizes in points at which a family is baked; other sizes draw from the nearest face.

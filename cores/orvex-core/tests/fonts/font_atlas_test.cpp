@@ -5,6 +5,8 @@
 #include <imgui_internal.h>
 
 #include <array>
+#include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "i18n/component_catalog.hpp"
@@ -12,8 +14,8 @@
 namespace korvane::orvex::fonts {
 namespace {
 
-constexpr std::array<std::string_view, 4> kFamilies = {family::proportional, family::button, family::emphasis,
-                                                       family::monospace};
+constexpr std::array<std::string_view, 5> kFamilies = {family::proportional, family::button, family::emphasis,
+                                                       family::monospace, family::monospace_bold};
 
 class FontAtlasTest : public testing::Test {
  protected:
@@ -29,6 +31,30 @@ class FontAtlasTest : public testing::Test {
   }
 
   static const ImFontGlyph* glyph(const FontFace& face, ImWchar c) { return face.font->FindGlyphNoFallback(c); }
+
+  // A glyph's coverage as the atlas holds it, one byte a pixel, row by row.
+  struct GlyphPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<int> alpha;
+    int at(int x, int y) const { return x < 0 || x >= width ? 0 : alpha[static_cast<std::size_t>(y * width + x)]; }
+    long ink() const { return std::accumulate(alpha.begin(), alpha.end(), 0L); }
+  };
+  GlyphPixels pixels_of(const ImFontGlyph& g) {
+    unsigned char* texture = nullptr;
+    int tex_width = 0;
+    int tex_height = 0;
+    atlas().GetTexDataAsAlpha8(&texture, &tex_width, &tex_height);
+    const int x0 = static_cast<int>(std::lround(g.U0 * static_cast<float>(tex_width)));
+    const int x1 = static_cast<int>(std::lround(g.U1 * static_cast<float>(tex_width)));
+    const int y0 = static_cast<int>(std::lround(g.V0 * static_cast<float>(tex_height)));
+    const int y1 = static_cast<int>(std::lround(g.V1 * static_cast<float>(tex_height)));
+    GlyphPixels out{x1 - x0, y1 - y0, {}};
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) out.alpha.push_back(texture[y * tex_width + x]);
+    }
+    return out;
+  }
 
  private:
   ImGuiContext* context_;
@@ -156,6 +182,67 @@ TEST_F(FontAtlasTest, AlwaysHasEllipsisNoBreakSpaceMiddleDotAndArrows) {
   }
   EXPECT_NE(glyph(*fonts.find(family::proportional, 12), 0x0416 /*Ж*/), nullptr);
   EXPECT_NE(glyph(*fonts.find(family::emphasis, 22), 0x00DF /*ß*/), nullptr);
+}
+
+// ProggyClean has no "✓" or "—": they come from Inter, drawn in the pixel font's own advance
+// instead of its "?".
+TEST_F(FontAtlasTest, MonospaceDrawsCheckMarkAndDashInItsAdvance) {
+  const UiFonts fonts = build();
+  for (std::string_view name : {family::monospace, family::monospace_bold}) {
+    for (float points : baked_sizes(name)) {
+      const FontFace& face = *fonts.find(name, points);
+      const ImFontGlyph* digit = glyph(face, '0');
+      const ImFontGlyph* question = glyph(face, '?');
+      ASSERT_NE(digit, nullptr);
+      ASSERT_NE(question, nullptr);
+      for (ImWchar c : {ImWchar(0x2713), ImWchar(0x2014), ImWchar(0x2192)}) {
+        const ImFontGlyph* g = glyph(face, c);
+        ASSERT_NE(g, nullptr) << name << " " << points << " U+" << std::hex << c;
+        EXPECT_TRUE(g->Visible);
+        EXPECT_EQ(g->AdvanceX, digit->AdvanceX) << name << " " << points;
+        const GlyphPixels drawn = pixels_of(*g);
+        EXPECT_GT(drawn.ink(), 0);
+        EXPECT_NE(drawn.alpha, pixels_of(*question).alpha) << name << " " << points;
+      }
+      // The check mark rises to the right: its top-right quarter has ink, its top-left none.
+      const GlyphPixels check = pixels_of(*glyph(face, 0x2713));
+      long top_left = 0;
+      long top_right = 0;
+      for (int y = 0; y < check.height / 2; ++y) {
+        for (int x = 0; x < check.width; ++x) (x < check.width / 2 ? top_left : top_right) += check.at(x, y);
+      }
+      EXPECT_GT(top_right, 2 * top_left) << name << " " << points;
+    }
+  }
+}
+
+// The bold monospace face is the regular one smeared a pixel to the right: every pixel holds
+// the larger coverage of itself and its left neighbour, on the same advance.
+TEST_F(FontAtlasTest, BoldMonospaceSmearsTheRegularGlyphsOnePixel) {
+  const UiFonts fonts = build();
+  for (float points : baked_sizes(family::monospace)) {
+    const FontFace* bold_face = fonts.find(family::monospace_bold, points);
+    ASSERT_NE(bold_face, nullptr) << points;
+    EXPECT_EQ(bold_face->name, "ProggyClean-bold");
+    for (ImWchar c : {ImWchar('M'), ImWchar('7'), ImWchar('x'), ImWchar(0x00B7)}) {
+      const ImFontGlyph* regular = glyph(*fonts.find(family::monospace, points), c);
+      const ImFontGlyph* bold = glyph(*bold_face, c);
+      ASSERT_NE(regular, nullptr);
+      ASSERT_NE(bold, nullptr);
+      EXPECT_EQ(bold->AdvanceX, regular->AdvanceX);
+      EXPECT_FLOAT_EQ(bold->X1 - bold->X0, regular->X1 - regular->X0 + 1) << points << " " << char(c);
+      const GlyphPixels thin = pixels_of(*regular);
+      const GlyphPixels thick = pixels_of(*bold);
+      ASSERT_EQ(thick.width, thin.width + 1);
+      ASSERT_EQ(thick.height, thin.height);
+      for (int y = 0; y < thick.height; ++y) {
+        for (int x = 0; x < thick.width; ++x) {
+          ASSERT_EQ(thick.at(x, y), std::max(thin.at(x, y), thin.at(x - 1, y))) << points << " " << char(c) << " " << x << "," << y;
+        }
+      }
+      EXPECT_GT(thick.ink(), thin.ink());
+    }
+  }
 }
 
 TEST_F(FontAtlasTest, BakesAtTheScreenScale) {

@@ -203,9 +203,16 @@ TEST(DataTableFollow, Decisions) {
   EXPECT_TRUE(data_table::following_at_start(true, AutoFollowState{5, 0, 0, false, false}));  // turned on again
   EXPECT_FALSE(data_table::following_at_start(true, AutoFollowState{5, 0, 0, false, true}));
   EXPECT_FALSE(data_table::following_at_start(false, std::nullopt));
-  EXPECT_EQ(data_table::bottom_offset(100, 24, 300, INFINITY), 2100);
-  EXPECT_EQ(data_table::bottom_offset(100, 24, 30, INFINITY), 2336);  // a viewport of at least 64
+  EXPECT_EQ(data_table::bottom_offset(100, 24, 300, INFINITY), 2099);  // 2400 of rows, less the last separator
+  EXPECT_EQ(data_table::bottom_offset(100, 24, 30, INFINITY), 2335);  // a viewport of at least 64
   EXPECT_EQ(data_table::bottom_offset(5, 24, 300, INFINITY), 0);
+}
+
+TEST(DataTableRows, ContentHeightLeavesOutTheLastSeparator) {
+  EXPECT_EQ(data_table::content_height(0, 22), 0);
+  EXPECT_EQ(data_table::content_height(1, 22), 21);
+  EXPECT_EQ(data_table::content_height(10, 22), 219);  // the compare table's ten rows in its 219
+  EXPECT_EQ(data_table::content_height(3, 0.5f), 0.5f);
 }
 
 // A packet list with its caller state, shown at the top of a 600 × 400 region.

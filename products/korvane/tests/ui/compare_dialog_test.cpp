@@ -155,6 +155,31 @@ TEST_F(CompareDialog, SessionWithBaseline) {
   EXPECT_FALSE(find(out, "Swap A / B")->disabled);
 }
 
+// Ten rows of 22 in a body of 219: the last row's separator is the table's bottom border, so
+// all ten show and a wheel step over them scrolls nothing.
+TEST_F(CompareDialog, TenDiffRowsFitWithoutScrolling) {
+  fixture_.set_baseline(domain::samples::baseline_sample());
+  const orvex::FrameOutput before = frames();
+  const orvex::AccessNode* first = find(before, "Row 1");
+  const orvex::AccessNode* last = find(before, "Row 10");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(find(before, "Row 11"), nullptr);
+  EXPECT_FLOAT_EQ(last->bounds.top() - first->bounds.top(), 9 * 22.0f);
+  const orvex::Rect first_rect = first->bounds;
+  const orvex::Rect last_rect = last->bounds;
+  h_.move_to(last_rect.center());
+  frame();
+  for (int i = 0; i < 3; ++i) {
+    h_.pending.push_back(orvex::WheelEvent{{0, -40}, {}});
+    frame();
+  }
+  const orvex::FrameOutput after = frames(2);
+  ASSERT_NE(find(after, "Row 1"), nullptr);
+  EXPECT_EQ(find(after, "Row 1")->bounds, first_rect);
+  EXPECT_EQ(find(after, "Row 10")->bounds, last_rect);
+}
+
 TEST_F(CompareDialogEmpty, NoSessionNoBaseline) {
   const orvex::FrameOutput out = frames();
   EXPECT_TRUE(find(out, "Pin Baseline A")->disabled);

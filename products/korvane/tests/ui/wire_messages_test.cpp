@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
 #include "ui/wire/message_figures.hpp"
 
 namespace korvane::ui_wire {

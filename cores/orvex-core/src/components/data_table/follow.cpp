@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/data_table/rows.hpp"
 #include "toolkit/nan_math.hpp"
 
 namespace korvane::orvex::data_table {
@@ -30,7 +31,7 @@ bool following_after_scroll(const FollowFrame& f) {
 
 float bottom_offset(std::size_t row_count, float row_height, float body_height, float available_height) {
   const float viewport = std::max(nan_min(body_height, available_height), 64.0f);
-  return std::max(float(row_count) * row_height - viewport, 0.0f);
+  return std::max(content_height(row_count, row_height) - viewport, 0.0f);
 }
 
 }  // namespace korvane::orvex::data_table

@@ -27,7 +27,7 @@ struct FollowFrame {
 // Following after the body scrolled.
 bool following_after_scroll(const FollowFrame& frame);
 
-// The offset that shows the last row: the content height less the viewport (at least 64).
+// The offset that shows the last row: the rows' content height less the viewport (at least 64).
 float bottom_offset(std::size_t row_count, float row_height, float body_height, float available_height);
 
 }  // namespace korvane::orvex::data_table

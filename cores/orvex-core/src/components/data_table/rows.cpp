@@ -127,6 +127,10 @@ RowRange visible_range(float content_top, const Rect& clip, float stride, std::s
   return {first, std::max(first, clamp(bottom))};
 }
 
+float content_height(std::size_t row_count, float stride) {
+  return row_count == 0 ? 0.0f : std::max(float(row_count) * stride - 1.0f, 0.0f);
+}
+
 bool needs_more_rows(std::size_t row_count, std::optional<std::size_t> total_rows, std::size_t end, std::size_t threshold) {
   if (!total_rows || *total_rows <= row_count) return false;
   const std::size_t reach = end > SIZE_MAX - threshold ? SIZE_MAX : end + threshold;

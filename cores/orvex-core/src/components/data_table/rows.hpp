@@ -39,6 +39,11 @@ struct RowRange {
 };
 RowRange visible_range(float content_top, const Rect& clip, float stride, std::size_t row_count);
 
+// The height of the rows' content: each row's last pixel line is its separator, and the last
+// row has none, since the table's own bottom border stands in for it; so n rows of `stride`
+// need n × stride − 1.
+float content_height(std::size_t row_count, float stride);
+
 bool needs_more_rows(std::size_t row_count, std::optional<std::size_t> total_rows, std::size_t end, std::size_t threshold);
 
 // What the row loop needs of the table.

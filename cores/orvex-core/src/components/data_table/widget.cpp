@@ -85,7 +85,7 @@ void body(Ui& ui, const DataTable& table, Id table_key, const Theme& theme, cons
           DataTableResponse& response) {
   Context& ctx = ui.ctx();
   const float body_height = table.height;
-  const float viewport = nan_min(body_height, float(row_count) * row_height);
+  const float viewport = nan_min(body_height, content_height(row_count, row_height));
   const SharedStyle saved_style = ui.shared_style();
   if (table.solid_scroll_bar) apply_solid_scroll_bar(ui, theme);
 
@@ -116,7 +116,8 @@ void body(Ui& ui, const DataTable& table, Id table_key, const Theme& theme, cons
     const RowRange range = visible_range(top, content.clip_rect(), stride, row_count);
     content.add_space(float(range.first) * stride);
     row_focused = show_rows(content, rows, range, response);
-    content.advance_cursor_after_rect(Rect::from_min_size({content.max_rect().left(), top}, {1.0f, float(row_count) * stride}));
+    content.advance_cursor_after_rect(
+        Rect::from_min_size({content.max_rect().left(), top}, {1.0f, content_height(row_count, stride)}));
   });
 
   FollowFrame frame;

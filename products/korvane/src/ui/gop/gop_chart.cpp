@@ -4,6 +4,7 @@
 
 #include "theme/theme.hpp"
 #include "ui/gop/chart_layout.hpp"
+#include "ui/overview/chart_frame.hpp"
 
 namespace korvane::ui_gop {
 namespace {
@@ -39,12 +40,11 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
                                              std::uint64_t window_len, float height) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const GopColors colors = gop_colors(theme.dark);
-  const orvex::Response response =
-      ui.allocate_exact_size({std::max(ui.available_size().x, kMinWidth), height}, orvex::Sense::click_sense());
+  const ui_overview::ChartFrame frame =
+      ui_overview::chart_frame(ui, kMinWidth, height, orvex::Sense::click_sense(), colors.background);
+  const orvex::Response& response = frame.response;
   const Rect chart = response.rect;
-  const orvex::Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(chart));
-  painter.rect_filled(chart, CornerRadius::same(8), colors.background);
-  painter.rect_stroke(chart, CornerRadius::same(8), Stroke{1, theme.border}, StrokeKind::inside);
+  const orvex::Painter& painter = frame.painter;
   if (units.empty()) {
     painter.text(chart.center(), {0.5f, 0.5f}, catalog.lookup("gop.empty"), FontId::proportional(12), theme.text_muted);
     return std::nullopt;

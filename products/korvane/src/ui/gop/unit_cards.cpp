@@ -8,6 +8,7 @@
 #include "components/fade/linear_fade.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/gop/unit_figures.hpp"
+#include "ui/overview/wrapping_row.hpp"
 #include "ui/gop/xray_page.hpp"
 #include "ui/overview/card_heading.hpp"
 
@@ -83,9 +84,12 @@ void show_frame_inspector(Ui& ui, const XrayView& view, const XrayDraft& draft) 
       orvex::label::show(body, view.catalog.lookup("gop.empty"), FontId::proportional(12), theme.text_muted);
       return;
     }
-    body.horizontal([&](Ui& row) {
-      for (const UnitBadge& badge : unit_badges(*unit, view.catalog)) orvex::badge::show(row, badge.text, badge.tone);
-    });
+    {
+      ui_overview::WrappingRow row(body, "rtsp-gop-unit-badges", body.item_spacing());
+      for (const UnitBadge& badge : unit_badges(*unit, view.catalog)) {
+        row.item([&](Ui& item) { orvex::badge::show(item, badge.text, badge.tone); });
+      }
+    }
     body.add_space(4);
     Ui rows = body.new_child(orvex::UiBuilder{}.with_id_salt("rtsp-gop-unit-rows").with_direction(orvex::Direction::top_down));
     fact_rows(rows, unit_rows(*unit, view.catalog));

@@ -11,6 +11,7 @@
 #include "ui/gop/gop_chart.hpp"
 #include "ui/gop/xray_figures.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/overview/wrapping_row.hpp"
 
 namespace korvane::ui_gop {
 
@@ -103,17 +104,15 @@ void show_lower_row(Ui& ui, const XrayView& view, const XrayDraft& draft) {
 
 void show_legend(Ui& ui, const orvex::i18n::Catalog& catalog) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui.horizontal([&](Ui& row) {
-    row.set_item_spacing({12, row.item_spacing().y});
-    for (const LegendItem& item : legend(gop_colors(theme.dark))) {
-      row.horizontal([&](Ui& entry) {
-        entry.set_item_spacing({5, entry.item_spacing().y});
-        const orvex::Response swatch = entry.allocate_exact_size({10, 10}, orvex::Sense::hover());
-        entry.painter().rect_filled(swatch.rect, orvex::CornerRadius::same(2), item.colour);
-        orvex::label::show(entry, catalog.lookup(item.key), FontId::proportional(11.5f), theme.text_muted);
-      });
-    }
-  });
+  ui_overview::WrappingRow row(ui, "rtsp-gop-legend", {12, ui.item_spacing().y}, true);
+  for (const LegendItem& item : legend(gop_colors(theme.dark))) {
+    row.item([&](Ui& entry) {
+      entry.set_item_spacing({5, entry.item_spacing().y});
+      const orvex::Response swatch = entry.allocate_exact_size({10, 10}, orvex::Sense::hover());
+      entry.painter().rect_filled(swatch.rect, orvex::CornerRadius::same(2), item.colour);
+      orvex::label::show(entry, catalog.lookup(item.key), FontId::proportional(11.5f), theme.text_muted);
+    });
+  }
 }
 
 void show_chart_navigation(Ui& ui, const orvex::i18n::Catalog& catalog, std::uint64_t unit_count, XrayDraft& draft) {

@@ -8,6 +8,7 @@
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
 #include "ui/overview/frame_box.hpp"
+#include "ui/overview/wrapping_row.hpp"
 #include "ui/overview/page_palette.hpp"
 
 namespace korvane::ui_overview {
@@ -53,11 +54,12 @@ action::CopyText copy_command_action(const backend::exports::VerificationRecipe&
 
 void show_finding_header(Ui& ui, const domain::DiagnosticFinding& finding) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui.horizontal([&](Ui& row) {
-    orvex::badge::show(row, domain::display_name(finding.boundary), finding_tone(finding.severity));
-    Ui title = row.new_child(UiBuilder{}.with_direction(Direction::top_down));
+  WrappingRow row(ui, "finding-header", ui.item_spacing());
+  row.item([&](Ui& item) { orvex::badge::show(item, domain::display_name(finding.boundary), finding_tone(finding.severity)); });
+  row.item([&](Ui& item) {
+    Ui title = item.new_child(UiBuilder{}.with_direction(Direction::top_down));
     orvex::label::show(title, finding.title, FontId{12.5f, "orvex-emphasis"}, theme.text);
-    row.advance_cursor_after_rect(title.min_rect());
+    item.advance_cursor_after_rect(title.min_rect());
   });
 }
 
@@ -99,17 +101,17 @@ void findings_card(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::St
 
 void show_recipe_tools(Ui& ui, std::span<const backend::exports::VerificationRecipe> recipes, std::size_t shown,
                        std::size_t& selected_recipe) {
-  ui.horizontal([&](Ui& row) {
-    row.set_item_spacing({6, 4});
-    for (std::size_t i = 0; i < recipes.size(); ++i) {
+  WrappingRow row(ui, "recipe-tools", {6, 4});
+  for (std::size_t i = 0; i < recipes.size(); ++i) {
+    row.item([&](Ui& item) {
       orvex::Button chip;
       chip.label = recipes[i].tool;
       chip.tone = orvex::ButtonVariant::Ghost;
       chip.size = orvex::SizeVariant::Default;
       chip.selected = i == shown;
-      if (orvex::button::ui(row, chip).clicked()) selected_recipe = i;
-    }
-  });
+      if (orvex::button::ui(item, chip).clicked()) selected_recipe = i;
+    });
+  }
 }
 
 void show_recipe_command(Ui& ui, const backend::exports::VerificationRecipe& recipe) {

@@ -8,7 +8,7 @@ Rect frame_box(orvex::Ui& ui, const FrameBox& box, const std::function<void(orve
   const orvex::PaintSlot slot = ui.painter().reserve_slot();
   const Rect available = ui.available_rect();
   const float width = box.width.value_or(available.width());
-  const float inner_bottom = box.height ? available.min.y + *box.height - box.bottom : available.max.y;
+  const float inner_bottom = (box.height ? available.min.y + *box.height : available.max.y) - box.bottom;
   orvex::Ui inner = ui.new_child(orvex::UiBuilder{}
                                      .with_max_rect(Rect{{available.min.x + box.left, available.min.y + box.top},
                                                          {available.min.x + width - box.right, inner_bottom}})
@@ -19,7 +19,11 @@ Rect frame_box(orvex::Ui& ui, const FrameBox& box, const std::function<void(orve
   const Rect outer = Rect::from_min_size(available.min, {width, height});
   ui.painter().fill_slot(slot, orvex::RectShape{outer, orvex::CornerRadius::same(box.corner_radius), box.fill,
                                                 orvex::Stroke{1, box.border}, orvex::StrokeKind::inside});
-  ui.allocate_rect(outer, orvex::Sense::hover());
+  if (box.senses_hover) {
+    ui.allocate_rect(outer, orvex::Sense::hover());
+  } else {
+    ui.advance_cursor_after_rect(outer);
+  }
   return outer;
 }
 

@@ -8,6 +8,7 @@
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/overview/chart_frame.hpp"
 #include "ui/overview/ladder_layout.hpp"
 
 namespace korvane::ui_overview {
@@ -39,12 +40,9 @@ void paint_ladder_rows(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, std::
                        std::optional<std::string_view> selected, float content_height, std::optional<std::string>& clicked) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const PagePalette palette = page_palette(theme.dark);
-  const orvex::Response area =
-      ui.allocate_exact_size({std::max(ui.available_size().x, ladder::kMinWidth), content_height}, orvex::Sense::hover());
-  const Rect d = area.rect;
-  const orvex::Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(d));
-  painter.rect_filled(d, CornerRadius::same(8), palette.chart_background);
-  painter.rect_stroke(d, CornerRadius::same(8), Stroke{1, theme.border}, StrokeKind::inside);
+  const ChartFrame frame = chart_frame(ui, ladder::kMinWidth, content_height, orvex::Sense::hover(), palette.chart_background);
+  const Rect d = frame.response.rect;
+  const orvex::Painter& painter = frame.painter;
 
   const ladder::Lanes lanes = ladder::lanes(d);
   const std::size_t budget = ladder::label_budget(lanes.camera - lanes.client);

@@ -8,6 +8,7 @@
 #include "components/label/label.hpp"
 #include "ui/overview/card_heading.hpp"
 #include "ui/overview/frame_box.hpp"
+#include "ui/overview/wrapping_row.hpp"
 
 namespace korvane::ui_overview {
 namespace {
@@ -180,15 +181,15 @@ void show_dual_transport(Ui& ui, const orvex::i18n::Catalog& catalog, const doma
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const PagePalette palette = page_palette(theme.dark);
   ui.set_item_spacing({ui.item_spacing().x, 5});
-  ui.horizontal([&](Ui& row) {
-    row.set_item_spacing({8, 4});
-    orvex::label::show(row, catalog.lookup("ov.dual_title"), FontId{12.5f, "orvex-emphasis"}, theme.text);
-    orvex::badge::show(row, "TCP: " + dual.tcp_status, dual.tcp_ok ? Tone::success : Tone::danger);
-    orvex::badge::show(row, "UDP: " + dual.udp_status, dual.udp_ok ? Tone::success : Tone::danger);
+  {
+    WrappingRow row(ui, "dual-transport-proof", {8, 4});
+    row.item([&](Ui& item) { orvex::label::show(item, catalog.lookup("ov.dual_title"), FontId{12.5f, "orvex-emphasis"}, theme.text); });
+    row.item([&](Ui& item) { orvex::badge::show(item, "TCP: " + dual.tcp_status, dual.tcp_ok ? Tone::success : Tone::danger); });
+    row.item([&](Ui& item) { orvex::badge::show(item, "UDP: " + dual.udp_status, dual.udp_ok ? Tone::success : Tone::danger); });
     if (dual.stun_detail) {
-      orvex::label::show(row, "STUN: " + *dual.stun_detail, FontId::monospace(11), theme.text_muted);
+      row.item([&](Ui& item) { orvex::label::show(item, "STUN: " + *dual.stun_detail, FontId::monospace(11), theme.text_muted); });
     }
-  });
+  }
   orvex::label::show(ui, dual.recommendation, FontId::proportional(12), recommendation_color(dual, theme, palette));
 }
 

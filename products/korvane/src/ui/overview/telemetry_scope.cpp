@@ -6,6 +6,7 @@
 #include "components/fade/linear_fade.hpp"
 #include "theme/theme.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/overview/chart_frame.hpp"
 #include "ui/overview/page_palette.hpp"
 #include "ui/overview/scope_layout.hpp"
 
@@ -67,12 +68,10 @@ void paint_scope_chart(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, std::
                        float height) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const ScopeColors colors = scope_colors(theme.dark);
-  const orvex::Response response =
-      ui.allocate_exact_size({std::max(ui.available_size().x, scope::kMinWidth), height}, orvex::Sense::hover());
+  const ChartFrame frame = chart_frame(ui, scope::kMinWidth, height, orvex::Sense::hover(), colors.background);
+  const orvex::Response& response = frame.response;
   const Rect chart = response.rect;
-  const orvex::Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(chart));
-  painter.rect_filled(chart, CornerRadius::same(8), colors.background);
-  painter.rect_stroke(chart, CornerRadius::same(8), Stroke{1, theme.border}, StrokeKind::inside);
+  const orvex::Painter& painter = frame.painter;
   if (points.size() < 2) {
     painter.text(chart.center(), {0.5f, 0.5f}, catalog.lookup("ov.scope_empty"), FontId::proportional(12), theme.text_muted);
     return;

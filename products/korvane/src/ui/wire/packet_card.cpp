@@ -82,12 +82,12 @@ void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height
     const orvex::Theme& theme = row.theme;
     styled_cell(row, rtp_index_cell(packet), FontId::monospace(11), theme.text_muted);
     orvex::data_table::mono_cell(row, offset_cell(packet.offset_ms));
-    styled_cell(row, std::to_string(packet.sequence), FontId::monospace(11.5f), theme.accent_strong);
+    styled_cell(row, std::to_string(packet.sequence), bold_monospace(11.5f), theme.accent_strong);
     orvex::data_table::mono_cell(row, std::to_string(packet.rtp_timestamp));
     styled_cell(row, rtp_payload_type_cell(packet), FontId::monospace(11), theme.text_muted);
     styled_cell(row, ssrc_text(packet.ssrc), FontId::monospace(11), theme.text_muted);
     orvex::data_table::mono_cell(row, size_cell(packet));
-    styled_cell(row, marker_cell(packet.marker), FontId::monospace(11), packet.marker ? palette.amber : theme.text_muted);
+    styled_cell(row, marker_cell(packet.marker), bold_monospace(11), packet.marker ? palette.amber : theme.text_muted);
     styled_cell(row, continuity_cell(packet), FontId::monospace(11), packet.warning ? palette.red : palette.green);
   });
   apply_sort_request(draft.packet_query, response.sort_request);
@@ -111,7 +111,7 @@ void show_rtcp_table(Ui& ui, const WireView& view, float height, const ui_overvi
     const domain::RtcpPacketRecord& packet = packets[index];
     const orvex::Theme& theme = row.theme;
     orvex::data_table::mono_cell(row, offset_cell(packet.offset_ms));
-    styled_cell(row, rtcp_payload_type_cell(packet), FontId::monospace(11.5f), theme.accent_strong);
+    styled_cell(row, rtcp_payload_type_cell(packet), bold_monospace(11.5f), theme.accent_strong);
     orvex::data_table::text_cell(row, packet.packet_type_name);
     orvex::data_table::mono_cell(row, rtcp_ssrc_cell(packet));
     styled_cell(row, rtcp_summary_cell(packet), FontId::proportional(11.5f), packet.warning ? theme.danger : theme.text);

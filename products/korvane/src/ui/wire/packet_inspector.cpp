@@ -6,7 +6,8 @@
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
-#include "ui/wire/framed.hpp"
+#include "ui/overview/frame_box.hpp"
+#include "ui/overview/wrapping_row.hpp"
 #include "ui/wire/packet_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
@@ -22,10 +23,12 @@ namespace {
 
 void show_packet_fields(Ui& ui, const domain::RtpPacketRecord& packet, const orvex::i18n::Catalog& catalog) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui.horizontal([&](Ui& row) {
-    row.set_item_spacing({5, 4});
-    for (const BadgeText& badge : inspector_badges(packet, catalog)) orvex::badge::show(row, badge.text, badge.tone);
-  });
+  {
+    ui_overview::WrappingRow row(ui, "rtsp-pkt-badges", {5, 4});
+    for (const BadgeText& badge : inspector_badges(packet, catalog)) {
+      row.item([&](Ui& item) { orvex::badge::show(item, badge.text, badge.tone); });
+    }
+  }
   ui_overview::use_solid_scroll_bars(ui);
   orvex::ScrollAreaOptions options;
   options.id_salt = "rtsp-pkt-inspector-scroll";
@@ -49,7 +52,9 @@ void show_packet_fields(Ui& ui, const domain::RtpPacketRecord& packet, const orv
 void show_packet_inspector(Ui& ui, const domain::RtpPacketRecord* packet, float pane_height,
                            const orvex::i18n::Catalog& catalog) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  framed(ui, FrameLook{theme.surface, theme.border, {10, 6}, 6, 10}, [&](Ui& frame) {
+  const ui_overview::FrameBox box{.fill = theme.surface, .border = theme.border, .corner_radius = 10,
+                                  .left = 10, .right = 10, .top = 6, .bottom = 6, .senses_hover = false};
+  ui_overview::frame_box(ui, box, [&](Ui& frame) {
     const Rect content = Rect::from_min_size(
         frame.cursor(), {inspector_content_width(frame.available_size().x), inspector_content_height(pane_height)});
     Ui inner = frame.new_child(UiBuilder{}.with_id_salt("rtsp-pkt-inspector").with_max_rect(content).with_direction(

@@ -8,7 +8,8 @@
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
 #include "ui/shell/split_pane.hpp"
-#include "ui/wire/framed.hpp"
+#include "ui/overview/frame_box.hpp"
+#include "ui/overview/wrapping_row.hpp"
 #include "ui/wire/message_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
@@ -35,15 +36,19 @@ void show_reprobe_button(Ui& ui, const WireView& view, const WireDraft& draft, A
 
 void show_user_agent_picker(Ui& ui, const orvex::i18n::Catalog& catalog, UserAgentPreset& user_agent) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui.set_item_spacing({5, 3});
-  orvex::label::show(ui, std::string(catalog.lookup("wire.ua_label")) + ":", FontId::proportional(11), theme.text_muted);
+  ui_overview::WrappingRow row(ui, "rtsp-ua-presets", {5, 3}, true);
+  row.item([&](Ui& item) {
+    orvex::label::show(item, std::string(catalog.lookup("wire.ua_label")) + ":", FontId::proportional(11), theme.text_muted);
+  });
   for (const UserAgentChoice& choice : kUserAgentChoices) {
-    orvex::Button button;
-    button.label = choice.label;
-    button.tone = orvex::ButtonVariant::Ghost;
-    button.size = orvex::SizeVariant::Small;
-    button.selected = user_agent == choice.preset;
-    if (orvex::button::ui(ui, button).clicked()) user_agent = choice.preset;
+    row.item([&](Ui& item) {
+      orvex::Button button;
+      button.label = choice.label;
+      button.tone = orvex::ButtonVariant::Ghost;
+      button.size = orvex::SizeVariant::Small;
+      button.selected = user_agent == choice.preset;
+      if (orvex::button::ui(item, button).clicked()) user_agent = choice.preset;
+    });
   }
 }
 
@@ -69,7 +74,7 @@ void paint_message_row(Ui& ui, const domain::RtspExchangeRecord& message, bool s
                                 .with_placement(orvex::ItemPlacement::cross_centered));
   content.set_item_spacing({6, 0});
   orvex::label::show(content, message_offset_text(message.offset_ms), FontId::monospace(10), theme.text_muted);
-  orvex::label::show(content, message_arrow(request), FontId::monospace(11),
+  orvex::label::show(content, message_arrow(request), bold_monospace(11),
                      message_color(message_kind(message), theme, palette));
   orvex::label::truncated(content, message_label(message), FontId::monospace(11), theme.text);
 }
@@ -96,7 +101,9 @@ void show_message_raw(Ui& ui, const WireView& view, const WireDraft& draft, cons
                       float height) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const domain::RtspExchangeRecord* shown = shown_message(view.session.messages, draft.selected_message_id);
-  framed(ui, FrameLook{palette.chart_background, theme.border, {8, 8}, 8, 7}, [&](Ui& inner) {
+  const ui_overview::FrameBox box{.fill = palette.chart_background, .border = theme.border, .corner_radius = 7,
+                                  .left = 8, .right = 8, .top = 8, .bottom = 8, .senses_hover = false};
+  ui_overview::frame_box(ui, box, [&](Ui& inner) {
     ui_overview::use_solid_scroll_bars(inner);
     orvex::ScrollAreaOptions options;
     options.id_salt = "rtsp-msg-raw";
@@ -120,7 +127,7 @@ void show_rtsp_messages(Ui& ui, const WireView& view, WireDraft& draft, ActionLi
   heading.title = view.catalog.lookup("wire.rtsp_title");
   heading.icon = 154;
   ui_overview::heading_with_trailing(ui, heading, [&](Ui& trailing) { show_reprobe_button(trailing, view, draft, actions); });
-  ui.horizontal([&](Ui& row) { show_user_agent_picker(row, view.catalog, draft.user_agent); });
+  show_user_agent_picker(ui, view.catalog, draft.user_agent);
 
   const MessageSplit sizes = message_split(ui.available_size());
   const Rect region = Rect::from_min_size(ui.cursor(), {sizes.width, sizes.height});

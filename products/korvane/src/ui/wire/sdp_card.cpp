@@ -6,7 +6,8 @@
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/overview/card_heading.hpp"
-#include "ui/wire/framed.hpp"
+#include "ui/overview/frame_box.hpp"
+#include "ui/overview/wrapping_row.hpp"
 #include "ui/wire/message_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
@@ -18,12 +19,15 @@ using orvex::Ui;
 
 void show_sdp_track(Ui& ui, const domain::SdpTrackSummary& track) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  framed(ui, FrameLook{theme.surface, theme.border, {10, 7}, 7, 7}, [&](Ui& inner) {
+  const ui_overview::FrameBox box{.fill = theme.surface, .border = theme.border, .corner_radius = 7,
+                                  .left = 10, .right = 10, .top = 7, .bottom = 7, .senses_hover = false};
+  ui_overview::frame_box(ui, box, [&](Ui& inner) {
     inner.set_item_spacing({inner.item_spacing().x, 3});
-    inner.horizontal([&](Ui& row) {
-      orvex::badge::show(row, media_badge_text(track.media), media_tone(track.media));
-      orvex::label::truncated(row, sdp_header_text(track), FontId::monospace(12), theme.text);
-    });
+    {
+      ui_overview::WrappingRow row(inner, "rtsp-sdp-track-header", inner.item_spacing());
+      row.item([&](Ui& item) { orvex::badge::show(item, media_badge_text(track.media), media_tone(track.media)); });
+      row.item([&](Ui& item) { orvex::label::truncated(item, sdp_header_text(track), bold_monospace(12), theme.text); });
+    }
     orvex::label::truncated(inner, sdp_control_text(track), FontId::monospace(11), theme.text_muted);
     if (const auto profile = sdp_profile_text(track)) {
       orvex::label::truncated(inner, *profile, FontId::monospace(11), theme.accent_strong);

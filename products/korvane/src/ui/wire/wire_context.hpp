@@ -12,12 +12,16 @@
 #include "backend/shell_types/probe_request.hpp"
 #include "domain/packets/packet_query.hpp"
 #include "domain/stream_session.hpp"
+#include "fonts/font_atlas.hpp"
 #include "i18n/catalog.hpp"
 #include "toolkit/ui.hpp"
 
 namespace korvane::ui_wire {
 
 using backend::shell::UserAgentPreset;
+
+// Figures that stand out in the lab's rows: bold monospace.
+inline orvex::FontId bold_monospace(float size) { return {size, std::string(orvex::fonts::family::monospace_bold)}; }
 
 struct WireView {
   const domain::StreamSession& session;

@@ -1,0 +1,284 @@
+// The wire lab and the GOP x-ray of the real program in a real window under Xvfb: the
+// program's own App with its window frame, its worker and its real capture import,
+// driven with the pointer and the keyboard through the X server as a person would (xdotool),
+// and observed through its accessibility tree, its state and screenshots kept for review.
+// Every key pressed is released before the test goes on, also when an assertion fails.
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/gui_road.hpp"
+#include "domain/packets/packet_query.hpp"
+#include "runner/gl_view.hpp"
+#include "support/test_scene.hpp"
+#include "synthetic_capture.hpp"
+#include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
+#include "ui/shell/app.hpp"
+
+namespace korvane::app {
+namespace {
+
+using korvane::testing::run_process;
+using platform::testing::settle;
+using platform::testing::wait_until;
+using ui::shell::WorkspaceTab;
+using domain::packets::PacketSortColumn;
+
+// The program's App, with its accessibility tree kept after every pass for the test to read.
+class Recorder final : public platform::App {
+ public:
+  Recorder(std::unique_ptr<platform::App> inner, std::vector<orvex::AccessNode>& nodes)
+      : inner_(std::move(inner)), nodes_(nodes) {}
+  ui::shell::App& program() { return static_cast<ui::shell::App&>(*inner_); }
+
+  void update(orvex::Ui& ui) override {
+    ui.ctx().set_accessibility(true);
+    inner_->update(ui);
+    nodes_.clear();
+    for (const orvex::AccessNode* node : ui.ctx().access_tree().nodes()) nodes_.push_back(*node);
+  }
+
+ private:
+  std::unique_ptr<platform::App> inner_;
+  std::vector<orvex::AccessNode>& nodes_;
+};
+
+class ProgramWindow {
+ public:
+  // Starts the program on `target` with a preferences folder of its own.
+  explicit ProgramWindow(std::string target) {
+    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    const platform::WindowOptions options = native_window_options(kProductId, kWindowTitle);
+    view_ = std::make_unique<platform::GlView>(
+        options, [this, target](orvex::Context& context, platform::WindowServices& window) -> std::unique_ptr<platform::App> {
+          auto recorder = std::make_unique<Recorder>(create_app(context, window, target), nodes_);
+          recorder_ = recorder.get();
+          return recorder;
+        });
+    view_->show();
+    opened_ = QTest::qWaitForWindowExposed(view_.get()) && wait_until([&] { return view_->frames_drawn() > 0; });
+  }
+  ~ProgramWindow() {
+    view_.reset();
+    // Nothing stays pressed for the tests after this one.
+    run_process({"xdotool", "keyup", "Down", "Up", "BackSpace", "mouseup", "1"});
+  }
+
+  bool opened() const { return opened_ && recorder_ != nullptr; }
+  ui::shell::App& program() { return recorder_->program(); }
+  platform::GlView& view() { return *view_; }
+
+  std::optional<orvex::AccessNode> node(std::string_view label) const {
+    for (const orvex::AccessNode& node : nodes_) {
+      if (node.label && *node.label == label) return node;
+    }
+    return std::nullopt;
+  }
+  // Waits until a node with the label is on screen.
+  std::optional<orvex::AccessNode> wait_node(std::string_view label) {
+    std::optional<orvex::AccessNode> found;
+    wait_until([&] { return (found = node(label)).has_value(); }, 60000);
+    return found;
+  }
+  std::string labels() const {
+    std::string all;
+    for (const orvex::AccessNode& node : nodes_) {
+      if (node.label) all += *node.label + " | ";
+    }
+    return all;
+  }
+
+  QPoint on_screen(orvex::Vec2 point) const {
+    return view_->mapToGlobal(QPoint(static_cast<int>(point.x), static_cast<int>(point.y)));
+  }
+  void move_to(orvex::Vec2 point) {
+    const QPoint at = on_screen(point);
+    run_process({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())});
+  }
+  // Clicks the middle of the node and waits for the window to draw what follows.
+  bool click(std::string_view label) {
+    const auto target = wait_node(label);
+    if (!target) return false;
+    click_at(target->bounds.center());
+    return true;
+  }
+  void click_at(orvex::Vec2 point) {
+    move_to(point);
+    run_process({"xdotool", "click", "1"});
+    (void)settle(*view_);
+  }
+  // Wheel steps over a point: button 4 scrolls up, 5 down.
+  void wheel(orvex::Vec2 point, int button, int steps) {
+    move_to(point);
+    run_process({"xdotool", "click", "--repeat", std::to_string(steps), "--delay", "30", std::to_string(button)});
+  }
+  // Keys go through the X server's own input to the focused window, never to a window id.
+  void focus() { run_process({"xdotool", "windowfocus", "--sync", std::to_string(view_->winId())}); }
+  void type(const std::string& text) {
+    focus();
+    run_process({"xdotool", "type", "--delay", "40", text});
+    (void)settle(*view_);
+  }
+  void key(const std::string& name) {
+    focus();
+    run_process({"xdotool", "key", name});
+    (void)settle(*view_);
+  }
+
+  QImage keep(const std::string& file_name) {
+    (void)settle(*view_);
+    QImage image = view_->grabFramebuffer();
+    QDir().mkpath(KORVANE_ARTEFACT_DIR);
+    image.save(QString::fromStdString(std::string(KORVANE_ARTEFACT_DIR) + "/" + file_name));
+    return image;
+  }
+
+ private:
+  korvane::testing::TempFolder config_{"korvane-analysis-window"};
+  std::vector<orvex::AccessNode> nodes_;
+  Recorder* recorder_ = nullptr;
+  std::unique_ptr<platform::GlView> view_;
+  bool opened_ = false;
+};
+
+// A capture longer than the session keeps: its RTP table holds the 25,000-row maximum.
+class LongReplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new korvane::testing::TempFolder("korvane-long-replay");
+    capture_ = (folder_->path() / "long-replay.pcap").string();
+    bench::CaptureShape shape;
+    shape.megabits_per_second = 2;
+    shape.fragment_bytes = 300;
+    packets_ = bench::write_synthetic_capture(capture_, 10'000'000, shape).rtp_packets;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  // The program opened on the capture, its table on screen in the wire lab.
+  static bool open_wire_lab(ProgramWindow& window) {
+    if (!window.opened()) return false;
+    if (!wait_until([&] { return window.program().session().rtp_packets.size() == domain::kMaxRtpPacketRows; }, 120000)) {
+      return false;
+    }
+    return window.click("Wire & RTP") && window.wait_node("Row 1").has_value();
+  }
+
+  static bool rows_match_query(ui::shell::App& program) {
+    const auto& packets = program.session().rtp_packets;
+    return program.packet_rows() == domain::packets::filter_and_sort_rows(packets, program.workspace().packet_query);
+  }
+
+  static korvane::testing::TempFolder* folder_;
+  static std::string capture_;
+  static std::uint64_t packets_;
+};
+korvane::testing::TempFolder* LongReplay::folder_ = nullptr;
+std::string LongReplay::capture_;
+std::uint64_t LongReplay::packets_ = 0;
+
+TEST_F(LongReplay, WireLabSortsFiltersAndSelectsWithPointerAndKeys) {
+  ASSERT_GT(packets_, domain::kMaxRtpPacketRows);
+  ProgramWindow window(capture_);
+  ASSERT_TRUE(open_wire_lab(window)) << window.labels();
+  ui::shell::App& program = window.program();
+  EXPECT_EQ(program.tab(), WorkspaceTab::WireLab);
+  ASSERT_EQ(program.packet_rows().size(), domain::kMaxRtpPacketRows);
+  window.keep("program-wire-replay-25k.png");
+
+  // Header clicks: Size sorts, a second click turns the direction, PT is not sortable.
+  ASSERT_TRUE(window.click("Size"));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().packet_query.sort_column == PacketSortColumn::Size; }));
+  const bool first_direction = program.workspace().packet_query.descending;
+  ASSERT_TRUE(window.click("Size"));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().packet_query.descending != first_direction; }));
+  // PT (58 px) follows RTP TS; a header that does not sort reports no control, so it is clicked
+  // by its place.
+  const auto rtp_ts = window.node("RTP TS");
+  ASSERT_TRUE(rtp_ts);
+  window.click_at({rtp_ts->bounds.max.x + 29, rtp_ts->bounds.center().y});
+  EXPECT_EQ(program.workspace().packet_query.sort_column, PacketSortColumn::Size);
+  ASSERT_TRUE(wait_until([&] { return rows_match_query(program); }));
+  const auto& packets = program.session().rtp_packets;
+  const auto& rows = program.packet_rows();
+  const bool descending = program.workspace().packet_query.descending;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto before = packets[rows[i - 1]].payload_size;
+    const auto after = packets[rows[i]].payload_size;
+    ASSERT_TRUE(descending ? before >= after : before <= after) << i;
+  }
+  window.keep("program-wire-replay-sorted-size.png");
+  for (const char* column : {"#", "Offset", "Seq", "RTP TS"}) {
+    ASSERT_TRUE(window.click(column)) << column;
+    EXPECT_TRUE(wait_until([&] { return rows_match_query(program); })) << column;
+  }
+  EXPECT_EQ(program.workspace().packet_query.sort_column, PacketSortColumn::RtpTimestamp);
+
+  // Typing into the search field filters on the next pass; clearing it brings every row back.
+  ASSERT_TRUE(window.click("Filter seq, SSRC, PT, warning..."));
+  window.type("777");
+  ASSERT_TRUE(wait_until([&] { return program.workspace().packet_query.query == "777"; })) << program.workspace().packet_query.query;
+  ASSERT_TRUE(wait_until([&] { return rows_match_query(program); }));
+  EXPECT_LT(program.packet_rows().size(), domain::kMaxRtpPacketRows);
+  EXPECT_FALSE(program.packet_rows().empty());
+  window.keep("program-wire-replay-filtered.png");
+  window.key("BackSpace");
+  ASSERT_TRUE(wait_until([&] { return program.workspace().packet_query.query == "77"; }));
+  ASSERT_TRUE(window.click("Clear search"));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().packet_query.query.empty() && rows_match_query(program); }));
+  EXPECT_EQ(program.packet_rows().size(), domain::kMaxRtpPacketRows);
+
+  // A row click selects its packet, which the inspector beside the table shows; Down and Up
+  // move the selection from the focused row.
+  ASSERT_TRUE(window.click("Row 3"));
+  const auto id_at = [&](std::size_t row) { return program.session().rtp_packets[program.packet_rows()[row]].id; };
+  ASSERT_TRUE(wait_until([&] { return program.workspace().selected_packet == id_at(2); }));
+  window.key("Down");
+  EXPECT_TRUE(wait_until([&] { return program.workspace().selected_packet == id_at(3); }));
+  window.key("Down");
+  window.key("Up");
+  EXPECT_TRUE(wait_until([&] { return program.workspace().selected_packet == id_at(3); }));
+  window.keep("program-wire-replay-selected.png");
+}
+
+TEST_F(LongReplay, GopXrayZoomsPagesAndSelects) {
+  ProgramWindow window(capture_);
+  ASSERT_TRUE(window.opened());
+  ui::shell::App& program = window.program();
+  ASSERT_TRUE(wait_until([&] { return !program.session().access_units.empty(); }, 120000));
+  const std::size_t units = program.session().access_units.size();
+  ASSERT_GT(units, 128u);
+  ASSERT_TRUE(window.click("GOP & Codec"));
+  ASSERT_TRUE(window.wait_node("Next").has_value()) << window.labels();
+  EXPECT_EQ(program.workspace().gop_window_span, 128u);
+  window.keep("program-gop-replay-128.png");
+
+  ASSERT_TRUE(window.click("24f"));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().gop_window_span == 24; }));
+  ASSERT_TRUE(window.click("Next"));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().gop_window_start == 12; }));
+  ASSERT_TRUE(window.click("Next"));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().gop_window_start == 24; }));
+  ASSERT_TRUE(window.click("Prev"));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().gop_window_start == 12; }));
+  window.keep("program-gop-replay-24-paged.png");
+
+  ASSERT_TRUE(window.click("All (" + std::to_string(units) + "f)"));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().gop_window_span == units && program.workspace().gop_window_start == 0; }));
+  EXPECT_FALSE(window.node("Next"));
+  EXPECT_FALSE(window.node("Prev"));
+  window.keep("program-gop-replay-all.png");
+}
+
+}  // namespace
+}  // namespace korvane::app
