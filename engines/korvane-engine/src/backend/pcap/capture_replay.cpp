@@ -18,7 +18,7 @@
 #include "backend/pcap/tcp_reassembly.hpp"
 #include "backend/session_build/builder_text.hpp"
 #include "backend/session_build/media_ingest.hpp"
-#include "codecs/sdp_media_track.hpp"
+#include "backend/session_build/sdp_media_track.hpp"
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
 #include "common/network_order.hpp"
@@ -311,7 +311,7 @@ class CaptureReplay {
         content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
     if (!tracks.ok()) return;
     builder_.on_sdp_track(*tracks);
-    media_.learn_tracks(media::media_tracks_of(*tracks));
+    media_.learn_tracks(session_build::media_tracks_of(*tracks));
     for (const auto& track : *tracks) {
       if (track.resolved_control) put_bounded(tracks_by_key_, *track.resolved_control, track, kMaxTrackKeys);
       put_bounded(tracks_by_key_, track.id, track, kMaxTrackKeys);
@@ -369,7 +369,7 @@ class CaptureReplay {
     std::vector<std::pair<media::MediaTrack, std::uint8_t>> table;
     for (const auto& [key, track] : tracks_by_key_) {
       if (const auto bound = channels_by_track_.find(track.id); bound != channels_by_track_.end()) {
-        table.emplace_back(media::media_track_of(track), bound->second);
+        table.emplace_back(session_build::media_track_of(track), bound->second);
       }
     }
     media_.analyzer.set_tracks(std::move(table));

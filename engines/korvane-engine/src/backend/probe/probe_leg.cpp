@@ -14,7 +14,7 @@
 #include "backend/probe/handshake.hpp"
 #include "backend/probe/packet_pipeline.hpp"
 #include "common/decimal.hpp"
-#include "common/uuid.hpp"
+#include "domain/uuid.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "message/request.hpp"
 #include "model/sanitized_url.hpp"
@@ -138,7 +138,7 @@ asio::awaitable<ConnectAttempt> connect_any(asio::any_io_executor executor, cons
 
 }  // namespace
 
-std::string new_live_session_id() { return "live-" + text::random_uuid_v4(); }
+std::string new_live_session_id() { return "live-" + domain::random_uuid_v4(); }
 
 Result<std::string> wire_url(std::string_view text) {
   auto parsed = url::Url::parse(text);
