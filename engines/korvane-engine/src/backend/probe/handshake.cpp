@@ -12,6 +12,7 @@
 #include "backend/session_build/sdp_media_track.hpp"
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
+#include "domain/metadata_keys.hpp"
 #include "message/header_list.hpp"
 #include "sdp/sdp_tracks.hpp"
 
@@ -141,7 +142,7 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
     co_return error(FailureBoundary::Control, "SDP contains no SETUP-capable media tracks.");
   }
   if (candidates.size() > kMaxSetupTracks) {
-    leg.builder.metadata[kTracksNotSetUpKey] = std::to_string(candidates.size() - kMaxSetupTracks);
+    leg.builder.metadata[domain::metadata_keys::kTracksNotSetUp] = std::to_string(candidates.size() - kMaxSetupTracks);
     candidates.resize(kMaxSetupTracks);
   }
 
