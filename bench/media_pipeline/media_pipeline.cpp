@@ -3,9 +3,9 @@
 // replayed in a loop with sequence numbers and timestamps carried on, so the stream stays
 // in order and every packet takes the ordinary path.
 //
-// The *Pipeline benchmarks call the forms that return fresh results; the *PipelineReuse ones
-// call the forms that write over a summary and event list kept from packet to packet, and ask
-// the channel's kind without copying its texts, as a caller that cares about throughput does.
+// Each packet goes through the one form of each step, as the probe and the capture replay call
+// it: the summary is a value that allocates nothing, the depacketizer writes the packet's events
+// over one list kept from packet to packet, and the channel's kind is asked without copying texts.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codec_names.hpp"
 #include "codecs/h264/packetization/h264_depacketizer.hpp"
 #include "codecs/h265/packetization/h265_depacketizer.hpp"
-#include "common/ascii.hpp"
 #include "rtp/rtp_analyzer.hpp"
 
 namespace {
@@ -82,59 +80,16 @@ struct Pipeline {
   H265Depacketizer h265;
 };
 
-const std::string kCapturedAt = "2024-05-01T12:00:07.250Z";
+// A capture replay's time: the packet's offset into the file.
+CaptureTime capture_time(std::int64_t time_ms) { return CaptureTime::capture_offset(static_cast<double>(time_ms)); }
 
-// Argument 1 includes the caller's own copy of the stream statistics for the session builder;
-// argument 0 measures the analysis and depacketization alone.
 void run_pipeline(benchmark::State& state, const char* recording, const MediaTrack& track) {
-  const bool copy_stats_for_builder = state.range(0) != 0;
   Replay replay(recording);
   if (replay.empty()) {
     state.SkipWithError("recording not found");
     return;
   }
   Pipeline pipeline(track);
-  RtpAnalyzer& analyzer = pipeline.analyzer;
-  H264Depacketizer& h264 = pipeline.h264;
-  H265Depacketizer& h265 = pipeline.h265;
-  const std::string& captured_at = kCapturedAt;
-
-  std::size_t units = 0;
-  for (auto _ : state) {
-    const Bytes& packet = replay.next();
-    const std::uint64_t n = replay.count();
-    const std::int64_t time_ms = replay.time_ms();
-
-    const auto payload = RtpAnalyzer::payload_of(packet);
-    const auto media = analyzer.channel_media(0);
-    const bool video = !media || korvane::text::ascii_iequals(*media, "video");
-    auto summary = analyzer.analyze_packet("rtp-" + std::to_string(n), 0, packet, time_ms, captured_at);
-    if (!summary.ok()) continue;
-    if (copy_stats_for_builder) {
-      const auto stats = analyzer.stream_stats();
-      benchmark::DoNotOptimize(stats.data());
-    }
-    if (video && payload) {
-      const auto codec = analyzer.channel_codec(0);
-      const MediaEvents events =
-          codec && is_h265_codec(*codec) ? h265.push_packet(*summary, *payload) : h264.push_packet(*summary, *payload);
-      units += events.size();
-    }
-  }
-  benchmark::DoNotOptimize(units);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
-
-// The same work through the reuse forms. The session builder's copy of the statistics is
-// not measured here: the summary's own statistics event carries them.
-void run_pipeline_reusing_results(benchmark::State& state, const char* recording, const MediaTrack& track) {
-  Replay replay(recording);
-  if (replay.empty()) {
-    state.SkipWithError("recording not found");
-    return;
-  }
-  Pipeline pipeline(track);
-  RtpPacketSummary summary;
   MediaEvents events;
   std::size_t units = 0;
   for (auto _ : state) {
@@ -144,12 +99,15 @@ void run_pipeline_reusing_results(benchmark::State& state, const char* recording
     char id[24] = "rtp-";
     const auto end = std::to_chars(id + 4, id + sizeof id, replay.count()).ptr;
     const std::string_view id_text(id, static_cast<std::size_t>(end - id));
-    if (!pipeline.analyzer.analyze_packet_into(summary, id_text, 0, packet, replay.time_ms(), kCapturedAt).ok()) continue;
+    const auto summary = pipeline.analyzer.analyze_packet(id_text, 0, packet, replay.time_ms(),
+                                                          capture_time(replay.time_ms()));
+    if (!summary.ok()) continue;
+    benchmark::DoNotOptimize(pipeline.analyzer.stream_stats().data());
     if (video && payload) {
       if (pipeline.analyzer.channel_is_h265(0)) {
-        pipeline.h265.push_packet_into(events, summary, *payload);
+        pipeline.h265.push_packet(*summary, *payload, events);
       } else {
-        pipeline.h264.push_packet_into(events, summary, *payload);
+        pipeline.h264.push_packet(*summary, *payload, events);
       }
       units += events.size();
     }
@@ -166,20 +124,8 @@ void BM_H265Pipeline(benchmark::State& state) {
   run_pipeline(state, "h265.rtp", MediaTrack{"m0-pt97", "video", "H265", 90000, 97, std::nullopt, std::nullopt});
 }
 
-void BM_H264PipelineReuse(benchmark::State& state) {
-  run_pipeline_reusing_results(state, "h264.rtp",
-                               MediaTrack{"m0-pt96", "video", "H264", 90000, 96, std::nullopt, std::nullopt});
-}
-
-void BM_H265PipelineReuse(benchmark::State& state) {
-  run_pipeline_reusing_results(state, "h265.rtp",
-                               MediaTrack{"m0-pt97", "video", "H265", 90000, 97, std::nullopt, std::nullopt});
-}
-
-BENCHMARK(BM_H264Pipeline)->Arg(1)->Arg(0);
-BENCHMARK(BM_H265Pipeline)->Arg(1)->Arg(0);
-BENCHMARK(BM_H264PipelineReuse);
-BENCHMARK(BM_H265PipelineReuse);
+BENCHMARK(BM_H264Pipeline);
+BENCHMARK(BM_H265Pipeline);
 
 }  // namespace
 

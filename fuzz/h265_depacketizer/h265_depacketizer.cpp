@@ -20,24 +20,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> input(data, size);
   std::size_t at = 0;
   int n = 0;
+  // One list for all packets, as the callers keep it.
+  MediaEvents events;
   while (at + 2 <= input.size()) {
     const std::uint8_t flags = input[at];
     const std::size_t length = std::min<std::size_t>(input[at + 1], input.size() - at - 2);
     const auto payload = input.subspan(at + 2, length);
     at += 2 + length;
 
+    const std::string id = "rtp-" + std::to_string(++n);
     RtpPacketSummary packet;
-    packet.id = "rtp-" + std::to_string(++n);
+    packet.id = id;
     packet.ssrc = (flags & 0x01) ? 0x11111111u : 0x22222222u;
     packet.payload_type = (flags & 0x02) ? 100 : 96;
     packet.rtp_timestamp = static_cast<std::uint32_t>(n) * 3000u;
-    const MediaEvents events = depacketizer.push_packet(packet, payload);
+    depacketizer.push_packet(packet, payload, events);
     if (packet.payload_type == 100 && !events.empty()) std::abort();
     for (const MediaEvent& event : events) {
       const MediaUnit* unit = event.unit();
-      if (unit && (unit->label.empty() || unit->packet_id != packet.id)) std::abort();
+      if (unit && (unit->label().empty() || unit->message().empty() || unit->packet_id != id)) std::abort();
     }
   }
-  (void)depacketizer.flush();
+  depacketizer.flush(events);
+  for (const MediaEvent& event : events) {
+    const MediaUnit* unit = event.unit();
+    if (unit && (unit->label().empty() || unit->message().empty() || !unit->detail())) std::abort();
+  }
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "codecs/codec_names.hpp"
 #include "codecs/h264/packetization/h264_depacketizer.hpp"
 #include "codecs/h265/packetization/h265_depacketizer.hpp"
 #include "rtp/rtp_analyzer.hpp"
@@ -28,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   std::int64_t time_ms = 0;
   int n = 0;
+  // One list for all packets, as the callers keep it.
+  MediaEvents events;
   while (at + 3 <= input.size()) {
     const std::uint8_t channel = input[at];
     const std::size_t length = std::min<std::size_t>((input[at + 1] << 8) | input[at + 2], input.size() - at - 3);
@@ -36,21 +37,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     time_ms += channel;  // time moves irregularly, sometimes not at all
 
     const auto payload = RtpAnalyzer::payload_of(packet);
-    auto summary = analyzer.analyze_packet("rtp-" + std::to_string(++n), channel, packet, time_ms, "t");
+    const std::string id = "rtp-" + std::to_string(++n);
+    auto summary = analyzer.analyze_packet(id, channel, packet, time_ms, CaptureTime::capture_offset(time_ms));
     if (summary.ok() != payload.has_value()) std::abort();
     if (!summary.ok()) continue;
     if (summary->payload_size != payload->size()) std::abort();
+    if (summary->warning && summary->warning->text().empty()) std::abort();
     for (const auto& stats : analyzer.stream_stats()) {
       if (!(stats.jitter_ms >= 0.0) || !(stats.bitrate_bps >= 0.0)) std::abort();
     }
-    const auto codec = analyzer.channel_codec(channel);
-    if (codec && is_h265_codec(*codec)) {
-      (void)h265_depacketizer.push_packet(*summary, *payload);
+    if (analyzer.channel_is_h265(channel)) {
+      h265_depacketizer.push_packet(*summary, *payload, events);
     } else {
-      (void)h264_depacketizer.push_packet(*summary, *payload);
+      h264_depacketizer.push_packet(*summary, *payload, events);
+    }
+    for (const MediaEvent& event : events) {
+      const MediaUnit* unit = event.unit();
+      if (unit && (unit->label().empty() || unit->packet_id != id)) std::abort();
     }
   }
-  (void)h264_depacketizer.flush();
-  (void)h265_depacketizer.flush();
+  h264_depacketizer.flush(events);
+  h265_depacketizer.flush(events);
   return 0;
 }

@@ -17,9 +17,11 @@ MediaTrack h264_track(std::uint8_t pt, std::optional<std::string> sps = std::nul
   return MediaTrack{"m0-pt" + std::to_string(pt), "video", std::move(codec), 90000, pt, std::move(sps), std::move(pps)};
 }
 
-RtpPacketSummary packet(std::string id, std::uint32_t ts = 3000, std::uint32_t ssrc = 0x0A0B0C0D, std::uint8_t pt = 96) {
+// The summary views its id, so ids are literals.
+RtpPacketSummary packet(std::string_view id, std::uint32_t ts = 3000, std::uint32_t ssrc = 0x0A0B0C0D,
+                        std::uint8_t pt = 96) {
   RtpPacketSummary p;
-  p.id = std::move(id);
+  p.id = id;
   p.rtp_timestamp = ts;
   p.ssrc = ssrc;
   p.payload_type = pt;
@@ -33,7 +35,15 @@ H264Depacketizer seeded() {
 }
 
 MediaEvents push(H264Depacketizer& d, const RtpPacketSummary& p, const Bytes& payload) {
-  return d.push_packet(p, payload);
+  MediaEvents events;
+  d.push_packet(p, payload, events);
+  return events;
+}
+
+MediaEvents flush(const H264Depacketizer& d) {
+  MediaEvents events;
+  d.flush(events);
+  return events;
 }
 
 bool ends_with_codec_state(const MediaEvents& events) {
@@ -116,11 +126,11 @@ TEST(H264Depacketizer, UnitsCarryCodecPacketIdAndTimestamp) {
   H264Depacketizer d = seeded();
   const auto events = push(d, packet("rtp-42", 123456), {0x67, 0x42, 0xC0, 0x1F});
   const MediaUnit& unit = *events.at(0).unit();
-  EXPECT_EQ(unit.codec, "h264");
+  EXPECT_EQ(unit.codec_name(), "h264");
   EXPECT_EQ(unit.packet_id, "rtp-42");
   EXPECT_EQ(unit.rtp_timestamp, 123456u);
   EXPECT_EQ(unit.slice_type, std::nullopt);
-  EXPECT_EQ(events.back().codec_state()->profile_level, "profile_idc=66 level_idc=31");
+  EXPECT_EQ(events.back().codec_state()->profile_level.value().text(), "profile_idc=66 level_idc=31");
   EXPECT_TRUE(events.back().codec_state()->sps_seen);
 }
 
@@ -148,7 +158,7 @@ TEST(H264Depacketizer, SeedsFromSdp) {
   EXPECT_TRUE(state.sps_seen);
   EXPECT_TRUE(state.pps_seen);
   // The undecodable SPS of the later track leaves the profile of the first.
-  EXPECT_EQ(state.profile_level, "profile_idc=66 level_idc=31");
+  EXPECT_EQ(state.profile_level.value().text(), "profile_idc=66 level_idc=31");
   EXPECT_FALSE(push(d, packet("a", 0, 1, 96), {0x09, 0xF0}).empty());
   EXPECT_FALSE(push(d, packet("b", 0, 1, 98), {0x09, 0xF0}).empty());
   EXPECT_TRUE(push(d, packet("c", 0, 1, 97), {0x09, 0xF0}).empty());
@@ -162,7 +172,7 @@ TEST(H264Depacketizer, KeepsEachOrderingWarningOnce) {
   (void)push(d, packet("a", 0), {0x65, 0x88});
   (void)push(d, packet("b", 0), {0x65, 0x88});
   const auto events = push(d, packet("c", 3000), {0x41, 0x9A});
-  EXPECT_EQ(events.back().codec_state()->warnings,
+  EXPECT_EQ(events.back().codec_state()->warnings.texts(),
             (std::vector<std::string>{"IDR without SPS/PPS before it", "first video frame before SPS/PPS"}));
 }
 
@@ -196,7 +206,7 @@ TEST(H264Depacketizer, FollowsFragmentsPerSsrc) {
   // Closed: a further end has no start.
   EXPECT_EQ(labels(push(d, packet("rtp-4"), {0x7C, 0x45, 0x11})),
             (std::vector<std::string>{"missing-fu-a-start", "fu-a-end"}));
-  EXPECT_TRUE(labels(d.flush()).empty());
+  EXPECT_TRUE(labels(flush(d)).empty());
 }
 
 TEST(H264Depacketizer, FlushReportsOpenFragmentsAndKeepsThem) {
@@ -204,15 +214,15 @@ TEST(H264Depacketizer, FlushReportsOpenFragmentsAndKeepsThem) {
   (void)push(d, packet("rtp-1"), {0x7C, 0x85, 0x88});
   (void)push(d, packet("rtp-2"), {0x7C, 0x81, 0x9A});  // replaces the first start silently
   for (int round = 0; round < 2; ++round) {
-    const auto events = d.flush();
+    const auto events = flush(d);
     ASSERT_EQ(events.size(), 2u);
     const MediaUnit& unit = *events[0].unit();
-    EXPECT_EQ(unit.label, "incomplete-fu-a");
-    EXPECT_EQ(unit.message, "SSRC 0x0a0b0c0d FU-A for NAL type 1 never saw end fragment");
-    EXPECT_EQ(unit.detail, "H264 FU-A fragment incomplete");
+    EXPECT_EQ(unit.label(), "incomplete-fu-a");
+    EXPECT_EQ(unit.message(), "SSRC 0x0a0b0c0d FU-A for NAL type 1 never saw end fragment");
+    EXPECT_EQ(unit.detail(), "H264 FU-A fragment incomplete");
     EXPECT_EQ(unit.packet_id, "rtp-2");
     EXPECT_EQ(unit.rtp_timestamp, std::nullopt);
-    EXPECT_EQ(unit.codec, "h264");
+    EXPECT_EQ(unit.codec_name(), "h264");
     EXPECT_NE(events[1].codec_state(), nullptr);
   }
 }

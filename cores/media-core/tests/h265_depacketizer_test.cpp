@@ -16,9 +16,10 @@ MediaTrack track(std::string codec, std::optional<std::uint8_t> pt) {
   return MediaTrack{"m0", "video", std::move(codec), 90000, pt, std::nullopt, std::nullopt};
 }
 
-RtpPacketSummary packet(std::string id, std::uint32_t ssrc = 0x0000BEEF, std::uint8_t pt = 97) {
+// The summary views its id, so ids are literals.
+RtpPacketSummary packet(std::string_view id, std::uint32_t ssrc = 0x0000BEEF, std::uint8_t pt = 97) {
   RtpPacketSummary p;
-  p.id = std::move(id);
+  p.id = id;
   p.rtp_timestamp = 9000;
   p.ssrc = ssrc;
   p.payload_type = pt;
@@ -32,7 +33,15 @@ H265Depacketizer registered() {
 }
 
 MediaEvents push(H265Depacketizer& d, const RtpPacketSummary& p, const Bytes& payload) {
-  return d.push_packet(p, payload);
+  MediaEvents events;
+  d.push_packet(p, payload, events);
+  return events;
+}
+
+MediaEvents flush(const H265Depacketizer& d) {
+  MediaEvents events;
+  d.flush(events);
+  return events;
 }
 
 const std::optional<std::string> kNone;
@@ -92,7 +101,7 @@ TEST(H265Depacketizer, ClassifiesSinglePayloads) {
   };
   for (const auto& c : cases) {
     H265Depacketizer d = registered();
-    const auto events = d.push_packet(packet("rtp-1"), c.payload);
+    const auto events = push(d, packet("rtp-1"), c.payload);
     EXPECT_EQ(unit_rows(events), c.units) << c.name;
     EXPECT_EQ(events.size(), c.units.size()) << c.name << ": only unit events, no codec state";
   }
@@ -111,7 +120,7 @@ TEST(H265Depacketizer, UnitsCarryCodecPacketIdAndTimestamp) {
   H265Depacketizer d = registered();
   const auto events = push(d, packet("rtp-7"), Bytes{0x40, 0x01});
   const MediaUnit& unit = *events.at(0).unit();
-  EXPECT_EQ(unit.codec, "h265");
+  EXPECT_EQ(unit.codec_name(), "h265");
   EXPECT_EQ(unit.packet_id, "rtp-7");
   EXPECT_EQ(unit.rtp_timestamp, 9000u);
   EXPECT_EQ(unit.slice_type, std::nullopt);
@@ -122,16 +131,16 @@ TEST(H265Depacketizer, FollowsFragmentsAndFlushesOpenOnes) {
   EXPECT_EQ(labels(push(d, packet("rtp-1"), Bytes{0x62, 0x01, 0x93, 0xAA})), std::vector<std::string>{"fu-start-idr/cra"});
   EXPECT_TRUE(push(d, packet("rtp-2"), Bytes{0x62, 0x01, 0x13, 0xAA}).empty());
   EXPECT_EQ(labels(push(d, packet("rtp-3"), Bytes{0x62, 0x01, 0x53, 0xAA})), std::vector<std::string>{"fu-end-idr/cra"});
-  EXPECT_TRUE(d.flush().empty());
+  EXPECT_TRUE(flush(d).empty());
 
   (void)push(d, packet("rtp-4"), Bytes{0x62, 0x01, 0x81, 0xAA});
   for (int round = 0; round < 2; ++round) {
-    const auto events = d.flush();
+    const auto events = flush(d);
     ASSERT_EQ(events.size(), 1u);
     const MediaUnit& unit = *events[0].unit();
-    EXPECT_EQ(unit.label, "incomplete-fu");
-    EXPECT_EQ(unit.message, "SSRC 0x0000beef H265 FU for NAL type 1 never saw end fragment");
-    EXPECT_EQ(unit.detail, "H265 FU fragment incomplete");
+    EXPECT_EQ(unit.label(), "incomplete-fu");
+    EXPECT_EQ(unit.message(), "SSRC 0x0000beef H265 FU for NAL type 1 never saw end fragment");
+    EXPECT_EQ(unit.detail(), "H265 FU fragment incomplete");
     EXPECT_EQ(unit.packet_id, "rtp-4");
     EXPECT_EQ(unit.rtp_timestamp, std::nullopt);
   }

@@ -23,7 +23,11 @@ inline std::ostream& operator<<(std::ostream& os, const UnitRow& row) {
 inline std::vector<UnitRow> unit_rows(const MediaEvents& events) {
   std::vector<UnitRow> rows;
   for (const MediaEvent& event : events) {
-    if (const MediaUnit* unit = event.unit()) rows.push_back({unit->label, unit->message, unit->detail});
+    if (const MediaUnit* unit = event.unit()) {
+      const auto detail = unit->detail();
+      rows.push_back({std::string(unit->label()), unit->message(),
+                      detail ? std::optional<std::string>(*detail) : std::nullopt});
+    }
   }
   return rows;
 }
@@ -31,7 +35,7 @@ inline std::vector<UnitRow> unit_rows(const MediaEvents& events) {
 inline std::vector<std::string> labels(const MediaEvents& events) {
   std::vector<std::string> out;
   for (const MediaEvent& event : events) {
-    if (const MediaUnit* unit = event.unit()) out.push_back(unit->label);
+    if (const MediaUnit* unit = event.unit()) out.emplace_back(unit->label());
   }
   return out;
 }

@@ -15,19 +15,34 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testing::labels;
 
-RtpPacketSummary packet(std::string id, std::uint32_t ssrc, std::uint8_t pt) {
+// The summary views its id, which must outlive the push.
+RtpPacketSummary packet(std::string_view id, std::uint32_t ssrc, std::uint8_t pt) {
   RtpPacketSummary p;
-  p.id = std::move(id);
+  p.id = id;
   p.rtp_timestamp = 3000;
   p.ssrc = ssrc;
   p.payload_type = pt;
   return p;
 }
 
+template <typename Depacketizer>
+MediaEvents push(Depacketizer& d, const RtpPacketSummary& p, const Bytes& payload) {
+  MediaEvents events;
+  d.push_packet(p, payload, events);
+  return events;
+}
+
+template <typename Depacketizer>
+MediaEvents flush(const Depacketizer& d) {
+  MediaEvents events;
+  d.flush(events);
+  return events;
+}
+
 std::vector<std::string> messages_of_units(const MediaEvents& events) {
   std::vector<std::string> out;
   for (const auto& event : events) {
-    if (const MediaUnit* unit = event.unit()) out.push_back(unit->message + " @" + unit->packet_id.value_or(""));
+    if (const MediaUnit* unit = event.unit()) out.push_back(unit->message() + " @" + std::string(unit->packet_id));
   }
   return out;
 }
@@ -91,12 +106,12 @@ TEST(OpenFragments, RefusesFurtherSsrcsWhenFullButStillReplacesHeldOnes) {
 
 TEST(H264Depacketizer, FlushReportsOpenFragmentsNewestFirst) {
   H264Depacketizer d = seeded_h264();
-  (void)d.push_packet(packet("rtp-1", 0x11, 96), kH264Start);
-  (void)d.push_packet(packet("rtp-2", 0x22, 96), kH264Start);
-  (void)d.push_packet(packet("rtp-3", 0x33, 96), kH264Start);
-  (void)d.push_packet(packet("rtp-4", 0x11, 96), kH264Start);  // a new start for 0x11 keeps its place
-  (void)d.push_packet(packet("rtp-5", 0x22, 96), kH264End);
-  EXPECT_EQ(messages_of_units(d.flush()),
+  (void)push(d, packet("rtp-1", 0x11, 96), kH264Start);
+  (void)push(d, packet("rtp-2", 0x22, 96), kH264Start);
+  (void)push(d, packet("rtp-3", 0x33, 96), kH264Start);
+  (void)push(d, packet("rtp-4", 0x11, 96), kH264Start);  // a new start for 0x11 keeps its place
+  (void)push(d, packet("rtp-5", 0x22, 96), kH264End);
+  EXPECT_EQ(messages_of_units(flush(d)),
             (std::vector<std::string>{"SSRC 0x00000033 FU-A for NAL type 5 never saw end fragment @rtp-3",
                                       "SSRC 0x00000011 FU-A for NAL type 5 never saw end fragment @rtp-4"}));
 }
@@ -107,28 +122,28 @@ TEST(H264Depacketizer, FlushReportsOpenFragmentsNewestFirst) {
 TEST(H264Depacketizer, FragmentStartsOfTooManySsrcsAreReportedButNotKept) {
   H264Depacketizer d = seeded_h264();
   for (std::uint32_t ssrc = 1; ssrc <= kMaxOpenFragments + 10; ++ssrc) {
-    EXPECT_EQ(labels(d.push_packet(packet("rtp-" + std::to_string(ssrc), ssrc, 96), kH264Start)),
+    EXPECT_EQ(labels(push(d, packet("rtp-" + std::to_string(ssrc), ssrc, 96), kH264Start)),
               (std::vector<std::string>{"idr", "fu-a-start"}));
   }
-  EXPECT_EQ(labels(d.flush()).size(), kMaxOpenFragments);
-  EXPECT_EQ(labels(d.push_packet(packet("rtp-e1", kMaxOpenFragments + 5, 96), kH264End)),
+  EXPECT_EQ(labels(flush(d)).size(), kMaxOpenFragments);
+  EXPECT_EQ(labels(push(d, packet("rtp-e1", kMaxOpenFragments + 5, 96), kH264End)),
             (std::vector<std::string>{"missing-fu-a-start", "fu-a-end"}));
-  EXPECT_EQ(labels(d.push_packet(packet("rtp-e2", 1, 96), kH264End)), (std::vector<std::string>{"fu-a-end"}));
-  EXPECT_EQ(labels(d.flush()).size(), kMaxOpenFragments - 1);
+  EXPECT_EQ(labels(push(d, packet("rtp-e2", 1, 96), kH264End)), (std::vector<std::string>{"fu-a-end"}));
+  EXPECT_EQ(labels(flush(d)).size(), kMaxOpenFragments - 1);
 }
 
 TEST(H265Depacketizer, FlushReportsOpenFragmentsNewestFirstAndBoundsThem) {
   H265Depacketizer d = seeded_h265();
-  (void)d.push_packet(packet("rtp-1", 0x11, 97), kH265Start);
-  (void)d.push_packet(packet("rtp-2", 0x22, 97), kH265Start);
-  EXPECT_EQ(messages_of_units(d.flush()),
+  (void)push(d, packet("rtp-1", 0x11, 97), kH265Start);
+  (void)push(d, packet("rtp-2", 0x22, 97), kH265Start);
+  EXPECT_EQ(messages_of_units(flush(d)),
             (std::vector<std::string>{"SSRC 0x00000022 H265 FU for NAL type 19 never saw end fragment @rtp-2",
                                       "SSRC 0x00000011 H265 FU for NAL type 19 never saw end fragment @rtp-1"}));
   for (std::uint32_t ssrc = 100; ssrc < 100 + kMaxOpenFragments; ++ssrc) {
-    (void)d.push_packet(packet("rtp-f", ssrc, 97), kH265Start);
+    (void)push(d, packet("rtp-f", ssrc, 97), kH265Start);
   }
-  EXPECT_EQ(d.flush().size(), kMaxOpenFragments);
-  const auto end = labels(d.push_packet(packet("rtp-e", 100 + kMaxOpenFragments - 1, 97), kH265End));
+  EXPECT_EQ(flush(d).size(), kMaxOpenFragments);
+  const auto end = labels(push(d, packet("rtp-e", 100 + kMaxOpenFragments - 1, 97), kH265End));
   ASSERT_FALSE(end.empty());
   EXPECT_EQ(end.front(), "missing-fu-start");
 }

@@ -14,6 +14,8 @@ namespace {
 
 using testing::Bytes;
 using testing::rtp_packet;
+using testing::captured_0725;
+using testing::kept_id;
 using testing::RtpFields;
 
 MediaTrack video_track(std::string id, std::optional<std::uint8_t> pt = 96,
@@ -23,27 +25,31 @@ MediaTrack video_track(std::string id, std::optional<std::uint8_t> pt = 96,
 
 Result<RtpPacketSummary> analyze(RtpAnalyzer& analyzer, const RtpFields& fields, std::int64_t time_ms = 0,
                                  std::uint8_t channel = 0, const Bytes& payload = {0x41, 0x9A}) {
-  return analyzer.analyze_packet("rtp-" + std::to_string(fields.sequence), channel, rtp_packet(fields, payload),
-                                 time_ms, "2024-05-01T12:00:07.250Z");
+  return analyzer.analyze_packet(kept_id("rtp-" + std::to_string(fields.sequence)), channel,
+                                 rtp_packet(fields, payload), time_ms, captured_0725());
 }
 
-const RtpStreamStats& only_stream(const RtpPacketSummary& summary) {
-  const auto* streams = summary.events.at(0).stream_stats();
-  EXPECT_NE(streams, nullptr);
-  EXPECT_EQ(streams->size(), 1u);
-  return streams->at(0);
+const RtpStreamStats& only_stream(const RtpAnalyzer& analyzer) {
+  EXPECT_EQ(analyzer.stream_stats().size(), 1u);
+  return analyzer.stream_stats().at(0);
+}
+
+// The analyzer's only stream after one more packet.
+const RtpStreamStats& stream_after(RtpAnalyzer& analyzer, const RtpFields& fields, std::int64_t time_ms) {
+  EXPECT_TRUE(analyze(analyzer, fields, time_ms).ok());
+  return only_stream(analyzer);
 }
 
 TEST(RtpAnalyzer, SummarisesTheFirstPacketOfAStream) {
   RtpAnalyzer analyzer;
   analyzer.set_tracks({{video_track("m0-pt96"), 0}});
   auto summary = analyzer.analyze_packet("rtp-1", 0, rtp_packet({7, 3000, 0x0000ABCD, 96, true}, {1, 2, 3, 4, 5}),
-                                         1000, "2024-05-01T12:00:07.250Z");
+                                         1000, captured_0725());
   ASSERT_TRUE(summary.ok()) << summary.error_text();
   EXPECT_EQ(summary->id, "rtp-1");
-  EXPECT_EQ(summary->captured_at, "2024-05-01T12:00:07.250Z");
+  EXPECT_EQ(summary->captured_at.text(), "2024-05-01T12:00:07.250Z");
   EXPECT_EQ(summary->track_id, "m0-pt96");
-  EXPECT_EQ(summary->warning, std::nullopt);
+  EXPECT_EQ(summary->warning_text(), std::nullopt);
   EXPECT_EQ(summary->payload_size, 5u);
   EXPECT_EQ(summary->ssrc, 0x0000ABCDu);
   EXPECT_EQ(summary->rtp_timestamp, 3000u);
@@ -51,18 +57,17 @@ TEST(RtpAnalyzer, SummarisesTheFirstPacketOfAStream) {
   EXPECT_TRUE(summary->marker);
   EXPECT_EQ(summary->channel, 0);
   EXPECT_EQ(summary->payload_type, 96);
-  ASSERT_EQ(summary->events.size(), 1u);
 
   RtpStreamStats expected;
   expected.stream_id = "ssrc-0000abcd";
   expected.track_id = "m0-pt96";
-  expected.first_seen_at = "2024-05-01T12:00:07.250Z";
-  expected.last_seen_at = "2024-05-01T12:00:07.250Z";
+  expected.first_seen_at = captured_0725();
+  expected.last_seen_at = captured_0725();
   expected.ssrc = 0x0000ABCD;
   expected.packet_count = 1;
   expected.bitrate_bps = 5 * 8000.0;  // the duration counts as 1 ms
   expected.payload_type = 96;
-  EXPECT_EQ(only_stream(*summary), expected);
+  EXPECT_EQ(only_stream(analyzer), expected);
   EXPECT_EQ(analyzer.stream_stats(), std::vector<RtpStreamStats>{expected});
 }
 
@@ -75,7 +80,7 @@ TEST(RtpAnalyzer, InvalidPacketChangesNothing) {
   const Bytes invalid[] = {Bytes(11, 0x80), Bytes{0x40, 96, 0, 2, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44},
                            Bytes{0x8F, 96, 0, 2, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0}, bad_padding};
   for (const Bytes& packet : invalid) {
-    auto summary = analyzer.analyze_packet("rtp-x", 0, packet, 5, "t");
+    auto summary = analyzer.analyze_packet("rtp-x", 0, packet, 5, CaptureTime{});
     ASSERT_FALSE(summary.ok());
     EXPECT_EQ(summary.error_text().rfind("invalid RTP packet: ", 0), 0u) << summary.error_text();
     EXPECT_FALSE(RtpAnalyzer::payload_of(packet).has_value());
@@ -84,7 +89,7 @@ TEST(RtpAnalyzer, InvalidPacketChangesNothing) {
   // The next valid packet follows on from the last valid one.
   auto next = analyze(analyzer, {2});
   ASSERT_TRUE(next.ok());
-  EXPECT_EQ(next->warning, std::nullopt);
+  EXPECT_EQ(next->warning_text(), std::nullopt);
 }
 
 struct SequenceCase {
@@ -136,9 +141,9 @@ TEST(RtpAnalyzer, TracksLossDuplicatesAndReordering) {
     for (std::size_t i = 0; i < c.sequences.size(); ++i) {
       last = analyze(analyzer, {c.sequences[i]});
       ASSERT_TRUE(last.ok());
-      EXPECT_EQ(last->warning, c.warnings[i]) << c.name << ", packet " << i;
+      EXPECT_EQ(last->warning_text(), c.warnings[i]) << c.name << ", packet " << i;
     }
-    const auto& stats = only_stream(*last);
+    const auto& stats = only_stream(analyzer);
     EXPECT_EQ(stats.packet_count, c.sequences.size()) << c.name;
     EXPECT_EQ(stats.lost_packets, c.lost) << c.name;
     EXPECT_EQ(stats.duplicated_packets, c.duplicated) << c.name;
@@ -149,10 +154,10 @@ TEST(RtpAnalyzer, TracksLossDuplicatesAndReordering) {
 TEST(RtpAnalyzer, ForgetsSequencesMoreThan2048DistinctNumbersAgo) {
   RtpAnalyzer analyzer;
   for (std::uint16_t seq = 1; seq <= 2048; ++seq) ASSERT_TRUE(analyze(analyzer, {seq}).ok());
-  EXPECT_EQ(analyze(analyzer, {1})->warning, "duplicate RTP sequence 1");
+  EXPECT_EQ(analyze(analyzer, {1})->warning_text(), "duplicate RTP sequence 1");
   ASSERT_TRUE(analyze(analyzer, {2049}).ok());
   // 1 has now left the window: it is late, not a duplicate.
-  EXPECT_EQ(analyze(analyzer, {1})->warning, "reordered RTP sequence 1, last in-order 2049");
+  EXPECT_EQ(analyze(analyzer, {1})->warning_text(), "reordered RTP sequence 1, last in-order 2049");
   const auto stats = analyzer.stream_stats().at(0);
   EXPECT_EQ(stats.duplicated_packets, 1u);
   EXPECT_EQ(stats.reordered_packets, 1u);
@@ -185,7 +190,7 @@ TEST(RtpAnalyzer, ResynchronisesAfterARestartOfTheSequence) {
     for (const Step& step : *steps) {
       auto summary = analyze(analyzer, {step.sequence});
       ASSERT_TRUE(summary.ok());
-      EXPECT_EQ(summary->warning, step.warning) << step.sequence;
+      EXPECT_EQ(summary->warning_text(), step.warning) << step.sequence;
     }
     const auto stats = analyzer.stream_stats().at(0);
     // Backward, 1002 comes late and fills the gap of the new run.
@@ -202,14 +207,14 @@ TEST(RtpAnalyzer, WarnsAboutSsrcChangesAndPayloadTypeMismatches) {
   analyzer.set_tracks({{video_track("m0-pt96"), 0}});
   const RtpFields a{10, 0, 0x11223344, 96};
   const RtpFields b{500, 0, 0x55667788, 96};
-  EXPECT_EQ(analyze(analyzer, a)->warning, std::nullopt);
-  EXPECT_EQ(analyze(analyzer, b)->warning, "SSRC changed on RTP channel 0: 0x11223344 -> 0x55667788");
-  EXPECT_EQ(analyze(analyzer, {11, 0, 0x11223344, 96})->warning,
+  EXPECT_EQ(analyze(analyzer, a)->warning_text(), std::nullopt);
+  EXPECT_EQ(analyze(analyzer, b)->warning_text(), "SSRC changed on RTP channel 0: 0x11223344 -> 0x55667788");
+  EXPECT_EQ(analyze(analyzer, {11, 0, 0x11223344, 96})->warning_text(),
             "SSRC changed on RTP channel 0: 0x55667788 -> 0x11223344");
   // A payload type mismatch outranks the SSRC change ...
-  EXPECT_EQ(analyze(analyzer, {501, 0, 0x55667788, 97})->warning, "payload type 97 does not match SDP payload type 96");
+  EXPECT_EQ(analyze(analyzer, {501, 0, 0x55667788, 97})->warning_text(), "payload type 97 does not match SDP payload type 96");
   // ... and a sequence warning outranks both.
-  EXPECT_EQ(analyze(analyzer, {14, 0, 0x11223344, 97})->warning, "sequence gap: expected 12, got 14, missing 2");
+  EXPECT_EQ(analyze(analyzer, {14, 0, 0x11223344, 97})->warning_text(), "sequence gap: expected 12, got 14, missing 2");
   EXPECT_EQ(analyzer.stream_stats().size(), 2u);
 }
 
@@ -218,9 +223,9 @@ TEST(RtpAnalyzer, PacketsWithoutABoundTrackUseTheDefaults) {
   analyzer.set_tracks({{video_track("m0-pt96"), 0}});
   auto summary = analyze(analyzer, {1, 0, 0x1, 33}, 0, 2);
   ASSERT_TRUE(summary.ok());
-  EXPECT_EQ(summary->warning, std::nullopt);
+  EXPECT_EQ(summary->warning_text(), std::nullopt);
   EXPECT_EQ(summary->track_id, std::nullopt);
-  EXPECT_EQ(only_stream(*summary).track_id, std::nullopt);
+  EXPECT_EQ(only_stream(analyzer).track_id, std::nullopt);
   EXPECT_EQ(analyzer.channel_codec(2), std::nullopt);
   EXPECT_EQ(analyzer.channel_media(2), std::nullopt);
   EXPECT_EQ(analyzer.channel_codec(0), "H264");
@@ -234,14 +239,14 @@ TEST(RtpAnalyzer, LaterTrackForAChannelWinsAndStreamsKeepTheirTrack) {
   analyzer.set_tracks({{video_track("third"), 0}});
   auto summary = analyze(analyzer, {2});
   EXPECT_EQ(summary->track_id, "third");
-  EXPECT_EQ(only_stream(*summary).track_id, "second");
+  EXPECT_EQ(only_stream(analyzer).track_id, "second");
 }
 
 TEST(RtpAnalyzer, OneSsrcOnTwoChannelsIsOneStream) {
   RtpAnalyzer analyzer;
   ASSERT_TRUE(analyze(analyzer, {1}, 0, 0).ok());
   auto summary = analyze(analyzer, {2}, 0, 2);
-  EXPECT_EQ(only_stream(*summary).packet_count, 2u);
+  EXPECT_EQ(only_stream(analyzer).packet_count, 2u);
 }
 
 double jitter_after_three_packets(std::optional<std::uint32_t> clock_rate, std::uint32_t step) {
@@ -249,7 +254,7 @@ double jitter_after_three_packets(std::optional<std::uint32_t> clock_rate, std::
   analyzer.set_tracks({{video_track("m0-pt96", 96, clock_rate), 0}});
   EXPECT_TRUE(analyze(analyzer, {1, 0}, 0).ok());
   EXPECT_TRUE(analyze(analyzer, {2, step}, 40).ok());
-  return only_stream(*analyze(analyzer, {3, 2 * step}, 100)).jitter_ms;
+  return stream_after(analyzer, {3, 2 * step}, 100).jitter_ms;
 }
 
 TEST(RtpAnalyzer, EstimatesInterarrivalJitter) {
@@ -279,7 +284,7 @@ TEST(RtpAnalyzer, EncoderFrameReorderingIsNoJitter) {
       auto summary = analyze(analyzer, {++sequence, 90000 + presentation[slot] * kFrame},
                              static_cast<std::int64_t>(slot) * 40);
       ASSERT_TRUE(summary.ok());
-      jitter = only_stream(*summary).jitter_ms;
+      jitter = only_stream(analyzer).jitter_ms;
     }
   }
   // Only the start, where the first anchor follows the keyframe one slot later, leaves a
@@ -295,11 +300,11 @@ TEST(RtpAnalyzer, ALateFrameStillCountsAsJitter) {
   ASSERT_TRUE(analyze(analyzer, {1, kStart}, 0).ok());
   ASSERT_TRUE(analyze(analyzer, {2, kStart + 3600}, 40).ok());
   // 40 ms late: 3600 units, a sixteenth of which is 2.5 ms.
-  EXPECT_DOUBLE_EQ(only_stream(*analyze(analyzer, {3, kStart + 7200}, 120)).jitter_ms, 2.5);
+  EXPECT_DOUBLE_EQ(stream_after(analyzer, {3, kStart + 7200}, 120).jitter_ms, 2.5);
   // A timestamp far behind is a new timeline, not reordering: it is the reference from now on,
   // and the next frame on time only lets the estimate decay.
   ASSERT_TRUE(analyze(analyzer, {4, kStart - 900'000}, 160).ok());
-  EXPECT_DOUBLE_EQ(only_stream(*analyze(analyzer, {5, kStart - 900'000 + 3600}, 200)).jitter_ms, 2.5 * 15 / 16);
+  EXPECT_DOUBLE_EQ(stream_after(analyzer, {5, kStart - 900'000 + 3600}, 200).jitter_ms, 2.5 * 15 / 16);
 }
 
 // Without an SDP track, a statically assigned payload type brings its own clock: PCMA
@@ -310,7 +315,7 @@ TEST(RtpAnalyzer, StaticPayloadTypesWithoutATrackUseTheirOwnClock) {
   for (std::uint16_t i = 0; i < 10; ++i) {
     auto summary = analyze(analyzer, {i, i * 160u, 0x5555, 8}, i * 20);
     ASSERT_TRUE(summary.ok());
-    jitter = only_stream(*summary).jitter_ms;
+    jitter = only_stream(analyzer).jitter_ms;
   }
   EXPECT_DOUBLE_EQ(jitter, 0.0);
   EXPECT_EQ(static_payload_type(8)->clock_rate, 8000u);
@@ -333,7 +338,7 @@ TEST(RtpAnalyzer, AveragesTheBitrateOverTheStreamDuration) {
   EXPECT_TRUE(analyze(analyzer, {2}, 1500, 0, payload).ok());
   // A packet stamped earlier than the latest does not shorten the duration.
   auto summary = analyze(analyzer, {3}, 1200, 0, payload);
-  EXPECT_DOUBLE_EQ(only_stream(*summary).bitrate_bps, 300 * 8 * 1000 / 500.0);
+  EXPECT_DOUBLE_EQ(only_stream(analyzer).bitrate_bps, 300 * 8 * 1000 / 500.0);
 }
 
 TEST(RtpAnalyzer, StampsPacketsWithTheClockWhenAskedForNow) {
@@ -342,8 +347,8 @@ TEST(RtpAnalyzer, StampsPacketsWithTheClockWhenAskedForNow) {
   RtpAnalyzer analyzer(clock::Clock{[fixed] { return time_point_cast<system_clock::duration>(fixed); }});
   auto summary = analyzer.analyze_packet_now("rtp-1", 0, rtp_packet({1}));
   ASSERT_TRUE(summary.ok());
-  EXPECT_EQ(summary->captured_at, "2024-05-01T12:00:07.250Z");
-  EXPECT_EQ(only_stream(*summary).first_seen_at, "2024-05-01T12:00:07.250Z");
+  EXPECT_EQ(summary->captured_at.text(), "2024-05-01T12:00:07.250Z");
+  EXPECT_EQ(only_stream(analyzer).first_seen_at.text(), "2024-05-01T12:00:07.250Z");
 }
 
 TEST(RtpAnalyzer, PayloadOfSkipsTheHeader) {

@@ -14,6 +14,7 @@
 #include "codecs/h265/packetization/h265_depacketizer.hpp"
 #include "common/ascii.hpp"
 #include "rtp/rtp_analyzer.hpp"
+#include "rtp_packet_builder.hpp"
 
 namespace korvane::media {
 namespace {
@@ -61,6 +62,7 @@ struct AnalysisContext {
   H265Depacketizer h265;
   std::vector<std::vector<MediaUnit>> units_per_packet;
   H264CodecState last_state;
+  MediaEvents events;  // one list for all packets, as the callers keep it
 
   explicit AnalysisContext(const MediaTrack& track) {
     analyzer.set_tracks({{track, 0}});
@@ -72,14 +74,17 @@ struct AnalysisContext {
     const auto payload = RtpAnalyzer::payload_of(packet);
     const auto media = analyzer.channel_media(0);
     const bool video = !media || text::ascii_iequals(*media, "video");
-    auto summary = analyzer.analyze_packet("rtp-" + std::to_string(units_per_packet.size() + 1), 0, packet, time_ms,
-                                           "2024-05-01T12:00:00.000Z");
+    auto summary = analyzer.analyze_packet(testing::kept_id("rtp-" + std::to_string(units_per_packet.size() + 1)), 0,
+                                           packet, time_ms, testing::wall_time(1'714'564'800'000));
     EXPECT_TRUE(summary.ok()) << summary.error_text();
     std::vector<MediaUnit> units;
     if (video && payload) {
       const auto codec = analyzer.channel_codec(0);
-      const MediaEvents events =
-          codec && is_h265_codec(*codec) ? h265.push_packet(*summary, *payload) : h264.push_packet(*summary, *payload);
+      if (codec && is_h265_codec(*codec)) {
+        h265.push_packet(*summary, *payload, events);
+      } else {
+        h264.push_packet(*summary, *payload, events);
+      }
       for (const MediaEvent& event : events) {
         if (const MediaUnit* unit = event.unit()) units.push_back(*unit);
         if (const H264CodecState* state = event.codec_state()) last_state = *state;
@@ -92,7 +97,7 @@ struct AnalysisContext {
 
 std::string joined_labels(const std::vector<MediaUnit>& units) {
   std::string out;
-  for (const MediaUnit& unit : units) out += (out.empty() ? "" : " ") + unit.label;
+  for (const MediaUnit& unit : units) out += (out.empty() ? "" : " ") + std::string(unit.label());
   return out;
 }
 
@@ -115,23 +120,25 @@ TEST(RtpRecording, DepacketizesRealStreamsIntoTheExpectedLabels) {
     std::int64_t time_ms = 0;
     for (std::size_t i = 0; i < packets.size(); ++i) {
       const auto summary = context.run(packets[i], time_ms += 5);
-      EXPECT_EQ(summary.warning, std::nullopt) << c.name << " packet " << i;
+      EXPECT_EQ(summary.warning_text(), std::nullopt) << c.name << " packet " << i;
       const auto& units = context.units_per_packet.back();
       EXPECT_EQ(joined_labels(units), expected_labels[i]) << c.name << " packet " << i;
       for (const MediaUnit& unit : units) {
-        EXPECT_EQ(unit.codec, c.name);
+        EXPECT_EQ(unit.codec_name(), c.name);
         EXPECT_EQ(unit.packet_id, summary.id);
         EXPECT_EQ(unit.rtp_timestamp, summary.rtp_timestamp);
         // Only classified NAL units and fragment markers: no issue unit, no ordering warning.
-        EXPECT_EQ(unit.detail, std::nullopt) << c.name << " packet " << i << ": " << unit.label;
+        EXPECT_EQ(unit.detail(), std::nullopt) << c.name << " packet " << i << ": " << unit.label();
       }
     }
     const auto stats = context.analyzer.stream_stats();
     ASSERT_EQ(stats.size(), 1u);
     EXPECT_EQ(stats[0].packet_count, packets.size());
     EXPECT_EQ(stats[0].lost_packets + stats[0].duplicated_packets + stats[0].reordered_packets, 0u);
-    EXPECT_TRUE(context.h264.flush().size() <= 1) << "only the codec state";
-    EXPECT_TRUE(context.h265.flush().empty());
+    context.h264.flush(context.events);
+    EXPECT_TRUE(context.events.size() <= 1) << "only the codec state";
+    context.h265.flush(context.events);
+    EXPECT_TRUE(context.events.empty());
   }
 }
 
@@ -142,8 +149,8 @@ TEST(RtpRecording, H264CodecStateMatchesTheStream) {
   for (const Bytes& packet : read_recording("h264.rtp")) (void)context.run(packet, time_ms += 5);
   const H264CodecState& state = context.last_state;
   EXPECT_TRUE(state.sps_seen && state.pps_seen && state.idr_seen);
-  EXPECT_TRUE(state.warnings.empty());
-  EXPECT_EQ(state.profile_level, expected.at("profile_level"));
+  EXPECT_TRUE(state.warnings.list().empty());
+  EXPECT_EQ(state.profile_level.value().text(), expected.at("profile_level"));
   EXPECT_EQ(state.first_idr_timestamp, std::stoul(expected.at("first_idr_timestamp")));
   EXPECT_EQ(state.idr_interval, std::stoul(expected.at("idr_interval")));
 }
@@ -178,7 +185,7 @@ TEST(RtpRecording, CountsLossAgainAfterTheSenderRestartsItsSequence) {
   AnalysisContext context(track_for("H264", 96));
   std::vector<std::optional<std::string>> warnings;
   std::int64_t time_ms = 0;
-  for (const Bytes& packet : packets) warnings.push_back(context.run(packet, time_ms += 5).warning);
+  for (const Bytes& packet : packets) warnings.push_back(context.run(packet, time_ms += 5).warning_text());
   const auto stats = context.analyzer.stream_stats().at(0);
   EXPECT_EQ(stats.reordered_packets, 1u);
   EXPECT_EQ(stats.lost_packets, 1u);

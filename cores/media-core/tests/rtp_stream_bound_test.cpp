@@ -14,14 +14,14 @@ namespace {
 using testing::rtp_packet;
 using testing::RtpFields;
 
-constexpr const char* kCapturedAt = "2024-05-01T12:00:07.250Z";
+const CaptureTime kCapturedAt = testing::captured_0725();
 
 // Each SSRC on a channel of its own (its low byte), so no packet earns an "SSRC changed" warning.
 std::uint8_t channel_of(std::uint32_t ssrc) { return static_cast<std::uint8_t>(ssrc); }
 
 Result<RtpPacketSummary> analyze(RtpAnalyzer& analyzer, const RtpFields& fields, std::int64_t time_ms = 0) {
-  return analyzer.analyze_packet("rtp-" + std::to_string(fields.sequence), channel_of(fields.ssrc), rtp_packet(fields),
-                                 time_ms, kCapturedAt);
+  return analyzer.analyze_packet(testing::kept_id("rtp-" + std::to_string(fields.sequence)), channel_of(fields.ssrc),
+                                 rtp_packet(fields), time_ms, kCapturedAt);
 }
 
 // One packet from each of SSRCs 1 … count.
@@ -38,7 +38,7 @@ TEST(RtpStreamBound, APacketOfOneSsrcTooManyIsSummarisedWithAWarningButNotTracke
 
   auto summary = analyze(analyzer, {7, 3000, 0xDEADBEEF, 96, true}, 40);
   ASSERT_TRUE(summary.ok());
-  EXPECT_EQ(summary->warning, "SSRC 0xdeadbeef not tracked: 64 SSRC streams are tracked already");
+  EXPECT_EQ(summary->warning_text(), "SSRC 0xdeadbeef not tracked: 64 SSRC streams are tracked already");
   EXPECT_EQ(summary->ssrc, 0xDEADBEEFu);
   EXPECT_EQ(summary->sequence, 7);
   EXPECT_EQ(summary->rtp_timestamp, 3000u);
@@ -47,9 +47,6 @@ TEST(RtpStreamBound, APacketOfOneSsrcTooManyIsSummarisedWithAWarningButNotTracke
   EXPECT_EQ(summary->track_id, "m0-pt96");
   EXPECT_EQ(summary->id, "rtp-7");
   EXPECT_EQ(summary->captured_at, kCapturedAt);
-  ASSERT_EQ(summary->events.size(), 1u);
-  ASSERT_NE(summary->events[0].stream_stats(), nullptr);
-  EXPECT_EQ(summary->events[0].stream_stats()->size(), kMaxTrackedStreams);
 
   EXPECT_EQ(analyzer.untracked_packets(), 1u);
   const auto stats = analyzer.stream_stats();
@@ -76,7 +73,7 @@ TEST(RtpStreamBound, TrackedStreamsGoOnAndFurtherSsrcsStayUntracked) {
   for (const Step& step : steps) {
     auto summary = analyze(analyzer, {step.sequence, 0, step.ssrc});
     ASSERT_TRUE(summary.ok());
-    EXPECT_EQ(summary->warning, step.warning) << step.ssrc << " " << step.sequence;
+    EXPECT_EQ(summary->warning_text(), step.warning) << step.ssrc << " " << step.sequence;
   }
   EXPECT_EQ(analyzer.untracked_packets(), 3u);
   for (const RtpStreamStats& stream : analyzer.stream_stats()) {
@@ -96,24 +93,9 @@ TEST(RtpStreamBound, BelowTheBoundEverySsrcIsTrackedAndNothingIsCountedUntracked
   fill_table(analyzer, kMaxTrackedStreams - 1);
   auto last = analyze(analyzer, {100, 0, 0xABCDEF99});
   ASSERT_TRUE(last.ok());
-  EXPECT_EQ(last->warning, std::nullopt);
-  EXPECT_EQ(last->events.at(0).stream_stats()->size(), kMaxTrackedStreams);
+  EXPECT_EQ(last->warning_text(), std::nullopt);
   EXPECT_EQ(analyzer.stream_stats().size(), kMaxTrackedStreams);
   EXPECT_EQ(analyzer.untracked_packets(), 0u);
-}
-
-TEST(RtpStreamBound, TheReuseFormKeepsTheSameBound) {
-  RtpAnalyzer analyzer;
-  fill_table(analyzer, kMaxTrackedStreams);
-  RtpPacketSummary summary;
-  const auto packet = rtp_packet({9, 0, 0x0BADF00D});
-  ASSERT_TRUE(analyzer.analyze_packet_into(summary, "rtp-9", channel_of(0x0BADF00D), packet, 0, kCapturedAt).ok());
-  EXPECT_EQ(summary.warning, "SSRC 0x0badf00d not tracked: 64 SSRC streams are tracked already");
-  EXPECT_EQ(analyzer.untracked_packets(), 1u);
-  const auto tracked = rtp_packet({101, 0, 1});
-  ASSERT_TRUE(analyzer.analyze_packet_into(summary, "rtp-10", channel_of(1), tracked, 0, kCapturedAt).ok());
-  EXPECT_EQ(summary.warning, std::nullopt);
-  EXPECT_EQ(analyzer.untracked_packets(), 1u);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // Per-SSRC analysis of the RTP packets of one probe run or capture replay. Each packet is
 // bound to the track set up on its channel and counted into its SSRC's statistics.
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "codecs/media_track.hpp"
 #include "common/clock.hpp"
 #include "common/result.hpp"
+#include "rtp/capture_time.hpp"
 #include "rtp/rtp_header.hpp"
 #include "rtp/rtp_packet_summary.hpp"
 #include "rtp/rtp_stream.hpp"
@@ -38,24 +38,16 @@ class RtpAnalyzer {
   // already created keep their track id and clock rate.
   void set_tracks(std::vector<std::pair<MediaTrack, std::uint8_t>> tracks);
 
-  // `time_ms` drives jitter and bitrate; `captured_at` is only copied into the texts.
-  Result<RtpPacketSummary> analyze_packet(std::string packet_id, std::uint8_t channel, ByteView packet,
-                                          std::int64_t time_ms, std::string captured_at);
+  // `time_ms` drives jitter and bitrate; `captured_at` is only carried into the summary and the
+  // statistics. The summary views `packet_id`, so it lives as long as the caller's text.
+  Result<RtpPacketSummary> analyze_packet(std::string_view packet_id, std::uint8_t channel, ByteView packet,
+                                          std::int64_t time_ms, CaptureTime captured_at);
   // As analyze_packet, stamped with the current UTC time.
-  Result<RtpPacketSummary> analyze_packet_now(std::string packet_id, std::uint8_t channel, ByteView packet);
+  Result<RtpPacketSummary> analyze_packet_now(std::string_view packet_id, std::uint8_t channel, ByteView packet);
 
-  // As analyze_packet, written over a summary the caller keeps from packet to packet, so its
-  // texts and lists keep their storage: at millions of packets a second, building and freeing
-  // a fresh summary costs more than the analysis. `out` is left as it was when the packet is
-  // not valid RTP.
-  Result<void> analyze_packet_into(RtpPacketSummary& out, std::string_view packet_id, std::uint8_t channel,
-                                   ByteView packet, std::int64_t time_ms, std::string_view captured_at);
-  // As analyze_packet_now, written over `out` in the manner of analyze_packet_into.
-  Result<void> analyze_packet_now_into(RtpPacketSummary& out, std::string_view packet_id, std::uint8_t channel,
-                                       ByteView packet);
-
-  // In no particular order.
-  std::vector<RtpStreamStats> stream_stats() const;
+  // The statistics of every stream, in no particular order. The list is the analyzer's own,
+  // updated in place by each packet, so reading it per packet costs no copy.
+  const std::vector<RtpStreamStats>& stream_stats() const { return published_; }
 
   // The valid packets not tracked because kMaxTrackedStreams other SSRCs were tracked already.
   std::uint64_t untracked_packets() const { return untracked_packets_; }
@@ -74,19 +66,20 @@ class RtpAnalyzer {
 
  private:
   const MediaTrack* track_on(std::uint8_t channel) const;
-  // Everything but the id and capture time, which `out` already holds.
-  void fill_summary(RtpPacketSummary& out, const RtpHeader& header, std::uint8_t channel, std::int64_t time_ms);
+  struct TrackedStream {
+    RtpStream stream;
+    std::size_t published = 0;  // its entry in published_
+  };
+
   // The stream of the packet's SSRC, created if there is room; null when the table is full.
-  RtpStream* stream_for(const RtpPacketSummary& packet, const MediaTrack* track, std::int64_t time_ms);
-  void append_stream_stats(std::vector<RtpStreamStats>& out) const;
-  // Overwrites `out` with the statistics of every stream, keeping the storage of its entries.
-  void assign_stream_stats(std::vector<RtpStreamStats>& out) const;
-  // The capture-time text of `now`, formatted once per millisecond: packets arrive by the
-  // thousand per millisecond, and the text changes only with the millisecond.
-  const std::string& capture_text(clock::TimePoint now);
+  TrackedStream* stream_for(const RtpPacketSummary& packet, const MediaTrack* track, std::int64_t time_ms);
+  // Lays the published list out anew, in the order of the stream table, after a stream was added.
+  void republish();
 
   clock::Clock clock_;
-  std::unordered_map<std::uint32_t, RtpStream> streams_;
+  std::unordered_map<std::uint32_t, TrackedStream> streams_;
+  // The statistics of every stream in the order of `streams_`.
+  std::vector<RtpStreamStats> published_;
   std::uint64_t untracked_packets_ = 0;
   // Channels index a table rather than a map: every packet looks its channel up.
   std::vector<MediaTrack> tracks_;
@@ -98,8 +91,6 @@ class RtpAnalyzer {
   };
   std::array<ChannelKind, 256> channel_kinds_{};
   std::array<std::optional<std::uint32_t>, 256> channel_ssrcs_{};
-  std::optional<std::chrono::sys_time<std::chrono::milliseconds>> capture_text_millis_;
-  std::string capture_text_;
 };
 
 }  // namespace korvane::media

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "codecs/assign_if_changed.hpp"
 
 namespace korvane::media {
 namespace {
@@ -38,17 +37,16 @@ RtpStream::RtpStream(RtpStreamStart start)
   stats_.payload_type = start.payload_type;
 }
 
-std::optional<std::string> RtpStream::count_packet(const RtpPacketTiming& packet,
-                                                   const std::string& captured_at) {
+std::optional<RtpWarning> RtpStream::count_packet(const RtpPacketTiming& packet, CaptureTime captured_at) {
   stats_.packet_count += 1;
   payload_bytes_ += packet.payload_size;
-  assign_if_changed(stats_.last_seen_at, std::string_view(captured_at));
+  stats_.last_seen_at = captured_at;
   last_ms_ = std::max(last_ms_, packet.time_ms);
 
-  std::optional<std::string> warning;
+  std::optional<RtpWarning> warning;
   if (window_.contains(packet.sequence)) {
     stats_.duplicated_packets += 1;
-    warning = "duplicate RTP sequence " + std::to_string(packet.sequence);
+    warning = RtpWarning{RtpWarning::Kind::Duplicate, packet.sequence};
   } else {
     warning = track_sequence(packet.sequence);
     window_.add(packet.sequence);
@@ -60,7 +58,7 @@ std::optional<std::string> RtpStream::count_packet(const RtpPacketTiming& packet
   return warning;
 }
 
-std::optional<std::string> RtpStream::track_sequence(std::uint16_t sequence) {
+std::optional<RtpWarning> RtpStream::track_sequence(std::uint16_t sequence) {
   if (!last_in_order_) {
     last_in_order_ = sequence;
     start_run(sequence, 1);
@@ -81,8 +79,7 @@ std::optional<std::string> RtpStream::track_sequence(std::uint16_t sequence) {
     run_max_ += std::int64_t{gap} + 1;
     run_received_ += 1;
     publish_loss();
-    return "sequence gap: expected " + std::to_string(expected) + ", got " + std::to_string(sequence) +
-           ", missing " + std::to_string(gap);
+    return RtpWarning{RtpWarning::Kind::SequenceGap, expected, sequence, gap};
   }
 
   // Far from the run in either direction. One such packet is taken as a straggler, but two
@@ -96,8 +93,7 @@ std::optional<std::string> RtpStream::track_sequence(std::uint16_t sequence) {
     // The packet that announced the new run and this one are its first two.
     lost_before_run_ = stats_.lost_packets;
     start_run(std::int64_t{sequence} - 1, 2);
-    return "RTP sequence resynchronised at " + std::to_string(sequence) + " after a jump from last in-order " +
-           std::to_string(last);
+    return RtpWarning{RtpWarning::Kind::Resynchronised, sequence, last};
   }
   if (far_jump) {
     resync_candidate_ = static_cast<std::uint16_t>(sequence + 1);
@@ -108,7 +104,7 @@ std::optional<std::string> RtpStream::track_sequence(std::uint16_t sequence) {
     publish_loss();
   }
   stats_.reordered_packets += 1;
-  return "reordered RTP sequence " + std::to_string(sequence) + ", last in-order " + std::to_string(last);
+  return RtpWarning{RtpWarning::Kind::Reordered, sequence, last};
 }
 
 void RtpStream::start_run(std::int64_t base, std::int64_t received) {

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "rtp/capture_time.hpp"
 #include "rtp/rtp_stream_stats.hpp"
+#include "rtp/rtp_warning.hpp"
 #include "rtp/sequence_window.hpp"
 
 namespace korvane::media {
@@ -19,7 +21,7 @@ struct RtpStreamStart {
   std::uint32_t ssrc = 0;
   std::optional<std::string> track_id;
   std::uint8_t payload_type = 0;
-  std::string captured_at;
+  CaptureTime captured_at;
   std::int64_t time_ms = 0;
   std::uint32_t clock_rate = 0;
 };
@@ -36,13 +38,13 @@ class RtpStream {
   explicit RtpStream(RtpStreamStart start);
 
   // Counts one packet; returns the duplicate, gap, reorder or restart warning, if any.
-  std::optional<std::string> count_packet(const RtpPacketTiming& packet, const std::string& captured_at);
+  std::optional<RtpWarning> count_packet(const RtpPacketTiming& packet, CaptureTime captured_at);
 
   const RtpStreamStats& stats() const { return stats_; }
   std::uint32_t clock_rate() const { return clock_rate_; }
 
  private:
-  std::optional<std::string> track_sequence(std::uint16_t sequence);
+  std::optional<RtpWarning> track_sequence(std::uint16_t sequence);
   void start_run(std::int64_t base, std::int64_t received);
   void publish_loss();
   void update_jitter(std::uint32_t rtp_timestamp, std::int64_t time_ms);

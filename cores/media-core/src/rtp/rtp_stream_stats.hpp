@@ -4,13 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "rtp/capture_time.hpp"
+
 namespace korvane::media {
 
 struct RtpStreamStats {
   std::string stream_id;  // "ssrc-" and eight lower-case hexadecimal digits
   std::optional<std::string> track_id;
-  std::optional<std::string> first_seen_at;
-  std::optional<std::string> last_seen_at;
+  CaptureTime first_seen_at;
+  CaptureTime last_seen_at;
   std::optional<std::uint32_t> ssrc;
   std::uint64_t packet_count = 0;
   std::uint64_t lost_packets = 0;

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace korvane::platform {
 namespace {
 
@@ -81,9 +83,8 @@ Id AccessBridge::focused_node() const {
 }
 
 void AccessBridge::update(orvex::AccessTree tree) {
-  std::unordered_map<Id, AccessNode> before;
-  for (const AccessNode* node : tree_.nodes()) before.emplace(node->id, *node);
-  tree_ = std::move(tree);
+  // The previous tree is handed over, not copied: a frame's tree can hold thousands of nodes.
+  const orvex::AccessTree before = std::exchange(tree_, std::move(tree));
   announce_changes(before);
 }
 
@@ -95,7 +96,7 @@ void AccessBridge::forget(Id id) {
   QAccessible::deleteAccessibleInterface(qt_id);
 }
 
-void AccessBridge::announce_changes(const std::unordered_map<Id, AccessNode>& before) {
+void AccessBridge::announce_changes(const orvex::AccessTree& before) {
   bool structure_changed = false;
   std::vector<Id> gone;
   for (const auto& [id, qt_id] : registered_) {
@@ -113,8 +114,8 @@ void AccessBridge::announce_changes(const std::unordered_map<Id, AccessNode>& be
 
   for (const AccessNode* node : tree_.nodes()) {
     if (node->id == tree_.root()) continue;
-    const auto old = before.find(node->id);
-    if (old == before.end()) {
+    const AccessNode* old = before.find(node->id);
+    if (old == nullptr) {
       structure_changed = true;
       if (node->focused) {
         QAccessibleEvent focus(interface_for(node->id), QAccessible::Focus);
@@ -122,7 +123,7 @@ void AccessBridge::announce_changes(const std::unordered_map<Id, AccessNode>& be
       }
       continue;
     }
-    const AccessNode& previous = old->second;
+    const AccessNode& previous = *old;
     if (previous.parent != node->parent) structure_changed = true;
     const bool gained_focus = node->focused && !previous.focused;
     // Objects that no client has asked for yet need no events, except the focus.

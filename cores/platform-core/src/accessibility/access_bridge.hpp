@@ -43,7 +43,7 @@ class AccessBridge {
   orvex::Id focused_node() const;
 
  private:
-  void announce_changes(const std::unordered_map<orvex::Id, orvex::AccessNode>& before);
+  void announce_changes(const orvex::AccessTree& before);
   void forget(orvex::Id id);
 
   QWidget* widget_;

@@ -1,6 +1,7 @@
-// One real multicast run of the LAN scan, inside a network namespace that this test makes for
-// itself (only a loopback interface with multicast on and a route for 224.0.0.0/4), so no
-// datagram can reach any real network.
+// Real multicast runs of the LAN scan, inside network namespaces that these tests make for
+// themselves, so no datagram can reach any real network: one over a namespace's loopback
+// (multicast on, a route for 224.0.0.0/4) through the worker's discovery job, and one across a
+// veth link to a camera in a second namespace on its own subnet.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -16,6 +17,7 @@
 #include "backend/discovery/discover.hpp"
 #include "backend/discovery/probe_message.hpp"
 #include "backend/worker/worker_handle.hpp"
+#include "namespaced_lan.hpp"
 #include "responder.hpp"
 #include "testing/process.hpp"
 
@@ -125,6 +127,27 @@ TEST(DiscoverMulticast, SendsTheProbeWithTtl2ToTheStandardGroupInATestMadeNamesp
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the namespace child crashed";
   if (problems.rfind("SKIP ", 0) == 0) GTEST_SKIP() << problems.substr(5);
   EXPECT_EQ(problems, "");
+}
+
+// A laptop and one camera on a LAN of their own: the scan finds that camera, once although it
+// answers both Probes, with the host its answer came from, and nothing else.
+TEST(DiscoverMulticast, FindsTheOneCameraOnTheSubnetOfATestMadeLink) {
+  // No XAddrs: the host is the address the answer came from.
+  testing::NamespacedLan lan(
+      "<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/name/Yard%20Cam "
+      "onvif://www.onvif.org/hardware/DS-2CD2143</d:Scopes></d:ProbeMatch>");
+  if (const auto reason = lan.unavailable()) GTEST_SKIP() << *reason;
+  ASSERT_EQ(lan.failure(), "");
+  const auto found = lan.scan(1600);
+  ASSERT_TRUE(found.ok()) << found.error_text();
+  ASSERT_EQ(found->size(), 1u);
+  const DiscoveredCamera& camera = found->front();
+  EXPECT_EQ(camera.host, testing::NamespacedLan::kCameraAddress);
+  EXPECT_EQ(camera.name, "Yard Cam");
+  EXPECT_EQ(camera.vendor, "Hikvision");
+  EXPECT_EQ(camera.rtsp_url, std::string("rtsp://") + testing::NamespacedLan::kCameraAddress + ":554/Streaming/Channels/101");
+  EXPECT_FALSE(camera.xaddr);
+  EXPECT_EQ(lan.probes_seen(), 2u);  // both Probes crossed the link
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(AccessUnits, LateAndWrappedTimestampsKeepAscendingOrder) {
 TEST(AccessUnits, KindsFollowTheLabels) {
   struct Case {
     std::vector<std::string> labels;
-    std::optional<std::string> slice_type;
+    std::optional<char> slice_type;
     FrameKind kind;
     bool parameter_set;
   };
@@ -57,7 +57,7 @@ TEST(AccessUnits, KindsFollowTheLabels) {
       {{"vps", "sps", "pps"}, std::nullopt, FrameKind::ParameterSet, true},
       {{"sps", "pps", "trail"}, std::nullopt, FrameKind::PredictedP, true},
       {{"non-idr"}, std::nullopt, FrameKind::PredictedP, false},
-      {{"non-idr"}, "B", FrameKind::BidirectionalB, false},
+      {{"non-idr"}, 'B', FrameKind::BidirectionalB, false},
       {{"sei", "aud"}, std::nullopt, FrameKind::PredictedP, false},
       {{"vps", "sps", "pps", "idr/cra"}, std::nullopt, FrameKind::KeyframeIdr, true},
   };
@@ -77,15 +77,17 @@ TEST(AccessUnits, KindsFollowTheLabels) {
 
 TEST(AccessUnits, SummaryShowsTheFirstFourLabelsUnchanged) {
   auto builder = make_builder();
-  for (const char* label : {"SPS", "PPS", "sei", "IDR", "idr", "idr"}) builder.on_media_unit(unit(label, 1), 0);
+  for (const char* label : {"sps", "stap-a-pps", "sei", "idr", "fu-a-start", "idr"}) {
+    builder.on_media_unit(unit(label, 1), 0);
+  }
   const auto session = finished(std::move(builder));
-  EXPECT_EQ(session.access_units.at(0).nal_summary, "SPS + PPS + sei + IDR");
+  EXPECT_EQ(session.access_units.at(0).nal_summary, "sps + stap-a-pps + sei + idr");
 }
 
 TEST(AccessUnits, LossCorruptsTheReferenceChainUntilACleanKeyframe) {
   auto builder = make_builder();
   auto gap = rtp_packet("rtp-2", 3000);
-  gap.warning = "sequence gap, missing 1";
+  gap.warning = gap_warning(1);
   builder.on_rtp_packet(rtp_packet("rtp-1", 0), 0, {}, true);
   builder.on_media_unit(unit("idr", 0, "rtp-1"), 0);
   builder.on_rtp_packet(gap, 40, {}, true);
@@ -111,10 +113,10 @@ TEST(AccessUnits, LossCorruptsTheReferenceChainUntilACleanKeyframe) {
 TEST(AccessUnits, LossInABFrameCorruptsOnlyThatFrame) {
   auto builder = make_builder();
   auto gap = rtp_packet("rtp-1", 0);
-  gap.warning = "sequence gap, missing 2";
+  gap.warning = gap_warning(2);
   builder.on_rtp_packet(gap, 0, {}, true);
   auto b = unit("non-idr", 0, "rtp-1");
-  b.slice_type = "B";
+  b.slice_type = 'B';
   builder.on_media_unit(b, 0);
   builder.on_media_unit(unit("non-idr", 3000, "rtp-9"), 0);
   const auto session = finished(std::move(builder));
@@ -128,7 +130,7 @@ TEST(AccessUnits, UnstoredRowsNeverMarkLoss) {
   auto builder = make_builder();
   for (int i = 0; i < 25'000; ++i) builder.on_rtp_packet(rtp_packet("rtp-x", 0, 1), 0, {}, true);
   auto gap = rtp_packet("rtp-late", 3000);
-  gap.warning = "sequence gap, missing 1";
+  gap.warning = gap_warning(1);
   builder.on_rtp_packet(gap, 0, {}, true);
   builder.on_media_unit(unit("non-idr", 3000, "rtp-late"), 0);
   const auto session = finished(std::move(builder));
@@ -138,7 +140,7 @@ TEST(AccessUnits, UnstoredRowsNeverMarkLoss) {
 TEST(AccessUnits, FragmentTroubleAndFallbackSizes) {
   auto builder = make_builder();
   for (std::uint32_t i = 0; i < 8; ++i) builder.on_media_unit(unit("non-idr", i * 3600), 0);
-  builder.on_media_unit(unit("bad-fu-a", 7 * 3600, "rtp-1", "H264 FU-A fragment incomplete"), 0);
+  builder.on_media_unit(unit("bad-fu-a", 7 * 3600, "rtp-1"), 0);
   const auto session = finished(std::move(builder));
   const auto& frame = session.access_units.at(7);
   EXPECT_TRUE(frame.fragment_incomplete);

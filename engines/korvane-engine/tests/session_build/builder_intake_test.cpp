@@ -38,23 +38,6 @@ TEST(KeyframeLabel, IdrAndCraButNotNonIdr) {
   for (const char* label : {"non-idr", "NON_IDR", "trail", "sps", ""}) EXPECT_FALSE(is_keyframe_label(label)) << label;
 }
 
-TEST(LostPackets, ReadsTheAnalyserWarnings) {
-  struct Case {
-    std::optional<std::string> warning;
-    std::uint32_t lost;
-  };
-  const Case cases[] = {
-      {std::nullopt, 0},
-      {"sequence gap: expected 10, got 13, missing 3", 3},
-      {"sequence gap, missing 0", 1},
-      {"sequence gap, missing many", 1},
-      {"packet lost somewhere", 1},
-      {"duplicate sequence 7", 0},
-      {"missing +5 then missing 9", 5},
-  };
-  for (const auto& c : cases) EXPECT_EQ(lost_packets_in_warning(c.warning), c.lost) << c.warning.value_or("-");
-}
-
 TEST(RtspExchange, StatusFindingsFollowTheTable) {
   struct Case {
     std::string status;
@@ -169,7 +152,7 @@ TEST(RtpPacket, TelemetryBucketsAreHundredMillisecondsWide) {
   builder.on_rtp_packet(rtp_packet("a", 1), -4.0, {}, false);
   builder.on_rtp_packet(rtp_packet("b", 1), 99.9, {}, false);
   auto lossy = rtp_packet("c", 1);
-  lossy.warning = "sequence gap, missing 3";
+  lossy.warning = gap_warning(3);
   builder.on_rtp_packet(lossy, 100.0, {}, false);
   const auto session = finished(std::move(builder));
   ASSERT_EQ(session.telemetry.size(), 2u);
@@ -226,12 +209,10 @@ TEST(Bounds, RtcpRowsAndTranscriptAreCappedAndCounted) {
 TEST(MediaUnit, NotesParameterSetsAndTheFirstKeyframe) {
   auto builder = make_builder();
   builder.handshake.resize(2);
-  builder.on_media_unit(unit("VPS", 1), 1.0);
+  builder.on_media_unit(unit("vps", 1), 1.0);
   builder.on_media_unit(unit("stap-a-sps", 1), 1.0);
-  builder.on_media_unit(unit("non-IDR", 1), 2.0);
-  auto idr = unit("idr", 1);
-  idr.message = "IDR slice";
-  builder.on_media_unit(idr, 3.0);
+  builder.on_media_unit(unit("non-idr", 1), 2.0);
+  builder.on_media_unit(unit("idr", 1), 3.0);
   builder.on_media_unit(unit("idr", 2), 4.0);
   EXPECT_EQ(builder.parameter_sets(), (std::vector<std::string>{"VPS", "SPS"}));
   EXPECT_TRUE(builder.sps_in_band());
@@ -240,7 +221,8 @@ TEST(MediaUnit, NotesParameterSetsAndTheFirstKeyframe) {
   ASSERT_EQ(session.handshake.size(), 3u);
   EXPECT_EQ(session.handshake[2].id, "hs-idr-3");
   EXPECT_EQ(session.handshake[2].summary, "H264 keyframe received");
-  EXPECT_EQ(session.handshake[2].detail, "IDR slice");
+  // A keyframe unit has no detail; the step shows its message.
+  EXPECT_EQ(session.handshake[2].detail, "H264 NALU type 5 (idr)");
   EXPECT_EQ(session.handshake[2].offset_ms, 3.0);
   EXPECT_EQ(session.video_spec.time_to_first_idr_ms, 3.0);
 }

@@ -83,9 +83,7 @@ TEST(Codec, SdpVideoTrackThenSpsThenUnitsThenUnknown) {
   EXPECT_EQ(finished(std::move(from_sdp)).video_spec.codec, "H265");
 
   auto from_units = make_builder();
-  auto u = unit("non-idr", 1);
-  u.codec = "h264";
-  from_units.on_media_unit(u, 0);
+  from_units.on_media_unit(unit("non-idr", 1), 0);
   EXPECT_EQ(finished(std::move(from_units)).video_spec.codec, "H264");
 
   const auto empty = finished(make_builder());

@@ -24,7 +24,7 @@ bool has_unit(const domain::StreamSession& session, const std::string& label) {
   });
 }
 
-const PacketTime kAt{1'700'000'000'000, "+0.000ms"};
+const PacketTime kAt{1'700'000'000'000, media::CaptureTime::capture_offset(0.0)};
 
 // Live and replayed alike: a packet without payload on a video track is a malformed payload,
 // reported as one unit.

@@ -34,7 +34,7 @@ TEST(SdpMediaTrack, FeedsTheAnalysisFromADescribeAnswer) {
   H264Depacketizer h264;
   const auto state = *h264.seed_from_sdp(media).at(0).codec_state();
   EXPECT_TRUE(state.sps_seen && state.pps_seen);
-  EXPECT_EQ(state.profile_level, "profile_idc=66 level_idc=31");
+  EXPECT_EQ(state.profile_level.value().text(), "profile_idc=66 level_idc=31");
   // The H.265 depacketizer takes the H.265 track's payload type, and only that one.
   H265Depacketizer h265;
   const std::vector<std::uint8_t> idr = {0x26, 0x01, 0xAF};
@@ -42,13 +42,16 @@ TEST(SdpMediaTrack, FeedsTheAnalysisFromADescribeAnswer) {
   on_h265_track.payload_type = 97;
   RtpPacketSummary on_h264_track;
   on_h264_track.payload_type = 96;
-  EXPECT_TRUE(h265.push_packet(on_h265_track, idr).empty());
+  MediaEvents units;
+  h265.push_packet(on_h265_track, idr, units);
+  EXPECT_TRUE(units.empty());
   h265.register_payload_types(media);
-  const auto units = h265.push_packet(on_h265_track, idr);
+  h265.push_packet(on_h265_track, idr, units);
   ASSERT_EQ(units.size(), 1u);
   ASSERT_NE(units[0].unit(), nullptr);
-  EXPECT_EQ(units[0].unit()->label, "idr/cra");
-  EXPECT_TRUE(h265.push_packet(on_h264_track, idr).empty());
+  EXPECT_EQ(units[0].unit()->label(), "idr/cra");
+  h265.push_packet(on_h264_track, idr, units);
+  EXPECT_TRUE(units.empty());
 
   RtpAnalyzer analyzer;
   analyzer.set_tracks({{media[0], 0}, {media[1], 2}});

@@ -26,12 +26,13 @@ void wind_down_work() {
   media::H265Depacketizer h265;
   media::RtpPacketSummary packet;
   packet.ssrc = 7;
+  media::MediaEvents events;
   const std::vector<std::uint8_t> idr = {0x65, 0x88, 0x84, 0x00};
   const std::vector<std::uint8_t> cra = {0x2a, 0x01, 0xaf, 0x00};
   for (std::uint16_t i = 0; i < 64; ++i) {
     packet.sequence = i;
-    (void)h264.push_packet(packet, idr);
-    (void)h265.push_packet(packet, cra);
+    h264.push_packet(packet, idr, events);
+    h265.push_packet(packet, cra, events);
   }
   (void)probe::new_live_session_id();
 }

@@ -86,11 +86,6 @@ TEST(SavedCameraList, RemovingKeepsTheOthersInOrder) {
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].id, "cam-1");
   EXPECT_EQ(saved[1].id, "cam-3");
-
-  std::unordered_map<std::string, int> by_id{{"a", 1}, {"b", 2}};
-  auto ids = collect_camera_ids(by_id);
-  std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(CameraId, OnlyLettersDigitsDashAndUnderscore) {

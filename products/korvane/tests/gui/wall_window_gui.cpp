@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "namespaced_lan.hpp"
 #include "responder.hpp"
 #include "support/wall_window.hpp"
 #include "testing/process.hpp"
@@ -89,22 +91,32 @@ class WallWindowTest : public ::testing::Test {
     return found.size() > index ? found[index] : AccessNode{};
   }
 
+  // Waits until the window has drawn `count` more frames, however slow a frame is.
+  void wait_frames(std::uint64_t count) {
+    const std::uint64_t until = state.frames + count;
+    view->update();
+    ASSERT_TRUE(wait_for([&] { return state.frames >= until; }, 20000)) << "the window stopped drawing";
+  }
+  // Hover, press and release, each seen by a frame of its own, as a person's click is.
   void click(const AccessNode& node) {
     const QPoint at(int(node.bounds.center().x), int(node.bounds.center().y));
     QTest::mouseMove(view.get(), at);
-    QTest::qWait(60);
+    wait_frames(1);
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::qWait(120);
+    wait_frames(2);
   }
-  void type_into(std::string_view field, const std::string& text) {
-    click(one(field, true));
+  // Types into the dock's field named `label`, whose text the draft keeps in `field`.
+  void type_into(std::string_view label, const std::string& text, const std::string& field) {
+    click(one(label, true));
     QTest::keyClicks(view.get(), QString::fromStdString(text));
-    QTest::qWait(120);
+    ASSERT_TRUE(wait_for([&] { return field.ends_with(text); }, 20000)) << label << " holds \"" << field << '"';
   }
   void add_camera(const std::string& name, const std::string& url) {
-    type_into("Camera name (optional)", name);
-    type_into("Camera IP or full rtsp:// URL", url);
+    const std::size_t before = state.settings.saved_cameras.size();
+    type_into("Camera name (optional)", name, state.draft.camera_name);
+    type_into("Camera IP or full rtsp:// URL", url, state.draft.camera_host);
     click(one("Add & Watch Live", true));
+    ASSERT_TRUE(wait_for([&] { return state.settings.saved_cameras.size() == before + 1; }, 20000)) << name;
   }
   void screenshot(const std::string& name) {
     QTest::qWait(300);
@@ -138,8 +150,8 @@ TEST_F(WallWindowTest, InstallerWatchesRecordsAndKeepsCameras) {
   add_camera("Gate", open_camera.url("/h264"));
   add_camera("Dock", open_camera.url("/h265"));
   add_camera("Yard", open_camera.url("/av"));
-  type_into("Username", "admin");
-  type_into("Password", kCanary);
+  type_into("Username", "admin", state.draft.username);
+  type_into("Password", kCanary, state.draft.password);
   add_camera("Vault", locked_camera.url("/h264"));
   ASSERT_EQ(state.settings.saved_cameras.size(), 4u);
   EXPECT_EQ(state.settings.saved_cameras[3].username, "admin");
@@ -209,9 +221,11 @@ TEST_F(WallWindowTest, InstallerWatchesRecordsAndKeepsCameras) {
 TEST_F(WallWindowTest, LanScanListsTheCameraThatAnswers) {
   auto listener = korvane::testing::udp_socket("127.0.0.1", 0);
   ASSERT_TRUE(listener);
-  state.scan_endpoints.bind_address.s_addr = htonl(INADDR_LOOPBACK);
-  state.scan_endpoints.target_address.s_addr = htonl(INADDR_LOOPBACK);
-  state.scan_endpoints.target_port = korvane::testing::local_port(listener);
+  backend::discovery::DiscoveryEndpoints endpoints;
+  endpoints.bind_address.s_addr = htonl(INADDR_LOOPBACK);
+  endpoints.target_address.s_addr = htonl(INADDR_LOOPBACK);
+  endpoints.target_port = korvane::testing::local_port(listener);
+  state.scan = [endpoints] { return backend::discovery::discover_onvif_cameras(600, endpoints); };
   korvane::testing::DiscoveryResponder responder(std::move(listener), [](std::size_t) {
     return std::vector<std::pair<std::string, std::string>>{
         {"127.0.0.1",
@@ -228,6 +242,71 @@ TEST_F(WallWindowTest, LanScanListsTheCameraThatAnswers) {
   ASSERT_TRUE(wait_for([&] { return state.settings.saved_cameras.size() == 1; }, 5000));
   EXPECT_EQ(state.settings.saved_cameras[0].sanitized_url, "rtsp://127.0.0.1:554/Streaming/Channels/101");
   EXPECT_EQ(state.settings.saved_cameras[0].vendor, "Hikvision");
+  view.reset();
+}
+
+// The first column with ink in the band between the stream buttons and the add button, where
+// the URL preview is drawn, searched from a little left of the form's edge; -1 when none.
+int first_ink_column(const QImage& image, const AccessNode& above, const AccessNode& below) {
+  const int left = int(below.bounds.min.x);
+  const int top = int(above.bounds.max.y) + 1;
+  const int bottom = int(below.bounds.min.y) - 1;
+  const QRgb fill = image.pixel(left - 3, top + 1);  // the card's own fill, in its margin
+  for (int x = left - 3; x < left + 40; ++x) {
+    for (int y = top; y < bottom; ++y) {
+      const QRgb pixel = image.pixel(x, y);
+      const int difference = std::max({std::abs(qRed(pixel) - qRed(fill)), std::abs(qGreen(pixel) - qGreen(fill)),
+                                       std::abs(qBlue(pixel) - qBlue(fill))});
+      if (difference > 24) return x;
+    }
+  }
+  return -1;
+}
+
+// The URL preview under the stream buttons, muted (":554/cam/realmonitor?…") and composed
+// ("rtsp://192.168.100.200:554/cam/…", with the longest preset path): it starts at the form's
+// left edge, like the heading and the buttons, with nothing of it cut off by a clip.
+TEST_F(WallWindowTest, UrlPreviewStartsAtTheFormsLeftEdge) {
+  state.draft.vendor_index = 1;  // Dahua / Amcrest
+  open();
+  const auto preview_start = [&] {
+    const QImage image = view->grabFramebuffer();
+    return first_ink_column(image, one("Main Stream", true), one("Add & Watch Live", true));
+  };
+  const int left = int(one("Add & Watch Live", true).bounds.min.x);
+  screenshot("wall-url-preview-muted.png");
+  const int muted = preview_start();
+  EXPECT_GE(muted, left);
+  EXPECT_LE(muted, left + 3);  // the colon's dots sit inside its cell
+  type_into("Camera IP or full rtsp:// URL", "192.168.100.200", state.draft.camera_host);
+  screenshot("wall-url-preview.png");
+  const int composed = preview_start();
+  EXPECT_GE(composed, left);
+  EXPECT_LE(composed, left + 2);
+  view.reset();
+}
+
+// The installer's laptop and a camera on a LAN of their own (network namespaces this test
+// makes): the program's scan, with its own endpoints and window, lists that camera and only
+// it in the dock. Nothing is added, so nothing tries to reach the camera from outside the LAN.
+TEST_F(WallWindowTest, LanScanInATestMadeNetworkListsTheCameraOnItsSubnet) {
+  korvane::testing::NamespacedLan lan(
+      "<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/name/Yard%20Cam "
+      "onvif://www.onvif.org/hardware/DS-2CD2143</d:Scopes></d:ProbeMatch>");
+  if (const auto reason = lan.unavailable()) GTEST_SKIP() << *reason;
+  ASSERT_EQ(lan.failure(), "");
+  state.scan = [&lan] { return lan.scan(1600); };
+  open();
+  click(one("Scan LAN Cameras", true));
+  ASSERT_TRUE(wait_for([&] { return !find("Add", true).empty(); }, 20000));
+  EXPECT_EQ(find("Add", true).size(), 1u);
+  EXPECT_EQ(one("1", true).role, orvex::AccessRole::label);  // the count badge
+  const auto& listed = state.cameras->discovered();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].host, korvane::testing::NamespacedLan::kCameraAddress);
+  EXPECT_EQ(listed[0].name, "Yard Cam");
+  EXPECT_EQ(lan.probes_seen(), 2u);
+  screenshot("wall-discovered-subnet.png");
   view.reset();
 }
 

@@ -48,7 +48,8 @@ class LiveFfmpegTest : public ::testing::Test {
   }
 
   static std::optional<LiveStatus> status_of(LiveMonitor& monitor) {
-    auto statuses = monitor.collect_statuses();
+    std::unordered_map<std::string, LiveStatus> statuses;
+    monitor.collect_statuses(statuses);
     if (!statuses.contains("cam-1")) return std::nullopt;
     return statuses.at("cam-1");
   }
@@ -78,10 +79,13 @@ class LiveFfmpegTest : public ::testing::Test {
 
 // Pictures per second over a few seconds of a live session.
 double picture_rate(LiveMonitor& monitor, std::chrono::seconds span) {
-  const auto first = monitor.collect_statuses().at("cam-1").frame_seq;
+  std::unordered_map<std::string, LiveStatus> statuses;
+  monitor.collect_statuses(statuses);
+  const auto first = statuses.at("cam-1").frame_seq;
   const auto start = Clock::now();
   std::this_thread::sleep_for(span);
-  const auto last = monitor.collect_statuses().at("cam-1").frame_seq;
+  monitor.collect_statuses(statuses);
+  const auto last = statuses.at("cam-1").frame_seq;
   return static_cast<double>(last - first) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -36,7 +37,8 @@ class LiveMonitorTest : public ::testing::Test {
   }
 
   static std::optional<LiveStatus> status_of(LiveMonitor& monitor, const std::string& id) {
-    auto statuses = monitor.collect_statuses();
+    std::unordered_map<std::string, LiveStatus> statuses;
+    monitor.collect_statuses(statuses);
     const auto found = statuses.find(id);
     if (found == statuses.end()) return std::nullopt;
     return found->second;
@@ -53,6 +55,13 @@ class LiveMonitorTest : public ::testing::Test {
 
   std::shared_ptr<Counter> counter_ = std::make_shared<Counter>();
 };
+
+// Picture n of the stand-in's run is all bytes n, and it is the run's picture number n + 1.
+bool is_whole_picture(const LiveFrame& frame) {
+  const auto value = static_cast<std::uint8_t>((frame.seq - 1) % 256);
+  return frame.pixels.size() == kPictureBytes &&
+         std::all_of(frame.pixels.begin(), frame.pixels.end(), [value](std::uint8_t byte) { return byte == value; });
+}
 
 bool process_gone(int pid) { return ::kill(pid, 0) != 0; }
 
@@ -101,7 +110,7 @@ TEST_F(LiveMonitorTest, PicturesAt10HzGoLiveAndASilentEndReconnects) {
   EXPECT_EQ(status->height, 360u);
   const auto frame = monitor.latest_frame_since("cam-1", 0);
   ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->pixels.size(), kPictureBytes);
+  EXPECT_TRUE(is_whole_picture(*frame));
   EXPECT_FALSE(monitor.latest_frame_since("cam-1", frame->seq));
   EXPECT_TRUE(monitor.latest_frame_since("cam-1", frame->seq - 1));
 
@@ -113,6 +122,11 @@ TEST_F(LiveMonitorTest, PicturesAt10HzGoLiveAndASilentEndReconnects) {
   EXPECT_LT(status->fps, 20.0f);
   EXPECT_NE(status->message.find("LIVE · 640×360 · "), std::string::npos);
   EXPECT_NE(status->message.find(" fps · TCP"), std::string::npos);
+  // The decoder reuses the storage of replaced pictures: each one handed out is still whole.
+  const auto later = monitor.latest_frame_since("cam-1", 0);
+  ASSERT_TRUE(later);
+  EXPECT_GE(later->seq, 11u);
+  EXPECT_TRUE(is_whole_picture(*later));
 
   status = wait_for(monitor, "cam-1", [](const LiveStatus& s) { return s.state == LiveState::Reconnecting; });
   ASSERT_TRUE(status);
@@ -189,7 +203,9 @@ TEST_F(LiveMonitorTest, StopReturnsAtOnceAndTheDecoderKillsItsFfmpegSoonAfter) {
   monitor.stop("cam-1");
   EXPECT_LT(Clock::now() - start, 1s);  // it never waits for the thread
   EXPECT_FALSE(monitor.is_active("cam-1"));
-  EXPECT_TRUE(monitor.collect_statuses().empty());
+  std::unordered_map<std::string, LiveStatus> statuses{{"cam-1", LiveStatus{}}};
+  monitor.collect_statuses(statuses);
+  EXPECT_TRUE(statuses.empty());  // the stopped camera's earlier copy goes
   EXPECT_TRUE(eventually([&] { return process_gone(pid); }));
 }
 

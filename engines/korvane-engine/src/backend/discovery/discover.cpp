@@ -23,6 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::string open_error(int error) { return "open UDP discovery socket failed: " + std::string(std::strerror(error)); }
 std::string bind_error(int error) { return "bind UDP discovery socket failed: " + std::string(std::strerror(error)); }
 
 void send_probe(const UniqueFd& socket, const std::string& probe, const sockaddr_in& target) {
@@ -50,7 +51,7 @@ std::optional<std::pair<std::string, std::string>> receive_answer(const UniqueFd
 Result<std::vector<DiscoveredCamera>> discover_onvif_cameras(std::uint64_t window_ms,
                                                              const DiscoveryEndpoints& endpoints) {
   UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-  if (socket.get() < 0) return fail(bind_error(errno));
+  if (socket.get() < 0) return fail(open_error(errno));
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_addr = endpoints.bind_address;

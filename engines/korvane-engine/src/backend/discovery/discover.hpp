@@ -26,8 +26,8 @@ struct DiscoveryEndpoints {
 };
 
 // Blocks for the window (clamped to 400..5000 ms) plus at most one receive time-out. At
-// most one camera per host, ordered by host text byte by byte. The only error is a socket
-// that cannot be opened or bound.
+// most one camera per host, ordered by host text byte by byte. The only errors are a socket
+// that cannot be opened ("open UDP discovery socket failed: …") or bound ("bind UDP …").
 Result<std::vector<DiscoveredCamera>> discover_onvif_cameras(std::uint64_t window_ms,
                                                              const DiscoveryEndpoints& endpoints = {});
 

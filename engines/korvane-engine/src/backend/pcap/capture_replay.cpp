@@ -1,7 +1,6 @@
 #include "backend/pcap/capture_replay.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,7 +19,6 @@
 #include "backend/session_build/media_ingest.hpp"
 #include "backend/session_build/sdp_media_track.hpp"
 #include "common/ascii.hpp"
-#include "common/decimal.hpp"
 #include "common/network_order.hpp"
 #include "common/utf8.hpp"
 #include "domain/metadata_keys.hpp"
@@ -83,8 +81,6 @@ domain::Severity replayed_step_severity(std::optional<std::uint16_t> status) {
   if (*status >= 400 && *status <= 599) return domain::Severity::Error;
   return domain::Severity::Info;
 }
-
-std::string offset_text(double offset_ms) { return "+" + decimal::fixed(offset_ms, 3) + "ms"; }
 
 bool looks_like_rtp(std::span<const std::uint8_t> payload) {
   if (payload.size() < 12 || payload[0] < 0x80 || payload[0] > 0xBF) return false;
@@ -165,14 +161,8 @@ class CaptureReplay {
     return static_cast<double>(timestamp_us - *first_timestamp_us_) / 1000.0;
   }
 
-  // "rtp-12", "rtcp-13", …: formatted without temporaries, as it runs for every packet.
-  std::string next_id(std::string_view prefix) {
-    char buffer[48];
-    char* at = std::copy(prefix.begin(), prefix.end(), buffer);
-    *at++ = '-';
-    at = std::to_chars(at, buffer + sizeof buffer, ++next_record_number_).ptr;
-    return std::string(buffer, at);
-  }
+  // "rtp-12", "rtcp-13", …: one counter numbers the records of all three kinds.
+  session_build::RecordId next_id(std::string_view prefix) { return {prefix, ++next_record_number_}; }
 
   // The channel of a datagram's SSRC in a capture without signalling, so that each stream
   // is analysed on its own, as if a SETUP had named it.
@@ -224,16 +214,15 @@ class CaptureReplay {
   }
 
   void on_rtcp(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset) {
-    builder_.on_rtcp_packet(media::rtcp::summarize_packet(next_id("rtcp"), channel, bytes), offset);
+    builder_.on_rtcp_packet(media::rtcp::summarize_packet(std::string(next_id("rtcp").view()), channel, bytes), offset);
   }
 
   // `whole`: the capture stored the packet as sent; a cut payload is not depacketized.
   void analyze_rtp(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset, std::int64_t arrival_ms,
                    bool whole) {
-    const std::string id = next_id("rtp");
-    const std::string arrival_text = offset_text(offset);
-    (void)media_.ingest_rtp(builder_, id, channel, bytes, offset, session_build::PacketTime{arrival_ms, arrival_text},
-                            whole);
+    const session_build::RecordId id = next_id("rtp");
+    const session_build::PacketTime time{arrival_ms, media::CaptureTime::capture_offset(offset)};
+    (void)media_.ingest_rtp(builder_, id.view(), channel, bytes, offset, time, whole);
   }
 
   void on_message(std::span<const std::uint8_t> bytes, const TcpFlow& flow, double offset) {
@@ -260,7 +249,7 @@ class CaptureReplay {
         related_method = method->second;
       }
     }
-    const std::string id = next_id("rtsp");
+    const std::string id(next_id("rtsp").view());
     auto record = rtsp::wire::build_exchange_record_unpaired(id, response ? kServerToClient : kClientToServer,
                                                              bytes, related_method);
     if (response) add_response_step(record, cseq, offset);

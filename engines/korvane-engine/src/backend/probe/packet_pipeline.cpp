@@ -23,8 +23,8 @@ domain::DiagnosticFinding no_rtp_finding(bool udp) {
 }  // namespace
 
 void ingest_rtp_packet(LegContext& leg, std::uint64_t packet_number, std::uint8_t channel, media::ByteView packet) {
-  (void)leg.media.ingest_rtp(leg.builder, "rtp-" + std::to_string(packet_number), channel, packet, leg.offset_ms(),
-                             std::nullopt);
+  const session_build::RecordId id("rtp", packet_number);
+  (void)leg.media.ingest_rtp(leg.builder, id.view(), channel, packet, leg.offset_ms(), std::nullopt);
 }
 
 void add_outcome_findings(LegContext& leg, bool udp) {

@@ -49,19 +49,21 @@ AccessUnitFrame build_frame(std::uint64_t index, std::int64_t key, const FrameGr
   bool keyframe = false;
   bool bidirectional = false;
   for (std::size_t i = 0; i < group.units.size(); ++i) {
-    const auto& unit = group.units[i];
+    const media::MediaUnit& unit = group.units[i].unit;
+    const std::string& packet_id = group.units[i].packet_id;
+    const std::string_view label = unit.label();
     if (i > 0) test_text += ' ';
-    test_text += text::ascii_lowercase(unit.label);
-    keyframe = keyframe || is_keyframe_label(unit.label);
-    bidirectional = bidirectional || unit.slice_type == "B";
-    if (unit.packet_id) frame.packet_ids.push_back(*unit.packet_id);
+    test_text += text::ascii_lowercase(label);
+    keyframe = keyframe || is_keyframe_label(label);
+    bidirectional = bidirectional || unit.slice_type == 'B';
+    if (!packet_id.empty()) frame.packet_ids.push_back(packet_id);
     if (i < kSummaryLabels) {
       if (i > 0) frame.nal_summary += " + ";
-      frame.nal_summary += unit.label;
+      frame.nal_summary += label;
     }
-    if (unit.detail) {
-      frame.fragment_incomplete = frame.fragment_incomplete || contains(*unit.detail, "FU");
-      frame.warnings.push_back(*unit.detail);
+    if (const auto detail = unit.detail()) {
+      frame.fragment_incomplete = frame.fragment_incomplete || contains(*detail, "FU");
+      frame.warnings.emplace_back(*detail);
     }
   }
   frame.has_parameter_set = contains(test_text, "vps") || contains(test_text, "sps") || contains(test_text, "pps");

@@ -25,9 +25,9 @@ std::optional<std::string> fmtp_param(const std::optional<std::string>& fmtp, st
 }
 
 bool is_keyframe_label(std::string_view label) {
-  const std::string lower = ascii_lowercase(label);
-  if (lower.find("non-idr") != std::string::npos || lower.find("non_idr") != std::string::npos) return false;
-  return lower.find("idr") != std::string::npos || lower.find("cra") != std::string::npos;
+  constexpr auto npos = std::string_view::npos;
+  if (ascii_ifind(label, "non-idr") != npos || ascii_ifind(label, "non_idr") != npos) return false;
+  return ascii_ifind(label, "idr") != npos || ascii_ifind(label, "cra") != npos;
 }
 
 namespace {
@@ -48,22 +48,6 @@ std::optional<std::uint16_t> parse_decimal_u16(std::string_view word) {
 
 std::optional<std::uint16_t> status_code_of(std::string_view method_or_status) {
   return parse_decimal_u16(first_word(method_or_status));
-}
-
-std::uint32_t lost_packets_in_warning(const std::optional<std::string>& warning) {
-  if (!warning) return 0;
-  constexpr std::string_view kMissing = "missing ";
-  const std::string_view text = *warning;
-  if (const auto at = text.find(kMissing); at != std::string_view::npos) {
-    std::string_view part = text.substr(at + kMissing.size());
-    part = part.substr(0, part.find(kMissing));
-    if (auto count = decimal::parse_unsigned<std::uint32_t>(first_word(part), decimal::PlusSign::allowed)) {
-      return *count == 0 ? 1 : *count;
-    }
-  }
-  const bool reports_loss =
-      text.find("gap") != std::string_view::npos || text.find("lost") != std::string_view::npos;
-  return reports_loss ? 1 : 0;
 }
 
 }  // namespace korvane::backend::session_build

@@ -1,6 +1,6 @@
 #pragma once
-// The small text rules of the session builder: fmtp parameters, keyframe labels, status
-// codes and the lost-packet count of an RTP warning.
+// The small text rules of the session builder: fmtp parameters, keyframe labels and status
+// codes.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,10 +21,6 @@ std::optional<std::uint16_t> parse_decimal_u16(std::string_view word);
 
 // The first white-space-separated word of a status text read as a u16.
 std::optional<std::uint16_t> status_code_of(std::string_view method_or_status);
-
-// The packets that an RTP analyser warning reports as lost: the number after the first
-// "missing " (at least 1), else 1 for a warning that speaks of a gap or loss, else 0.
-std::uint32_t lost_packets_in_warning(const std::optional<std::string>& warning);
 
 template <typename Pairs>
 std::vector<std::pair<std::string, std::string>> clone_header_pairs(const Pairs& headers) {

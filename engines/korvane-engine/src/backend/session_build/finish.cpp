@@ -102,7 +102,7 @@ domain::StreamSession SessionBuilder::finish(const DiagnoseFn& diagnose) && {
   } else if (sps_info_) {
     spec.codec = sps_info_->codec;
   } else if (first_unit_codec_) {
-    spec.codec = text::ascii_uppercase(*first_unit_codec_);
+    spec.codec = *first_unit_codec_ == media::VideoCodec::H265 ? "H265" : "H264";
   } else {
     spec.codec = "unknown";
   }

@@ -1,5 +1,7 @@
 #include "backend/session_build/media_ingest.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "codecs/static_payload_types.hpp"
@@ -16,6 +18,13 @@ bool is_static_audio(std::uint8_t payload_type) {
 
 }  // namespace
 
+RecordId::RecordId(std::string_view prefix, std::uint64_t number) {
+  char* at = std::copy_n(prefix.data(), std::min(prefix.size(), text_.size() - 24), text_.data());
+  *at++ = '-';
+  at = std::to_chars(at, text_.data() + text_.size(), number).ptr;
+  size_ = static_cast<std::size_t>(at - text_.data());
+}
+
 void MediaIngest::learn_tracks(const std::vector<media::MediaTrack>& tracks) {
   (void)h264.seed_from_sdp(tracks);
   h265.register_payload_types(tracks);
@@ -26,46 +35,41 @@ bool MediaIngest::ingest_rtp(SessionBuilder& builder, std::string_view packet_id
                              bool payload_whole) {
   // A view into the packet, which outlives this call: no copy per packet.
   const auto payload = media::RtpAnalyzer::payload_of(packet);
-  const auto analysed = time ? analyzer.analyze_packet_into(summary_, packet_id, channel, packet, time->unix_ms,
-                                                            time->captured_at)
-                             : analyzer.analyze_packet_now_into(summary_, packet_id, channel, packet);
+  const auto analysed = time ? analyzer.analyze_packet(packet_id, channel, packet, time->unix_ms, time->captured_at)
+                             : analyzer.analyze_packet_now(packet_id, channel, packet);
   if (!analysed.ok()) return false;
+  const media::RtpPacketSummary& summary = *analysed;
 
   const media::MediaTrack* track = analyzer.channel_track(channel);
-  const bool is_video = track ? analyzer.channel_is_video(channel) : !is_static_audio(summary_.payload_type);
-  // The summary carries every stream's statistics; both it and the builder keep their lists
-  // from packet to packet, so handing them over allocates nothing.
-  static const std::vector<media::RtpStreamStats> kNoStats;
-  const std::vector<media::RtpStreamStats>* stats = &kNoStats;
-  if (!summary_.events.empty()) {
-    if (const auto* carried = summary_.events.front().stream_stats()) stats = carried;
-  }
-  const bool analysed_video = builder.on_rtp_packet(summary_, offset_ms, *stats, is_video);
+  const bool is_video = track ? analyzer.channel_is_video(channel) : !is_static_audio(summary.payload_type);
+  const bool analysed_video = builder.on_rtp_packet(summary, offset_ms, analyzer.stream_stats(), is_video);
   if (!payload || !analysed_video || !payload_whole) return true;
 
   std::optional<VideoCodecGuess> codec;
   if (track) {
     codec = analyzer.channel_is_h265(channel) ? VideoCodecGuess::H265 : VideoCodecGuess::H264;
   } else {
-    codec = video_codec(channel, summary_.payload_type, *payload);
+    codec = video_codec(channel, summary.payload_type, *payload);
     if (!codec) return true;
-    register_untracked(*codec, summary_.payload_type);
+    register_untracked(*codec, summary.payload_type);
   }
   const std::string_view codec_text =
       track ? std::string_view(track->codec) : (*codec == VideoCodecGuess::H265 ? "H265" : "H264");
   builder.accumulate_payload(codec_text, *payload);
   if (*codec == VideoCodecGuess::H265) {
-    h265.push_packet_into(events_, summary_, *payload);
+    h265.push_packet(summary, *payload, events_);
   } else {
-    h264.push_packet_into(events_, summary_, *payload);
+    h264.push_packet(summary, *payload, events_);
   }
   deliver_units(builder, events_, offset_ms);
   return true;
 }
 
 void MediaIngest::flush(SessionBuilder& builder, double offset_ms) {
-  deliver_units(builder, h264.flush(), offset_ms);
-  deliver_units(builder, h265.flush(), offset_ms);
+  h264.flush(events_);
+  deliver_units(builder, events_, offset_ms);
+  h265.flush(events_);
+  deliver_units(builder, events_, offset_ms);
 }
 
 std::optional<VideoCodecGuess> MediaIngest::video_codec(std::uint8_t channel, std::uint8_t payload_type,

@@ -8,8 +8,10 @@
 // video by RFC 3551 and never H.264 or H.265; a dynamic one is H.264 or H.265 by its NAL
 // unit headers, decided per channel from the first payload that tells them apart.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,14 +21,26 @@
 #include "codecs/media_track.hpp"
 #include "codecs/nal_header_guess.hpp"
 #include "codecs/payload_types.hpp"
+#include "rtp/capture_time.hpp"
 #include "rtp/rtp_analyzer.hpp"
 
 namespace korvane::backend::session_build {
 
-// When a packet arrived: the clock value drives jitter and bitrate, the text is only shown.
+// When a packet arrived: the clock value drives jitter and bitrate, the capture time is only shown.
 struct PacketTime {
   std::int64_t unix_ms = 0;
-  std::string_view captured_at;
+  media::CaptureTime captured_at;
+};
+
+// A record id such as "rtp-12", made without allocating: one is made for every packet.
+class RecordId {
+ public:
+  RecordId(std::string_view prefix, std::uint64_t number);
+  std::string_view view() const { return {text_.data(), size_}; }
+
+ private:
+  std::array<char, 48> text_{};
+  std::size_t size_ = 0;
 };
 
 class MediaIngest {
@@ -59,8 +73,7 @@ class MediaIngest {
   void register_untracked(media::VideoCodecGuess codec, std::uint8_t payload_type);
   void deliver_units(SessionBuilder& builder, const media::MediaEvents& events, double offset_ms);
 
-  // Kept from packet to packet so the per-packet results reuse their storage.
-  media::RtpPacketSummary summary_;
+  // Kept from packet to packet, so that once it has grown no packet allocates.
   media::MediaEvents events_;
   std::array<Untracked, 256> untracked_{};
   media::PayloadTypes untracked_h264_types_;

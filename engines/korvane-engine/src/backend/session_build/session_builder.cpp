@@ -40,6 +40,14 @@ std::uint64_t bucket_of(double offset_ms) {
   return static_cast<std::uint64_t>(bucket);
 }
 
+// Whether `key` lies beyond a map already holding `limit` entries: trimming would drop its new
+// entry at once, so it is not made (a stream past the limit would otherwise make and free a
+// node for every packet).
+template <typename Map>
+bool beyond_full(const Map& map, const typename Map::key_type& key, std::size_t limit) {
+  return map.size() >= limit && key > std::prev(map.end())->first;
+}
+
 // Keeps a map at `limit` entries by dropping its largest keys; returns how many went.
 template <typename Map>
 std::size_t trim_largest(Map& map, std::size_t limit) {
@@ -226,6 +234,7 @@ bool SessionBuilder::on_rtp_packet(const media::RtpPacketSummary& packet, double
 
 void SessionBuilder::tally_video_frame(const media::RtpPacketSummary& packet, double offset_ms) {
   const std::int64_t key = video_clock_.extend(packet.rtp_timestamp);
+  if (beyond_full(frame_table_, key, 2 * kMaxAccessUnits)) return;
   auto [entry, created] = frame_table_.try_emplace(key, FrameEntry{0, 0, packet.rtp_timestamp, offset_ms});
   add_saturating(entry->second.payload_bytes, packet.payload_size);
   add_saturating(entry->second.packets, 1);
@@ -236,10 +245,11 @@ void SessionBuilder::tally_video_frame(const media::RtpPacketSummary& packet, do
 
 void SessionBuilder::tally_telemetry(const media::RtpPacketSummary& packet, double offset_ms) {
   const std::uint64_t number = bucket_of(offset_ms);
+  if (beyond_full(telemetry_buckets_, number, kMaxTelemetryPoints)) return;
   auto [bucket, created] = telemetry_buckets_.try_emplace(number);
   add_saturating(bucket->second.payload_bytes, packet.payload_size);
   add_saturating(bucket->second.packets, 1);
-  add_saturating(bucket->second.lost_packets, lost_packets_in_warning(packet.warning));
+  add_saturating(bucket->second.lost_packets, packet.warning ? packet.warning->lost_packets() : 0);
   bucket->second.jitter_ms = std::max(bucket->second.jitter_ms, current_jitter_ms_);
   // The series shows the first bucket and the 600 after it; the lowest 601 numbers hold them.
   if (created) trim_largest(telemetry_buckets_, kMaxTelemetryPoints);
@@ -253,17 +263,17 @@ void SessionBuilder::account_rtp_row(const media::RtpPacketSummary& packet, doub
   reserve_bound(rtp_packets_, domain::kMaxRtpPacketRows);
   domain::RtpPacketRecord row;
   row.seq_index = rtp_received_;
-  row.id = packet.id;
+  row.id = std::string(packet.id);
   row.offset_ms = offset_ms;
   row.channel = packet.channel;
-  row.track_id = packet.track_id;
+  if (packet.track_id) row.track_id = std::string(*packet.track_id);
   row.ssrc = packet.ssrc;
   row.payload_type = packet.payload_type;
   row.sequence = packet.sequence;
   row.rtp_timestamp = packet.rtp_timestamp;
   row.marker = packet.marker;
   row.payload_size = packet.payload_size;
-  row.warning = packet.warning;
+  if (packet.warning) row.warning = packet.warning->text();
   rtp_packets_.push_back(std::move(row));
 }
 
@@ -286,32 +296,34 @@ void SessionBuilder::on_rtcp_packet(const media::RtcpSummary& summary, double of
   rtcp_packets_.push_back(std::move(record));
 }
 
-void SessionBuilder::on_media_unit(media::MediaUnit unit, double offset_ms) {
+void SessionBuilder::on_media_unit(const media::MediaUnit& unit, double offset_ms) {
   offset_ms = usable_offset(offset_ms);
-  const std::string label = ascii_lowercase(unit.label);
-  if (label.find("vps") != std::string::npos) note_parameter_set("VPS");
-  if (label.find("sps") != std::string::npos) {
+  // Unit labels are lower case already.
+  const std::string_view label = unit.label();
+  if (label.find("vps") != std::string_view::npos) note_parameter_set("VPS");
+  if (label.find("sps") != std::string_view::npos) {
     sps_in_band_ = true;
     note_parameter_set("SPS");
   }
-  if (label.find("pps") != std::string::npos) note_parameter_set("PPS");
-  if (is_keyframe_label(label) && !first_keyframe_ms_) {
+  if (label.find("pps") != std::string_view::npos) note_parameter_set("PPS");
+  if (!first_keyframe_ms_ && is_keyframe_label(label)) {
     first_keyframe_ms_ = offset_ms;
     HandshakeStep step;
     step.id = "hs-idr-" + std::to_string(handshake.size() + 1);
     step.stage_label = "First IDR";
     step.direction = kServerToClient;
-    step.summary = ascii_uppercase(unit.codec) + " keyframe received";
+    step.summary = ascii_uppercase(unit.codec_name()) + " keyframe received";
     step.offset_ms = offset_ms;
     step.severity = Severity::Ok;
     // A keyframe unit carries no warning; its message says what the unit is.
-    step.detail = unit.detail.value_or(unit.message);
+    const auto detail = unit.detail();
+    step.detail = detail ? std::string(*detail) : unit.message();
     handshake.push_back(std::move(step));
   }
-  keep_media_unit(std::move(unit));
+  keep_media_unit(unit);
 }
 
-void SessionBuilder::keep_media_unit(media::MediaUnit unit) {
+void SessionBuilder::keep_media_unit(const media::MediaUnit& unit) {
   if (!first_unit_codec_) first_unit_codec_ = unit.codec;
   if (!unit.rtp_timestamp) {
     // Grouping goes by timestamp: such a unit belongs to no frame.
@@ -334,7 +346,8 @@ void SessionBuilder::keep_media_unit(media::MediaUnit unit) {
     ++dropped_media_units_;
     return;
   }
-  group->second.units.push_back(std::move(unit));
+  KeptUnit& kept = group->second.units.emplace_back(KeptUnit{unit, std::string(unit.packet_id)});
+  kept.unit.packet_id = {};
 }
 
 }  // namespace korvane::backend::session_build

@@ -59,10 +59,17 @@ struct TelemetryBucket {
   double jitter_ms = 0;
 };
 
+// A media unit as the builder keeps it until it finishes. The unit views its packet id, so the
+// id is copied beside it (the unit's own view is cleared).
+struct KeptUnit {
+  media::MediaUnit unit;
+  std::string packet_id;  // empty for none
+};
+
 // The media units of one video frame: all units with the same extended RTP timestamp.
 struct FrameGroup {
   std::uint32_t rtp_timestamp = 0;  // of the group's first unit
-  std::vector<media::MediaUnit> units;
+  std::vector<KeptUnit> units;
 };
 
 // Unwraps 32-bit RTP timestamps into a 64-bit count that keeps rising across a wrap. A step
@@ -115,7 +122,7 @@ class SessionBuilder {
   bool on_rtp_packet(const media::RtpPacketSummary& packet, double offset_ms,
                      const std::vector<media::RtpStreamStats>& stream_stats, bool is_video);
   void on_rtcp_packet(const media::RtcpSummary& summary, double offset_ms);
-  void on_media_unit(media::MediaUnit unit, double offset_ms);
+  void on_media_unit(const media::MediaUnit& unit, double offset_ms);
   void accumulate_payload(std::string_view codec, media::ByteView payload);
 
   // The builder's last operation.
@@ -128,7 +135,7 @@ class SessionBuilder {
   void account_rtp_row(const media::RtpPacketSummary& packet, double offset_ms);
   void tally_video_frame(const media::RtpPacketSummary& packet, double offset_ms);
   void tally_telemetry(const media::RtpPacketSummary& packet, double offset_ms);
-  void keep_media_unit(media::MediaUnit unit);
+  void keep_media_unit(const media::MediaUnit& unit);
 
   void accumulate_h264(media::ByteView payload);
   void accumulate_h265(media::ByteView payload);
@@ -164,7 +171,7 @@ class SessionBuilder {
   TimestampUnwrapper video_clock_;
   std::map<std::int64_t, FrameEntry> frame_table_;
   std::map<std::int64_t, FrameGroup> frame_groups_;
-  std::optional<std::string> first_unit_codec_;
+  std::optional<media::VideoCodec> first_unit_codec_;
   std::map<std::uint64_t, TelemetryBucket> telemetry_buckets_;
 
   std::uint64_t dropped_rtp_rows_ = 0;

@@ -26,8 +26,8 @@ CameraManager::~CameraManager() {
 }
 
 void CameraManager::pump_frames() {
-  statuses_ = monitor_->collect_statuses();
-  for (const auto& id : collect_camera_ids(statuses_)) {
+  monitor_->collect_statuses(statuses_);
+  for (const auto& [id, status] : statuses_) {
     const auto seen = last_frame_seq_.find(id);
     auto frame = monitor_->latest_frame_since(id, seen == last_frame_seq_.end() ? 0 : seen->second);
     if (!frame) continue;
@@ -37,9 +37,11 @@ void CameraManager::pump_frames() {
                                              frame->pixels);
     last_frame_seq_[id] = frame->seq;
   }
-  for (const auto& id : collect_camera_ids(texture_ids_)) {
-    if (!statuses_.contains(id)) drop_texture(id);
-  }
+  std::erase_if(texture_ids_, [this](const auto& entry) {
+    if (statuses_.contains(entry.first)) return false;
+    textures_->release(entry.second);
+    return true;
+  });
   std::erase_if(last_frame_seq_, [this](const auto& entry) { return !statuses_.contains(entry.first); });
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "backend/shell_types/saved_camera.hpp"
@@ -45,14 +44,6 @@ CameraCredentials split_camera_credentials(std::string_view url, std::string_vie
 std::string camera_name_from_url(std::string_view url, const std::optional<std::string>& vendor);
 
 void remove_saved_camera(std::vector<SavedCamera>& saved, std::string_view camera_id);
-
-template <typename Value>
-std::vector<std::string> collect_camera_ids(const std::unordered_map<std::string, Value>& by_camera) {
-  std::vector<std::string> ids;
-  ids.reserve(by_camera.size());
-  for (const auto& [id, value] : by_camera) ids.push_back(id);
-  return ids;
-}
 
 // Camera ids name threads, texture names and suggested file names: only letters, digits,
 // '-' and '_' are accepted, and at least one of them.

@@ -15,6 +15,9 @@ struct VendorPreset {
   std::uint16_t port = 554;
 };
 
+// Main or sub stream of a preset.
+enum class StreamChoice : std::uint8_t { Main = 0, Sub = 1 };
+
 inline constexpr std::array<VendorPreset, 7> kVendorPresets = {{
     {"Hikvision", "/Streaming/Channels/101", "/Streaming/Channels/102", 554},
     {"Dahua / Amcrest", "/cam/realmonitor?channel=1&subtype=0", "/cam/realmonitor?channel=1&subtype=1", 554},

@@ -69,7 +69,10 @@ class RateWindow {
   std::uint64_t count_ = 0;
 };
 
-void publish_picture(const DecoderJob& job, const std::vector<std::uint8_t>& buffer, std::optional<float> measured) {
+// The picture moves into the shared record and `buffer` takes over the storage of the one it
+// replaces, which nobody else can reach any more: the UI's copy out of the record is the only
+// copy a picture makes.
+void publish_picture(const DecoderJob& job, std::vector<std::uint8_t>& buffer, std::optional<float> measured) {
   update_status(job, [&](LiveStatus& status) {
     status.frame_seq = saturating_increment(status.frame_seq);
     status.frames_decoded = saturating_increment(status.frames_decoded);
@@ -82,8 +85,13 @@ void publish_picture(const DecoderJob& job, const std::vector<std::uint8_t>& buf
       status.fps = 10.0f;
     }
     status.message = live_message(status.fps, job.transport);
-    job.shared->latest_frame = LiveFrame{buffer, status.frame_seq, kPictureWidth, kPictureHeight};
+    std::optional<LiveFrame>& frame = job.shared->latest_frame;
+    if (!frame) frame.emplace();
+    frame->pixels.swap(buffer);
+    frame->seq = status.frame_seq;
   });
+  // After the session's first picture the buffer is empty; it gets storage of its own outside the lock.
+  if (buffer.size() != kPictureBytes) buffer.assign(kPictureBytes, 0);
 }
 
 enum class RunEnd { Stopped, Fatal, Retry };

@@ -88,8 +88,8 @@ std::optional<LiveFrame> LiveMonitor::latest_frame_since(const std::string& came
   return frame;
 }
 
-std::unordered_map<std::string, LiveStatus> LiveMonitor::collect_statuses() {
-  std::unordered_map<std::string, LiveStatus> statuses;
+void LiveMonitor::collect_statuses(std::unordered_map<std::string, LiveStatus>& statuses) {
+  std::erase_if(statuses, [this](const auto& entry) { return !sessions_.contains(entry.first); });
   for (auto& [id, session] : sessions_) {
     if (session.recorder && session.recorder->has_ended()) {
       RecordingProcess ended = std::move(*session.recorder);
@@ -105,10 +105,9 @@ std::unordered_map<std::string, LiveStatus> LiveMonitor::collect_statuses() {
                                                            session.recorder->started())
               .count());
     }
-    statuses.emplace(id, status);
+    statuses[id] = status;
   }
   reap_finishers(false);
-  return statuses;
 }
 
 Result<void> LiveMonitor::start_recording(const std::string& camera_id, const std::string& url,

@@ -47,8 +47,10 @@ class LiveMonitor {
 
   // A copy of the latest picture when its sequence number is above `last_seq`.
   std::optional<LiveFrame> latest_frame_since(const std::string& camera_id, std::uint64_t last_seq) const;
-  // One status copy per session (no pictures); notices recordings that ended by themselves.
-  std::unordered_map<std::string, LiveStatus> collect_statuses();
+  // Brings `statuses` to one status copy per session (no pictures), in place: entries of
+  // ended sessions go, the others are overwritten, so a frame's copy allocates nothing once
+  // the cameras run. Also notices recordings that ended by themselves.
+  void collect_statuses(std::unordered_map<std::string, LiveStatus>& statuses);
 
   Result<void> start_recording(const std::string& camera_id, const std::string& url,
                                domain::TransportPreference transport, const std::filesystem::path& output);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/cameras/vendor_presets.hpp"
 #include "app/settings/settings_record.hpp"
 #include "components/status_bar/timeout.hpp"
 #include "domain/packets/packet_query.hpp"
@@ -38,6 +39,7 @@ struct WorkspaceState {
   // The verification recipe the diagnosis overview shows; read clamped to the list.
   std::size_t selected_recipe = 0;
   std::size_t camera_form_vendor = 0;
+  app::cameras::StreamChoice camera_form_stream = app::cameras::StreamChoice::Main;
   std::size_t gop_window_start = 0;
   std::size_t gop_window_span = kDefaultGopWindowSpan;
   // What the connection bar's probes use.
@@ -55,10 +57,8 @@ struct WorkspaceState {
   OpenDialog open_dialog = OpenDialog::None;
   // The status bar's message timer, committed with the frame like everything else here.
   orvex::StatusMessageTimeout status_timeout;
-  // Values that only the pages read and write; the shell copies, commits and starts them at zero.
-  std::size_t page_index = 0;
-  bool page_flag_a = false;
-  bool page_flag_b = false;
+  // The wire lab's packet table: RTCP packets instead of RTP.
+  bool show_rtcp_packets = false;
 };
 
 // The state after start-up: the probe values of both copies from the preferences, the startup

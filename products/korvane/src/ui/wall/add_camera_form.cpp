@@ -13,14 +13,12 @@ namespace korvane::ui::wall {
 
 using orvex::Button;
 using orvex::ButtonVariant;
-using orvex::Direction;
 using orvex::FontId;
 using orvex::Id;
 using orvex::SizeVariant;
 using orvex::TextField;
 using orvex::Theme;
 using orvex::Ui;
-using orvex::UiBuilder;
 
 namespace {
 
@@ -43,8 +41,6 @@ TextField field(std::string& text, std::string_view id, std::string_view hint, f
 void follow_composed_url(WallDraft& draft) {
   if (auto url = composed_url(draft.camera_host, draft.vendor_index, draft.stream_choice)) draft.url = std::move(*url);
 }
-
-bool clicked(const orvex::Response& response) { return response.enabled && response.clicked(); }
 
 }  // namespace
 
@@ -126,7 +122,7 @@ void show_stream_choice(Ui& ui, const WallView& view, WallDraft& draft, const Fo
       button.size = SizeVariant::Small;
       button.min_width = choice == StreamChoice::Main ? widths.user : widths.row - kGap - widths.user;
       button.selected = draft.stream_choice == choice;
-      if (clicked(orvex::button::ui(row, button))) {
+      if (button_clicked(row, button)) {
         draft.stream_choice = choice;
         follow_composed_url(draft);
       }
@@ -145,9 +141,7 @@ std::pair<bool, bool> show_add_form_buttons(Ui& ui, const WallView& view, const 
     add_button.tone = ButtonVariant::Primary;
     add_button.size = SizeVariant::Small;
     add_button.min_width = widths.add_button;
-    Ui add_scope = row.new_child(UiBuilder{}.with_disabled(!have_url).with_direction(Direction::left_to_right));
-    add = clicked(orvex::button::ui(add_scope, add_button));
-    row.advance_cursor_after_rect(add_scope.min_rect());
+    add = button_clicked(row, add_button, have_url);
 
     Button probe_button;
     probe_button.label = view.catalog.lookup("bar.probe");
@@ -155,10 +149,7 @@ std::pair<bool, bool> show_add_form_buttons(Ui& ui, const WallView& view, const 
     probe_button.tone = ButtonVariant::Secondary;
     probe_button.size = SizeVariant::Small;
     probe_button.min_width = widths.probe_button;
-    Ui probe_scope =
-        row.new_child(UiBuilder{}.with_disabled(!have_url || view.probe_running).with_direction(Direction::left_to_right));
-    probe = clicked(orvex::button::ui(probe_scope, probe_button));
-    row.advance_cursor_after_rect(probe_scope.min_rect());
+    probe = button_clicked(row, probe_button, have_url && !view.probe_running);
   });
   return {add, probe};
 }

@@ -114,10 +114,7 @@ void show_controls(Ui& ui, const WallView& view, ActionList& actions, const Tile
     button.leading_icon = control.icon;
     button.tone = control.variant;
     button.size = SizeVariant::Small;
-    Ui scope = region.new_child(UiBuilder{}.with_disabled(!control.enabled).with_direction(region.direction()));
-    const orvex::Response response = orvex::button::ui(scope, button);
-    region.advance_cursor_after_rect(scope.min_rect());
-    if (response.enabled && response.clicked()) actions.push_back(tile_action(control.kind, tile.camera.id));
+    if (button_clicked(region, button, control.enabled)) actions.push_back(tile_action(control.kind, tile.camera.id));
   };
   for (std::size_t i = 0; i + 1 < controls.size(); ++i) show(left, controls[i]);
   Ui right = ui.new_child(
@@ -138,14 +135,9 @@ void show_tile_cell(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
                                                                        : theme.border;
   const Vec2 cell{cell_width, cell_height};
   const Rect rect = ui.allocate_exact_size(cell, Sense::hover()).rect;
-  ui.painter().rect(rect, CornerRadius::same(8), theme.surface_raised, Stroke{border.width, border_color},
-                    StrokeKind::inside);
-  const Vec2 content = tile_content_size(cell);
-  Ui body = ui.new_child(UiBuilder{}
-                             .with_id_salt(camera.id)
-                             .with_max_rect(Rect::from_min_size(rect.min + Vec2{8, 8}, content))
-                             .with_clip_rect(rect)
-                             .with_direction(Direction::top_down));
+  const FrameLook look{theme.surface_raised, Stroke{border.width, border_color}, 8.0f, {8.0f, 8.0f}};
+  // The cell is never below 220 × 196, so the body is the content size of the tile layout.
+  Ui body = framed_rect(ui, rect, look, camera.id);
   body.set_item_spacing({body.item_spacing().x, 6.0f});
   show_title_row(body, view, tile, theme);
   show_video_area(body, view, draft, tile, cell, colors, theme);

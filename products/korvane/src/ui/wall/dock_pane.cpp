@@ -15,7 +15,6 @@ namespace korvane::ui::wall {
 
 using orvex::Button;
 using orvex::ButtonVariant;
-using orvex::CornerRadius;
 using orvex::Direction;
 using orvex::FontId;
 using orvex::Rect;
@@ -25,7 +24,6 @@ using orvex::Stroke;
 using orvex::Theme;
 using orvex::Ui;
 using orvex::UiBuilder;
-using orvex::Vec2;
 
 namespace {
 
@@ -58,13 +56,7 @@ void solid_scroll_bars(orvex::Style& style) {
 
 void show_dock_pane(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
-  const Rect pane = ui.max_rect();
-  ui.painter().rect_filled(pane, CornerRadius::same(0), theme.background);
-  Ui inner = ui.new_child(UiBuilder{}
-                              .with_id_salt("rtsp-wall-dock")
-                              .with_max_rect(Rect{pane.min + Vec2{12, 10}, pane.max - Vec2{12, 10}})
-                              .with_clip_rect(pane)
-                              .with_direction(Direction::top_down));
+  Ui inner = framed_rect(ui, ui.max_rect(), FrameLook{theme.background, {}, 0.0f, {12.0f, 10.0f}}, "rtsp-wall-dock");
   inner.set_min_width(inner.available_size().x);
   inner.edit_style(solid_scroll_bars);
   orvex::ScrollAreaOptions scroll;
@@ -76,7 +68,6 @@ void show_dock_pane(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
     dock_card(column, "rtsp-wall-add", [&](Ui& body) { show_add_camera_form(body, view, draft, actions); });
     dock_card(column, "rtsp-wall-saved", [&](Ui& body) { show_saved_cameras(body, view, draft, actions); });
   });
-  ui.advance_cursor_after_rect(pane);
 }
 
 void show_discovery_card(Ui& ui, const WallView& view, const WallDraft& draft, ActionList& actions) {
@@ -99,10 +90,7 @@ void show_discovery_card(Ui& ui, const WallView& view, const WallDraft& draft, A
   scan.tone = ButtonVariant::Primary;
   scan.size = SizeVariant::Small;
   scan.fill_width = true;
-  Ui scan_scope = ui.new_child(UiBuilder{}.with_disabled(view.scan_in_progress).with_direction(Direction::top_down));
-  const orvex::Response response = orvex::button::ui(scan_scope, scan);
-  ui.advance_cursor_after_rect(scan_scope.min_rect());
-  if (response.enabled && response.clicked()) actions.push_back(action::ScanLan{});
+  if (button_clicked(ui, scan, !view.scan_in_progress)) actions.push_back(action::ScanLan{});
 
   if (view.discovered.empty()) {
     orvex::label::show(ui, view.catalog.lookup("wall.discover_hint"), FontId::proportional(11.0f), theme.text_muted);
@@ -128,8 +116,7 @@ void show_discovered_row(Ui& ui, const WallView& view, const DiscoveredCamera& c
     add.tone = ButtonVariant::Ghost;
     add.size = SizeVariant::Small;
     Ui right = centred_strip(inner, row, 24.0f, Direction::right_to_left);
-    const orvex::Response response = orvex::button::ui(right, add);
-    if (response.enabled && response.clicked()) actions.push_back(action::AddCamera{discovered_add_request(camera, draft)});
+    if (button_clicked(right, add)) actions.push_back(action::AddCamera{discovered_add_request(camera, draft)});
 
     const float column_width = std::max(row.width() - 68.0f, 80.0f);
     Ui column = inner.new_child(UiBuilder{}

@@ -19,7 +19,6 @@ namespace korvane::ui::wall {
 
 using orvex::Button;
 using orvex::ButtonVariant;
-using orvex::Color;
 using orvex::CornerRadius;
 using orvex::Direction;
 using orvex::FontId;
@@ -38,22 +37,13 @@ namespace {
 constexpr orvex::IconId kLiveWallIcon = 202;
 constexpr float kHeaderHeight = 24.0f;  // the small layout buttons
 
-bool clicked(const orvex::Response& response) { return response.enabled && response.clicked(); }
-
 }  // namespace
 
 void show_grid_pane(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
-  const Rect pane = ui.max_rect();
-  ui.painter().rect_filled(pane, CornerRadius::same(0), theme.surface);
-  Ui inner = ui.new_child(UiBuilder{}
-                              .with_id_salt("rtsp-live-wall-grid-pane")
-                              .with_max_rect(Rect{pane.min + Vec2{14, 10}, pane.max - Vec2{14, 10}})
-                              .with_clip_rect(pane)
-                              .with_direction(Direction::top_down));
+  Ui inner = framed_rect(ui, ui.max_rect(), FrameLook{theme.surface, {}, 0.0f, {14.0f, 10.0f}}, "rtsp-live-wall-grid-pane");
   inner.set_min_width(inner.available_size().x);
   show_wall_grid(inner, view, draft, actions);
-  ui.advance_cursor_after_rect(pane);
 }
 
 void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
@@ -128,7 +118,7 @@ void show_layout_bar(Ui& ui, const WallView& view, ActionList& actions, std::str
     button.tone = ButtonVariant::Ghost;
     button.size = SizeVariant::Small;
     button.selected = view.settings.wall_layout == layout;
-    if (clicked(orvex::button::ui(ui, button))) actions.push_back(action::SetWallLayout{layout});
+    if (button_clicked(ui, button)) actions.push_back(action::SetWallLayout{layout});
   }
   ui.add_space(4);
   Ui badges = centred_strip(ui, Rect{span.min, {ui.cursor().x, span.max.y}}, badge_height(ui), Direction::right_to_left);
@@ -215,16 +205,14 @@ void show_empty_wall(Ui& ui, const WallView& view, const WallDraft& draft, Actio
   scan.leading_icon = 167;
   scan.tone = ButtonVariant::Primary;
   scan.min_width = bw;
-  Ui scan_scope = buttons.new_child(UiBuilder{}.with_disabled(view.scan_in_progress).with_direction(Direction::left_to_right));
-  if (clicked(orvex::button::ui(scan_scope, scan))) actions.push_back(action::ScanLan{});
-  buttons.advance_cursor_after_rect(scan_scope.min_rect());
+  if (button_clicked(buttons, scan, !view.scan_in_progress)) actions.push_back(action::ScanLan{});
 
   Button open;
   open.label = labels[1];
   open.leading_icon = 51;
   open.tone = ButtonVariant::Secondary;
   open.min_width = bw;
-  if (clicked(orvex::button::ui(buttons, open))) actions.push_back(action::OpenCaptureDialog{});
+  if (button_clicked(buttons, open)) actions.push_back(action::OpenCaptureDialog{});
 
   if (with_watch) {
     Button watch;
@@ -232,7 +220,7 @@ void show_empty_wall(Ui& ui, const WallView& view, const WallDraft& draft, Actio
     watch.leading_icon = 104;
     watch.tone = ButtonVariant::Ghost;
     watch.min_width = bw;
-    if (clicked(orvex::button::ui(buttons, watch))) {
+    if (button_clicked(buttons, watch)) {
       AddCameraRequest request;
       request.url = draft.url;
       request.username = draft.username;

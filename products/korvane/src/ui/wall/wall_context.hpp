@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cameras/camera_textures.hpp"
+#include "app/cameras/vendor_presets.hpp"
 #include "app/live_monitor/live_status.hpp"
 #include "app/settings/settings_record.hpp"
 #include "backend/discovery/discovered_camera.hpp"
@@ -30,8 +31,7 @@ using backend::shell::ProbeRequest;
 using backend::shell::UserAgentPreset;
 using domain::TransportPreference;
 
-// Main or sub stream of a vendor preset.
-enum class StreamChoice : std::uint8_t { Main = 0, Sub = 1 };
+using app::cameras::StreamChoice;
 
 // Read-only, borrowed for one frame.
 struct WallView {

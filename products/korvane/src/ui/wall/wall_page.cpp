@@ -28,8 +28,7 @@ class BorrowedDraft {
     draft_.camera_name = std::move(working.camera_form_name);
     draft_.camera_host = std::move(working.camera_form_host);
     draft_.vendor_index = working.camera_form_vendor;
-    // The stream choice is the wall's own page value.
-    draft_.stream_choice = working.page_flag_a ? StreamChoice::Sub : StreamChoice::Main;
+    draft_.stream_choice = working.camera_form_stream;
   }
   ~BorrowedDraft() {
     working_.url = std::move(draft_.url);
@@ -41,7 +40,7 @@ class BorrowedDraft {
     working_.camera_form_name = std::move(draft_.camera_name);
     working_.camera_form_host = std::move(draft_.camera_host);
     working_.camera_form_vendor = draft_.vendor_index;
-    working_.page_flag_a = draft_.stream_choice == StreamChoice::Sub;
+    working_.camera_form_stream = draft_.stream_choice;
   }
   BorrowedDraft(const BorrowedDraft&) = delete;
   BorrowedDraft& operator=(const BorrowedDraft&) = delete;

@@ -35,6 +35,23 @@ Rect framed(Ui& ui, const FrameLook& look, const std::function<void(Ui&)>& conte
   return outer;
 }
 
+Ui framed_rect(Ui& ui, const Rect& rect, const FrameLook& look, std::string id_salt) {
+  ui.painter().rect(rect, orvex::CornerRadius::same(look.radius), look.fill, look.stroke, orvex::StrokeKind::inside);
+  ui.advance_cursor_after_rect(rect);
+  return ui.new_child(UiBuilder{}
+                          .with_id_salt(std::move(id_salt))
+                          .with_max_rect(Rect{rect.min + look.margin, rect.max - look.margin})
+                          .with_clip_rect(rect)
+                          .with_direction(Direction::top_down));
+}
+
+bool button_clicked(Ui& ui, const orvex::Button& button, bool enabled) {
+  Ui scope = ui.new_child(UiBuilder{}.with_disabled(!enabled).with_direction(ui.direction()));
+  const orvex::Response response = orvex::button::ui(scope, button);
+  ui.advance_cursor_after_rect(scope.min_rect());
+  return response.enabled && response.clicked();
+}
+
 FontId strong_font(float size) { return FontId{size, std::string(orvex::fonts::family::emphasis)}; }
 
 float line_height(const Ui& ui, const FontId& font) {

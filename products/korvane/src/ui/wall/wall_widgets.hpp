@@ -1,10 +1,12 @@
 #pragma once
 // Small drawing helpers the wall's panes share: framed surfaces, vertically centred strips,
-// one-line texts and the viewfinder motif.
+// buttons that may be disabled, one-line texts and the viewfinder motif.
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "components/button/button.hpp"
 #include "toolkit/ui.hpp"
 
 namespace korvane::ui::wall {
@@ -20,6 +22,13 @@ struct FrameLook {
 // available width (at least `min_content` when given); returns the frame's outer rectangle.
 orvex::Rect framed(orvex::Ui& ui, const FrameLook& look, const std::function<void(orvex::Ui&)>& content,
                    std::optional<orvex::Vec2> min_content = std::nullopt);
+
+// Paints the frame over all of `rect` (the stroke inside its edge) and returns a top-down
+// child over `rect` less the margins, clipped to `rect`. The caller's cursor moves past it.
+orvex::Ui framed_rect(orvex::Ui& ui, const orvex::Rect& rect, const FrameLook& look, std::string id_salt);
+
+// Shows the button in the region's direction, greyed when not `enabled`; true on a click.
+bool button_clicked(orvex::Ui& ui, const orvex::Button& button, bool enabled = true);
 
 // The bold proportional face at `size`.
 orvex::FontId strong_font(float size);

@@ -18,7 +18,7 @@ void shell_split(orvex::Ui& ui, const Split& split, const PaneContent& primary, 
 
 WireDraft draft_of(const shell::WorkspaceState& working) {
   return {working.url,          working.user_agent,        working.selected_message,
-          working.packet_query, working.selected_packet,   working.page_flag_a};
+          working.packet_query, working.selected_packet,   working.show_rtcp_packets};
 }
 
 void commit(const WireDraft& draft, shell::WorkspaceState& working) {
@@ -26,7 +26,7 @@ void commit(const WireDraft& draft, shell::WorkspaceState& working) {
   working.selected_message = draft.selected_message_id;
   working.packet_query = draft.packet_query;
   working.selected_packet = draft.selected_packet_id;
-  working.page_flag_a = draft.show_rtcp;
+  working.show_rtcp_packets = draft.show_rtcp;
 }
 
 }  // namespace

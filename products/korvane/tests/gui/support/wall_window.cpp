@@ -179,10 +179,10 @@ class WallWindow final : public platform::App {
   // The shell's worker runs the scan; here a thread of the window's does, and the frame
   // that finds it done takes the answer.
   void run_one(const action::ScanLan&) {
-    if (cameras_.scan_in_progress()) return;
+    if (cameras_.scan_in_progress() || !state_.scan) return;
     cameras_.set_scan_in_progress(true);
-    scan_ = std::async(std::launch::async, [endpoints = state_.scan_endpoints, repaint = repaint_] {
-      auto found = backend::discovery::discover_onvif_cameras(600, endpoints);
+    scan_ = std::async(std::launch::async, [scan = state_.scan, repaint = repaint_] {
+      auto found = scan();
       repaint->request_repaint();
       return found;
     });

@@ -4,6 +4,7 @@
 // kept pass the way the shell runs them. Save dialogs are answered with files in the test's
 // folder. Each pass leaves its accessibility nodes for the test to find widgets by name.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,9 @@ struct WallWindowState {
   cameras::CameraManager* cameras = nullptr;  // while the window is open
   std::uint64_t frames = 0;
   double last_frame_ms = 0.0;  // time to build the last frame's first pass
-  // Where a LAN scan sends its Probe: a responder of the test's own on loopback.
-  backend::discovery::DiscoveryEndpoints scan_endpoints;
+  // The LAN scan that Scan LAN runs, on a thread of the window's: always one that reaches only
+  // the test's own responders (on loopback, or in network namespaces the test made).
+  std::function<Result<std::vector<backend::discovery::DiscoveredCamera>>()> scan;
 };
 
 std::unique_ptr<platform::GlView> open_wall_window(WallWindowState& state, int width, int height);

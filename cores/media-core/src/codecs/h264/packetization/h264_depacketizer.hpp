@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "codecs/event_recycler.hpp"
 #include "codecs/media_event.hpp"
 #include "codecs/media_track.hpp"
 #include "codecs/open_fragments.hpp"
@@ -23,22 +22,19 @@ class H264Depacketizer {
   // Returns one codec-state event.
   MediaEvents seed_from_sdp(const std::vector<MediaTrack>& tracks);
 
-  // The units found in one payload, in order, then the codec state (none for a payload type
-  // that is not registered, and only the issue for an empty payload).
-  MediaEvents push_packet(const RtpPacketSummary& packet, ByteView payload);
-  // As push_packet, written over `out`: a caller that keeps its list from packet to packet
-  // gets the same events without allocating their texts anew.
-  void push_packet_into(MediaEvents& out, const RtpPacketSummary& packet, ByteView payload);
+  // Replaces the content of `out` with the units found in one payload, in order, then the codec
+  // state (nothing for a payload type that is not registered, and only the issue for an empty
+  // payload). The units view the packet's id: they live as long as the caller's id text.
+  void push_packet(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
 
-  // One unit for every fragment still open (the newest opened first), then the codec state.
-  // The open fragments stay open, so a later flush reports them again.
-  MediaEvents flush() const;
+  // Replaces the content of `out` with one unit for every fragment still open (the newest
+  // opened first), then the codec state. The open fragments stay open, so a later flush reports
+  // them again.
+  void flush(MediaEvents& out) const;
 
   H264CodecState codec_state() const { return state_; }
 
  private:
-  // The events of one payload, appended through the recycler.
-  void write_events(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   // A NAL unit as its header byte and the bytes after it; the header of an FU-A start is
   // rebuilt, so it is not always a byte of the payload.
   struct Nal {
@@ -49,10 +45,9 @@ class H264Depacketizer {
   void read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_fu_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a, MediaEvents& out);
-  // Updates the codec knowledge; returns the ordering warning the unit earns, or null.
-  const char* note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp);
+  // Updates the codec knowledge; returns the ordering warning the unit earns.
+  OrderingWarning note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp);
 
-  EventRecycler recycler_;
   PayloadTypes payload_types_;
   OpenFragments open_fragments_;
   H264CodecState state_;

@@ -44,11 +44,22 @@ inline constexpr auto kMessages = [] {
   return all;
 }();
 
+inline constexpr auto kUnsupportedLabels = [] {
+  std::array<text::StaticText<16>, kTypes> all{};
+  for (std::size_t t = 0; t < kTypes; ++t) all[t] += "unsupported-", all[t].append_decimal(static_cast<unsigned>(t));
+  return all;
+}();
+
 }  // namespace nal_tables
 
 // "stap-a-" and the kind name: the label of a unit found inside a STAP-A.
 constexpr std::string_view stap_a_label(std::uint8_t nal_type) {
   return nal_tables::kStapALabels[nal_type & 0x1F];
+}
+
+// "unsupported-{}" with an RTP packetization type (the low five bits of the payload's first byte).
+constexpr std::string_view unsupported_label(std::uint8_t packet_type) {
+  return nal_tables::kUnsupportedLabels[packet_type & 0x1F];
 }
 
 // "H264 NALU type {} ({})" with the type and its kind name.

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "codecs/event_recycler.hpp"
 #include "codecs/media_event.hpp"
 #include "codecs/media_track.hpp"
 #include "codecs/open_fragments.hpp"
@@ -21,22 +20,19 @@ class H265Depacketizer {
   // Registers the payload types of the tracks whose codec is "h265" or "hevc".
   void register_payload_types(const std::vector<MediaTrack>& tracks);
 
-  // Unit events in the order found; none for a payload type that is not registered.
-  MediaEvents push_packet(const RtpPacketSummary& packet, ByteView payload);
-  // As push_packet, written over `out`: a caller that keeps its list from packet to packet
-  // gets the same events without allocating their texts anew.
-  void push_packet_into(MediaEvents& out, const RtpPacketSummary& packet, ByteView payload);
+  // Replaces the content of `out` with the unit events of one payload, in the order found
+  // (nothing for a payload type that is not registered). The units view the packet's id: they
+  // live as long as the caller's id text.
+  void push_packet(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
 
-  // One unit for every fragment still open, the newest opened first; they stay open, so a later flush reports them again.
-  MediaEvents flush() const;
+  // Replaces the content of `out` with one unit for every fragment still open, the newest
+  // opened first; they stay open, so a later flush reports them again.
+  void flush(MediaEvents& out) const;
 
  private:
-  // The events of one payload, appended through the recycler.
-  void write_events(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_aggregation(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_fragment(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
 
-  EventRecycler recycler_;
   PayloadTypes payload_types_;
   OpenFragments open_fragments_;
 };
