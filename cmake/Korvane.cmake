@@ -31,19 +31,16 @@ if(KORVANE_SANITIZE)
   endif()
 endif()
 
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # Asio does not detect clang 14's C++20 coroutines on its own.
-  add_compile_definitions(ASIO_HAS_CO_AWAIT=1 ASIO_HAS_STD_COROUTINE=1)
-endif()
-
-# korvane_library(<target> SOURCES ... [DEPS ...] [INCLUDE <dir>])
-# Headers are included relative to the folder's src/ directory.
+# korvane_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Headers are included relative to the folder's src/ directory. DEPS are what the library's
+# headers need as well (its dependants inherit them); PRIVATE_DEPS only its own sources use.
 function(korvane_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # Under the sanitizers a test process costs a good part of a second before its first test runs
@@ -212,14 +209,14 @@ function(korvane_fuzz name)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
 endfunction()
 
-# korvane_folder(<library> DEPS ... [TEST_DEPS ...])
+# korvane_folder(<library> DEPS ... [PRIVATE_DEPS ...] [TEST_DEPS ...])
 # The standard shape of a folder: every src/**/*.cpp forms the library, every
 # tests/**/*_test.cpp outside tests/live forms <library>_tests, and every
 # tests/live/**/*_test.cpp forms <library>_live_tests (label "live": real peers on loopback).
 function(korvane_folder target)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
-  korvane_library(${target} SOURCES ${sources} DEPS ${ARG_DEPS})
+  korvane_library(${target} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
   file(GLOB_RECURSE unit_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp")
   list(FILTER unit_tests EXCLUDE REGEX "/tests/live/")
   file(GLOB_RECURSE live_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/live/*_test.cpp")

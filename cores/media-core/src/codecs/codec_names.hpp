@@ -1,16 +1,16 @@
 #pragma once
-// Codec names from SDP (the rule is the SDP reader's), and the hexadecimal SSRC form used in
+// Codec names from SDP (the rule is common to the SDP reader and the analysis), and the hexadecimal SSRC form used in
 // the analysis texts.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "sdp/sdp_tracks.hpp"
+#include "common/codec_name.hpp"
 
 namespace korvane::media {
 
-using rtsp::sdp::is_h264_codec;
-using rtsp::sdp::is_h265_codec;
+using korvane::is_h264_codec;
+using korvane::is_h265_codec;
 
 // "0x" and eight lower-case hexadecimal digits.
 std::string ssrc_hex(std::uint32_t ssrc);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/ascii.hpp"
+#include "common/codec_name.hpp"
 #include "common/decimal.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "model/sanitized_url.hpp"
@@ -146,12 +147,6 @@ Result<url::Url> choose_base_url(std::string_view request_url,
 }
 
 }  // namespace
-
-bool is_h264_codec(std::string_view codec) { return text::ascii_iequals(codec, "h264"); }
-
-bool is_h265_codec(std::string_view codec) {
-  return text::ascii_iequals(codec, "h265") || text::ascii_iequals(codec, "hevc");
-}
 
 std::optional<std::uint8_t> parse_payload_type(std::string_view token) {
   const auto value = parse_u32(token);

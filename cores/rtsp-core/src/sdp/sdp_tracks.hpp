@@ -50,11 +50,6 @@ Result<std::vector<SdpTrack>> parse_sdp_tracks(std::string_view body, std::strin
 // An unsigned decimal from 0 to 255: optional '+', digits only, leading zeros allowed.
 std::optional<std::uint8_t> parse_payload_type(std::string_view token);
 
-// The codec names of an SDP track, compared without regard to ASCII case: the one place that
-// says "h265" and "hevc" both name H.265.
-bool is_h264_codec(std::string_view codec);
-bool is_h265_codec(std::string_view codec);
-
 // Payload type to the trimmed text after it, from the section's attributes named exactly
 // `attribute_name` ("rtpmap" or "fmtp"); a later attribute replaces an earlier one.
 std::map<std::uint8_t, std::string> payload_attribute_map(const SdpMediaSection& section,

@@ -12,6 +12,7 @@
 #include "common/base64.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "common/utf8.hpp"
+#include "domain/metadata_keys.hpp"
 #include "domain/session_json.hpp"
 #include "json/record.hpp"
 
@@ -65,7 +66,7 @@ Result<StreamSession> open_envelope(KvsessionEnvelope envelope, const Diagnose& 
       session.annex_b = std::move(*bytes);
     } else {
       // The session still opens; the note tells a later raw export why it has no bitstream.
-      session.metadata.insert_or_assign(std::string(kAnnexBDroppedKey), std::string(kAnnexBDroppedValue));
+      session.metadata.insert_or_assign(metadata_keys::kAnnexBDropped, std::string(kAnnexBDroppedValue));
     }
   }
   return finish(std::move(session), diagnose);

@@ -24,9 +24,8 @@ inline constexpr std::string_view kProductVersion = korvane::kVersion;
 // Sessions hold at most 16 MiB of Annex-B (about 22 MiB as Base64) beside their records;
 // anything far beyond that is not an archive this program wrote, and is refused unread.
 inline constexpr std::uint64_t kMaxArchiveBytes = 512ull * 1024 * 1024;
-// Set in the metadata of a session whose stored Annex-B could not be decoded, so that a
-// raw export of the (empty) bitstream can say why.
-inline constexpr std::string_view kAnnexBDroppedKey = "archive.annex_b";
+// The metadata value of metadata_keys::kAnnexBDropped on an archive whose stored Annex-B could
+// not be decoded.
 inline constexpr std::string_view kAnnexBDroppedValue = "dropped: annexBB64 is not valid Base64";
 
 // The diagnosis step: the findings that replace the stored ones of an opened session. The

@@ -6,6 +6,7 @@
 
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/diagnosis/findings_catalogue.hpp"
+#include "domain/metadata_keys.hpp"
 
 namespace korvane::domain::diagnosis {
 namespace {
@@ -20,7 +21,7 @@ StreamSession session_with_loss(std::uint64_t lost, std::optional<std::string> l
   s.video_spec.codec = "H264";
   s.video_spec.parameter_sets = {"SPS", "PPS"};
   s.video_spec.idr_count = 1;
-  if (local_drops) s.metadata[std::string(kLocalDropsKey)] = *local_drops;
+  if (local_drops) s.metadata[metadata_keys::kKernelDrops] = *local_drops;
   return s;
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/base64.hpp"
+#include "domain/metadata_keys.hpp"
 #include "domain/session_json.hpp"
 #include "sample_session.hpp"
 #include "testing/process.hpp"
@@ -80,7 +81,7 @@ TEST_F(ArchiveFiles, WritesNoAnnexBKeyForAnEmptyBitstream) {
   auto back = open(text);
   ASSERT_TRUE(back.ok());
   EXPECT_TRUE(back->annex_b.empty());
-  EXPECT_FALSE(back->metadata.contains(std::string(kAnnexBDroppedKey)));
+  EXPECT_FALSE(back->metadata.contains(metadata_keys::kAnnexBDropped));
 }
 
 TEST_F(ArchiveFiles, DecodesAnnexBLeniently) {
@@ -101,7 +102,7 @@ TEST_F(ArchiveFiles, DecodesAnnexBLeniently) {
     ASSERT_TRUE(session.ok()) << c.value << ": " << session.error_text();
     EXPECT_EQ(session->annex_b.empty(), !c.decodes) << c.value;
     // A bitstream that was stored but dropped is noted for the raw export.
-    const bool noted = session->metadata.contains(std::string(kAnnexBDroppedKey));
+    const bool noted = session->metadata.contains(metadata_keys::kAnnexBDropped);
     EXPECT_EQ(noted, !c.decodes && c.value != "null") << c.value;
   }
 }

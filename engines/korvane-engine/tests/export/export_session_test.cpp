@@ -11,6 +11,7 @@
 #include "backend/export/html_report.hpp"
 #include "backend/export/json_report.hpp"
 #include "backend/export/markdown_report.hpp"
+#include "domain/metadata_keys.hpp"
 #include "domain/samples/sample_sessions.hpp"
 #include "domain/session_archive.hpp"
 #include "hostile_session.hpp"
@@ -113,7 +114,7 @@ TEST_F(ExportSessionTest, FieldSampleAnnexBIsTheCapturedStreamAndFfprobeReadsIt)
 TEST_F(ExportSessionTest, AnnexBWithoutABitstreamFailsAndWritesNothing) {
   StreamSession dropped = field_;
   dropped.annex_b.clear();
-  dropped.metadata[std::string(domain::session_archive::kAnnexBDroppedKey)] =
+  dropped.metadata[domain::metadata_keys::kAnnexBDropped] =
       std::string(domain::session_archive::kAnnexBDroppedValue);
   const std::vector<std::pair<StreamSession, std::string>> cases = {
       {StreamSession::empty(), "No H.264/H.265 video bitstream payloads were captured in this session."},

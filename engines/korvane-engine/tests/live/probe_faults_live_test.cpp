@@ -6,6 +6,7 @@
 
 #include "../probe/probe_harness.hpp"
 #include "backend/probe/capture_window.hpp"
+#include "domain/metadata_keys.hpp"
 #include "testing/rtsp_camera.hpp"
 
 namespace korvane::testing {
@@ -26,7 +27,7 @@ TEST(ProbeLiveFaults, A1080pStreamAt8MbitOverUdpArrivesWhole) {
   const auto& session = outcome->primary;
   EXPECT_GT(session.received_rtp_packets(), 1000u);
   EXPECT_EQ(session.total_lost_packets(), 0u);
-  EXPECT_EQ(session.metadata.at(std::string(backend::probe::kKernelDropsKey)), "0");
+  EXPECT_EQ(session.metadata.at(domain::metadata_keys::kKernelDrops), "0");
   for (const auto& f : session.findings) EXPECT_NE(f.id, "network-rtp-loss-cascade") << f.title;
 }
 

@@ -16,6 +16,7 @@
 
 #include "backend/probe/handshake.hpp"
 #include "backend/probe/setup_transport.hpp"
+#include "domain/metadata_keys.hpp"
 #include "probe_harness.hpp"
 
 namespace korvane::testing {
@@ -137,7 +138,7 @@ TEST(ProbeFaults, AnSdpWithThousandsOfTracksGetsAFewSetups) {
   ASSERT_TRUE(session.ok());
   const auto methods = seen.methods();
   EXPECT_EQ(std::count(methods.begin(), methods.end(), "SETUP"), backend::probe::kMaxSetupTracks);
-  EXPECT_EQ(session->metadata.at(backend::probe::kTracksNotSetUpKey), std::to_string(5000 - backend::probe::kMaxSetupTracks));
+  EXPECT_EQ(session->metadata.at(domain::metadata_keys::kTracksNotSetUp), std::to_string(5000 - backend::probe::kMaxSetupTracks));
   EXPECT_EQ(methods.back(), "TEARDOWN");
 }
 

@@ -138,6 +138,7 @@ TEST(ProbeJob, StopDuringTheTcpLegOfAnAutoDualProbeEndsItCancelled) {
   const auto answered_at = std::chrono::steady_clock::now();
   EXPECT_LT(answered_at - stopper.stopped_at(), kStopAnswersWithin);
   ASSERT_FALSE(outcome.ok());
+  EXPECT_TRUE(is_cancelled(outcome.error()));
   EXPECT_EQ(outcome.error_text(), "cancelled");
   EXPECT_EQ(server.connections(), 1);  // no UDP leg
 }

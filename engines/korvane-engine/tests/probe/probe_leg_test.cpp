@@ -12,6 +12,7 @@
 
 #include "backend/probe/handshake.hpp"
 #include "common/base64.hpp"
+#include "domain/metadata_keys.hpp"
 #include "probe_harness.hpp"
 
 namespace korvane::testing {
@@ -367,7 +368,7 @@ TEST(ProbeRedirect, ARedirectOnTheSameHostKeepsTheCredentialsAndStartsAFreshTime
   EXPECT_THAT(step_labels(*session), ElementsAre("TCP Connect", "OPTIONS", "DESCRIBE", "SETUP", "PLAY"));
   EXPECT_EQ(std::get<domain::ProbeSource::LiveRtsp>(session->source.value).sanitized_url,
             server.url("/moved?token=%3Credacted%3E"));
-  EXPECT_EQ(session->metadata.count(backend::probe::kRedirectCredentialsKey), 0u);
+  EXPECT_EQ(session->metadata.count(domain::metadata_keys::kRedirectCredentials), 0u);
   const auto requests = seen.all();
   // The real token goes on the wire; nothing stored shows it.
   EXPECT_EQ(requests[2].uri, server.url("/moved?token=Tok3n"));
@@ -398,7 +399,7 @@ TEST(ProbeRedirect, CredentialsDoNotFollowARedirectToAnotherPort) {
   ASSERT_TRUE(session.ok());
   EXPECT_THAT(seen_second.methods(), ElementsAre("OPTIONS"));  // no retry: no credentials
   EXPECT_EQ(finding(*session, "live-handshake-failure")->detail, "OPTIONS rejected (401)");
-  EXPECT_EQ(session->metadata.at(backend::probe::kRedirectCredentialsKey),
+  EXPECT_EQ(session->metadata.at(domain::metadata_keys::kRedirectCredentials),
             "withheld after a redirect from 127.0.0.1:" + std::to_string(first.port()) + " to 127.0.0.1:" +
                 std::to_string(second.port()));
 }

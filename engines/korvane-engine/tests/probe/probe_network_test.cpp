@@ -93,6 +93,7 @@ TEST(ProbeNameLookup, StopEndsALookupThatNeverAnswers) {
   const auto took = std::chrono::steady_clock::now() - started;
   stopper.join();
   ASSERT_FALSE(leg.ok());
+  EXPECT_TRUE(is_cancelled(leg.error()));
   EXPECT_EQ(leg.error_text(), "cancelled");
   EXPECT_LT(took, 10s);  // about 0.1 s; far below the 60 s time-out
 }

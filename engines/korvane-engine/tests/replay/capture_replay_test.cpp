@@ -290,6 +290,7 @@ TEST(Replay, StopEndsTheReplay) {
   std::atomic<bool> stop{true};
   const auto stopped = import_capture_file(path, &stop);
   ASSERT_FALSE(stopped.ok());
+  EXPECT_TRUE(is_cancelled(stopped.error()));
   EXPECT_EQ(stopped.error_text(), kReplayStopped);
   stop = false;
   EXPECT_TRUE(import_capture_file(path, &stop).ok());

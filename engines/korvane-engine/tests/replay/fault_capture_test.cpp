@@ -13,6 +13,7 @@
 
 #include "backend/pcap/capture_replay.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
+#include "domain/metadata_keys.hpp"
 #include "testing/process.hpp"
 
 namespace korvane::backend::pcap {
@@ -80,12 +81,12 @@ TEST(FaultCapture, CutShortFileOpensWithAWarningAndCountsRecords) {
   // Records in both cases, as capinfos counts them (it reads the whole records of a cut file).
   EXPECT_EQ(whole_source.capture_packets, records_by_capinfos(fixture("h264_tcp.pcap")));
   EXPECT_EQ(cut_source.capture_packets, records_by_capinfos(fixture("h264_tcp_cut.pcap")));
-  EXPECT_EQ(cut.metadata.at(kPacketCountKey), std::to_string(cut_source.capture_packets));
+  EXPECT_EQ(cut.metadata.at(domain::metadata_keys::kCapturePacketCount), std::to_string(cut_source.capture_packets));
   EXPECT_EQ(finding(whole, "inconclusive-capture-cut-short"), nullptr);
 
   // The partial import is kept, and the cut is where users look: a finding, hence the verdict.
   EXPECT_GT(cut.rtp_packets.size(), 20u);
-  EXPECT_NE(cut.metadata.at(kEndKey), "complete");
+  EXPECT_NE(cut.metadata.at(domain::metadata_keys::kCaptureEnd), "complete");
   const auto* warning = finding(cut, "inconclusive-capture-cut-short");
   ASSERT_NE(warning, nullptr);
   EXPECT_EQ(warning->severity, domain::Severity::Warning);
@@ -119,7 +120,7 @@ TEST(FaultCapture, SnapshotLengthCutsAreCountedKeptFromTheParsersAndWarned) {
   const auto cut =
       count_values(tshark_fields({"tshark", "-r", path}, "frame.cap_len < frame.len && tcp.len > 0", "frame.number"));
   ASSERT_GT(cut, 0u);
-  EXPECT_EQ(session.metadata.at(kCutPacketsKey), std::to_string(cut));
+  EXPECT_EQ(session.metadata.at(domain::metadata_keys::kCutPackets), std::to_string(cut));
   const auto* warning = finding(session, "inconclusive-capture-snaplen-cut");
   ASSERT_NE(warning, nullptr);
   EXPECT_EQ(warning->title, "Capture snapshot length cut " + std::to_string(cut) + " packets");

@@ -66,7 +66,7 @@ void let_the_job_work_after_static_destruction() {
       wind_down_work();
       ++rounds;
     }
-    return fail(probe::kCancelled);
+    return probe::cancelled_probe();
   };
   auto handle = WorkerHandle::spawn(nullptr, services);
   (void)handle.submit(ProbeCommand{shell::ProbeRequest{}, JobTicket{1, 1}});

@@ -103,7 +103,7 @@ JobServices stoppable_probe_services(std::shared_ptr<ProbeWatch> watch = std::ma
     if (watch->wind_down.valid()) watch->wind_down.wait();
     watch->cancel = nullptr;
     watch->finished = true;
-    return fail(probe::kCancelled);
+    return probe::cancelled_probe();
   };
   services.open_session = [](const std::filesystem::path&) -> Result<domain::StreamSession> {
     return domain::StreamSession{};

@@ -104,7 +104,7 @@ inline JobServices scripted_services(std::shared_ptr<JobScript> script) {
     std::unique_lock lock(script->mutex);
     script->probes.push_back(request);
     script->begin(lock, &cancel);
-    if (cancel.load()) return fail(backend::probe::kCancelled);
+    if (cancel.load()) return backend::probe::cancelled_probe();
     if (script->probe_error) return fail(*script->probe_error);
     progress.report(ProbeProgress{"Capturing", 10, 0.5f, 2});
     backend::probe::DualTransportOutcome outcome{domain::samples::field_sample(), std::nullopt};

@@ -16,7 +16,7 @@
 #include "backend/discovery/probe_message.hpp"
 #include "common/unique_fd.hpp"
 #include "common/utf8.hpp"
-#include "common/uuid.hpp"
+#include "domain/uuid.hpp"
 
 namespace korvane::backend::discovery {
 namespace {
@@ -67,7 +67,7 @@ Result<std::vector<DiscoveredCamera>> discover_onvif_cameras(std::uint64_t windo
   target.sin_family = AF_INET;
   target.sin_addr = endpoints.target_address;
   target.sin_port = htons(endpoints.target_port);
-  const std::string probe = build_probe_message("uuid:" + text::random_uuid_v4());
+  const std::string probe = build_probe_message("uuid:" + domain::random_uuid_v4());
   send_probe(socket, probe, target);
 
   const auto window = std::chrono::milliseconds(std::clamp(window_ms, kMinWindowMs, kMaxWindowMs));

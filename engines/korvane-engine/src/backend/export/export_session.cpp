@@ -6,16 +6,14 @@
 #include "backend/export/markdown_report.hpp"
 #include "backend/export/pdf_report.hpp"
 #include "backend/export/redaction.hpp"
+#include "domain/metadata_keys.hpp"
 #include "domain/session_archive.hpp"
 
 namespace korvane::backend::exports {
 namespace {
 
-// Written by the session builder when the 16 MiB bitstream cap turned NAL units away.
-constexpr std::string_view kCappedBytesKey = "builder.dropped.annex_b_bytes";
-
-std::optional<std::string> metadata_value(const domain::StreamSession& session, std::string_view key) {
-  const auto found = session.metadata.find(std::string(key));
+std::optional<std::string> metadata_value(const domain::StreamSession& session, const char* key) {
+  const auto found = session.metadata.find(key);
   if (found == session.metadata.end()) return std::nullopt;
   return found->second;
 }
@@ -24,7 +22,7 @@ Result<std::string> annex_b_bytes(const domain::StreamSession& session) {
   if (session.annex_b.empty()) {
     std::string error(kNoBitstreamError);
     // An archive whose stored bitstream was unreadable opened without one: say so.
-    if (auto dropped = metadata_value(session, domain::session_archive::kAnnexBDroppedKey)) {
+    if (auto dropped = metadata_value(session, domain::metadata_keys::kAnnexBDropped)) {
       constexpr std::string_view kDroppedPrefix = "dropped: ";
       std::string_view reason = *dropped;
       if (reason.starts_with(kDroppedPrefix)) reason.remove_prefix(kDroppedPrefix.size());
@@ -36,7 +34,7 @@ Result<std::string> annex_b_bytes(const domain::StreamSession& session) {
 }
 
 std::optional<std::string> annex_b_warning(const domain::StreamSession& session) {
-  const auto capped = metadata_value(session, kCappedBytesKey);
+  const auto capped = metadata_value(session, domain::metadata_keys::kDroppedAnnexBBytes);
   if (!capped) return std::nullopt;
   return "The bitstream is incomplete: the capture kept only its first 16 MiB, and " + *capped +
          " bytes of later NAL units are not in this file.";

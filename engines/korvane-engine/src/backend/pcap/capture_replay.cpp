@@ -17,10 +17,11 @@
 #include "backend/pcap/tcp_reassembly.hpp"
 #include "backend/session_build/builder_text.hpp"
 #include "backend/session_build/media_ingest.hpp"
-#include "codecs/sdp_media_track.hpp"
+#include "backend/session_build/sdp_media_track.hpp"
 #include "common/ascii.hpp"
 #include "common/network_order.hpp"
 #include "common/utf8.hpp"
+#include "domain/metadata_keys.hpp"
 #include "message/header_list.hpp"
 #include "message/transcript.hpp"
 #include "model/sanitized_url.hpp"
@@ -131,17 +132,17 @@ class CaptureReplay {
   domain::StreamSession finish(domain::ProbeSource::PacketCapture source, bool complete, const std::string& end_reason,
                                const session_build::DiagnoseFn& diagnose) && {
     media_.flush(builder_, builder_.latest_offset_ms());
-    builder_.metadata[kFormatKey] = source.format;
-    builder_.metadata[kPacketCountKey] = std::to_string(source.capture_packets);
-    builder_.metadata[kEndKey] = end_reason;
+    builder_.metadata[domain::metadata_keys::kCaptureFormat] = source.format;
+    builder_.metadata[domain::metadata_keys::kCapturePacketCount] = std::to_string(source.capture_packets);
+    builder_.metadata[domain::metadata_keys::kCaptureEnd] = end_reason;
     const auto& counts = reassembly_.counts();
     const std::pair<const char*, std::uint64_t> facts[] = {
-        {"replay.tcp.discarded_bytes", counts.discarded_bytes + reassembly_.pending_bytes()},
-        {"replay.tcp.oversized_messages", counts.oversized_messages},
-        {"replay.tcp.refused_flows", counts.refused_flows},
-        {"replay.tcp.retransmitted_bytes", counts.retransmitted_bytes},
-        {kCutPacketsKey, cut_packets_},
-        {"replay.dropped.handshake_steps", dropped_steps_},
+        {domain::metadata_keys::kReplayDiscardedBytes, counts.discarded_bytes + reassembly_.pending_bytes()},
+        {domain::metadata_keys::kReplayOversizedMessages, counts.oversized_messages},
+        {domain::metadata_keys::kReplayRefusedFlows, counts.refused_flows},
+        {domain::metadata_keys::kReplayRetransmittedBytes, counts.retransmitted_bytes},
+        {domain::metadata_keys::kCutPackets, cut_packets_},
+        {domain::metadata_keys::kReplayDroppedSteps, dropped_steps_},
     };
     for (const auto& [key, count] : facts) {
       if (count > 0) builder_.metadata[key] = std::to_string(count);
@@ -300,7 +301,7 @@ class CaptureReplay {
         content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
     if (!tracks.ok()) return;
     builder_.on_sdp_track(*tracks);
-    media_.learn_tracks(media::media_tracks_of(*tracks));
+    media_.learn_tracks(session_build::media_tracks_of(*tracks));
     for (const auto& track : *tracks) {
       if (track.resolved_control) put_bounded(tracks_by_key_, *track.resolved_control, track, kMaxTrackKeys);
       put_bounded(tracks_by_key_, track.id, track, kMaxTrackKeys);
@@ -358,7 +359,7 @@ class CaptureReplay {
     std::vector<std::pair<media::MediaTrack, std::uint8_t>> table;
     for (const auto& [key, track] : tracks_by_key_) {
       if (const auto bound = channels_by_track_.find(track.id); bound != channels_by_track_.end()) {
-        table.emplace_back(media::media_track_of(track), bound->second);
+        table.emplace_back(session_build::media_track_of(track), bound->second);
       }
     }
     media_.analyzer.set_tracks(std::move(table));
@@ -394,12 +395,12 @@ Result<domain::StreamSession> run_replay(const std::string& file_name, const cha
   CaptureReplay replay(file_name);
   ::korvane::pcap::WalkControl control{stop};
   auto walked = walk([&](const PacketView& packet) { replay.on_packet(packet); }, &control);
-  if (stop && stop->load()) return fail(kReplayStopped);
+  if (stop && stop->load()) return cancelled(kReplayStopped);
   if (!walked.ok() && replay.packets_seen() == 0) return fail(walked.error_text());
   if (replay.wants_fallback()) {
     ::korvane::pcap::WalkControl second{stop};
     (void)walk([&](const PacketView& packet) { replay.on_fallback_packet(packet); }, &second);
-    if (stop && stop->load()) return fail(kReplayStopped);
+    if (stop && stop->load()) return cancelled(kReplayStopped);
     replay.end_fallback();
   }
   domain::ProbeSource::PacketCapture source;

@@ -18,14 +18,6 @@
 
 namespace korvane::backend::pcap {
 
-// Metadata keys the replay writes.
-inline constexpr const char* kFormatKey = "capture.format";
-inline constexpr const char* kPacketCountKey = "capture.packet_count";
-// "complete" for a capture read to its end, else the reader's error text.
-inline constexpr const char* kEndKey = "capture.end";
-// Packets stored shorter than sent (a capture's snapshot length); absent when there are none.
-inline constexpr const char* kCutPacketsKey = "capture.cut_packets";
-
 inline constexpr const char* kReplayStopped = "capture replay stopped";
 
 inline constexpr const char* kReplayTransport = "PCAP Capture Replay";

@@ -14,6 +14,7 @@
 
 #include "backend/probe/packet_pipeline.hpp"
 #include "backend/probe/udp_media_socket.hpp"
+#include "domain/metadata_keys.hpp"
 #include "rtcp/rtcp_summary.hpp"
 #include "transport/frame_reader.hpp"
 
@@ -173,10 +174,10 @@ asio::awaitable<void> capture_window(LegContext& leg, std::uint32_t window_secs,
     }
   }
   if (udp) {
-    leg.builder.metadata[kRejectedDatagramsKey] = std::to_string(leg.foreign_datagrams);
+    leg.builder.metadata[domain::metadata_keys::kRejectedDatagrams] = std::to_string(leg.foreign_datagrams);
     std::uint64_t kernel_drops = 0;
     for (const auto& pair : leg.udp_pairs) kernel_drops += std::uint64_t{pair.rtp_kernel_drops} + pair.rtcp_kernel_drops;
-    leg.builder.metadata[std::string(kKernelDropsKey)] = std::to_string(kernel_drops);
+    leg.builder.metadata[domain::metadata_keys::kKernelDrops] = std::to_string(kernel_drops);
     if (kernel_drops > 0) leg.builder.add_finding(local_drop_finding(kernel_drops));
   }
 }

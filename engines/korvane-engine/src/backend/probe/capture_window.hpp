@@ -8,14 +8,8 @@
 
 #include "backend/probe/leg_context.hpp"
 #include "backend/probe/probe_types.hpp"
-#include "domain/diagnosis/findings_catalogue.hpp"
 
 namespace korvane::backend::probe {
-
-// Metadata key of the number of UDP datagrams dropped because the camera did not send them.
-inline constexpr const char* kRejectedDatagramsKey = "udp.rejected_datagrams";
-// Metadata key of the number of UDP datagrams this computer's kernel dropped (full socket).
-inline constexpr std::string_view kKernelDropsKey = domain::diagnosis::kLocalDropsKey;
 
 // Progress fraction of a capture window: 0.3 at its start, 0.95 at its end.
 float capture_fraction(std::chrono::duration<double> remaining, std::uint32_t window_secs);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "domain/diagnosis/diagnosis.hpp"
+#include "domain/metadata_keys.hpp"
 
 namespace korvane::backend::probe {
 namespace {
@@ -64,8 +65,8 @@ ProbeOutcome merge_dual_transport(LegResult tcp, LegResult udp) {
   summary.udp_status = u.status;
   if (udp.ok()) {
     const auto& metadata = udp->metadata;
-    if (auto stun = metadata.find("udp.stun"); stun != metadata.end()) summary.stun_detail = stun->second;
-    auto nat = metadata.find("udp.nat");
+    if (auto stun = metadata.find(domain::metadata_keys::kStun); stun != metadata.end()) summary.stun_detail = stun->second;
+    auto nat = metadata.find(domain::metadata_keys::kNat);
     summary.stun_nat_detected = nat != metadata.end() && nat->second == "true";
   }
   if (t.ok && u.ok) {
@@ -89,7 +90,7 @@ ProbeOutcome merge_dual_transport(LegResult tcp, LegResult udp) {
   } else if (udp.ok()) {
     outcome.primary = std::move(*udp);
   } else {
-    return fail(tcp.error_text());
+    return tcp.error();
   }
   outcome.primary.dual_transport = std::move(summary);
   outcome.primary.findings = domain::diagnosis::diagnose(outcome.primary).findings;

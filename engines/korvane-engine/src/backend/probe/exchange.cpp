@@ -39,7 +39,7 @@ std::string next_message_id(LegContext& leg) { return "rtsp-" + std::to_string(+
 asio::awaitable<Result<std::vector<std::uint8_t>>> await_response(LegContext& leg, std::string_view method,
                                                                   SteadyClock::time_point deadline) {
   while (true) {
-    if (leg.cancel.load()) co_return fail(kCancelled);
+    if (leg.cancel.load()) co_return cancelled_probe();
     const auto now = SteadyClock::now();
     if (now >= deadline) co_return fail(std::string(method) + " timed out");
     auto read = co_await rtsp::frames::read_frame_until(leg.control, std::min(deadline, now + kReadSlice));
@@ -103,13 +103,13 @@ asio::awaitable<Result<void>> write_bounded(LegContext& leg, std::string_view by
   auto written = co_await run_bounded(rtsp::frames::write_message(leg.control.stream(), bytes), deadline,
                                       leg.cancel);
   if (auto* result = std::get_if<Result<void>>(&written)) co_return std::move(*result);
-  if (std::get<Interruption>(written) == Interruption::Cancelled) co_return fail(kCancelled);
+  if (std::get<Interruption>(written) == Interruption::Cancelled) co_return cancelled_probe();
   co_return fail(std::string(what) + " timed out");
 }
 
 asio::awaitable<Result<RtspReply>> exchange(LegContext& leg, std::string_view method, std::string_view uri,
                                             const HeaderList& extra_headers, bool auth_retry) {
-  if (leg.cancel.load()) co_return fail(kCancelled);
+  if (leg.cancel.load()) co_return cancelled_probe();
   const std::uint32_t cseq = leg.take_cseq();
   const std::string cseq_text = std::to_string(cseq);
   auto rendered = rtsp::wire::render_request(method, uri, request_headers(leg, cseq, method, uri, extra_headers));

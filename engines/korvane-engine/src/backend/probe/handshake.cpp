@@ -9,9 +9,10 @@
 #include "backend/probe/bounded_wait.hpp"
 #include "backend/probe/exchange.hpp"
 #include "backend/probe/setup_transport.hpp"
-#include "codecs/sdp_media_track.hpp"
+#include "backend/session_build/sdp_media_track.hpp"
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
+#include "domain/metadata_keys.hpp"
 #include "message/header_list.hpp"
 #include "sdp/sdp_tracks.hpp"
 
@@ -128,7 +129,7 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
   if (!tracks.ok()) co_return error(FailureBoundary::Control, tracks.error_text());
 
   leg.builder.on_sdp_track(*tracks);
-  const auto media_tracks = media::media_tracks_of(*tracks);
+  const auto media_tracks = session_build::media_tracks_of(*tracks);
   leg.media.learn_tracks(media_tracks);
 
   std::vector<SdpTrack> candidates;
@@ -141,7 +142,7 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
     co_return error(FailureBoundary::Control, "SDP contains no SETUP-capable media tracks.");
   }
   if (candidates.size() > kMaxSetupTracks) {
-    leg.builder.metadata[kTracksNotSetUpKey] = std::to_string(candidates.size() - kMaxSetupTracks);
+    leg.builder.metadata[domain::metadata_keys::kTracksNotSetUp] = std::to_string(candidates.size() - kMaxSetupTracks);
     candidates.resize(kMaxSetupTracks);
   }
 
@@ -171,7 +172,7 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
   }
 
   std::vector<std::pair<media::MediaTrack, std::uint8_t>> channel_tracks;
-  for (const auto& entry : set_up) channel_tracks.emplace_back(media::media_track_of(entry.track), entry.channel);
+  for (const auto& entry : set_up) channel_tracks.emplace_back(session_build::media_track_of(entry.track), entry.channel);
   leg.media.analyzer.set_tracks(std::move(channel_tracks));
 
   // PLAY, once more without Range when the camera refuses the range

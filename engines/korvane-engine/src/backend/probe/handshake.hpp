@@ -26,8 +26,6 @@ using HandshakeOutcome = std::variant<ReadyToCapture, RedirectTo, HandshakeError
 // A probe needs a handful of tracks; an SDP may list a thousand. Only the first ones (video
 // first) are set up, so neither the requests nor the sockets grow with the SDP.
 inline constexpr std::size_t kMaxSetupTracks = 16;
-// Metadata key of the number of usable tracks left without a SETUP.
-inline constexpr const char* kTracksNotSetUpKey = "handshake.tracks_not_set_up";
 // The whole handshake ends within this many request time-outs, however many requests it takes.
 inline constexpr int kHandshakeTimeouts = 8;
 

@@ -13,7 +13,7 @@ namespace korvane::backend::probe {
 namespace {
 
 ProbeOutcome single(LegResult leg) {
-  if (!leg.ok()) return fail(leg.error_text());
+  if (!leg.ok()) return leg.error();
   return DualTransportOutcome{std::move(*leg), std::nullopt};
 }
 
@@ -38,7 +38,7 @@ asio::awaitable<ProbeOutcome> probe_job(shell::ProbeRequest request, const std::
   shell::ProbeRequest leg_request = request;
   leg_request.probe_duration_secs = dual_leg_window(request.probe_duration_secs);
   auto tcp = co_await probe_session(leg_request, cancel, progress, false, network);
-  if (cancel.load()) co_return fail(kCancelled);
+  if (cancel.load()) co_return cancelled_probe();
   const std::uint64_t tcp_packets = tcp.ok() ? tcp->received_rtp_packets() : 0;
   progress.report({"Auto-probing UDP unicast transport...", tcp_packets, 0.6f, shell::kStageUdpMedia});
   auto udp = co_await probe_session(leg_request, cancel, progress, true, network);

@@ -14,8 +14,9 @@
 #include "backend/probe/handshake.hpp"
 #include "backend/probe/packet_pipeline.hpp"
 #include "common/decimal.hpp"
-#include "common/uuid.hpp"
 #include "common/unicode_whitespace.hpp"
+#include "domain/metadata_keys.hpp"
+#include "domain/uuid.hpp"
 #include "message/request.hpp"
 #include "model/sanitized_url.hpp"
 #include "url/url.hpp"
@@ -138,7 +139,7 @@ asio::awaitable<ConnectAttempt> connect_any(asio::any_io_executor executor, cons
 
 }  // namespace
 
-std::string new_live_session_id() { return "live-" + text::random_uuid_v4(); }
+std::string new_live_session_id() { return "live-" + domain::random_uuid_v4(); }
 
 Result<std::string> wire_url(std::string_view text) {
   auto parsed = url::Url::parse(text);
@@ -192,7 +193,7 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
     if (auto* failure = std::get_if<ConnectFailure>(&connected)) {
       switch (failure->kind) {
         case ConnectFailure::Kind::Cancelled:
-          co_return fail(kCancelled);
+          co_return cancelled_probe();
         case ConnectFailure::Kind::TimedOut:
           co_return fail("TCP connect to " + target->address + " timed out after " + std::to_string(timeout_ms) + " ms");
         case ConnectFailure::Kind::Failed:
@@ -213,8 +214,8 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
             current_display, udp ? domain::TransportPreference::Udp : domain::TransportPreference::Tcp, user_agent,
             target->address}});
     builder.transport_used = udp ? "RTP/AVP/UDP (unicast)" : "RTP/AVP/TCP (interleaved)";
-    builder.metadata["remote"] = target->address;
-    if (withheld_credentials_note) builder.metadata[kRedirectCredentialsKey] = *withheld_credentials_note;
+    builder.metadata[domain::metadata_keys::kRemote] = target->address;
+    if (withheld_credentials_note) builder.metadata[domain::metadata_keys::kRedirectCredentials] = *withheld_credentials_note;
     builder.handshake.push_back(connect_step(target->address, connect_ms));
 
     LegContext leg(rtsp::frames::FrameReader(std::move(socket)), std::move(builder), cancel);

@@ -16,10 +16,6 @@
 
 namespace korvane::backend::probe {
 
-// Written into the session when a redirect to another host or port made the leg go on
-// without the credentials.
-inline constexpr const char* kRedirectCredentialsKey = "redirect.credentials";
-
 // A URL as it goes on the wire: the user information taken out, everything else (secret
 // query values included) kept. Fails with the parser's text.
 Result<std::string> wire_url(std::string_view text);

@@ -45,7 +45,8 @@ class ProgressReporter {
   virtual void report(shell::ProbeProgress progress) = 0;
 };
 
-// Passed up unchanged as the result of a stopped probe.
+// The text of a stopped probe's error, passed up unchanged; the error's kind says it was a stop.
 inline constexpr const char* kCancelled = "cancelled";
+inline Error cancelled_probe() { return cancelled(kCancelled); }
 
 }  // namespace korvane::backend::probe

@@ -7,6 +7,7 @@
 #include "backend/probe/bounded_wait.hpp"
 #include "backend/probe/udp_media_socket.hpp"
 #include "common/ascii.hpp"
+#include "domain/metadata_keys.hpp"
 #include "message/header_list.hpp"
 #include "stun/client/query.hpp"
 #include "transport/transport_header.hpp"
@@ -105,8 +106,8 @@ asio::awaitable<Result<PreparedTransport>> prepare_transport(LegContext& leg, st
                                        SteadyClock::now() + kStunLimit, leg.cancel);
     if (auto* answer = std::get_if<0>(&mapped); answer && *answer) {
       const auto facts = nat_facts(local_ip, rtp_local.port(), **answer);
-      leg.builder.metadata["udp.stun"] = facts.stun;
-      if (facts.nat) leg.builder.metadata["udp.nat"] = "true";
+      leg.builder.metadata[domain::metadata_keys::kStun] = facts.stun;
+      if (facts.nat) leg.builder.metadata[domain::metadata_keys::kNat] = "true";
     }
   }
   co_return PreparedTransport{"RTP/AVP;unicast;client_port=" + std::to_string(rtp_local.port()) + "-" +

@@ -10,6 +10,7 @@
 #include "backend/session_build/session_builder.hpp"
 #include "common/ascii.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
+#include "domain/metadata_keys.hpp"
 
 namespace korvane::backend::session_build {
 
@@ -71,12 +72,12 @@ std::vector<domain::DiagnosticFinding> diagnosis_findings(const domain::StreamSe
 
 void SessionBuilder::record_dropped_counts() {
   const std::pair<const char*, std::uint64_t> counts[] = {
-      {"builder.dropped.annex_b_bytes", dropped_annex_b_bytes_},
-      {"builder.dropped.media_units", dropped_media_units_},
-      {"builder.dropped.messages", dropped_messages_},
-      {"builder.dropped.rtcp_rows", dropped_rtcp_rows_},
-      {"builder.dropped.rtp_rows", dropped_rtp_rows_},
-      {"builder.dropped.sdp_tracks", dropped_sdp_tracks_},
+      {domain::metadata_keys::kDroppedAnnexBBytes, dropped_annex_b_bytes_},
+      {domain::metadata_keys::kDroppedMediaUnits, dropped_media_units_},
+      {domain::metadata_keys::kDroppedMessages, dropped_messages_},
+      {domain::metadata_keys::kDroppedRtcpRows, dropped_rtcp_rows_},
+      {domain::metadata_keys::kDroppedRtpRows, dropped_rtp_rows_},
+      {domain::metadata_keys::kDroppedSdpTracks, dropped_sdp_tracks_},
   };
   for (const auto& [key, count] : counts) {
     if (count > 0) metadata[key] = std::to_string(count);

@@ -26,7 +26,7 @@ WorkerEvent probe_answer(probe::ProbeOutcome outcome, const std::atomic<bool>& c
     SessionBox second = result.secondary ? box(std::move(*result.secondary)) : nullptr;
     return SessionReadyEvent{box(std::move(result.primary)), std::move(second), ticket};
   }
-  if (outcome.error_text() == probe::kCancelled || cancel.load()) return CancelledEvent{ticket};
+  if (is_cancelled(outcome.error()) || cancel.load()) return CancelledEvent{ticket};
   return FailedEvent{outcome.error_text(), ticket};
 }
 
@@ -69,7 +69,7 @@ void run_job(WorkerCommand command, const std::atomic<bool>& cancel, Sender<Work
           return probe_answer(services.probe(job.request, cancel, route), cancel, ticket);
         } else if constexpr (std::is_same_v<Job, OpenCaptureCommand>) {
           auto session = services.open_capture(job.path, cancel);
-          if (!session.ok() && cancel.load()) return CancelledEvent{ticket};
+          if (!session.ok() && (is_cancelled(session.error()) || cancel.load())) return CancelledEvent{ticket};
           return session_answer(std::move(session), ticket);
         } else if constexpr (std::is_same_v<Job, OpenSessionCommand>) {
           return session_answer(services.open_session(job.path), ticket);

@@ -8,6 +8,7 @@
 
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
+#include "domain/metadata_keys.hpp"
 
 namespace korvane::domain::diagnosis {
 namespace {
@@ -62,7 +63,7 @@ std::string bracketed_list(const std::vector<std::string>& entries) {
 
 // The datagrams a live probe's own kernel dropped; 0 when not recorded.
 std::uint64_t local_drops(const StreamSession& session) {
-  const auto found = session.metadata.find(std::string(kLocalDropsKey));
+  const auto found = session.metadata.find(metadata_keys::kKernelDrops);
   if (found == session.metadata.end()) return 0;
   return decimal::parse_unsigned<std::uint64_t>(found->second).value_or(0);
 }

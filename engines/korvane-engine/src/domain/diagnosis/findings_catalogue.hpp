@@ -10,10 +10,6 @@
 
 namespace korvane::domain::diagnosis {
 
-// Metadata of a live UDP probe: datagrams the receiving computer's kernel dropped because a
-// socket was full. That loss happened here, not on the network, and is not blamed on it.
-inline constexpr std::string_view kLocalDropsKey = "udp.kernel_dropped_datagrams";
-
 std::optional<DiagnosticFinding> udp_blocked_tcp_ok(const StreamSession& session);
 std::optional<DiagnosticFinding> rtp_loss_cascade(const StreamSession& session);
 std::optional<DiagnosticFinding> long_gop_interval(const StreamSession& session);

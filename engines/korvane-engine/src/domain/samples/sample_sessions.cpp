@@ -6,6 +6,7 @@
 #include "codecs/sps/h264_sps.hpp"
 #include "common/base64.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
+#include "domain/metadata_keys.hpp"
 #include "domain/samples/sample_constants.hpp"
 #include "domain/samples/sample_exchange.hpp"
 #include "domain/samples/sample_media.hpp"
@@ -239,8 +240,8 @@ StreamSession field_sample() {
   session.video_spec.corrupted_frames = count_corrupted(session.access_units);
   session.video_spec.total_frames = session.access_units.size();
 
-  session.metadata.emplace("camera.vendor", "IPCam-4K-PoE (Sample)");
-  session.metadata.emplace("remote", camera_address());
+  session.metadata.emplace(metadata_keys::kCameraVendor, "IPCam-4K-PoE (Sample)");
+  session.metadata.emplace(metadata_keys::kRemote, camera_address());
   session.session_id = "sample-field-h264-1080p";
   session.created_at = "2026-11-28T12:00:00Z";
   session.duration_ms = 2560.0;

@@ -1,4 +1,4 @@
-#include "common/uuid.hpp"
+#include "domain/uuid.hpp"
 
 #include <openssl/rand.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace korvane::text {
+namespace korvane::domain {
 
 std::string random_uuid_v4() {
   std::array<unsigned char, 16> bytes{};
@@ -23,4 +23,4 @@ std::string random_uuid_v4() {
   return text;
 }
 
-}  // namespace korvane::text
+}  // namespace korvane::domain

@@ -8,7 +8,6 @@
 #include "common/clock.hpp"
 #include "common/decimal.hpp"
 #include "common/utf8.hpp"
-#include "common/uuid.hpp"
 
 using namespace korvane;
 
@@ -93,20 +92,4 @@ TEST(Decimal, RoundsTiesToEvenOrAwayFromZero) {
   EXPECT_EQ(decimal::fixed_half_away(9.995, 2), "9.99");  // 9.99499999...
   EXPECT_EQ(decimal::fixed_half_away(99.5, 0), "100");
   EXPECT_EQ(decimal::fixed_half_away(-0.001, 1), "0.0");
-}
-
-TEST(Uuid, IsAFreshLowerCaseVersion4Text) {
-  const auto a = text::random_uuid_v4();
-  const auto b = text::random_uuid_v4();
-  ASSERT_EQ(a.size(), 36u);
-  EXPECT_NE(a, b);
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      EXPECT_EQ(a[i], '-');
-    } else {
-      EXPECT_TRUE((a[i] >= '0' && a[i] <= '9') || (a[i] >= 'a' && a[i] <= 'f')) << a;
-    }
-  }
-  EXPECT_EQ(a[14], '4');
-  EXPECT_NE(std::string("89ab").find(a[19]), std::string::npos);
 }

@@ -1,4 +1,4 @@
-#include "codecs/sdp_media_track.hpp"
+#include "backend/session_build/sdp_media_track.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include "codecs/h265/packetization/h265_depacketizer.hpp"
 #include "rtp/rtp_analyzer.hpp"
 
-namespace korvane::media {
+namespace korvane::backend::session_build {
 namespace {
+
+using namespace media;
 
 TEST(SdpMediaTrack, FeedsTheAnalysisFromADescribeAnswer) {
   const char* sdp =
@@ -58,4 +60,4 @@ TEST(SdpMediaTrack, FeedsTheAnalysisFromADescribeAnswer) {
 }
 
 }  // namespace
-}  // namespace korvane::media
+}  // namespace korvane::backend::session_build

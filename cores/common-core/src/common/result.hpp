@@ -2,6 +2,9 @@
 // A value or an error. The error is a plain English text (`Error`) unless a library needs
 // to keep more, such as the kind of a capture or PDF failure; `error_text()` gives the
 // message either way. Errors never cross module boundaries as exceptions.
+//
+// A stop that the user asked for is an error of its own kind, so that callers tell it apart
+// from a failure by the kind, never by its text.
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,11 +12,16 @@
 
 namespace korvane {
 
+enum class ErrorKind { Failed, Cancelled };
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::Failed;
 };
 
 inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error cancelled(std::string message) { return Error{std::move(message), ErrorKind::Cancelled}; }
+inline bool is_cancelled(const Error& error) { return error.kind == ErrorKind::Cancelled; }
 
 // The message of an error; other error types give theirs through an overload found by ADL.
 inline const std::string& error_message(const Error& error) { return error.message; }
