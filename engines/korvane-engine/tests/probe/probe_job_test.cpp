@@ -160,6 +160,27 @@ TEST(ProbeJob, StopDuringASingleLegCaptureStillGivesTheSessionWithTeardown) {
   EXPECT_EQ(log.methods().back(), "TEARDOWN");
 }
 
+TEST(ProbeJob, StopWhilePlayIsUnansweredStillReleasesTheSession) {
+  MethodLog log;
+  std::atomic<bool> cancel{false};
+  ScriptedServer server([&](ScriptedConnection& c, int) {
+    while (auto request = c.read_request()) {
+      log.add(request->method);
+      // Stop is pressed while PLAY waits for its answer, which never comes.
+      if (request->method == "PLAY") {
+        cancel = true;
+        continue;
+      }
+      answer_normally(c, *request, server.url());
+      if (request->method == "TEARDOWN") return;
+    }
+  });
+  ProgressLog progress;
+  auto outcome = backend::probe::run_blocking(request_for(server.url(), TransportPreference::Tcp), cancel, progress.route);
+  EXPECT_TRUE(log.wait_for("TEARDOWN"));
+  EXPECT_EQ(log.methods().back(), "TEARDOWN");
+}
+
 TEST(ProbeExchange, AResponseSpreadOverSeveralReadSlicesLosesNoBytes) {
   ScriptedServer server([&](ScriptedConnection& c, int) {
     while (auto request = c.read_request()) {

@@ -233,6 +233,8 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
 
     if (auto* failure = std::get_if<HandshakeError>(&outcome)) {
       leg.builder.add_finding(handshake_failure(*failure));
+      // A Stop during the exchange may leave a session the camera has already set up: release it.
+      if (leg.cancel.load()) co_await send_teardown(leg);
       co_return std::move(leg.builder).finish();
     }
     if (auto* redirect = std::get_if<RedirectTo>(&outcome)) {
