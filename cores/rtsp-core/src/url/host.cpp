@@ -20,10 +20,6 @@ constexpr const char* kInvalidIdn = "invalid international domain name";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hex_value(char c) {
-  if (is_digit(c)) return c - '0';
-  return text::ascii_lower(c) - 'a' + 10;
-}
 
 bool is_forbidden_host_code_point(char c) {
   switch (c) {

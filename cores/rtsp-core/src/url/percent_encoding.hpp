@@ -8,6 +8,9 @@ namespace korvane::url {
 
 enum class EncodeSet { c0_control, fragment, query, special_query, path, userinfo };
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int hex_value(char c);
+
 bool in_encode_set(unsigned char byte, EncodeSet set);
 
 // "%XX" with upper-case hexadecimal digits.
