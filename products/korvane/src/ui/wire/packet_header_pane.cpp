@@ -1,4 +1,4 @@
-// The packet inspector: the header fields of one RTP packet, read-only.
+// The pane beside the RTP table: the header fields of the selected packet, read-only.
 #include "components/badge/badge.hpp"
 #include "components/key_value_row/widget.hpp"
 #include "components/label/label.hpp"
