@@ -2,10 +2,8 @@
 // themselves, so no datagram can reach any real network: one over a namespace's loopback
 // (multicast on, a route for 224.0.0.0/4) through the worker's discovery job, and one across a
 // veth link to a camera in a second namespace on its own subnet.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -107,24 +105,9 @@ std::string scan_in_namespace() {
 }
 
 TEST(DiscoverMulticast, SendsTheProbeWithTtl2ToTheStandardGroupInATestMadeNamespace) {
-  int report[2];
-  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(report[0]);
-    const auto problems = scan_in_namespace();
-    (void)!::write(report[1], problems.data(), problems.size());
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string problems;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) problems.append(buffer, static_cast<std::size_t>(n));
-  ::close(report[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the namespace child crashed";
+  const auto run = korvane::testing::run_forked(scan_in_namespace);
+  ASSERT_TRUE(run.exited) << "the namespace child crashed";
+  const std::string& problems = run.report;
   if (problems.rfind("SKIP ", 0) == 0) GTEST_SKIP() << problems.substr(5);
   EXPECT_EQ(problems, "");
 }

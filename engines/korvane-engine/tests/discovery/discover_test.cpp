@@ -1,14 +1,13 @@
 #include "backend/discovery/discover.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include "responder.hpp"
+#include "testing/process.hpp"
 
 namespace korvane::backend::discovery {
 namespace {
@@ -105,29 +104,14 @@ TEST(Discover, ASocketThatCannotBeBoundIsTheOnlyError) {
 // Without a free descriptor the socket cannot even be made; the text says so rather than
 // blaming the bind. Run in a child, whose descriptor limit can drop to nothing.
 TEST(Discover, ASocketThatCannotBeOpenedSaysSo) {
-  int report[2];
-  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(report[0]);
+  const auto run = korvane::testing::run_forked([] {
     const rlimit none{0, 0};
-    std::string text = ::setrlimit(RLIMIT_NOFILE, &none) == 0 ? "" : "setrlimit failed";
-    if (text.empty()) {
-      const auto run = discover_onvif_cameras(400, {});
-      text = run.ok() ? "no error" : run.error_text();
-    }
-    (void)!::write(report[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(report[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_EQ(text, "open UDP discovery socket failed: Too many open files");
+    if (::setrlimit(RLIMIT_NOFILE, &none) != 0) return std::string("setrlimit failed");
+    const auto scan = discover_onvif_cameras(400, {});
+    return scan.ok() ? std::string("no error") : scan.error_text();
+  });
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.report, "open UDP discovery socket failed: Too many open files");
 }
 
 }  // namespace

@@ -299,4 +299,29 @@ void ChildProcess::stop() {
   if (output_ >= 0) ::close(std::exchange(output_, -1));
 }
 
+ForkedRun run_forked(const std::function<std::string()>& work) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return {"pipe failed: " + std::string(std::strerror(errno)), false};
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return {"fork failed: " + std::string(std::strerror(errno)), false};
+  }
+  if (child == 0) {
+    ::close(report[0]);
+    const std::string text = work();
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  ForkedRun run;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) run.report.append(buffer, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  run.exited = ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
 }  // namespace korvane::testing

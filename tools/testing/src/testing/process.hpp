@@ -47,6 +47,15 @@ ProcessRun run_process(std::vector<std::string> argv, const ProcessOptions& opti
 ProcessRun run_python(const std::string& script, std::vector<std::string> args = {},
                       const ProcessOptions& options = {});
 
+// Runs `work` in a forked copy of this process, for state the test must not keep (a descriptor
+// limit, a network namespace), and returns the text it reported; `exited` is false when the child
+// ended by a signal or with a non-zero status before it could report.
+struct ForkedRun {
+  std::string report;
+  bool exited = false;
+};
+ForkedRun run_forked(const std::function<std::string()>& work);
+
 // A child that keeps running beside the test (a peer), talking through its standard input and
 // output. Move-only; the destructor stops it (SIGTERM, SIGKILL after 5 s) and reaps it.
 class ChildProcess {
