@@ -1,5 +1,8 @@
 #include "menu/behavior_menu.hpp"
 
+#include <algorithm>
+#include <variant>
+
 #include "components/accessibility/widget_access.hpp"
 #include "components/input/keyboard_steps.hpp"
 #include "toolkit/layers.hpp"
@@ -8,6 +11,25 @@ namespace korvane::orvex::menu {
 namespace {
 
 constexpr float menu_margin = 6.0f;
+
+bool only_pointer_motion(const std::vector<Event>& events) {
+  return std::all_of(events.begin(), events.end(), [](const Event& e) {
+    return std::holds_alternative<PointerMoved>(e) || std::holds_alternative<PointerGone>(e);
+  });
+}
+
+// Notes the pointer's position for the bar and whether this pass may switch menus by hovering.
+void note_pointer(Context& ctx, Id bar_nav) {
+  MenuBarNavigation record = ctx.memory().get_or(bar_nav, MenuBarNavigation{});
+  const std::optional<Vec2> pointer = ctx.input().pointer_position();
+  const bool moved = pointer && (record.pointer_presence == 0 || record.pointer != *pointer);
+  if (pointer) {
+    record.pointer = *pointer;
+    record.pointer_presence = 1;
+  }
+  record.hover_switch = moved && only_pointer_motion(ctx.input().events());
+  ctx.memory().insert(bar_nav, record);
+}
 
 std::optional<Id> enclosing_bar(const Ui& ui) {
   const std::any* tag = ui.find_tag(bar_tag);
@@ -114,10 +136,12 @@ MenuButtonResult top_level(Ui& ui, const Theme& theme, std::string_view label, c
       record.pass = ctx.cumulative_pass_nr();
     }
     record.headings.push_back({button.id, button.enabled});
+    // Left or Right moved here from an open menu: this menu opens in its place, with its first
+    // enabled row focused, so the keyboard stays inside the menus.
     if (record.keyboard_target == button.id && button.enabled) {
       record.keyboard_target = Id();
       open_request = from_keyboard = true;
-      pending = 2;
+      pending = behavior_state::mode_first;
     }
     ctx.memory().insert(bar_nav, record);
     // Left and Right walk the bar while a button has focus; an open menu moves along.
@@ -136,7 +160,7 @@ MenuButtonResult top_level(Ui& ui, const Theme& theme, std::string_view label, c
       }
     }
     // Moving the pointer onto another button while a menu of the bar is open switches to it.
-    if (!was_open && button.hovered && button.enabled) {
+    if (record.hover_switch && !was_open && button.hovered && button.enabled) {
       for (const NavigationEntry& other : load_completed_path(ctx, bar_nav).value_or(record.headings)) {
         if (other.id != button.id && popup::is_open(ctx, other.id.with("popup"))) {
           open_request = true;
@@ -264,9 +288,10 @@ Response menu_bar(Ui& ui, std::string_view id_salt, const std::function<void(Ui&
   auto style = std::make_shared<Style>(ui.style());
   bar_style(theme, *style);
   builder.style = style;
-  const Response response = ui.scope(builder, content);
   Context& ctx = ui.ctx();
   const Id bar_nav = bar_navigation_id(bar_id);
+  note_pointer(ctx, bar_nav);
+  const Response response = ui.scope(builder, content);
   const MenuBarNavigation record = ctx.memory().get_or(bar_nav, MenuBarNavigation{});
   if (record.pass == ctx.cumulative_pass_nr()) ctx.memory().insert(bar_nav.with("complete"), record.headings);
   return response;

@@ -39,8 +39,12 @@ struct MenuBarNavigation {
   Id keyboard_target;
   Id focus_handover_heading;
   Id focus_handover_target;
-  std::int32_t pointer_presence = 0;
+  std::int32_t pointer_presence = 0;  // 1 once `pointer` holds a position
   Vec2 pointer;
+  // Set for a pass in which the pointer moved and nothing else happened: only then does
+  // hovering another heading switch menus, so a pointer resting on a heading never takes an
+  // open menu back from the keyboard.
+  bool hover_switch = false;
 };
 
 // The toolkit's record of which submenu is open below a menu, under menu id + "menu_state".

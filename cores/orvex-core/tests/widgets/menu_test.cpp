@@ -129,14 +129,36 @@ TEST(MenuKeyboard, LeftAndRightWalkTheBarSkippingTheDisabledMenu) {
   m.f.headless.ctx.request_focus(m.seen["File"].id);
   m.key(Key::ArrowDown);
   m.key(Key::ArrowRight);  // from the Open row: next menu, Edit is disabled
-  EXPECT_TRUE(m.is("Help"));
-  EXPECT_TRUE(m.seen.count("About"));  // the neighbour's menu opens
+  EXPECT_TRUE(m.is("About"));  // the neighbour's menu opens at its first row
   EXPECT_FALSE(m.seen.count("Open"));
-  m.key(Key::ArrowLeft);  // on the bar button with its menu open
-  EXPECT_TRUE(m.is("File"));
-  EXPECT_TRUE(m.seen.count("Open"));
+  m.key(Key::ArrowLeft);  // from Help's row back to File, which the bar drew before Help
+  EXPECT_TRUE(m.is("Open"));
+  EXPECT_FALSE(m.seen.count("About"));
   m.key(Key::ArrowLeft);  // wraps from the first to the last
+  EXPECT_TRUE(m.is("About"));
+  m.key(Key::Escape);
   EXPECT_TRUE(m.is("Help"));
+  m.key(Key::ArrowRight);  // on a heading whose menu is closed: the focus moves, no menu opens
+  EXPECT_TRUE(m.is("File"));
+  EXPECT_FALSE(m.seen.count("Open"));
+}
+
+TEST(MenuKeyboard, LeftAndRightOnTheHeadingOfAnOpenMenuMoveTheMenuAlong) {
+  DemoMenus m;
+  m.frame();
+  m.f.headless.click(m.seen["File"].rect.center());
+  m.frame();
+  ASSERT_TRUE(m.is("File"));  // the click leaves the focus on the heading
+  ASSERT_TRUE(m.seen.count("Open"));
+  m.key(Key::ArrowLeft);  // wraps to Help
+  EXPECT_TRUE(m.is("About"));  // the pointer resting on File does not take the menu back
+  EXPECT_FALSE(m.seen.count("Open"));
+  m.f.headless.move_to(m.seen["File"].rect.center() + Vec2{2.0f, 0.0f});
+  m.frame();
+  m.frame();
+  EXPECT_TRUE(m.is("File"));  // moving it over File does
+  EXPECT_TRUE(m.seen.count("Open"));
+  EXPECT_FALSE(m.seen.count("About"));
 }
 
 TEST(MenuPopup, WidthAlignsAndNeverShowsAtAWrongSize) {
