@@ -1,3 +1,4 @@
+#include "components/label/label.hpp"
 #include "components/modal/card.hpp"
 #include "components/modal/footer.hpp"
 #include "components/modal/widget.hpp"
@@ -101,6 +102,26 @@ TEST(Modal, IsMeasuredInADiscardedPassAndShownCentredAtOnce) {
   const FrameOutput second = f.headless.frame([&](Ui& ui) { dialog(ui); });
   EXPECT_EQ(second.passes, 1);
   EXPECT_EQ(dialog.last.rect, shown);  // never shown at another size or place
+}
+
+TEST(Modal, TitleSubtitleAndBodyLabelsAreReadAsLabels) {
+  ModalFrame f;
+  Dialog dialog;
+  const std::string cut(400, 'w');  // wider than the body: shown cut, read whole
+  FrameOutput out;
+  for (int i = 0; i < 2; ++i) {
+    out = f.headless.frame([&](Ui& ui) {
+      modal::show(ui.ctx(), dialog.options, [&](Ui& b) {
+        label::show(b, "Local analysis only", FontId::proportional(12.0f), Color::white());
+        label::truncated(b, cut, FontId::proportional(12.0f), Color::white());
+      });
+    });
+  }
+  std::vector<std::string> labels;
+  for (const AccessNode* n : out.access_tree.nodes()) {
+    if (n->role == AccessRole::label && n->value) labels.push_back(*n->value);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Preferences", "Probe and display", "Local analysis only", cut}));
 }
 
 TEST(Modal, WithoutMeasuringFadesInAndNeverDiscards) {

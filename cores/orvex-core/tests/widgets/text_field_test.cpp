@@ -138,7 +138,32 @@ TEST(TextField, DefaultWidthAndErrorMessageRow) {
   EXPECT_EQ(n->label, "Host");
   EXPECT_TRUE(n->invalid);
   EXPECT_EQ(n->description, "Unreachable host");
-  EXPECT_FALSE(n->value);
+  EXPECT_EQ(n->value, "cam-1");  // a plain field's text can be read back
+}
+
+TEST(TextField, PublishesItsTextOrTheGivenValueButNeverASecret) {
+  struct Case {
+    bool secret;
+    std::optional<std::string_view> accessible_value;
+    std::optional<std::string> published;
+  };
+  const Case cases[] = {
+      {false, std::nullopt, "rtsp://admin:x@cam/s"},
+      {false, "rtsp://cam/s", "rtsp://cam/s"},
+      {true, std::nullopt, std::nullopt},
+      {true, "rtsp://cam/s", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    WidgetFrame f;
+    std::string text = "rtsp://admin:x@cam/s";
+    const FrameOutput out = f.frame([&](Ui& ui) {
+      text_field::show(ui, TextField{.text = text, .id = Id::from_name("url"), .hint = "URL",
+                                     .accessible_value = c.accessible_value, .secret = c.secret});
+    });
+    const AccessNode* n = node(out, f.headless.ctx.root_id().with("widgets").with(Id::from_name("url")).with("text"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->value, c.published) << c.secret << " " << c.accessible_value.value_or("-");
+  }
 }
 
 TEST(TextField, NarrowRegionAndMinimumWidth) {

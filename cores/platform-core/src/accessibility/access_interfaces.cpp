@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace korvane::platform {
 
 using orvex::AccessNode;
@@ -178,6 +180,7 @@ void* AccessNodeInterface::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::ValueInterface && node != nullptr && node->numeric_value) {
     return static_cast<QAccessibleValueInterface*>(this);
   }
+  if (type == QAccessible::TextInterface && readable_text()) return static_cast<QAccessibleTextInterface*>(this);
   return nullptr;
 }
 
@@ -193,6 +196,31 @@ QVariant AccessNodeInterface::maximumValue() const {
 
 QVariant AccessNodeInterface::minimumValue() const {
   return role() == QAccessible::ProgressBar ? QVariant(0.0) : QVariant();
+}
+
+std::optional<QString> AccessNodeInterface::readable_text() const {
+  const AccessNode* node = bridge_.node(id_);
+  // A secret field never has a value on its node.
+  if (node == nullptr || !node->value) return std::nullopt;
+  if (node->role != AccessRole::text_input && node->role != AccessRole::label) return std::nullopt;
+  return QString::fromStdString(*node->value);
+}
+
+QString AccessNodeInterface::text(int start, int end) const {
+  const QString whole = readable_text().value_or(QString());
+  // AT-SPI asks for "to the end" with an end of -1.
+  if (end < 0 || end > whole.size()) end = int(whole.size());
+  start = std::clamp(start, 0, end);
+  return whole.mid(start, end - start);
+}
+
+int AccessNodeInterface::characterCount() const { return int(readable_text().value_or(QString()).size()); }
+
+QString AccessNodeInterface::attributes(int offset, int* start, int* end) const {
+  // One run without attributes over the whole text.
+  *start = offset < 0 ? -1 : 0;
+  *end = offset < 0 ? -1 : characterCount();
+  return {};
 }
 
 }  // namespace korvane::platform

@@ -5,6 +5,8 @@
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
 
+#include <optional>
+
 
 namespace korvane::platform {
 
@@ -24,7 +26,11 @@ class AccessWindowInterface final : public QAccessibleWidget {
   AccessBridge& bridge_;
 };
 
-class AccessNodeInterface final : public QAccessibleInterface, public QAccessibleValueInterface {
+// A text field's value and a label's text are also read through the text interface, which is
+// where AT-SPI clients look for the text of an editable or static text object.
+class AccessNodeInterface final : public QAccessibleInterface,
+                                  public QAccessibleValueInterface,
+                                  public QAccessibleTextInterface {
  public:
   AccessNodeInterface(AccessBridge& bridge, orvex::Id id) : bridge_(bridge), id_(id) {}
 
@@ -52,7 +58,25 @@ class AccessNodeInterface final : public QAccessibleInterface, public QAccessibl
   QVariant minimumValue() const override;
   QVariant minimumStepSize() const override { return {}; }
 
+  // Read-only text without a caret or selection of its own.
+  QString text(int start, int end) const override;
+  int characterCount() const override;
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override;
+
  private:
+  // The node's readable text: a field's published value or a label's text; none otherwise.
+  std::optional<QString> readable_text() const;
+
   AccessBridge& bridge_;
   orvex::Id id_;
 };

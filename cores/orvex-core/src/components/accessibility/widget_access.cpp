@@ -142,5 +142,12 @@ bool text_input_node(Context& ctx, Id id, std::string_view label, FieldMessage s
   return true;
 }
 
+bool text_input_value(Context& ctx, Id id, std::string_view value) {
+  AccessNode* node = ctx.find_access_node(id);
+  if (node == nullptr) return false;
+  node->value = std::string(value);
+  return true;
+}
+
 }  // namespace accessibility
 }  // namespace korvane::orvex

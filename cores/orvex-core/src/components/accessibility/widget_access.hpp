@@ -50,6 +50,9 @@ bool text_button_info(Context& ctx, Id id, const WidgetAccessInfo& info);
 
 // The text fields' extra node update: label, then description and invalid mark by message.
 bool text_input_node(Context& ctx, Id id, std::string_view label, FieldMessage state, std::string_view message);
+// A plain field's text as its node's value, so that a screen reader can read back what was
+// typed. Secret fields never publish theirs.
+bool text_input_value(Context& ctx, Id id, std::string_view value);
 }  // namespace accessibility
 
 }  // namespace korvane::orvex

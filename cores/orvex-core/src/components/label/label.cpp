@@ -1,5 +1,6 @@
 #include "components/label/label.hpp"
 
+#include "components/accessibility/widget_access.hpp"
 #include "toolkit/layers.hpp"
 
 namespace korvane::orvex::label {
@@ -10,6 +11,8 @@ Response show(Ui& ui, std::string_view text, const FontId& font, Color color) {
   const Galley galley = (ui.direction() == Direction::top_down && wrap > 0.0f) ? fonts.layout_wrapped(text, font, wrap)
                                                                                : fonts.layout_single_line(text, font);
   const Response response = ui.allocate_exact_size(galley.size, Sense::hover());
+  const bool enabled = ui.is_enabled();
+  response.widget_info([&] { return describe::plain_label(text, enabled); });
   if (ui.is_visible()) ui.painter().galley(response.rect.min, galley, color);
   return response;
 }
@@ -20,6 +23,9 @@ Response truncated(Ui& ui, std::string_view text, const FontId& font, Color colo
   const std::string shown = fonts.elide_single_line(text, font, width);
   const Galley galley = fonts.layout_single_line(shown, font);
   const Response response = ui.allocate_exact_size(galley.size, Sense::hover());
+  // A screen reader reads the whole text, also when the screen shows it cut.
+  const bool enabled = ui.is_enabled();
+  response.widget_info([&] { return describe::plain_label(text, enabled); });
   if (ui.is_visible()) ui.painter().galley(response.rect.min, galley, color);
   if (shown != text) popup::tooltip_text(ui, response, text);
   return response;

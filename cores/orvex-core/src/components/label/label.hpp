@@ -1,6 +1,7 @@
 #pragma once
 // Text labels placed in a region: wrapped to the available width, or cut to one line with
-// U+2026 and the whole text as the hover tooltip.
+// U+2026 and the whole text as the hover tooltip. Each reports its whole text to the
+// accessibility tree as a label.
 #include <string_view>
 
 #include "toolkit/ui.hpp"

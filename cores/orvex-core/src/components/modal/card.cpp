@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/accessibility/widget_access.hpp"
 #include "components/icon_button/icon_button.hpp"
 #include "components/modal/footer.hpp"
 #include "icons/paint.hpp"
@@ -54,9 +55,17 @@ Rect dialog_header(Ui& ui, const Modal& options, const Theme& theme, float dialo
                  tile_tone_color(theme, options.tone));
     row.add_space(kTileGap);
   }
-  const Rect column = row.allocate_exact_size({text_width, text.height()}, Sense::hover()).rect;
+  const Response heading = row.allocate_exact_size({text_width, text.height()}, Sense::hover());
+  const Rect column = heading.rect;
+  heading.widget_info([&] { return describe::plain_label(options.title, true); });
   row.painter().galley(column.min, text.title, theme.text);
-  if (text.subtitle) row.painter().galley({column.left(), column.top() + text.title.size.y + 2.0f}, *text.subtitle, theme.text_muted);
+  if (text.subtitle) {
+    const Rect subtitle_rect = Rect::from_min_size({column.left(), column.top() + text.title.size.y + 2.0f}, text.subtitle->size);
+    row.interact(subtitle_rect, heading.id.with("subtitle"), Sense::hover()).widget_info([&] {
+      return describe::plain_label(*options.subtitle, true);
+    });
+    row.painter().galley(subtitle_rect.min, *text.subtitle, theme.text_muted);
+  }
   if (options.show_close) {
     Ui rest = row.new_child(UiBuilder{}
                                 .with_id_salt("close")

@@ -119,6 +119,7 @@ void body(Ui& ui, const TextField& field, Id field_id, float width, float height
   result = editor_body(ui, field, field_id, editor, font_size, field.secret && !revealed, theme);
   accessibility::text_input_node(ctx, field_id.with("text"), field.accessible_label.value_or(field.hint),
                                  FieldMessage(std::uint8_t(field.state)), field.message);
+  if (!field.secret) accessibility::text_input_value(ctx, field_id.with("text"), field.accessible_value.value_or(field.text));
   if (field.secret) reveal_toggle(ui, field, field_id, rect, revealed, theme);
 
   if (painter.clip_rect().intersects(rect)) {

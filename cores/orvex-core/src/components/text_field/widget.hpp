@@ -29,6 +29,9 @@ struct TextField {
   std::string_view show_label{};
   std::string_view hide_label{};
   std::optional<std::string_view> accessible_label{};
+  // What assistive technology reads as the field's value; absent: the text itself. A secret
+  // field publishes no value at all.
+  std::optional<std::string_view> accessible_value{};
   std::optional<std::string_view> prefix{};
   std::optional<std::string_view> suffix{};
   bool secret = false;

@@ -11,6 +11,7 @@
 #include "components/text_field/widget.hpp"
 #include "fonts/install.hpp"
 #include "icons/paint.hpp"
+#include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/logo.hpp"
@@ -163,6 +164,9 @@ void startup_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceSta
       url.hint = texts.lookup("bar.url_hint");
       url.icon = 169;
       url.width = std::max(row.available_size().x - button_width - 8.0f, 200.0f);
+      // Assistive technology reads the address without a user name, password or secret parameter.
+      const std::string spoken_url = ctx.accessibility_active() ? rtsp::records::sanitize_url(working.url) : std::string();
+      url.accessible_value = spoken_url;
       const orvex::Response field = orvex::text_field::show(row, url);
       if (field.lost_focus && ctx.input().key_pressed(orvex::Key::Enter, orvex::ModifierRule::no_ctrl_or_command) &&
           !text::trim_unicode_whitespace(working.url).empty()) {

@@ -9,6 +9,7 @@
 #include "components/label/label.hpp"
 #include "components/tabs/widget.hpp"
 #include "components/text_field/widget.hpp"
+#include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
 #include "ui/shell/app.hpp"
 
@@ -132,6 +133,9 @@ void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const Wor
   url.hint = texts.lookup("bar.url_hint");
   url.icon = 169;
   url.width = toolbar::url_field_width(row.available_size().x);
+  // Assistive technology reads the address without a user name, password or secret parameter.
+  const std::string spoken_url = row.ctx().accessibility_active() ? rtsp::records::sanitize_url(working.url) : std::string();
+  url.accessible_value = spoken_url;
   const orvex::Response field = orvex::text_field::show(row, url);
   const toolbar::MainAction after_edit = toolbar::main_action(view.probe_pending, view.tab, working.url);
   if (field.lost_focus && pressed_enter(row.ctx()) && after_edit.button != toolbar::MainButton::Stop &&
