@@ -6,6 +6,7 @@ Listens on 127.0.0.1 only and serves live test patterns:
   /h265  H.265 video (x265enc)
   /av    H.264 video plus a PCMU audio track
   /av-pcma  H.264 video plus a PCMA (G.711 A-law) audio track
+  /h265-av  H.265 video plus a PCMU audio track
 The picture size, frame rate, bit rate, key-frame interval and pattern are options; the
 defaults are light, so several servers run side by side on a two-core machine.
 
@@ -67,6 +68,7 @@ def mounts(args):
         "/h265": "( " + h265 + " )",
         "/av": "( " + h264 + " " + PCMU_AUDIO + " )",
         "/av-pcma": "( " + h264 + " " + PCMA_AUDIO + " )",
+        "/h265-av": "( " + h265 + " " + PCMU_AUDIO + " )",
     }
 
 

@@ -17,6 +17,8 @@ namespace {
 
 using namespace gui_testing;
 
+constexpr const char* kCanary = "canary-Pa55w0rd";
+
 // A node line that reports keyboard focus.
 std::string focused(const std::string& name) { return "push button|" + name + "||enabled,focusable,focused,"; }
 
@@ -25,6 +27,15 @@ std::string focused(const std::string& name) { return "push button|" + name + "|
   if (seen == (expected & 0xFFFFFFu)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #" << std::hex << seen << ", not #"
                                        << (expected & 0xFFFFFFu);
+}
+
+// The share of the area's pixels that have exactly this colour.
+double share_of(const QImage& image, const QRect& area, QRgb colour) {
+  int matching = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) matching += (image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu);
+  }
+  return double(matching) / double(area.width() * area.height());
 }
 
 // Title bar and toolbar fills of the palette, at points that no text covers.
@@ -76,16 +87,23 @@ TEST_F(FrameWindow, MenusOpenWithThePointerAndWalkWithTheKeys) {
     std::string key;
     std::string focus;
   };
+  // Left and Right leave the open menu for its neighbour, which opens at its first row.
   const std::vector<Step> steps = {
-      {"Down", "Quick Connect..."}, {"Down", "Open PCAP / Session..."}, {"End", "Quit"},
-      {"Down", "Quick Connect..."}, {"Up", "Quit"},                     {"Home", "Quick Connect..."},
-      {"Escape", "File"},
+      {"Down", "Quick Connect..."},  {"Down", "Open PCAP / Session..."}, {"End", "Quit"},
+      {"Down", "Quick Connect..."},  {"Up", "Quit"},                     {"Home", "Quick Connect..."},
+      {"Right", "Scan LAN Cameras"}, {"Left", "Quick Connect..."},       {"Left", "About Korvane"},
+      {"Right", "Quick Connect..."}, {"Escape", "File"},
   };
   for (const Step& step : steps) {
     press({step.key});
     EXPECT_TRUE(shows(focused(step.focus))) << "after " << step.key;
+    if (step.focus == "Scan LAN Cameras") {
+      EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|")) << "File's menu stays open beside Stream's";
+      window_screenshot(window, "frame-menu-stream-by-key.png");
+    }
   }
   EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|"));
+  EXPECT_TRUE(program.wait_for_no_line("|About Korvane|"));
 
   // With one menu open, moving the pointer onto another heading opens that one instead.
   click(*file);
@@ -115,12 +133,21 @@ TEST_F(FrameWindow, MenusOpenWithThePointerAndWalkWithTheKeys) {
 }
 
 TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
-  // A typed URL enables the main button; on the analysis tabs it reads Probe. (The field does
-  // not publish its value.)
+  // A typed URL enables the main button; on the analysis tabs it reads Probe. Assistive
+  // technology reads the field's value without the credentials typed into it.
   ASSERT_TRUE(shows("push button|Watch|||"));  // blank URL: not enabled
   click_on("text|rtsp://192.168.1.64:554/stream1|");
-  type_text(window, "rtsp://127.0.0.1:9/cam");
+  type_text(window, std::string("rtsp://viewer:") + kCanary + "@127.0.0.1:9/cam");
+  EXPECT_TRUE(shows("text|rtsp://192.168.1.64:554/stream1|rtsp://127.0.0.1:9/cam|"));
   EXPECT_TRUE(shows("push button|Watch||enabled"));
+
+  // The password field is found by its name and publishes no value.
+  click_on("push button|Auth|");
+  click_on("text|Password (memory-only, never persisted)|");
+  type_text(window, kCanary);
+  EXPECT_TRUE(shows("text|Password (memory-only, never persisted)||"));
+  EXPECT_TRUE(shows("label|RTSP Credentials (auto-redacted in logs & exports):|"));
+  EXPECT_EQ(program.tree().find(kCanary), std::string::npos) << program.tree();
   click_on("radio button|Wire & RTP|");
   EXPECT_TRUE(shows("radio button|Wire & RTP||checked"));
   EXPECT_TRUE(shows("push button|Probe||enabled"));
@@ -130,6 +157,12 @@ TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
   click_on("push button|Help|");
   click_on("push button|About Korvane|");
   ASSERT_TRUE(shows("push button|https://tollviksoftware.com/korvane|"));
+  // Its texts are read as labels.
+  for (const std::string text : {"label|Korvane|", "label|v", "label|RTSP/ONVIF Multi-Camera Monitor & Broadcast Diagnostics|",
+                                 "label|100% local native app · No cloud account · Auto-redacted exports|"}) {
+    EXPECT_TRUE(shows(text));
+  }
+  EXPECT_TRUE(shows(" · Tollvik Software|"));
   window_screenshot(window, "frame-about-dark.png");
   bool wide_460 = false;  // the dialog's frame
   for (int look = 0; look < 20 && !wide_460; ++look) wide_460 = program.tree().find(",460,") != std::string::npos;
@@ -151,9 +184,18 @@ TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
     light = window_screenshot(window, "frame-light.png").pixel(1000, 30) == QColor(0xF4F6F9).rgb();
   }
   ASSERT_TRUE(light);
-  expect_panel_fills(window_screenshot(window, "frame-light.png"), 0xF4F6F9, 0xECF0F5);
-  EXPECT_NE(read_file(program.settings_path()).find("\"theme\": \"light\""), std::string::npos)
-      << read_file(program.settings_path());
+  const QImage light_shot = window_screenshot(window, "frame-light.png");
+  expect_panel_fills(light_shot, 0xF4F6F9, 0xECF0F5);
+  // The workspace under the toolbar and the credential strip is filled with the light
+  // background around the page's placeholder card.
+  const auto wire_tab = program.rect_of("radio button|Wire & RTP|");
+  ASSERT_TRUE(wire_tab);
+  const int workspace_top = window_relative(window, *wire_tab).y + wire_tab->h + 36 + 12;
+  EXPECT_GT(share_of(light_shot, QRect(0, workspace_top, 1380, 860 - 40 - workspace_top), 0xF4F6F9), 0.5);
+  EXPECT_TRUE(colour_at(light_shot, 8, workspace_top + 8, 0xF4F6F9));
+  const std::string settings = read_file(program.settings_path());
+  EXPECT_NE(settings.find("\"theme\": \"light\""), std::string::npos) << settings;
+  EXPECT_EQ(settings.find(kCanary), std::string::npos) << settings;
 }
 
 }  // namespace

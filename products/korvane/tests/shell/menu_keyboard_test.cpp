@@ -66,6 +66,21 @@ TEST_F(MenuKeyboardTest, StreamRowsSkipWhatTheStateDisables) {
   }
 }
 
+TEST_F(MenuKeyboardTest, LeftAndRightMoveToTheNeighbouringMenuAtItsFirstRow) {
+  open("File");
+  walk({{Key::ArrowRight, "Scan LAN Cameras"},
+        {Key::ArrowLeft, "Quick Connect..."},
+        {Key::ArrowLeft, "About Korvane"},  // wraps from the first menu to the last
+        {Key::ArrowRight, "Quick Connect..."}});
+  EXPECT_EQ(node_labelled("About Korvane"), nullptr);  // only one menu is open
+  walk({{Key::Escape, "File"}});
+  // On a heading whose menu is open, the menu moves along with the focus.
+  click("File");
+  ASSERT_NE(node_labelled("Quick Connect..."), nullptr);
+  walk({{Key::ArrowLeft, "About Korvane"}});
+  EXPECT_EQ(node_labelled("Quick Connect..."), nullptr);
+}
+
 TEST_F(MenuKeyboardTest, EnterAndSpaceActivateTheFocusedRowAndCloseTheMenu) {
   for (Key activate : {Key::Enter, Key::Space}) {
     open("File");
