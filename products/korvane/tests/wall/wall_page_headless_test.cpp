@@ -201,7 +201,9 @@ TEST_F(WallPageTest, SavedRowsPushTheirActions) {
   ASSERT_EQ(watch.size(), 1u);
   page.expect_click(watch[0], action::WatchCamera{"cam-3"});
 
-  const auto rows = page.in_dock("Dock");
+  // The saved camera's row, not the label of its name inside it.
+  auto rows = page.in_dock("Dock");
+  std::erase_if(rows, [](const AccessNode& n) { return n.role != orvex::AccessRole::button; });
   ASSERT_EQ(rows.size(), 1u);
   page.click(rows[0].bounds.center());
   EXPECT_TRUE(page.actions.empty());
