@@ -91,7 +91,6 @@ class UnitSink {
 
 class TcpReassembly {
  public:
-
   // Places one segment in its direction and hands every unit it completes to `sink`, in
   // order. `known` is whether RTSP was seen on this connection before.
   void feed(const TcpFlow& flow, const TcpSegment& segment, bool known, const UnitSink& sink);
