@@ -281,8 +281,9 @@ TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
   ASSERT_GE(session->messages.size(), 4u);
   EXPECT_EQ(session->messages[3].body_length, 16u * 1024 * 1024 - 1);
   // What is left after Stop is reading, redacting and recording the answer, each one pass
-  // over the 16 MiB; bounded loosely for a loaded machine under the sanitizers.
-  EXPECT_LT(answered, 20s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
+  // over the 16 MiB: seconds under the sanitizers on a loaded machine (23 s was seen at a load
+  // of 46 on 8 cores), where a redaction quadratic in the lines would take hours.
+  EXPECT_LT(answered, 90s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
 }
 
 }  // namespace
