@@ -28,16 +28,16 @@ PixelBox pixels_within(float min_x, float min_y, float max_x, float max_y) {
   return {first(min_x), first(min_y), end(max_x), end(max_y)};
 }
 
-PixelBox intersect(const PixelBox& a, const PixelBox& b) {
+PixelBox intersect_boxes(const PixelBox& a, const PixelBox& b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-float edge_function(ImVec2 a, ImVec2 b, float px, float py) {
+float layer_edge_function(ImVec2 a, ImVec2 b, float px, float py) {
   return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
 
 // Top-left rule: a pixel centre on an edge shared by two triangles belongs to one of them only.
-bool owns_edge(ImVec2 a, ImVec2 b, bool clockwise) {
+bool layer_owns_edge(ImVec2 a, ImVec2 b, bool clockwise) {
   const float dx = b.x - a.x, dy = b.y - a.y;
   const bool top = dy == 0 && (clockwise ? dx > 0 : dx < 0);
   const bool left = clockwise ? dy < 0 : dy > 0;
@@ -50,30 +50,30 @@ Premultiplied straight_to_float(ImU32 c) {
   return out;
 }
 
-class Layer {
+class FlatLayer {
  public:
-  explicit Layer(PixelBox box) : box_(box), pixels_(std::size_t(box.width()) * std::size_t(box.height())) {}
+  explicit FlatLayer(PixelBox box) : box_(box), pixels_(std::size_t(box.width()) * std::size_t(box.height())) {}
 
   // Composites the triangle (positions in pixels, straight colours) over the layer, the way
   // the renderer blends: source alpha, one minus source alpha.
   void composite(const std::array<ImVec2, 3>& p, const std::array<ImU32, 3>& colour, const PixelBox& clip) {
-    const float area = edge_function(p[0], p[1], p[2].x, p[2].y);
+    const float area = layer_edge_function(p[0], p[1], p[2].x, p[2].y);
     if (area == 0.0f || !std::isfinite(area)) return;
     const bool clockwise = area > 0.0f;
-    const PixelBox box = intersect(intersect(box_, clip), pixels_within(std::min({p[0].x, p[1].x, p[2].x}),
+    const PixelBox box = intersect_boxes(intersect_boxes(box_, clip), pixels_within(std::min({p[0].x, p[1].x, p[2].x}),
                                                                         std::min({p[0].y, p[1].y, p[2].y}),
                                                                         std::max({p[0].x, p[1].x, p[2].x}),
                                                                         std::max({p[0].y, p[1].y, p[2].y})));
     if (box.empty()) return;
     const std::array<Premultiplied, 3> c{straight_to_float(colour[0]), straight_to_float(colour[1]),
                                          straight_to_float(colour[2])};
-    const std::array<bool, 3> owned{owns_edge(p[1], p[2], clockwise), owns_edge(p[2], p[0], clockwise),
-                                    owns_edge(p[0], p[1], clockwise)};
+    const std::array<bool, 3> owned{layer_owns_edge(p[1], p[2], clockwise), layer_owns_edge(p[2], p[0], clockwise),
+                                    layer_owns_edge(p[0], p[1], clockwise)};
     for (int y = box.y0; y < box.y1; ++y) {
       for (int x = box.x0; x < box.x1; ++x) {
         const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-        std::array<float, 3> w{edge_function(p[1], p[2], px, py), edge_function(p[2], p[0], px, py),
-                               edge_function(p[0], p[1], px, py)};
+        std::array<float, 3> w{layer_edge_function(p[1], p[2], px, py), layer_edge_function(p[2], p[0], px, py),
+                               layer_edge_function(p[0], p[1], px, py)};
         bool inside = true;
         for (std::size_t k = 0; k < 3; ++k) {
           if (!clockwise) w[k] = -w[k];
@@ -140,9 +140,9 @@ void add_flattened_layer(const ImDrawList& drawn, ImDrawList& into, float opacit
     max_x = std::max(max_x, v.pos.x), max_y = std::max(max_y, v.pos.y);
   }
   PixelBox box = pixels_within(min_x * s, min_y * s, max_x * s, max_y * s);
-  if (clip.is_finite()) box = intersect(box, pixels_within(clip.min.x * s, clip.min.y * s, clip.max.x * s, clip.max.y * s));
+  if (clip.is_finite()) box = intersect_boxes(box, pixels_within(clip.min.x * s, clip.min.y * s, clip.max.x * s, clip.max.y * s));
   if (box.empty()) return;
-  Layer layer(box);
+  FlatLayer layer(box);
   for (const ImDrawCmd& cmd : drawn.CmdBuffer) {
     if (cmd.UserCallback != nullptr) continue;
     const PixelBox cmd_clip = pixels_within(cmd.ClipRect.x * s, cmd.ClipRect.y * s, cmd.ClipRect.z * s, cmd.ClipRect.w * s);

@@ -22,7 +22,7 @@ const Color kInk = Color::from_rgb(20, 24, 32);
 const ImU32 kBackground = IM_COL32(255, 255, 255, 255);
 
 // The picture of what `draw` paints, on a white square of kSide points at framebuffer scale 1.
-RgbaImage render(const std::function<void(const Painter&)>& draw) {
+RgbaImage render_on_white(const std::function<void(const Painter&)>& draw) {
   ImGuiContext* context = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -64,9 +64,9 @@ void expect_faded_once(const RgbaImage& opaque, const RgbaImage& translucent, fl
 
 TEST(TranslucentIcon, CrossingStrokesAreNoDarkerThanOneStroke) {
   const Rect square = Rect::from_min_size({0, 0}, {float(kSide), float(kSide)});
-  const RgbaImage opaque = render([&](const Painter& p) { paint(kClose, p, square, kInk); });
-  const RgbaImage half = render([&](const Painter& p) { paint(kClose, p, square, kInk.with_alpha(128)); });
-  const RgbaImage faded = render([&](const Painter& p) { paint(kClose, p.with_opacity(0.5f), square, kInk); });
+  const RgbaImage opaque = render_on_white([&](const Painter& p) { paint(kClose, p, square, kInk); });
+  const RgbaImage half = render_on_white([&](const Painter& p) { paint(kClose, p, square, kInk.with_alpha(128)); });
+  const RgbaImage faded = render_on_white([&](const Painter& p) { paint(kClose, p.with_opacity(0.5f), square, kInk); });
 
   // The centre pixel lies where both strokes cross; the one at design (7, 7) on one stroke only.
   const std::uint8_t* crossing = half.at(kSide / 2, kSide / 2);
@@ -81,12 +81,12 @@ TEST(TranslucentIcon, AGroupOfOverlappingShapesIsFadedAsOneLayer) {
   const Color red = Color::from_rgb(200, 0, 0);
   const std::vector<Shape> squares{RectShape{Rect{{4, 4}, {30, 30}}, {}, red, {}, StrokeKind::inside, 0},
                                    RectShape{Rect{{18, 18}, {44, 44}}, {}, red, {}, StrokeKind::inside, 0}};
-  const RgbaImage opaque = render([&](const Painter& p) { p.group(squares, 1.0f); });
-  const RgbaImage layer = render([&](const Painter& p) { p.group(squares, 0.5f); });
+  const RgbaImage opaque = render_on_white([&](const Painter& p) { p.group(squares, 1.0f); });
+  const RgbaImage layer = render_on_white([&](const Painter& p) { p.group(squares, 0.5f); });
   expect_faded_once(opaque, layer, 0.5f);
   EXPECT_EQ(layer.at(24, 24)[1], layer.at(10, 10)[1]);  // overlap against one square alone
   // A fully faded group paints nothing.
-  const RgbaImage none = render([&](const Painter& p) { p.group(squares, 0.0f); });
+  const RgbaImage none = render_on_white([&](const Painter& p) { p.group(squares, 0.0f); });
   EXPECT_EQ(none.at(24, 24)[1], 255);
 }
 
