@@ -49,12 +49,23 @@ constexpr FamilyBake kFamilies[] = {
     {family::monospace_bold, "dejavu-sans-mono-bold", kMonospaceSizes, InterWeight::Regular, MonoWeight::Bold},
 };
 
-// A monospace face waiting for the atlas to be packed: its hinted glyphs and the custom
-// rectangles reserved for them, in the same order (blank glyphs have none).
+// A monospace face waiting for the atlas to be packed. Hinting rounds the em to whole pixels, so
+// the first face of each weight and em carries the hinted glyphs, in custom rectangles reserved
+// for them (blank glyphs have none), and later faces of that em share its pixels.
 struct HintedBake {
   ImFont* font = nullptr;
-  HintedFace hinted;
+  MonoWeight weight = MonoWeight::Regular;
+  int em_pixels = 0;
+  HintedFace hinted;  // only the advance in a face that shares
   std::vector<int> rect_ids;
+  const ImFont* shares = nullptr;
+};
+
+// The two monospace fonts, open in FreeType while the atlas is made.
+struct HintedMonoFonts {
+  HintedFont regular;
+  HintedFont bold;
+  HintedFont& of(MonoWeight weight) { return weight == MonoWeight::Bold ? bold : regular; }
 };
 
 // Hinted glyphs sit one pixel inside their rectangle: the atlas packs custom rectangles edge to
@@ -92,18 +103,31 @@ ImFont* add_inter_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels,
 // A monospace face: FreeType's hinted glyphs go into custom rectangles of the atlas, filled once
 // it is packed. ImGui bakes the font's space itself, at the hinted advance, which gives the face
 // its ImFont and line metrics.
-Result<HintedBake> add_mono_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels) {
-  const std::span<const std::uint8_t> data = mono_font(*bake.mono);
-  auto hinted = rasterise_hinted(data, pixels, inter_glyph_ranges());
-  if (!hinted.ok()) return hinted.error();
+Result<HintedBake> add_mono_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, HintedFont& hinted_font,
+                                 std::span<const HintedBake> earlier) {
+  const MonoWeight weight = *bake.mono;
+  const auto em = hinted_font.em_pixels(pixels);
+  if (!em.ok()) return em.error();
+  HintedBake pending{nullptr, weight, *em, {}, {}, nullptr};
+  const auto same_em = std::find_if(earlier.begin(), earlier.end(), [&](const HintedBake& other) {
+    return other.weight == weight && other.em_pixels == *em && other.shares == nullptr;
+  });
+  if (same_em != earlier.end()) {
+    pending.hinted.advance = same_em->hinted.advance;
+    pending.shares = same_em->font;
+  } else {
+    auto hinted = hinted_font.rasterise(pixels, inter_glyph_ranges());
+    if (!hinted.ok()) return hinted.error();
+    pending.hinted = std::move(*hinted);
+  }
   static constexpr ImWchar kSpaceOnly[] = {0x0020, 0x0020, 0};
   ImFontConfig config;
   name_config(config, bake.font_name, pixels);
   config.OversampleH = 1;
   config.OversampleV = 1;
-  config.GlyphMinAdvanceX = hinted->advance;
-  config.GlyphMaxAdvanceX = hinted->advance;
-  HintedBake pending{add_font_data(atlas, data, pixels, config, kSpaceOnly), std::move(*hinted), {}};
+  config.GlyphMinAdvanceX = pending.hinted.advance;
+  config.GlyphMaxAdvanceX = pending.hinted.advance;
+  pending.font = add_font_data(atlas, mono_font(weight), pixels, config, kSpaceOnly);
   for (const HintedGlyph& glyph : pending.hinted.glyphs) {
     if (glyph.width == 0 || glyph.height == 0) {
       pending.rect_ids.push_back(-1);
@@ -146,6 +170,22 @@ void place_hinted_glyphs(ImFontAtlas& atlas, const HintedBake& bake) {
     placed.Y1 += baseline;
   }
   font.BuildLookupTable();
+}
+
+// Gives `target` the hinted glyphs of `source`, a face of the same weight and em, pointing at the
+// same atlas pixels and moved onto the target's own baseline.
+void share_hinted_glyphs(const ImFont& source, ImFont& target) {
+  const float dy = std::round(target.Ascent) - std::round(source.Ascent);
+  for (const ImFontGlyph& glyph : source.Glyphs) {
+    const auto codepoint = static_cast<ImWchar>(glyph.Codepoint);
+    if (target.FindGlyphNoFallback(codepoint) != nullptr) continue;
+    target.AddGlyph(nullptr, codepoint, glyph.X0, glyph.Y0 + dy, glyph.X1, glyph.Y1 + dy, glyph.U0, glyph.V0, glyph.U1,
+                    glyph.V1, glyph.AdvanceX);
+  }
+  // ImGui chose these while the face held only its space.
+  target.FallbackChar = source.FallbackChar;
+  target.EllipsisChar = source.EllipsisChar;
+  target.BuildLookupTable();
 }
 
 // The em size of a face as a fraction of the line height (ascent − descent) by which ImGui
@@ -246,6 +286,12 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
   fonts.cjk_ranges_ = std::make_unique<ImVector<ImWchar>>(cjk_glyph_ranges(catalogs, options.fixed_texts));
   fonts.cjk_character_count_ = count_characters(*fonts.cjk_ranges_);
 
+  auto regular_mono = HintedFont::open(mono_font(MonoWeight::Regular));
+  if (!regular_mono.ok()) return regular_mono.error();
+  auto bold_mono = HintedFont::open(mono_font(MonoWeight::Bold));
+  if (!bold_mono.ok()) return bold_mono.error();
+  HintedMonoFonts mono_fonts{std::move(*regular_mono), std::move(*bold_mono)};
+
   atlas.Clear();
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   std::vector<HintedBake> hinted_bakes;
@@ -254,7 +300,7 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
       const float pixels = points * scale;
       ImFont* font = nullptr;
       if (bake.mono) {
-        auto hinted = add_mono_face(atlas, bake, pixels);
+        auto hinted = add_mono_face(atlas, bake, pixels, mono_fonts.of(*bake.mono), hinted_bakes);
         if (!hinted.ok()) return hinted.error();
         font = hinted->font;
         hinted_bakes.push_back(std::move(*hinted));
@@ -266,7 +312,12 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
     }
   }
   if (!atlas.Build()) return fail("the UI fonts could not be read into the font atlas");
-  for (const HintedBake& bake : hinted_bakes) place_hinted_glyphs(atlas, bake);
+  for (const HintedBake& bake : hinted_bakes) {
+    if (bake.shares == nullptr) place_hinted_glyphs(atlas, bake);
+  }
+  for (const HintedBake& bake : hinted_bakes) {
+    if (bake.shares != nullptr) share_hinted_glyphs(*bake.shares, *bake.font);
+  }
 
   for (const FontFace& face : fonts.faces_) {
     if (face.family == family::proportional) continue;

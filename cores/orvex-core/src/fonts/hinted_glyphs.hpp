@@ -7,10 +7,14 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "common/result.hpp"
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
 
 namespace korvane::orvex::fonts {
 
@@ -28,8 +32,28 @@ struct HintedFace {
   std::vector<HintedGlyph> glyphs;
 };
 
-// The characters of `ranges` (zero-terminated pairs, as ImGui takes them) that the font holds,
-// sized as ImGui sizes a font: `pixels` from its ascender to its descender.
-Result<HintedFace> rasterise_hinted(std::span<const std::uint8_t> font_data, float pixels, const ImWchar* ranges);
+// One font, open in FreeType for as long as the object lives; `font_data` must outlive it.
+class HintedFont {
+ public:
+  static Result<HintedFont> open(std::span<const std::uint8_t> font_data);
+
+  // The whole pixels an em that hinting gives a font sized as ImGui sizes fonts: `pixels` from
+  // its ascender to its descender. Sizes with the same em rasterise alike.
+  Result<int> em_pixels(float pixels);
+  // The characters of `ranges` (zero-terminated pairs, as ImGui takes them) that the font holds.
+  Result<HintedFace> rasterise(float pixels, const ImWchar* ranges);
+
+ private:
+  struct LibraryCloser {
+    void operator()(FT_LibraryRec_* library) const;
+  };
+  struct FaceCloser {
+    void operator()(FT_FaceRec_* face) const;
+  };
+  Result<int> set_size(float pixels);
+
+  std::unique_ptr<FT_LibraryRec_, LibraryCloser> library_;
+  std::unique_ptr<FT_FaceRec_, FaceCloser> face_;  // declared after the library: closed first
+};
 
 }  // namespace korvane::orvex::fonts

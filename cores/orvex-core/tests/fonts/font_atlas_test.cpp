@@ -250,6 +250,26 @@ TEST_F(FontAtlasTest, MonospaceAdvanceIsTheHintedAdvanceAtEachSize) {
   }
 }
 
+// Sizes that hinting gives the same em (10, 10.5 and 11 px: 9 px) are rasterised once and
+// share their pixels, each on its own baseline, with the same fallback and ellipsis.
+TEST_F(FontAtlasTest, MonospaceSizesOfOneEmShareTheirPixels) {
+  const UiFonts fonts = build();
+  for (std::string_view name : {family::monospace, family::monospace_bold}) {
+    const FontFace& first = *fonts.find(name, 10);
+    const ImFontGlyph* m = glyph(first, 'M');
+    for (float points : {10.5f, 11.0f}) {
+      const FontFace& face = *fonts.find(name, points);
+      const ImFontGlyph* shared = glyph(face, 'M');
+      EXPECT_EQ(shared->U0, m->U0) << name << " " << points;
+      EXPECT_EQ(shared->V1, m->V1) << name << " " << points;
+      EXPECT_EQ(shared->Y1 - shared->Y0, m->Y1 - m->Y0) << name << " " << points;
+      EXPECT_EQ(face.font->FallbackChar, ImWchar('?')) << name << " " << points;
+      EXPECT_EQ(face.font->EllipsisChar, ImWchar(0x2026)) << name << " " << points;
+    }
+    EXPECT_NE(glyph(*fonts.find(name, 11.5f), 'M')->U0, m->U0) << name;
+  }
+}
+
 // Hinting puts the stems of "H" on whole pixels: at every size, in both weights, its columns
 // are either stem (fully covered from the cap line to the baseline) or clear between the stems,
 // with no faint column beside a stem.
