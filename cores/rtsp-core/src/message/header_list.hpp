@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 
 using Header = std::pair<std::string, std::string>;
 using HeaderList = std::vector<Header>;
@@ -38,4 +38,4 @@ std::optional<HeadEnd> find_head_end(std::string_view text);
 // waits for more bytes resumes where the last search could not yet decide.
 std::optional<HeadEnd> find_head_end_from(std::string_view text, std::size_t from);
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

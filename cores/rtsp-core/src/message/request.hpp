@@ -6,7 +6,7 @@
 #include "common/result.hpp"
 #include "message/header_list.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 
 // Request line, one line per header in list order, and the empty line; nothing is added,
 // so the caller supplies every header, CSeq included. A CR, LF or NUL in the method, the
@@ -16,4 +16,4 @@ namespace korvane::rtsp::wire {
 Result<std::string> render_request(std::string_view method, std::string_view url,
                                    const HeaderList& headers);
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

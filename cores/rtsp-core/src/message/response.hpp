@@ -8,7 +8,7 @@
 #include "common/result.hpp"
 #include "message/header_list.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 
 struct RtspResponse {
   std::string status_text;  // code and reason phrase, such as "200 OK"
@@ -23,4 +23,4 @@ struct RtspResponse {
 // block. Only what the lenient reading cannot take is an error.
 Result<RtspResponse> parse_response(std::span<const std::uint8_t> bytes);
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

@@ -12,7 +12,7 @@
 #include "common/clock.hpp"
 #include "message/header_list.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 
 struct RtspMessageSummary {
   std::string id;
@@ -53,4 +53,4 @@ RtspMessageSummary build_exchange_record_unpaired(std::string id, std::string_vi
                                                   std::optional<std::string> related_method,
                                                   const korvane::clock::Clock& clock = {});
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

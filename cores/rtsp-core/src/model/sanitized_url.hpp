@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::rtsp::records {
+namespace korvane::rtsp::model {
 
 struct SanitizedUrl {
   // The URL without its userinfo and with every secret query value replaced.
@@ -29,4 +29,4 @@ SanitizedUrl split_url_credentials(std::string_view text);
 // The display-safe text alone; the credentials are dropped.
 std::string sanitize_url(std::string_view text);
 
-}  // namespace korvane::rtsp::records
+}  // namespace korvane::rtsp::model

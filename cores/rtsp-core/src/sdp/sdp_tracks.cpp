@@ -125,8 +125,8 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
 
   track.id = "m" + std::to_string(section_index) + "-pt" +
              (track.payload_type ? std::to_string(*track.payload_type) : std::string(token));
-  if (control) track.control = records::sanitize_url(*control);
-  if (resolved) track.resolved_control = records::sanitize_url(*resolved);
+  if (control) track.control = model::sanitize_url(*control);
+  if (resolved) track.resolved_control = model::sanitize_url(*resolved);
   track.request_url = resolved;
   return track;
 }

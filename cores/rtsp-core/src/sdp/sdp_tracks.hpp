@@ -23,7 +23,7 @@ struct SdpTrack {
   std::string codec;
   std::vector<std::string> warnings;
   // The section's first control attribute and its resolution against the base URL, both
-  // passed through records::sanitize_url: these are the texts a record may keep.
+  // passed through model::sanitize_url: these are the texts a record may keep.
   std::optional<std::string> control;
   std::optional<std::string> resolved_control;
   std::optional<std::string> fmtp;

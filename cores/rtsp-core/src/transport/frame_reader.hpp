@@ -18,7 +18,7 @@
 #include "common/result.hpp"
 #include "transport/frame_types.hpp"
 
-namespace korvane::rtsp::frames {
+namespace korvane::rtsp::transport {
 
 // A unit; nothing when the peer closed the connection cleanly between two units; or an error.
 using FrameRead = Result<std::optional<RtspFrame>>;
@@ -64,4 +64,4 @@ asio::awaitable<std::optional<FrameRead>> read_frame_until(FrameReader& reader, 
 // Writes all bytes of one rendered request; nothing is added to them.
 asio::awaitable<Result<void>> write_message(asio::ip::tcp::socket& stream, std::string_view bytes);
 
-}  // namespace korvane::rtsp::frames
+}  // namespace korvane::rtsp::transport

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-namespace korvane::rtsp::frames {
+namespace korvane::rtsp::transport {
 
 // A header block (terminator included) may take up to this many bytes.
 inline constexpr std::uint64_t kMaxHeaderBytes = 65'536;
@@ -43,4 +43,4 @@ struct InterleavedHead {
 
 using FrameHead = std::variant<IncompleteHead, MessageHead, InterleavedHead>;
 
-}  // namespace korvane::rtsp::frames
+}  // namespace korvane::rtsp::transport

@@ -239,7 +239,7 @@ class CaptureReplay {
         const auto target = request_target(bytes);
         // Tracks are known by their sanitised control URL, so the target is looked up the same way.
         if (*method == "SETUP" && target) {
-          put_bounded(setup_targets_by_cseq_, *cseq, rtsp::records::sanitize_url(*target), kMaxCseqEntries);
+          put_bounded(setup_targets_by_cseq_, *cseq, rtsp::model::sanitize_url(*target), kMaxCseqEntries);
         }
         if ((*method == "OPTIONS" || *method == "DESCRIBE") && target) last_request_url_ = *target;
       }
@@ -250,7 +250,7 @@ class CaptureReplay {
       }
     }
     const std::string id(next_id("rtsp").view());
-    auto record = rtsp::wire::build_exchange_record_unpaired(id, response ? kServerToClient : kClientToServer,
+    auto record = rtsp::message::build_exchange_record_unpaired(id, response ? kServerToClient : kClientToServer,
                                                              bytes, related_method);
     if (response) add_response_step(record, cseq, offset);
     builder_.on_rtsp_exchange(record, offset);
@@ -264,7 +264,7 @@ class CaptureReplay {
     if (status && *status >= 200 && *status <= 299 && record.transport) bind_transport(*record.transport, cseq, flow);
   }
 
-  void add_response_step(const rtsp::wire::RtspMessageSummary& record, const std::optional<std::string>& cseq,
+  void add_response_step(const rtsp::message::RtspMessageSummary& record, const std::optional<std::string>& cseq,
                          double offset) {
     if (builder_.handshake.size() >= session_build::kMaxTranscriptMessages) {
       ++dropped_steps_;
@@ -288,13 +288,13 @@ class CaptureReplay {
     builder_.handshake.push_back(std::move(step));
   }
 
-  void read_sdp(std::span<const std::uint8_t> bytes, const rtsp::wire::RtspMessageSummary& record) {
+  void read_sdp(std::span<const std::uint8_t> bytes, const rtsp::message::RtspMessageSummary& record) {
     const auto body_start = head_end(bytes);
     if (!body_start) return;
     const auto body = bytes.subspan(*body_start);
     const std::string base = last_request_url_.value_or(kPlaceholderBaseUrl);
-    const auto content_base = rtsp::wire::header_value(record.headers, "Content-Base");
-    const auto content_location = rtsp::wire::header_value(record.headers, "Content-Location");
+    const auto content_base = rtsp::message::header_value(record.headers, "Content-Base");
+    const auto content_location = rtsp::message::header_value(record.headers, "Content-Location");
     auto tracks = rtsp::sdp::parse_sdp_tracks(
         std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), base,
         content_base ? std::optional<std::string_view>(*content_base) : std::nullopt,

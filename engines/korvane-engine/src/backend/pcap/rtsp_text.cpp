@@ -88,7 +88,7 @@ std::string session_slug(std::string_view file_name) {
 std::optional<std::size_t> head_end(ByteSpan bytes) {
   // The same rule as the live framing, so a capture and a probe cut a message alike.
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const auto end = rtsp::wire::find_head_end(view);
+  const auto end = rtsp::message::find_head_end(view);
   if (!end) return std::nullopt;
   return end->head_length + end->terminator_length;
 }

@@ -77,7 +77,7 @@ std::optional<std::size_t> TcpReassembly::message_head_end(std::string_view text
   if (!head.found_start || *head.found_start < start) {
     head.found_start.reset();
     const std::size_t from = std::max(start, head.from);
-    if (const auto end = rtsp::wire::find_head_end_from(text, from)) {
+    if (const auto end = rtsp::message::find_head_end_from(text, from)) {
       head.found_start = end->head_length;
       head.found_end = end->head_length + end->terminator_length;
       head.from = end->head_length;

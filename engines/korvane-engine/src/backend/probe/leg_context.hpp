@@ -37,11 +37,11 @@ struct UdpPair {
 };
 
 struct LegContext {
-  LegContext(rtsp::frames::FrameReader control, session_build::SessionBuilder builder,
+  LegContext(rtsp::transport::FrameReader control, session_build::SessionBuilder builder,
              const std::atomic<bool>& cancel)
       : control(std::move(control)), builder(std::move(builder)), cancel(cancel) {}
 
-  rtsp::frames::FrameReader control;
+  rtsp::transport::FrameReader control;
   session_build::SessionBuilder builder;
   // The stored challenge with its client nonce and nonce count.
   std::optional<rtsp::auth::ConnectionAuth> auth;

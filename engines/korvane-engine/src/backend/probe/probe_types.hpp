@@ -16,7 +16,7 @@ namespace korvane::backend::probe {
 // One RTSP response as the exchange hands it back.
 struct RtspReply {
   std::uint16_t status = 0;
-  rtsp::wire::HeaderList headers;
+  rtsp::message::HeaderList headers;
   std::vector<std::uint8_t> body;
 };
 

@@ -115,11 +115,11 @@ asio::awaitable<Result<PreparedTransport>> prepare_transport(LegContext& leg, st
                               std::move(*pair)};
 }
 
-std::uint8_t register_transport(LegContext& leg, const rtsp::wire::HeaderList& reply_headers,
+std::uint8_t register_transport(LegContext& leg, const rtsp::message::HeaderList& reply_headers,
                                 std::uint8_t track_index, std::optional<SocketPair> sockets) {
   std::uint8_t rtp_channel = static_cast<std::uint8_t>(2 * track_index);
   std::uint8_t rtcp_channel = static_cast<std::uint8_t>(rtp_channel + 1);
-  const auto transport = rtsp::wire::header_value(reply_headers, "Transport");
+  const auto transport = rtsp::message::header_value(reply_headers, "Transport");
   if (transport) {
     if (auto granted = rtsp::transport::parse_interleaved_channels(*transport)) {
       rtp_channel = granted->first;

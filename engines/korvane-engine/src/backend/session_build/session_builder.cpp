@@ -104,7 +104,7 @@ void SessionBuilder::parse_sps_once(std::string_view codec, media::ByteView nal_
                                           : media::sps::parse_h264_sps(nal_unit);
 }
 
-void SessionBuilder::on_rtsp_exchange(const rtsp::wire::RtspMessageSummary& message, double offset_ms) {
+void SessionBuilder::on_rtsp_exchange(const rtsp::message::RtspMessageSummary& message, double offset_ms) {
   offset_ms = usable_offset(offset_ms);
   latest_offset_ms_ = std::max(latest_offset_ms_, offset_ms);
   if (message.method_or_status.size() >= 3 && message.method_or_status.starts_with("401")) auth_used = true;

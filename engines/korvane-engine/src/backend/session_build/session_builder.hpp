@@ -114,7 +114,7 @@ class SessionBuilder {
   // Drops the findings an answer's status raised (their evidence is that message alone), for
   // an answer the owner has since retried successfully.
   void withdraw_findings_of(std::string_view message_id);
-  void on_rtsp_exchange(const rtsp::wire::RtspMessageSummary& message, double offset_ms);
+  void on_rtsp_exchange(const rtsp::message::RtspMessageSummary& message, double offset_ms);
   void on_sdp_track(const std::vector<rtsp::sdp::SdpTrack>& tracks);
   // Returns whether the packet belongs to the analysed video track: only then do its payload
   // (accumulate_payload) and its media units (on_media_unit) go on to the builder.

@@ -4,7 +4,7 @@
 
 #include "message/response.hpp"
 
-using namespace korvane::rtsp::wire;
+using namespace korvane::rtsp::message;
 
 namespace {
 

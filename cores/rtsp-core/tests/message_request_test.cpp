@@ -5,7 +5,7 @@
 #include "message/header_list.hpp"
 #include "message/request.hpp"
 
-using namespace korvane::rtsp::wire;
+using namespace korvane::rtsp::message;
 
 TEST(WireRenderRequest, RequestLineHeadersInOrderAndEmptyLine) {
   auto text = render_request("SETUP", "rtsp://127.0.0.1:8554/cam/trackID=0",

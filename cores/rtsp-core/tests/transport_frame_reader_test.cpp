@@ -12,10 +12,10 @@
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include "frames_loopback.hpp"
+#include "transport_loopback.hpp"
 #include "transport/frame_reader.hpp"
 
-using namespace korvane::rtsp::frames;
+using namespace korvane::rtsp::transport;
 using namespace std::chrono_literals;
 using korvane::rtsp::testing::connect_loopback;
 using korvane::rtsp::testing::run;

@@ -4,7 +4,7 @@
 
 #include "transport/classify.hpp"
 
-using namespace korvane::rtsp::frames;
+using namespace korvane::rtsp::transport;
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 namespace {
 
-using korvane::rtsp::records::percent_decode;
-using korvane::rtsp::records::sanitize_url;
-using korvane::rtsp::records::SanitizedUrl;
-using korvane::rtsp::records::split_url_credentials;
+using korvane::rtsp::model::percent_decode;
+using korvane::rtsp::model::sanitize_url;
+using korvane::rtsp::model::SanitizedUrl;
+using korvane::rtsp::model::split_url_credentials;
 
 constexpr const char* kCanary = "Canary-7f3e";
 
