@@ -43,8 +43,8 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 namespace korvane::backend::session_build {
 namespace {
 
-using pcap::testing::Bytes;
-using pcap::testing::rtp;
+using replay::testing::Bytes;
+using replay::testing::rtp;
 
 constexpr int kPacketsPerFrame = 4;
 constexpr double kPacketSpacingMs = 8.25;

@@ -11,8 +11,8 @@
 namespace korvane::backend::session_build {
 namespace {
 
-using pcap::testing::Bytes;
-using pcap::testing::rtp;
+using replay::testing::Bytes;
+using replay::testing::rtp;
 
 domain::StreamSession finished(SessionBuilder builder) {
   return std::move(builder).finish([](const domain::StreamSession& s) { return s.findings; });

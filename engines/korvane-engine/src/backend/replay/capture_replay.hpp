@@ -16,7 +16,7 @@
 #include "common/result.hpp"
 #include "domain/stream_session.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 
 inline constexpr const char* kReplayStopped = "capture replay stopped";
 
@@ -34,4 +34,4 @@ Result<domain::StreamSession> replay_capture(
     const std::string& file_name, std::span<const std::uint8_t> bytes,
     const session_build::DiagnoseFn& diagnose = session_build::diagnosis_findings);
 
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

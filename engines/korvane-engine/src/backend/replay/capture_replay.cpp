@@ -1,4 +1,4 @@
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "backend/pcap/capture_findings.hpp"
-#include "backend/pcap/rtsp_text.hpp"
-#include "backend/pcap/tcp_reassembly.hpp"
+#include "backend/replay/capture_findings.hpp"
+#include "backend/replay/rtsp_text.hpp"
+#include "backend/replay/tcp_reassembly.hpp"
 #include "backend/session_build/builder_text.hpp"
 #include "backend/session_build/media_ingest.hpp"
 #include "backend/session_build/sdp_media_track.hpp"
@@ -30,7 +30,7 @@
 #include "sdp/sdp_tracks.hpp"
 #include "transport/transport_header.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 
 namespace {
 
@@ -446,4 +446,4 @@ Result<domain::StreamSession> import_capture_file(const std::string& path, const
       stop, diagnose);
 }
 
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

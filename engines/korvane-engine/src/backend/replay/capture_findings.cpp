@@ -1,6 +1,6 @@
-#include "backend/pcap/capture_findings.hpp"
+#include "backend/replay/capture_findings.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 namespace {
 
 domain::DiagnosticFinding capture_finding(std::string id, std::uint8_t confidence) {
@@ -52,4 +52,4 @@ domain::DiagnosticFinding tcp_flow_limit_finding(std::uint64_t refused, std::uin
   return f;
 }
 
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

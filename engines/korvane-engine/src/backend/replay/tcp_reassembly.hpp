@@ -24,7 +24,7 @@
 
 #include "pcap/format/capture_packet.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 
 struct TcpFlow {
   ::korvane::pcap::Ipv4Address src_ip{};
@@ -122,4 +122,4 @@ class TcpReassembly {
   std::size_t refusals_before_next_search_ = 0;
 };
 
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

@@ -1,14 +1,14 @@
-#include "backend/pcap/tcp_reassembly.hpp"
+#include "backend/replay/tcp_reassembly.hpp"
 
 #include <algorithm>
 #include <string_view>
 
-#include "backend/pcap/rtsp_text.hpp"
+#include "backend/replay/rtsp_text.hpp"
 #include "common/decimal.hpp"
 #include "common/network_order.hpp"
 #include "message/header_list.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 
 namespace {
 
@@ -235,4 +235,4 @@ std::uint64_t TcpReassembly::pending_bytes() const {
   return total;
 }
 
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

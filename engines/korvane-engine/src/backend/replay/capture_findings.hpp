@@ -6,7 +6,7 @@
 
 #include "domain/session_records.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 
 // The reader stopped before the end of the file (a copy cut short, a capture still being
 // written); `records` complete packet records were read.
@@ -19,4 +19,4 @@ domain::DiagnosticFinding snapshot_length_finding(std::uint64_t cut, std::uint64
 // being followed already.
 domain::DiagnosticFinding tcp_flow_limit_finding(std::uint64_t refused, std::uint64_t limit);
 
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

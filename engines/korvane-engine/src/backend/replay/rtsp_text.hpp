@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
@@ -27,4 +27,4 @@ std::string session_slug(std::string_view file_name);
 // Where a message's head ends: after the first "\r\n\r\n", else after the first "\n\n".
 std::optional<std::size_t> head_end(ByteSpan bytes);
 
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

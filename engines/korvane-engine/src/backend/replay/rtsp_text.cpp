@@ -1,4 +1,4 @@
-#include "backend/pcap/rtsp_text.hpp"
+#include "backend/replay/rtsp_text.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<std::size_t> head_end(ByteSpan bytes) {
   return end->head_length + end->terminator_length;
 }
 
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay
