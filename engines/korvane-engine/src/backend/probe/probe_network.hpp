@@ -9,7 +9,7 @@ namespace korvane::backend::probe {
 
 struct ProbeNetwork {
   network::resolve::HostResolver resolve_host = network::resolve::resolve_with_system;
-  network::query::QueryConfig stun;
+  network::stun::QueryConfig stun;
 };
 
 }  // namespace korvane::backend::probe

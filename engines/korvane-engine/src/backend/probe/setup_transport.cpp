@@ -102,7 +102,7 @@ asio::awaitable<Result<PreparedTransport>> prepare_transport(LegContext& leg, st
   if (!nat_check.done && is_public_ip(leg.peer_ip)) {
     nat_check.done = true;
     // One limit for the whole query over every server; Stop abandons it as well.
-    auto mapped = co_await run_bounded(network::query::query_mapped_address(pair->rtp, leg.stun),
+    auto mapped = co_await run_bounded(network::stun::query_mapped_address(pair->rtp, leg.stun),
                                        SteadyClock::now() + kStunLimit, leg.cancel);
     if (auto* answer = std::get_if<0>(&mapped); answer && *answer) {
       const auto facts = nat_facts(local_ip, rtp_local.port(), **answer);
