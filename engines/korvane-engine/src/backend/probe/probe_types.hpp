@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "common/result.hpp"
 #include "domain/enums.hpp"
 #include "domain/stream_session.hpp"

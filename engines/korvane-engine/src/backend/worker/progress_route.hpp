@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "backend/probe/probe_types.hpp"
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "backend/worker/bounded_channel.hpp"
 #include "backend/worker/worker_messages.hpp"
 

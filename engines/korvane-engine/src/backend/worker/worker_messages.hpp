@@ -13,7 +13,7 @@
 
 #include "backend/discovery/discovered_camera.hpp"
 #include "backend/export/export_session.hpp"
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "domain/stream_session.hpp"
 
 namespace korvane::backend::worker {

@@ -1,4 +1,4 @@
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 
 namespace korvane::backend::shell {
 
