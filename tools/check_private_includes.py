@@ -38,7 +38,7 @@ def main():
     for folder in folders:
         for header in (folder / "include").rglob("*") if (folder / "include").is_dir() else []:
             relative = header.relative_to(folder / "include")
-            if (folder / "src" / relative).exists():
+            if header.is_file() and (folder / "src" / relative).exists():
                 problems.append(f"{folder.relative_to(root)}: {relative} is both in include/ and in src/")
     for folder in folders:
         for path in sources(folder):
