@@ -1,7 +1,9 @@
 #pragma once
-// What the session model keeps of a sequence parameter set.
+// What the session model keeps of a sequence parameter set, and the readers of the H.264 and
+// H.265 ones.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace korvane::media::sps {
@@ -19,5 +21,13 @@ struct SpsInfo {
 
   bool operator==(const SpsInfo&) const = default;
 };
+
+// H.264 seq_parameter_set_rbsp() (ITU-T H.264 7.3.2.1.1), read as far as the VUI timing.
+// One SPS NAL unit, with or without a leading start code; none when it cannot be read.
+std::optional<SpsInfo> parse_h264_sps(std::span<const std::uint8_t> nal_unit);
+
+// H.265 seq_parameter_set_rbsp() (ITU-T H.265 7.3.2.2), read up to bit_depth_luma_minus8.
+// One SPS NAL unit, with or without a leading start code; none when it cannot be read.
+std::optional<SpsInfo> parse_h265_sps(std::span<const std::uint8_t> nal_unit);
 
 }  // namespace korvane::media::sps

@@ -9,8 +9,7 @@
 #include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/status_findings.hpp"
 #include "codecs/codec_names.hpp"
-#include "codecs/sps/h264_sps.hpp"
-#include "codecs/sps/h265_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 #include "common/ascii.hpp"
 
 namespace korvane::backend::session_build {
