@@ -6,7 +6,7 @@
 #include "backend/replay/capture_replay.hpp"
 #include "backend/probe/probe_job.hpp"
 #include "backend/session_build/session_builder.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 namespace korvane::backend::worker {
 namespace {

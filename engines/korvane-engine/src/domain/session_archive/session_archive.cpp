@@ -1,4 +1,4 @@
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
