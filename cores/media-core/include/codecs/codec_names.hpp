@@ -1,6 +1,6 @@
 #pragma once
-// Codec names from SDP (the rule is common to the SDP reader and the analysis), and the hexadecimal SSRC form used in
-// the analysis texts.
+// The video codecs and the SDP codec names that stand for them (the rule is common to the SDP
+// reader and the analysis), and the hexadecimal SSRC form used in the analysis texts.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,8 +9,8 @@
 
 namespace korvane::media {
 
-using korvane::is_h264_codec;
-using korvane::is_h265_codec;
+using korvane::video_codec_named;
+using korvane::VideoCodec;
 
 // "0x" and eight lower-case hexadecimal digits.
 std::string ssrc_hex(std::uint32_t ssrc);

@@ -12,9 +12,11 @@
 #include <variant>
 #include <vector>
 
+#include "common/codec_name.hpp"
+
 namespace korvane::media {
 
-enum class VideoCodec : std::uint8_t { H264, H265 };
+using korvane::VideoCodec;
 
 // What a unit reports. With its codec and NAL type the kind names the unit's label, message and
 // detail texts.

@@ -4,12 +4,11 @@
 // reading is plausible for what cameras send; otherwise the next payload is asked.
 #include <optional>
 
+#include "codecs/codec_names.hpp"
 #include "rtp/rtp_header.hpp"
 
 namespace korvane::media {
 
-enum class VideoCodecGuess { H264, H265 };
-
-std::optional<VideoCodecGuess> guess_codec_from_payload(ByteView payload);
+std::optional<VideoCodec> guess_codec_from_payload(ByteView payload);
 
 }  // namespace korvane::media

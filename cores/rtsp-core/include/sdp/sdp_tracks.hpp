@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/base64.hpp"
+#include "common/codec_name.hpp"
 #include "common/result.hpp"
 #include "sdp/session_description.hpp"
 #include "url/url.hpp"
@@ -21,6 +22,8 @@ struct SdpTrack {
   std::string media;
   // The rtpmap encoding name as written (H264, h264, PCMU ...) or "unknown".
   std::string codec;
+  // The video codec the encoding name stands for, decided here once for every later reader.
+  std::optional<VideoCodec> video_codec;
   std::vector<std::string> warnings;
   // The section's first control attribute and its resolution against the base URL, both
   // passed through model::sanitize_url: these are the texts a record may keep.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/codec_name.hpp"
 #include "domain/probe_source.hpp"
 #include "domain/session_records.hpp"
 
@@ -52,6 +53,7 @@ struct StreamSession {
   double loss_ratio_pct() const;
   double peak_jitter_ms() const;
   double total_bitrate_kbps() const;
+  VideoCodec video_codec() const;  // H.265 when the stored codec names it, else H.264
   std::string codec_family() const;  // "h265" or "h264"
   std::string video_spec_summary() const;
   std::optional<std::string> resolution_text() const;  // "1920×1080"

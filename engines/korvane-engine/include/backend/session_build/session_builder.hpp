@@ -123,14 +123,14 @@ class SessionBuilder {
                      const std::vector<media::RtpStreamStats>& stream_stats, bool is_video);
   void on_rtcp_packet(const media::RtcpSummary& summary, double offset_ms);
   void on_media_unit(const media::MediaUnit& unit, double offset_ms);
-  void accumulate_payload(std::string_view codec, media::ByteView payload);
+  void accumulate_payload(std::optional<media::VideoCodec> codec, media::ByteView payload);
 
   // The builder's last operation.
   domain::StreamSession finish(const DiagnoseFn& diagnose = diagnosis_findings) &&;
 
  private:
   void note_parameter_set(std::string_view kind);
-  void parse_sps_once(std::string_view codec, media::ByteView nal_unit);
+  void parse_sps_once(media::VideoCodec codec, media::ByteView nal_unit);
   void append_decoded_parameter_set(std::string_view text);
   void account_rtp_row(const media::RtpPacketSummary& packet, double offset_ms);
   void tally_video_frame(const media::RtpPacketSummary& packet, double offset_ms);
