@@ -7,6 +7,7 @@
 #include "codecs/sps/bit_reader.hpp"
 #include "codecs/sps/sps_info.hpp"
 #include "codecs/sps/nal_bytes.hpp"
+#include "codecs/sps/vui.hpp"
 #include "sps_test_streams.hpp"
 
 namespace korvane::media::sps {
