@@ -75,7 +75,7 @@ TEST(IngestAllocations, APacketAllocatesNothingOnceTheRecordsAreFull) {
   const std::vector<Bytes> packets = fragmented_stream(kWarmUpFrames + kMeasuredFrames);
   SessionBuilder builder("s", domain::ProbeSource{});
   MediaIngest ingest;
-  const media::MediaTrack track{"m0-pt96", "video", "H264", 90000, 96, std::nullopt, std::nullopt};
+  const media::MediaTrack track{"m0-pt96", "video", "H264", media::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt};
   ingest.learn_tracks({track});
   ingest.analyzer.set_tracks({{track, 0}});
 

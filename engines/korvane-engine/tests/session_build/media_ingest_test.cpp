@@ -33,7 +33,7 @@ TEST(MediaIngest, EmptyPayloadOnAVideoTrackGivesAnEmptyPayloadUnit) {
     SCOPED_TRACE(live);
     MediaIngest ingest;
     SessionBuilder builder("s", domain::ProbeSource{});
-    const media::MediaTrack track{"m0-pt96", "video", "H264", 90000, 96, std::nullopt, std::nullopt};
+    const media::MediaTrack track{"m0-pt96", "video", "H264", media::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt};
     ingest.learn_tracks({track});
     ingest.analyzer.set_tracks({{track, 0}});
     EXPECT_TRUE(ingest.ingest_rtp(builder, "rtp-1", 0, rtp(96, 1, 3000, {}), 1.0,

@@ -115,7 +115,7 @@ std::string live_session_of(const std::vector<Bytes>& packets, const char* codec
   builder.clock = stepping;
   MediaIngest media;
   media.analyzer = media::RtpAnalyzer(stepping);
-  const media::MediaTrack track{"track1", "video", codec, 90000, payload_type, std::nullopt, std::nullopt};
+  const media::MediaTrack track{"track1", "video", codec, media::video_codec_named(codec), 90000, payload_type, std::nullopt, std::nullopt};
   media.learn_tracks({track});
   media.analyzer.set_tracks({{track, 0}});
   double offset_ms = 0;
