@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../replay/pcap_writer.hpp"
-#include "backend/pcap/tcp_reassembly.hpp"
+#include "backend/replay/tcp_reassembly.hpp"
 #include "backend/session_build/media_ingest.hpp"
 
 // AddressSanitizer's runtime owns operator new, so the count is taken only without it.
@@ -100,7 +100,7 @@ TEST(IngestAllocations, APacketAllocatesNothingOnceTheRecordsAreFull) {
 }  // namespace
 }  // namespace korvane::backend::session_build
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 namespace {
 
 TEST(IngestAllocations, AnInterleavedSegmentAllocatesNothingInTheReassembly) {
@@ -136,4 +136,4 @@ TEST(IngestAllocations, AnInterleavedSegmentAllocatesNothingInTheReassembly) {
 }
 
 }  // namespace
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay
