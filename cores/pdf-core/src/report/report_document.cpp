@@ -48,6 +48,13 @@ std::vector<char32_t> document_characters(const ReportDocument& document) {
 
 }  // namespace
 
+ReportItem::ReportItem(Value v) : value(std::move(v)) {}
+ReportItem::ReportItem(const ReportItem&) = default;
+ReportItem::ReportItem(ReportItem&&) noexcept = default;
+ReportItem& ReportItem::operator=(const ReportItem&) = default;
+ReportItem& ReportItem::operator=(ReportItem&&) noexcept = default;
+ReportItem::~ReportItem() = default;
+
 std::string sanitize_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../replay/pcap_writer.hpp"
-#include "backend/pcap/tcp_reassembly.hpp"
+#include "backend/replay/tcp_reassembly.hpp"
 #include "backend/session_build/media_ingest.hpp"
 
 // AddressSanitizer's runtime owns operator new, so the count is taken only without it.
@@ -45,8 +45,8 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 namespace korvane::backend::session_build {
 namespace {
 
-using pcap::testing::Bytes;
-using pcap::testing::rtp;
+using replay::testing::Bytes;
+using replay::testing::rtp;
 
 constexpr int kPacketsPerFrame = 4;
 constexpr double kPacketSpacingMs = 8.25;
@@ -77,7 +77,7 @@ TEST(IngestAllocations, APacketAllocatesNothingOnceTheRecordsAreFull) {
   const std::vector<Bytes> packets = fragmented_stream(kWarmUpFrames + kMeasuredFrames);
   SessionBuilder builder("s", domain::ProbeSource{});
   MediaIngest ingest;
-  const media::MediaTrack track{"m0-pt96", "video", "H264", 90000, 96, std::nullopt, std::nullopt};
+  const media::MediaTrack track{"m0-pt96", "video", "H264", media::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt};
   ingest.learn_tracks({track});
   ingest.analyzer.set_tracks({{track, 0}});
 
@@ -100,7 +100,7 @@ TEST(IngestAllocations, APacketAllocatesNothingOnceTheRecordsAreFull) {
 }  // namespace
 }  // namespace korvane::backend::session_build
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 namespace {
 
 TEST(IngestAllocations, AnInterleavedSegmentAllocatesNothingInTheReassembly) {
@@ -136,4 +136,4 @@ TEST(IngestAllocations, AnInterleavedSegmentAllocatesNothingInTheReassembly) {
 }
 
 }  // namespace
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

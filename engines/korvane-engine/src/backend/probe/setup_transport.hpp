@@ -58,7 +58,7 @@ asio::awaitable<Result<PreparedTransport>> prepare_transport(LegContext& leg, st
 
 // Records the channels the SETUP reply granted (or those requested) and moves the UDP
 // sockets into the leg; returns the track's channel.
-std::uint8_t register_transport(LegContext& leg, const rtsp::wire::HeaderList& reply_headers,
+std::uint8_t register_transport(LegContext& leg, const rtsp::message::HeaderList& reply_headers,
                                 std::uint8_t track_index, std::optional<SocketPair> sockets);
 
 // The "source" parameter of a Transport header as an address, when it is one.
