@@ -14,7 +14,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,25 +67,14 @@ class NamespacedLan {
   // The program's LAN scan with its own endpoints (0.0.0.0 to 239.255.255.250:3702), run on
   // the scanner's side. Blocks for the scan's window.
   Result<std::vector<backend::discovery::DiscoveredCamera>> scan(std::uint64_t window_ms) {
-    std::optional<Result<std::vector<backend::discovery::DiscoveredCamera>>> found;
-    auto ran = on_scanner_side([&] { found = backend::discovery::discover_onvif_cameras(window_ms); });
-    if (!ran.ok()) return korvane::fail(ran.error_text());
-    return std::move(*found);
-  }
-
-  // Runs `work` on the scanner's thread and waits for it. A process it starts (the program
-  // itself) is born in the scanner's namespace, so this LAN is the only network it sees.
-  Result<void> on_scanner_side(std::function<void()> work) {
     std::unique_lock lock(mutex_);
     if (!ready_ || failed_) return korvane::fail("the LAN is not up");
-    job_ = std::move(work);
-    job_done_ = false;
+    job_ = window_ms;
+    result_.reset();
     changed_.notify_all();
-    // Once the scanner's thread has taken the work it finishes it, since `work` may refer to the
-    // caller's own variables; work not yet taken is dropped when the LAN goes down.
-    changed_.wait(lock, [this] { return job_done_ || ((failed_ || stop_) && job_.has_value()); });
-    if (!job_done_) return korvane::fail("the LAN went down");
-    return {};
+    changed_.wait(lock, [this] { return result_.has_value() || failed_ || stop_; });
+    if (!result_) return korvane::fail("the LAN went down");
+    return std::move(*result_);
   }
 
   // Probes that reached the camera so far.
@@ -194,16 +182,16 @@ class NamespacedLan {
     }
     changed_.notify_all();
     while (wait_until([this] { return job_.has_value(); })) {
-      std::function<void()> work;
+      std::uint64_t window = 0;
       {
         std::lock_guard lock(mutex_);
-        work = std::move(*job_);
+        window = *job_;
         job_.reset();
       }
-      work();
+      auto found = backend::discovery::discover_onvif_cameras(window);
       {
         std::lock_guard lock(mutex_);
-        job_done_ = true;
+        result_ = std::move(found);
       }
       changed_.notify_all();
     }
@@ -220,8 +208,8 @@ class NamespacedLan {
   bool stop_ = false;
   std::optional<std::string> unavailable_;
   std::string failure_;
-  std::optional<std::function<void()>> job_;
-  bool job_done_ = false;
+  std::optional<std::uint64_t> job_;
+  std::optional<Result<std::vector<backend::discovery::DiscoveredCamera>>> result_;
   std::unique_ptr<DiscoveryResponder> responder_;
   std::thread camera_;
   std::thread scanner_;
