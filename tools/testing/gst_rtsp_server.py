@@ -62,12 +62,15 @@ def mounts(args):
     h265 = ("%s ! x265enc tune=zerolatency speed-preset=ultrafast bitrate=%d key-int-max=%d "
             "option-string=pools=1:frame-threads=1 ! rtph265pay name=pay0 pt=96 config-interval=1"
             % (source, args.bitrate, args.gop))
-    return {
+    served = {
         "/h264": "( " + h264 + " )",
         "/h265": "( " + h265 + " )",
         "/av": "( " + h264 + " " + PCMU_AUDIO + " )",
         "/av-pcma": "( " + h264 + " " + PCMA_AUDIO + " )",
     }
+    for path in args.h264_path:
+        served[path] = served["/h264"]
+    return served
 
 
 def parse_arguments(argv):
@@ -90,11 +93,16 @@ def parse_arguments(argv):
                         help="videotestsrc pattern (default: ball; snow fills the bit rate)")
     parser.add_argument("--shared", action="store_true",
                         help="one encoder for every client instead of one each")
+    parser.add_argument("--h264-path", action="append", default=[],
+                        help="another path that serves /h264's stream, as a vendor's camera names it "
+                             "(e.g. /s0); may be given more than once")
     parser.add_argument("--lifetime", type=float, default=120.0,
                         help="seconds after which the server stops by itself (default: 120)")
     args = parser.parse_args(argv)
     if not 0 <= args.port <= 65535:
         parser.error("--port must be between 0 and 65535")
+    if any(not path.startswith("/") for path in args.h264_path):
+        parser.error("--h264-path must start with /")
     if args.lifetime <= 0:
         parser.error("--lifetime must be positive")
     if args.auth != "none" and not args.user:

@@ -50,6 +50,7 @@ std::vector<std::string> camera_arguments(const CameraOptions& options) {
   if (options.tcp_only) argv.insert(argv.end(), {"--protocols", "tcp"});
   if (options.udp_only) argv.insert(argv.end(), {"--protocols", "udp"});
   if (options.shared) argv.push_back("--shared");
+  for (const std::string& path : options.h264_paths) argv.insert(argv.end(), {"--h264-path", path});
   return argv;
 }
 
