@@ -109,6 +109,20 @@ std::optional<int> RtspCamera::sessions() {
   return std::atoi(line->c_str() + prefix.size());
 }
 
+std::optional<std::vector<std::string>> RtspCamera::requests() {
+  if (!process_.write_line("user-agents")) return std::nullopt;
+  const auto count_line = process_.read_line(std::chrono::seconds(10));
+  constexpr std::string_view prefix = "USER-AGENTS ";
+  if (!count_line || count_line->rfind(prefix, 0) != 0) return std::nullopt;
+  std::vector<std::string> lines(static_cast<std::size_t>(std::atoi(count_line->c_str() + prefix.size())));
+  for (std::string& line : lines) {
+    auto next = process_.read_line(std::chrono::seconds(10));
+    if (!next) return std::nullopt;
+    line = std::move(*next);
+  }
+  return lines;
+}
+
 BlackHoleProxy::BlackHoleProxy(std::uint16_t camera_port)
     : LoopbackPeer({kSystemPython, script("rtsp_black_hole_proxy.py"), "--target", std::to_string(camera_port)},
                    {}) {}

@@ -60,6 +60,8 @@ class RtspCamera : public LoopbackPeer {
 
   // The number of RTSP sessions the camera still holds.
   std::optional<int> sessions();
+  // Every request received so far, in order, as "<METHOD> <User-Agent>" ("-" without one).
+  std::optional<std::vector<std::string>> requests();
 };
 
 class BlackHoleProxy : public LoopbackPeer {
