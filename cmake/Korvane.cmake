@@ -32,15 +32,34 @@ if(KORVANE_SANITIZE)
 endif()
 
 # korvane_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# Headers are included relative to the folder's src/ directory. DEPS are what the library's
-# headers need as well (its dependants inherit them); PRIVATE_DEPS only its own sources use.
+# Headers are included relative to the folder's include/ or src/ directory. A folder with an
+# include/ directory shows its dependants only the headers there and keeps src/ to itself (and
+# to what korvane_internals lets in); a folder without one shows its whole src/. DEPS are what
+# the library's headers need as well (its dependants inherit them); PRIVATE_DEPS only its own
+# sources use. tools/check_private_includes.py lists includes that cross the line.
 function(korvane_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  else()
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
+  set_target_properties(${target} PROPERTIES KORVANE_PRIVATE_HEADERS ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# korvane_internals(<consumer> <library>...)
+# Lets a target that checks libraries from the inside (their own tests, a fuzz target or a
+# benchmark that drives an internal parser) include their private headers.
+function(korvane_internals consumer)
+  foreach(library IN LISTS ARGN)
+    get_target_property(private_headers ${library} KORVANE_PRIVATE_HEADERS)
+    target_include_directories(${consumer} PRIVATE ${private_headers})
+  endforeach()
 endfunction()
 
 # Under the sanitizers a test process costs a good part of a second before its first test runs
@@ -228,4 +247,9 @@ function(korvane_folder target)
   if(live_tests)
     korvane_test(${target}_live_tests SOURCES ${live_tests} DEPS ${target} ${ARG_TEST_DEPS} LABELS live)
   endif()
+  foreach(tests IN ITEMS ${target}_tests ${target}_live_tests)
+    if(TARGET ${tests})
+      korvane_internals(${tests} ${target})
+    endif()
+  endforeach()
 endfunction()

@@ -17,7 +17,7 @@ PACKAGES=(
   gstreamer1.0-plugins-bad gstreamer1.0-libav
   ffmpeg tcpdump tshark qpdf poppler-utils chromium python3-yaml
   # fonts
-  woff2 fonts-noto-cjk ca-certificates
+  woff2 fonts-noto-cjk fonts-dejavu-core ca-certificates
   # desktop UI: Qt platform layer, OpenGL under Xvfb, static font instances, accessibility bus
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins libgl1-mesa-dri xvfb xauth
   python3-fonttools at-spi2-core python3-pyatspi dbus
@@ -55,6 +55,7 @@ INTER="$FONT_DIR/InterVariable.ttf"
 INTER_SHA256="b67bc3c58b87a4dbb07257374d878047c31b3065fe9fd386a753698837a96bb2"
 NOTO_SRC="/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 NOTO="$FONT_DIR/NotoSansCJK-Regular.ttc"
+DEJAVU_SRC_DIR="/usr/share/fonts/truetype/dejavu"
 
 fail() {
   echo "setup: $*" >&2
@@ -92,6 +93,13 @@ if [ ! -s "$NOTO" ]; then
   [ -s "$NOTO_SRC" ] || fail "$NOTO_SRC is missing: install the Debian package fonts-noto-cjk"
   cp "$NOTO_SRC" "$NOTO"
 fi
+# The UI's monospace text: DejaVu Sans Mono, regular and bold, hinted at every size it is drawn.
+for dejavu in DejaVuSansMono.ttf DejaVuSansMono-Bold.ttf; do
+  if [ ! -s "$FONT_DIR/$dejavu" ] || [ "$DEJAVU_SRC_DIR/$dejavu" -nt "$FONT_DIR/$dejavu" ]; then
+    [ -s "$DEJAVU_SRC_DIR/$dejavu" ] || fail "$DEJAVU_SRC_DIR/$dejavu is missing: install the Debian package fonts-dejavu-core"
+    cp "$DEJAVU_SRC_DIR/$dejavu" "$FONT_DIR/$dejavu"
+  fi
+done
 
 # --- UI fonts: static Inter instances (after the Inter fetch above) ---------------------------
 # Dear ImGui cannot set variation axes, so the UI bakes three fixed instances of the variable

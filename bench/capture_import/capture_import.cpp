@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 #include "synthetic_capture.hpp"
 
 extern char** environ;
@@ -65,7 +65,7 @@ ChildRun import_in_child(const std::string& path) {
   const double started = now_seconds();
   const pid_t pid = fork();
   if (pid == 0) {
-    auto session = korvane::backend::pcap::import_capture_file(path);
+    auto session = korvane::backend::replay::import_capture_file(path);
     _exit(session.ok() && session->rtp_packets.size() > 0 ? 0 : 1);
   }
   return finish_child(pid, started);
@@ -147,7 +147,7 @@ int write_only(int argc, char** argv) {
 
 int import_only(const char* path) {
   const double started = now_seconds();
-  const auto session = korvane::backend::pcap::import_capture_file(path);
+  const auto session = korvane::backend::replay::import_capture_file(path);
   if (!session.ok()) {
     std::fprintf(stderr, "%s\n", session.error_text().c_str());
     return 1;

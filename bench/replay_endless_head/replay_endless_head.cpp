@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::vector<std::uint8_t> endless_head_capture(std::uint64_t target_bytes) {
 void BM_ReplayEndlessHead(benchmark::State& state) {
   const auto file = endless_head_capture(static_cast<std::uint64_t>(state.range(0)) << 20);
   for (auto _ : state) {
-    auto session = korvane::backend::pcap::replay_capture("endless.pcap", file);
+    auto session = korvane::backend::replay::replay_capture("endless.pcap", file);
     benchmark::DoNotOptimize(session);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 #ifdef KORVANE_BENCH_NLOHMANN
 #include <nlohmann/json.hpp>

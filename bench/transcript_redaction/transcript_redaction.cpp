@@ -24,7 +24,7 @@ void run(benchmark::State& state, std::string_view line) {
   const std::string message = describe_answer(line);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
   for (auto _ : state) {
-    auto record = korvane::rtsp::wire::build_exchange_record("rtsp-4", "server -> client", bytes, "DESCRIBE", "2");
+    auto record = korvane::rtsp::message::build_exchange_record("rtsp-4", "server -> client", bytes, "DESCRIBE", "2");
     benchmark::DoNotOptimize(record);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * message.size()));

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 namespace {
 

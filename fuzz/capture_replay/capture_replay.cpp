@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::vector<korvane::domain::DiagnosticFinding> keep_findings(const korvane::dom
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto result = korvane::backend::pcap::replay_capture("fuzz.pcap", std::span<const std::uint8_t>(data, size),
+  auto result = korvane::backend::replay::replay_capture("fuzz.pcap", std::span<const std::uint8_t>(data, size),
                                                        keep_findings);
   if (!result.ok()) {
     check(!result.error_text().empty());

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "codecs/sps/h265_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto info = korvane::media::sps::parse_h265_sps(std::span(data, size));

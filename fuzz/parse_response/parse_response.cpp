@@ -23,11 +23,11 @@ bool is_secret_header(std::string_view name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace wire = korvane::rtsp::wire;
+  namespace message = korvane::rtsp::message;
   using korvane::text::is_valid_utf8;
   const std::span<const std::uint8_t> bytes(data, size);
 
-  if (auto response = wire::parse_response(bytes); response.ok()) {
+  if (auto response = message::parse_response(bytes); response.ok()) {
     if (!is_valid_utf8(response->status_text)) std::abort();
     for (const auto& [name, value] : response->headers) {
       if (!is_valid_utf8(name) || !is_valid_utf8(value)) std::abort();
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
 
-  const auto record = wire::build_exchange_record_unpaired("fuzz", "server -> client", bytes, std::nullopt);
+  const auto record = message::build_exchange_record_unpaired("fuzz", "server -> client", bytes, std::nullopt);
   if (!is_valid_utf8(record.raw_redacted) || record.body_length > record.raw_redacted.size()) std::abort();
   for (const auto& [name, value] : record.headers) {
     if (is_secret_header(name) && value != "<redacted>") std::abort();

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto message = stun::decode(bytes);
   stun::TransactionId id{};
   if (size >= 20) std::copy(data + 8, data + 20, id.begin());
-  const auto mapped = korvane::network::query::parse_binding_response(bytes, id);
+  const auto mapped = korvane::network::stun::parse_binding_response(bytes, id);
   if (mapped && !message) std::abort();
   if (message) {
     const std::vector<std::uint8_t> again = stun::encode(*message);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A short password may occur in the host or path by chance, so the check is on its
   // userinfo form (':', the password as the parser encodes it, '@'): the display-safe
   // text holds it fewer times than the full serialisation, which has it in its userinfo.
-  const auto split = korvane::rtsp::records::split_url_credentials(input);
+  const auto split = korvane::rtsp::model::split_url_credentials(input);
   if (split.password) {
     const auto reparsed = korvane::url::Url::parse(split.url);
     require(reparsed.ok(), "sanitised URL does not parse");

@@ -13,7 +13,9 @@ defaults are light, so several servers run side by side on a two-core machine.
 The first line on stdout is "PORT <n>" once the server accepts connections,
 so a test can start it with --port 0 and read the port it got. A line "sessions"
 on stdin is answered with "SESSIONS <n>", the number of RTSP sessions the server
-still holds. Everything else goes to stderr. The server stops on SIGTERM or SIGINT,
+still holds, and a line "user-agents" with "USER-AGENTS <n>" followed by n lines
+"<METHOD> <User-Agent>", one for each request received so far, in order ("-" when a
+request had none). Everything else goes to stderr. The server stops on SIGTERM or SIGINT,
 when its parent dies, and in any case after --lifetime seconds, so no test can
 leave it behind.
 
@@ -63,13 +65,16 @@ def mounts(args):
     h265 = ("%s ! x265enc tune=zerolatency speed-preset=ultrafast bitrate=%d key-int-max=%d "
             "option-string=pools=1:frame-threads=1 ! rtph265pay name=pay0 pt=96 config-interval=1"
             % (source, args.bitrate, args.gop))
-    return {
+    served = {
         "/h264": "( " + h264 + " )",
         "/h265": "( " + h265 + " )",
         "/av": "( " + h264 + " " + PCMU_AUDIO + " )",
         "/av-pcma": "( " + h264 + " " + PCMA_AUDIO + " )",
         "/h265-av": "( " + h265 + " " + PCMU_AUDIO + " )",
     }
+    for path in args.h264_path:
+        served[path] = served["/h264"]
+    return served
 
 
 def parse_arguments(argv):
@@ -92,11 +97,16 @@ def parse_arguments(argv):
                         help="videotestsrc pattern (default: ball; snow fills the bit rate)")
     parser.add_argument("--shared", action="store_true",
                         help="one encoder for every client instead of one each")
+    parser.add_argument("--h264-path", action="append", default=[],
+                        help="another path that serves /h264's stream, as a vendor's camera names it "
+                             "(e.g. /s0); may be given more than once")
     parser.add_argument("--lifetime", type=float, default=120.0,
                         help="seconds after which the server stops by itself (default: 120)")
     args = parser.parse_args(argv)
     if not 0 <= args.port <= 65535:
         parser.error("--port must be between 0 and 65535")
+    if any(not path.startswith("/") for path in args.h264_path):
+        parser.error("--h264-path must start with /")
     if args.lifetime <= 0:
         parser.error("--lifetime must be positive")
     if args.auth != "none" and not args.user:
@@ -150,8 +160,26 @@ def make_factory(launch, args, with_auth):
     return factory
 
 
-def answer_questions(pool):
-    """Answers "sessions" lines on stdin until stdin ends."""
+REQUEST_SIGNALS = ("options", "describe", "setup", "play", "pause", "teardown",
+                   "get-parameter", "set-parameter")
+
+
+def record_user_agents(server, requests):
+    """Keeps "<METHOD> <User-Agent>" for every request a client sends, before it is answered."""
+    def on_request(client, ctx, method):
+        result, agent = ctx.request.get_header(GstRtsp.RTSPHeaderField.USER_AGENT, 0)
+        requests.append("%s %s" % (method, agent if result == GstRtsp.RTSPResult.OK else "-"))
+        return GstRtsp.RTSPStatusCode.OK
+
+    def on_client(server, client):
+        for name in REQUEST_SIGNALS:
+            client.connect("pre-" + name + "-request", on_request, name.upper().replace("-", "_"))
+
+    server.connect("client-connected", on_client)
+
+
+def answer_questions(pool, requests):
+    """Answers "sessions" and "user-agents" lines on stdin until stdin ends."""
     def on_stdin(channel, condition):
         line = sys.stdin.readline()
         if not line:
@@ -159,6 +187,8 @@ def answer_questions(pool):
         if line.strip() == "sessions":
             pool.cleanup()
             print("SESSIONS %d" % pool.get_n_sessions(), flush=True)
+        elif line.strip() == "user-agents":
+            print("\n".join(["USER-AGENTS %d" % len(requests)] + requests), flush=True)
         return GLib.SOURCE_CONTINUE
 
     GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP, on_stdin)
@@ -192,7 +222,9 @@ def main(argv):
     GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGTERM, stop, "SIGTERM")
     GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGINT, stop, "SIGINT")
     GLib.timeout_add(int(args.lifetime * 1000), stop, "lifetime over")
-    answer_questions(server.get_session_pool())
+    requests = []
+    record_user_agents(server, requests)
+    answer_questions(server.get_session_pool(), requests)
 
     print("PORT %d" % server.get_bound_port(), flush=True)
     loop.run()

@@ -49,9 +49,9 @@ struct Input {
 
 const std::vector<std::pair<MediaTrack, std::uint8_t>>& track_table() {
   static const std::vector<std::pair<MediaTrack, std::uint8_t>> table = {
-      {MediaTrack{"m0-pt96", "video", "H264", 90000, 96, "Z0IAHpWoLQSZ", "aM4G4g=="}, 0},
-      {MediaTrack{"m1-pt97", "video", "H265", 90000, 97, std::nullopt, std::nullopt}, 2},
-      {MediaTrack{"m2-pt0-with-a-long-track-identifier", "audio", "PCMU", 8000, 0, std::nullopt, std::nullopt}, 4},
+      {MediaTrack{"m0-pt96", "video", "H264", VideoCodec::H264, 90000, 96, "Z0IAHpWoLQSZ", "aM4G4g=="}, 0},
+      {MediaTrack{"m1-pt97", "video", "H265", VideoCodec::H265, 90000, 97, std::nullopt, std::nullopt}, 2},
+      {MediaTrack{"m2-pt0-with-a-long-track-identifier", "audio", "PCMU", std::nullopt, 8000, 0, std::nullopt, std::nullopt}, 4},
   };
   return table;
 }

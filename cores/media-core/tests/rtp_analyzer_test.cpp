@@ -20,7 +20,7 @@ using testing::RtpFields;
 
 MediaTrack video_track(std::string id, std::optional<std::uint8_t> pt = 96,
                        std::optional<std::uint32_t> clock_rate = 90000) {
-  return MediaTrack{std::move(id), "video", "H264", clock_rate, pt, std::nullopt, std::nullopt};
+  return MediaTrack{std::move(id), "video", "H264", VideoCodec::H264, clock_rate, pt, std::nullopt, std::nullopt};
 }
 
 Result<RtpPacketSummary> analyze(RtpAnalyzer& analyzer, const RtpFields& fields, std::int64_t time_ms = 0,

@@ -79,8 +79,7 @@ struct AnalysisContext {
     EXPECT_TRUE(summary.ok()) << summary.error_text();
     std::vector<MediaUnit> units;
     if (video && payload) {
-      const auto codec = analyzer.channel_codec(0);
-      if (codec && is_h265_codec(*codec)) {
+      if (analyzer.channel_is_h265(0)) {
         h265.push_packet(*summary, *payload, events);
       } else {
         h264.push_packet(*summary, *payload, events);
@@ -102,7 +101,7 @@ std::string joined_labels(const std::vector<MediaUnit>& units) {
 }
 
 MediaTrack track_for(const char* codec, std::uint8_t pt) {
-  return MediaTrack{"m0-pt" + std::to_string(pt), "video", codec, 90000, pt, std::nullopt, std::nullopt};
+  return MediaTrack{"m0-pt" + std::to_string(pt), "video", codec, video_codec_named(codec), 90000, pt, std::nullopt, std::nullopt};
 }
 
 TEST(RtpRecording, DepacketizesRealStreamsIntoTheExpectedLabels) {

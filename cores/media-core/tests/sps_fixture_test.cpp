@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/sps/h264_sps.hpp"
-#include "codecs/sps/h265_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 
 namespace korvane::media::sps {
 namespace {

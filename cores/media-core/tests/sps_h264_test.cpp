@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codecs/sps/bit_reader.hpp"
-#include "codecs/sps/h264_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 #include "codecs/sps/nal_bytes.hpp"
 #include "codecs/sps/vui.hpp"
 #include "sps_test_streams.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/sps/h265_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 #include "sps_test_streams.hpp"
 
 namespace korvane::media::sps {

@@ -7,7 +7,7 @@
 #include "stun/client/query.hpp"
 #include "stun/codec/address_attribute.hpp"
 
-namespace korvane::network::query {
+namespace korvane::network::stun {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -68,4 +68,4 @@ TEST(StunBindingResponse, AcceptsOnlyASuccessToOurTransaction) {
 }
 
 }  // namespace
-}  // namespace korvane::network::query
+}  // namespace korvane::network::stun

@@ -38,6 +38,7 @@ TEST(SdpTracks, ReadsAnH264TrackCompletely) {
   expected.id = "m0-pt96";
   expected.media = "video";
   expected.codec = "H264";
+  expected.video_codec = VideoCodec::H264;
   expected.control = "trackID=1";
   expected.resolved_control = "rtsp://cam/live/trackID=1";
   expected.request_url = "rtsp://cam/live/trackID=1";
@@ -113,11 +114,15 @@ TEST(SdpTracks, TakesCodecsFromRtpmapOrStaticTypes) {
       {"h265 never needs packetization-mode",
        "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H265/90000\r\na=control:a\r\n", "m0-pt96", "H265",
        90000, 96, {}},
+      {"hevc names H.265", "m=video 0 RTP/AVP 96\r\na=rtpmap:96 hevc/90000\r\na=control:a\r\n", "m0-pt96",
+       "hevc", 90000, 96, {}},
   };
   for (const auto& c : cases) {
     const SdpTrack track = only_track(c.media);
     EXPECT_EQ(track.id, c.id) << c.name;
     EXPECT_EQ(track.codec, c.codec) << c.name;
+    // The one place the name becomes a codec: "h264" is H.264, "h265" and "hevc" H.265, in any case.
+    EXPECT_EQ(track.video_codec, video_codec_named(c.codec)) << c.name;
     EXPECT_EQ(track.clock_rate, c.clock_rate) << c.name;
     EXPECT_EQ(track.payload_type, c.payload_type) << c.name;
     EXPECT_EQ(track.warnings, c.warnings) << c.name;

@@ -45,7 +45,7 @@ TEST(TranscriptScale, ABodyOfManyLinesIsRedactedWithoutAnAllocationPerLine) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
     allocations = 0;
     counting = true;
-    const std::string redacted = korvane::rtsp::wire::redact_transcript(bytes);
+    const std::string redacted = korvane::rtsp::message::redact_transcript(bytes);
     counting = false;
     EXPECT_EQ(redacted, message);
     // The decoded text and the output; the lines number in the hundreds of thousands.
@@ -57,7 +57,7 @@ TEST(TranscriptScale, RequestLinesInsideABodyAreStillCleaned) {
   const std::string message = "RTSP/1.0 200 OK\r\nCSeq: 2\r\n\r\n" + std::string(100000, '\n') +
                               "  play   rtsp://u:canary-77@h/x?token=canary-78 RTSP/1.0\r\n";
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
-  const std::string redacted = korvane::rtsp::wire::redact_transcript(bytes);
+  const std::string redacted = korvane::rtsp::message::redact_transcript(bytes);
   EXPECT_EQ(redacted.find("canary"), std::string::npos);
   EXPECT_TRUE(redacted.ends_with("\nplay rtsp://h/x?token=%3Credacted%3E RTSP/1.0\r\n")) << redacted.substr(redacted.size() - 80);
 }

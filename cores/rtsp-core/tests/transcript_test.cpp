@@ -5,7 +5,7 @@
 
 #include "message/transcript.hpp"
 
-using namespace korvane::rtsp::wire;
+using namespace korvane::rtsp::message;
 
 namespace {
 

@@ -21,7 +21,7 @@ void RtpAnalyzer::set_tracks(std::vector<std::pair<MediaTrack, std::uint8_t>> tr
   track_slot_ = slots;
   for (std::size_t channel = 0; channel < channel_kinds_.size(); ++channel) {
     const MediaTrack* track = track_on(static_cast<std::uint8_t>(channel));
-    channel_kinds_[channel] = track ? ChannelKind{is_h265_codec(track->codec), text::ascii_iequals(track->media, "video")}
+    channel_kinds_[channel] = track ? ChannelKind{track->video_codec == VideoCodec::H265, text::ascii_iequals(track->media, "video")}
                                     : ChannelKind{};
   }
 }

@@ -19,7 +19,7 @@
 #include "stun/client/query.hpp"
 #include "stun/codec/address_attribute.hpp"
 
-namespace korvane::network::query {
+namespace korvane::network::stun {
 namespace {
 
 using asio::ip::udp;
@@ -284,4 +284,4 @@ TEST(StunQuery, TheCallerCanAbandonTheQuery) {
 }
 
 }  // namespace
-}  // namespace korvane::network::query
+}  // namespace korvane::network::stun

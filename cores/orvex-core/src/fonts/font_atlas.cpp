@@ -9,7 +9,9 @@
 
 #include "fonts/embedded_fonts.hpp"
 #include "fonts/embedded_inter.hpp"
+#include "fonts/embedded_mono.hpp"
 #include "fonts/glyph_coverage.hpp"
+#include "fonts/hinted_glyphs.hpp"
 #include "i18n/component_catalog.hpp"
 
 namespace korvane::orvex::fonts {
@@ -23,32 +25,52 @@ constexpr float kBodySizes[] = {10, 10.5, 11, 11.5, 12, 12.5, 13, 13.5, 14, 14.5
 constexpr float kButtonSizes[] = {12, 12.5, 13, 13.5};
 // Headings and emphasised figures.
 constexpr float kEmphasisSizes[] = {12, 12.5, 13, 13.5, 14, 14.5, 15.5, 18, 22};
-// Code, hex dumps and status details.
-constexpr float kMonospaceSizes[] = {10, 11, 11.5, 12, 12.5, 13};
-
-// ProggyClean is drawn on a grid of 7 by 13 pixels; baked at other sizes it keeps that ratio.
-constexpr float kProggyAdvance = 7;
-constexpr float kProggyPixels = 13;
+// Code, hex dumps, chart figures and status details: every size the UI draws them at, so that
+// hinted stems land on whole pixels and are never shrunk from another size.
+constexpr float kMonospaceSizes[] = {9.5, 9.8, 10, 10.5, 11, 11.5, 12, 12.5, 13};
 
 struct FamilyBake {
   std::string_view family;
   std::string_view font_name;
   std::span<const float> sizes;
-  // The Inter instance of the face, or of the symbols merged behind the pixel font.
+  // An Inter instance, or, for the monospace families, hinted DejaVu Sans Mono.
   InterWeight weight;
-  // ImGui's own ProggyClean at the front, Inter's symbols behind it.
-  bool pixel_font = false;
+  std::optional<MonoWeight> mono = std::nullopt;
 };
 
 // The proportional family comes first: its faces carry the CJK glyphs that the faces of the
-// other families share at the same size. Every other family's sizes are among its sizes.
+// other families share. The button and emphasis sizes are among its sizes; a monospace face
+// without a proportional one of its size shrinks the next larger one's CJK glyphs.
 constexpr FamilyBake kFamilies[] = {
     {family::proportional, "orvex-inter-regular", kBodySizes, InterWeight::Regular},
     {family::button, "orvex-inter-button", kButtonSizes, InterWeight::Medium},
     {family::emphasis, "orvex-inter-emphasis", kEmphasisSizes, InterWeight::SemiBold},
-    {family::monospace, "ProggyClean", kMonospaceSizes, InterWeight::Regular, true},
-    {family::monospace_bold, "ProggyClean-bold", kMonospaceSizes, InterWeight::SemiBold, true},
+    {family::monospace, "dejavu-sans-mono", kMonospaceSizes, InterWeight::Regular, MonoWeight::Regular},
+    {family::monospace_bold, "dejavu-sans-mono-bold", kMonospaceSizes, InterWeight::Regular, MonoWeight::Bold},
 };
+
+// A monospace face waiting for the atlas to be packed. Hinting rounds the em to whole pixels, so
+// the first face of each weight and em carries the hinted glyphs, in custom rectangles reserved
+// for them (blank glyphs have none), and later faces of that em share its pixels.
+struct HintedBake {
+  ImFont* font = nullptr;
+  MonoWeight weight = MonoWeight::Regular;
+  int em_pixels = 0;
+  HintedFace hinted;  // only the advance in a face that shares
+  std::vector<int> rect_ids;
+  const ImFont* shares = nullptr;
+};
+
+// The two monospace fonts, open in FreeType while the atlas is made.
+struct HintedMonoFonts {
+  HintedFont regular;
+  HintedFont bold;
+  HintedFont& of(MonoWeight weight) { return weight == MonoWeight::Bold ? bold : regular; }
+};
+
+// Hinted glyphs sit one pixel inside their rectangle: the atlas packs custom rectangles edge to
+// edge, and a glyph drawn at another size must not sample its neighbour's pixels.
+constexpr int kHintedGlyphMargin = 1;
 
 constexpr std::string_view kCjkFontName = "orvex-cjk";
 
@@ -70,62 +92,100 @@ ImFont* add_font_data(ImFontAtlas& atlas, std::span<const std::uint8_t> data, fl
   return font;
 }
 
-// The symbols ProggyClean lacks, from Inter, each centred in ProggyClean's advance. Merged
-// glyphs never replace ones the font already has.
-void merge_symbols(ImFontAtlas& atlas, InterWeight weight, float pixels) {
-  ImFontConfig config;
-  name_config(config, "orvex-mono-symbols", pixels);
-  config.MergeMode = true;
-  config.OversampleH = 1;
-  config.OversampleV = 1;
-  config.PixelSnapH = true;
-  config.GlyphMinAdvanceX = std::round(kProggyAdvance * pixels / kProggyPixels);
-  config.GlyphMaxAdvanceX = config.GlyphMinAdvanceX;
-  add_font_data(atlas, inter_instance(weight), pixels, config, inter_glyph_ranges());
-}
-
-ImFont* add_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, int oversample) {
+ImFont* add_inter_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, int oversample) {
   ImFontConfig config;
   name_config(config, bake.font_name, pixels);
-  if (bake.pixel_font) {
-    // ProggyClean is a pixel font: no oversampling, snapped to whole pixels.
-    config.SizePixels = pixels;
-    config.OversampleH = 1;
-    config.OversampleV = 1;
-    config.PixelSnapH = true;
-    ImFont* font = atlas.AddFontDefault(&config);
-    merge_symbols(atlas, bake.weight, pixels);
-    return font;
-  }
   config.OversampleH = oversample;
   config.OversampleV = 1;
   return add_font_data(atlas, inter_instance(bake.weight), pixels, config, inter_glyph_ranges());
 }
 
-// Smears every glyph of `font` `strength` pixels to the right in the atlas's alpha texture, each
-// pixel taking the largest coverage of itself and its left neighbours. The glyphs grow into the
-// padding that the atlas leaves right of each of them (at least `strength` pixels) and keep their
-// advance, so a bold column lines up with a regular one.
-void embolden(ImFontAtlas& atlas, ImFont& font, int strength) {
-  unsigned char* pixels = atlas.TexPixelsAlpha8;
-  const int width = atlas.TexWidth;
-  for (ImFontGlyph& glyph : font.Glyphs) {
-    if (!glyph.Visible) continue;
-    const int x0 = static_cast<int>(std::lround(glyph.U0 * static_cast<float>(width)));
-    const int x1 = static_cast<int>(std::lround(glyph.U1 * static_cast<float>(width)));
-    const int y0 = static_cast<int>(std::lround(glyph.V0 * static_cast<float>(atlas.TexHeight)));
-    const int y1 = static_cast<int>(std::lround(glyph.V1 * static_cast<float>(atlas.TexHeight)));
-    const int grown = std::min(x1 + strength, width);
-    for (int y = y0; y < y1; ++y) {
-      unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * width;
-      for (int x = grown - 1; x > x0; --x) {
-        for (int back = 1; back <= strength && x - back >= x0; ++back) row[x] = std::max(row[x], row[x - back]);
-      }
-    }
-    const float extra = static_cast<float>(grown - x1);
-    glyph.U1 = static_cast<float>(grown) / static_cast<float>(width);
-    glyph.X1 += extra * (glyph.X1 - glyph.X0) / static_cast<float>(std::max(x1 - x0, 1));
+// A monospace face: FreeType's hinted glyphs go into custom rectangles of the atlas, filled once
+// it is packed. ImGui bakes the font's space itself, at the hinted advance, which gives the face
+// its ImFont and line metrics.
+Result<HintedBake> add_mono_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, HintedFont& hinted_font,
+                                 std::span<const HintedBake> earlier) {
+  const MonoWeight weight = *bake.mono;
+  const auto em = hinted_font.em_pixels(pixels);
+  if (!em.ok()) return em.error();
+  HintedBake pending{nullptr, weight, *em, {}, {}, nullptr};
+  const auto same_em = std::find_if(earlier.begin(), earlier.end(), [&](const HintedBake& other) {
+    return other.weight == weight && other.em_pixels == *em && other.shares == nullptr;
+  });
+  if (same_em != earlier.end()) {
+    pending.hinted.advance = same_em->hinted.advance;
+    pending.shares = same_em->font;
+  } else {
+    auto hinted = hinted_font.rasterise(pixels, inter_glyph_ranges());
+    if (!hinted.ok()) return hinted.error();
+    pending.hinted = std::move(*hinted);
   }
+  static constexpr ImWchar kSpaceOnly[] = {0x0020, 0x0020, 0};
+  ImFontConfig config;
+  name_config(config, bake.font_name, pixels);
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.GlyphMinAdvanceX = pending.hinted.advance;
+  config.GlyphMaxAdvanceX = pending.hinted.advance;
+  pending.font = add_font_data(atlas, mono_font(weight), pixels, config, kSpaceOnly);
+  for (const HintedGlyph& glyph : pending.hinted.glyphs) {
+    if (glyph.width == 0 || glyph.height == 0) {
+      pending.rect_ids.push_back(-1);
+      continue;
+    }
+    // The offset is from the top of the line box; the baseline is added once ImGui has set it.
+    const ImVec2 offset(static_cast<float>(glyph.left - kHintedGlyphMargin),
+                        static_cast<float>(-glyph.top - kHintedGlyphMargin));
+    pending.rect_ids.push_back(atlas.AddCustomRectFontGlyph(pending.font, glyph.codepoint,
+                                                            glyph.width + 2 * kHintedGlyphMargin,
+                                                            glyph.height + 2 * kHintedGlyphMargin,
+                                                            pending.hinted.advance, offset));
+  }
+  return pending;
+}
+
+// Copies the hinted glyphs into their packed rectangles of the built atlas, moves them down onto
+// the face's baseline and adds the blank ones (spaces) that need no pixels.
+void place_hinted_glyphs(ImFontAtlas& atlas, const HintedBake& bake) {
+  ImFont& font = *bake.font;
+  const float baseline = std::round(font.Ascent);
+  for (std::size_t i = 0; i < bake.hinted.glyphs.size(); ++i) {
+    const HintedGlyph& glyph = bake.hinted.glyphs[i];
+    if (bake.rect_ids[i] < 0) {
+      if (font.FindGlyphNoFallback(glyph.codepoint) == nullptr) {
+        font.AddGlyph(nullptr, glyph.codepoint, 0, 0, 0, 0, 0, 0, 0, 0, bake.hinted.advance);
+      }
+      continue;
+    }
+    const ImFontAtlasCustomRect& rect = *atlas.GetCustomRectByIndex(bake.rect_ids[i]);
+    for (int y = 0; y < glyph.height; ++y) {
+      const std::uint8_t* source = glyph.coverage.data() + static_cast<std::ptrdiff_t>(y) * glyph.width;
+      unsigned char* target = atlas.TexPixelsAlpha8 +
+                              static_cast<std::ptrdiff_t>(rect.Y + kHintedGlyphMargin + y) * atlas.TexWidth + rect.X +
+                              kHintedGlyphMargin;
+      std::copy(source, source + glyph.width, target);
+    }
+    ImFontGlyph& placed = font.Glyphs[font.IndexLookup[glyph.codepoint]];
+    placed.Y0 += baseline;
+    placed.Y1 += baseline;
+  }
+  font.BuildLookupTable();
+}
+
+// Gives `target` the hinted glyphs of `source`, a face of the same weight and em, pointing at the
+// same atlas pixels and moved onto the target's own baseline.
+void share_hinted_glyphs(const ImFont& source, ImFont& target) {
+  const float dy = std::round(target.Ascent) - std::round(source.Ascent);
+  for (const ImFontGlyph& glyph : source.Glyphs) {
+    const auto codepoint = static_cast<ImWchar>(glyph.Codepoint);
+    if (target.FindGlyphNoFallback(codepoint) != nullptr) continue;
+    target.AddGlyph(nullptr, codepoint, glyph.X0, glyph.Y0 + dy, glyph.X1, glyph.Y1 + dy, glyph.U0, glyph.V0, glyph.U1,
+                    glyph.V1, glyph.AdvanceX);
+  }
+  // ImGui chose these while the face held only its space.
+  target.FallbackChar = source.FallbackChar;
+  target.EllipsisChar = source.EllipsisChar;
+  target.BuildLookupTable();
 }
 
 // The em size of a face as a fraction of the line height (ascent − descent) by which ImGui
@@ -152,22 +212,37 @@ void merge_cjk(ImFontAtlas& atlas, float pixels, float em_scale, const ImVector<
   add_font_data(atlas, pdf::fonts::noto_sans_cjk(), pixels * em_scale, config, ranges.Data);
 }
 
-// Gives `target` the CJK glyphs that `source` (same pixel size) baked, pointing at the same
-// atlas pixels: the CJK font has one weight, so one bake per size serves every family.
+// Gives `target` the CJK glyphs that `source` baked, pointing at the same atlas pixels: the CJK
+// font has one weight, so one bake per size serves every family. A source baked larger is
+// drawn shrunk to the target's size.
 void share_cjk_glyphs(const ImFont& source, ImFont& target, const ImVector<ImWchar>& ranges) {
+  const float scale = target.FontSize / source.FontSize;
   // Glyph boxes are placed relative to their own font's rounded ascent.
-  const float dy = std::round(target.Ascent) - std::round(source.Ascent);
+  const float source_baseline = std::round(source.Ascent);
+  const float target_baseline = std::round(target.Ascent);
+  const auto y = [&](float source_y) { return (source_y - source_baseline) * scale + target_baseline; };
   for (const ImWchar* range = ranges.Data; range[0] != 0; range += 2) {
     for (unsigned c = range[0]; c <= range[1]; ++c) {
       const auto codepoint = static_cast<ImWchar>(c);
       if (target.FindGlyphNoFallback(codepoint) != nullptr) continue;
       const ImFontGlyph* glyph = source.FindGlyphNoFallback(codepoint);
       if (glyph == nullptr) continue;
-      target.AddGlyph(nullptr, codepoint, glyph->X0, glyph->Y0 + dy, glyph->X1, glyph->Y1 + dy, glyph->U0,
-                      glyph->V0, glyph->U1, glyph->V1, glyph->AdvanceX);
+      target.AddGlyph(nullptr, codepoint, glyph->X0 * scale, y(glyph->Y0), glyph->X1 * scale, y(glyph->Y1), glyph->U0,
+                      glyph->V0, glyph->U1, glyph->V1, glyph->AdvanceX * scale);
     }
   }
   target.BuildLookupTable();
+}
+
+// The proportional face whose CJK glyphs a face of `pixels` shares: the one of the same size,
+// else the smallest larger one.
+const FontFace* cjk_source(std::span<const FontFace> faces, float pixels) {
+  const FontFace* best = nullptr;
+  for (const FontFace& face : faces) {
+    if (face.family != family::proportional || face.pixels < pixels) continue;
+    if (best == nullptr || face.pixels < best->pixels) best = &face;
+  }
+  return best;
 }
 
 std::size_t count_characters(const ImVector<ImWchar>& ranges) {
@@ -211,29 +286,42 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
   fonts.cjk_ranges_ = std::make_unique<ImVector<ImWchar>>(cjk_glyph_ranges(catalogs, options.fixed_texts));
   fonts.cjk_character_count_ = count_characters(*fonts.cjk_ranges_);
 
-  // Emboldening smears glyphs by a pixel of the screen into the padding right of them.
-  const int bold_strength = std::max(static_cast<int>(std::lround(scale)), 1);
+  auto regular_mono = HintedFont::open(mono_font(MonoWeight::Regular));
+  if (!regular_mono.ok()) return regular_mono.error();
+  auto bold_mono = HintedFont::open(mono_font(MonoWeight::Bold));
+  if (!bold_mono.ok()) return bold_mono.error();
+  HintedMonoFonts mono_fonts{std::move(*regular_mono), std::move(*bold_mono)};
+
   atlas.Clear();
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-  atlas.TexGlyphPadding = bold_strength;
+  std::vector<HintedBake> hinted_bakes;
   for (const FamilyBake& bake : kFamilies) {
     for (float points : bake.sizes) {
       const float pixels = points * scale;
-      ImFont* font = add_face(atlas, bake, pixels, latin_oversample);
+      ImFont* font = nullptr;
+      if (bake.mono) {
+        auto hinted = add_mono_face(atlas, bake, pixels, mono_fonts.of(*bake.mono), hinted_bakes);
+        if (!hinted.ok()) return hinted.error();
+        font = hinted->font;
+        hinted_bakes.push_back(std::move(*hinted));
+      } else {
+        font = add_inter_face(atlas, bake, pixels, latin_oversample);
+      }
       if (bake.family == family::proportional) merge_cjk(atlas, pixels, cjk_em_scale, *fonts.cjk_ranges_);
       fonts.faces_.push_back({bake.family, bake.font_name, points, pixels, font});
     }
   }
   if (!atlas.Build()) return fail("the UI fonts could not be read into the font atlas");
-  // ProggyClean has no bold: it is made bold the way bitmap fonts are emboldened, by smearing
-  // every glyph one pixel of the screen to the right.
-  for (const FontFace& face : fonts.faces_) {
-    if (face.family == family::monospace_bold) embolden(atlas, *face.font, bold_strength);
+  for (const HintedBake& bake : hinted_bakes) {
+    if (bake.shares == nullptr) place_hinted_glyphs(atlas, bake);
+  }
+  for (const HintedBake& bake : hinted_bakes) {
+    if (bake.shares != nullptr) share_hinted_glyphs(*bake.shares, *bake.font);
   }
 
   for (const FontFace& face : fonts.faces_) {
     if (face.family == family::proportional) continue;
-    const FontFace* source = fonts.find(family::proportional, face.points);
+    const FontFace* source = cjk_source(fonts.faces_, face.pixels);
     if (source != nullptr) share_cjk_glyphs(*source->font, *face.font, *fonts.cjk_ranges_);
   }
 

@@ -4,11 +4,12 @@
 //   proportional    "orvex-inter-regular" (Inter 400) + "orvex-cjk"
 //   orvex-button    "orvex-inter-button"  (Inter 500) + "orvex-cjk"
 //   orvex-emphasis  "orvex-inter-emphasis" (Inter 600) + "orvex-cjk"
-//   monospace       ImGui's default font (ProggyClean) + "orvex-mono-symbols" (Inter 400) + "orvex-cjk"
-//   orvex-mono-bold ProggyClean emboldened + "orvex-mono-symbols" (Inter 600) + "orvex-cjk"
+//   monospace       "dejavu-sans-mono" (DejaVu Sans Mono) + "orvex-cjk"
+//   orvex-mono-bold "dejavu-sans-mono-bold" (DejaVu Sans Mono Bold) + "orvex-cjk"
 // "orvex-cjk" is Noto Sans CJK SC, cut down to the characters the catalogs and fixed texts use.
-// ProggyClean holds only Latin-1; the symbols beyond it (dashes, arrows, "✓") come from Inter,
-// held to ProggyClean's advance so that columns of monospace text stay aligned.
+// The monospace faces are hinted by FreeType at each exact size, so their stems fill whole
+// pixels; they hold dashes, arrows and "✓" themselves, and every glyph of a face takes the
+// hinted advance of its '0', so columns of monospace text stay aligned.
 #include <imgui.h>
 
 #include <cstddef>

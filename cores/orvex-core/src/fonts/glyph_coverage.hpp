@@ -11,7 +11,8 @@
 
 namespace korvane::orvex::fonts {
 
-// Zero-terminated pairs of first and last code point, as ImGui takes them; static data.
+// Zero-terminated pairs of first and last code point, as ImGui takes them; static data. The
+// Inter faces bake these, and the monospace faces those of them that DejaVu Sans Mono holds.
 const ImWchar* inter_glyph_ranges();
 
 // The characters of every text in the catalogs (base and all overlays) and of `texts`, plus

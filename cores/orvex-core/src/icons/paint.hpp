@@ -8,6 +8,8 @@ namespace korvane::orvex::icons {
 
 // Paints icon `id` in `colour`, fitted into the largest square centred in `rect`. Nothing is
 // painted for kNoIcon or larger ids, nor when the square's side is not positive and finite.
+// A translucent colour or a fading painter paints the icon as one group: the opaque icon faded
+// once, so that overlapping strokes are no darker than a single one.
 void paint(IconId id, const Painter& painter, const Rect& rect, Color colour);
 
 // The range painters: each paints `id` and returns true when the id is in its block, and

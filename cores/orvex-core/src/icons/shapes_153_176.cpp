@@ -1,17 +1,54 @@
 // Code, hardware and networks: ids 153 to 176.
 #include "icons/shapes.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvane::orvex::icons {
 
 namespace {
 
+constexpr Pt kWirelessCentre{10, 15.2};
+constexpr float kWirelessStart = -2.3876f, kWirelessEnd = -0.754f;
+struct WirelessArc {
+  float radius;
+  int segments;
+};
+constexpr WirelessArc kWirelessArcs[] = {{3.8f, 10}, {7, 12}, {10.2f, 14}};
+
 void wireless(Sketch& s) {
-  s.dot({10, 15.2}, 1.15f);
-  s.arc({10, 15.2}, 3.8f, -2.3876f, -0.754f, 10);
-  s.arc({10, 15.2}, 7, -2.3876f, -0.754f, 12);
-  s.arc({10, 15.2}, 10.2f, -2.3876f, -0.754f, 14);
+  s.dot(kWirelessCentre, 1.15f);
+  for (const WirelessArc& arc : kWirelessArcs) s.arc(kWirelessCentre, arc.radius, kWirelessStart, kWirelessEnd, arc.segments);
+}
+
+// The wireless sign struck through from top left to bottom right. Where the slash crosses an arc
+// the arc stops short of it, so that at 16 px the slash reads as a slash and not as a knot of
+// strokes: every piece of arc keeps `clearance` design units between its centre line and the
+// slash's (the two half strokes, a cap and a gap of a pixel).
+void wireless_off(Sketch& s) {
+  constexpr Pt slash_from{3.4, 3.4}, slash_to{16.6, 16.6};
+  constexpr float clearance = 2.3f, shortest_piece = 2.0f;
+  constexpr int steps = 400;
+  const Pt along = (slash_to - slash_from) * (1.0f / (slash_to - slash_from).length());
+  const auto distance = [&](Pt p) { return std::abs((p.x - slash_from.x) * along.y - (p.y - slash_from.y) * along.x); };
+  s.dot(kWirelessCentre, 1.15f);
+  for (const WirelessArc& arc : kWirelessArcs) {
+    const float span = kWirelessEnd - kWirelessStart;
+    int piece_start = -1;
+    for (int i = 0; i <= steps + 1; ++i) {
+      const float angle = kWirelessStart + span * float(i) / float(steps);
+      const bool clear = i <= steps && distance(polar(kWirelessCentre, arc.radius, angle)) >= clearance;
+      if (clear && piece_start < 0) piece_start = i;
+      if (clear || piece_start < 0) continue;
+      const float from = kWirelessStart + span * float(piece_start) / float(steps);
+      const float to = kWirelessStart + span * float(i - 1) / float(steps);
+      piece_start = -1;
+      if ((to - from) * arc.radius < shortest_piece) continue;
+      const int segments = std::max(2, int(std::lround(float(arc.segments) * (to - from) / span)));
+      s.arc(kWirelessCentre, arc.radius, from, to, segments);
+    }
+  }
+  s.line(slash_from, slash_to);
 }
 
 // The ⌘ sign: a square with a three-quarter loop at each corner.
@@ -160,10 +197,7 @@ bool sketch_153_176(IconId id, Sketch& s) {
       s.line({15.2, 7.8}, {15.2, 13.4});
       break;
     case 167: wireless(s); break;
-    case 168:
-      wireless(s);
-      s.line({3.4, 3.4}, {16.6, 16.6});
-      break;
+    case 168: wireless_off(s); break;
     case 169:  // broadcast
       s.dot({10, 10}, 1.5f);
       s.arc({10, 10}, 4, -0.78f, 0.78f, 8);

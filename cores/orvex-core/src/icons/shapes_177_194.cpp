@@ -83,16 +83,16 @@ bool sketch_177_194(IconId id, Sketch& s) {
       s.line({10, 2.6}, {10, 17.4});
       break;
     case 186:  // coins
-      s.ellipse({7.4, 11}, 4.4f, 1.85f, 18);
-      coin_stack_lines(s, {7.4, 11}, 4.6f);
-      s.elliptic_arc({7.4, 13.3}, 4.4f, 1.85f, 0, kPi, 12);
-      s.elliptic_arc({7.4, 15.6}, 4.4f, 1.85f, 0, kPi, 12);
-      s.ellipse({12.6, 5}, 4.4f, 1.85f, 18);
-      s.line({8.2, 5}, {8.2, 8.2});
-      s.line({17, 5}, {17, 11.8});
-      s.elliptic_arc({12.6, 7.3}, 4.4f, 1.85f, 0, deg(122.4f), 10);
-      s.elliptic_arc({12.6, 9.6}, 4.4f, 1.85f, 0, deg(64.8f), 8);
-      s.elliptic_arc({12.6, 11.8}, 4.4f, 1.85f, 0, deg(64.8f), 8);
+      // Two coin stacks, spaced so that each coin's rim stays apart from the next at 16 px: the
+      // back stack three coins high, its lowest coin going behind the front stack of two.
+      s.ellipse({12.6, 4.4}, 4.4f, 1.85f, 18);
+      s.line({8.2, 4.4}, {8.2, 7.2});
+      s.line({17, 4.4}, {17, 10});
+      s.elliptic_arc({12.6, 7.2}, 4.4f, 1.85f, 0, kPi, 12);
+      s.elliptic_arc({12.6, 10}, 4.4f, 1.85f, 0, deg(65), 8);
+      s.ellipse({7.4, 12.4}, 4.4f, 1.85f, 18);
+      coin_stack_lines(s, {7.4, 12.4}, 3);
+      s.elliptic_arc({7.4, 15.4}, 4.4f, 1.85f, 0, kPi, 12);
       break;
     case 187:  // credit card
       s.rect({2.4, 4.4}, {17.6, 15.6}, 2, Placement::inside);

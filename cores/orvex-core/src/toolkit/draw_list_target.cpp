@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "toolkit/flattened_layer.hpp"
 #include "toolkit/nan_math.hpp"
 
 namespace korvane::orvex {
@@ -180,8 +181,33 @@ void DrawListTarget::finish() {
   }
 }
 
-void DrawListTarget::draw(const Shape& shape, const Rect& clip) {
-  ImDrawList* dl = draw_list_;
+void DrawListTarget::draw(const Shape& shape, const Rect& clip) { draw_on(draw_list_, shape, clip); }
+
+void DrawListTarget::draw_group(ImDrawList* dl, const GroupShape& group, const Rect& clip) {
+  const auto textured = [](const Shape& s) { return std::holds_alternative<TextShape>(s) || std::holds_alternative<ImageShape>(s); };
+  if (group.opacity >= 1.0f) {
+    for (const Shape& member : group.shapes) draw_on(dl, member, clip);
+    return;
+  }
+  ImDrawList layer(ImGui::GetDrawListSharedData());
+  layer._ResetForNewFrame();
+  // Lines anti-aliased through the font texture would need that texture to be rasterised.
+  layer.Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex;
+  layer.PushTextureID(dl->_CmdHeader.TextureId);
+  layer.PushClipRectFullScreen();
+  for (const Shape& member : group.shapes) {
+    if (!textured(member)) draw_on(&layer, member, clip);
+  }
+  add_flattened_layer(layer, *dl, group.opacity, ImGui::GetIO().DisplayFramebufferScale.x, clip);
+  for (const Shape& member : group.shapes) {
+    if (!textured(member)) continue;
+    Shape faded = member;
+    multiply_opacity(faded, group.opacity);
+    draw_on(dl, faded, clip);
+  }
+}
+
+void DrawListTarget::draw_on(ImDrawList* dl, const Shape& shape, const Rect& clip) {
   const bool clipped = clip.is_finite();
   if (clipped) {
     if (!clip.is_positive()) return;
@@ -214,6 +240,8 @@ void DrawListTarget::draw(const Shape& shape, const Rect& clip) {
           if (s.texture == 0 || s.tint.is_transparent() || !s.rect.is_positive()) return;
           dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(s.texture)), im(s.rect.min),
                        im(s.rect.max), im(s.uv_min), im(s.uv_max), s.tint.to_imgui());
+        } else if constexpr (std::is_same_v<T, GroupShape>) {
+          draw_group(dl, s, clip);
         } else if constexpr (std::is_same_v<T, TextShape>) {
           if (fonts_ == nullptr || s.color.is_transparent()) return;
           const ResolvedFont font = fonts_->resolve(s.galley.font);

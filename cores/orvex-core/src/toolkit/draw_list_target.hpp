@@ -28,6 +28,8 @@ class DrawListTarget final : public PaintTarget {
  private:
   struct OpenSlot;
   void draw(const Shape& shape, const Rect& clip);
+  void draw_on(ImDrawList* dl, const Shape& shape, const Rect& clip);
+  void draw_group(ImDrawList* dl, const GroupShape& group, const Rect& clip);
 
   ImDrawList* draw_list_;
   const FontBook* fonts_;

@@ -156,12 +156,27 @@ void tooltip_text(Ui& ui, const Response& response, std::string_view text) {
 
 }  // namespace popup
 
+namespace {
+
+// ImGui moves a scroll area to a new offset when the area begins in the next frame. That frame
+// must come, or an idle window keeps showing the old offset until the next input. A target
+// ImGui cannot reach (past its clamp) is asked for once, so the window still goes idle.
+void ask_frame_for_scroll(Context& ctx, Memory& memory, Id key, float target, float offset) {
+  const bool moves = std::abs(target - offset) > 0.5f;
+  const float asked = memory.get_or(key, NAN);
+  if (moves && !(std::abs(asked - target) <= 0.5f)) ctx.request_repaint();
+  memory.insert(key, moves ? target : NAN);
+}
+
+}  // namespace
+
 ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content) {
   Context& ctx = ui.ctx();
   Memory& memory = ctx.memory();
   const Id id = ui.make_id(options.id_salt.empty() ? "scroll" : options.id_salt);
   const Id content_key = id.with("orvex-scroll-content");
   const Id at_end_key = id.with("orvex-scroll-at-end");
+  const Id target_key = id.with("orvex-scroll-target");
   const Vec2 previous_content = memory.get_or(content_key, Vec2{});
   const Rect available = ui.available_rect();
   float height = nan_min(options.max_height, available.height());
@@ -207,7 +222,12 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
   ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y - offset));
   ImGui::Dummy(ImVec2(content_size.x, content_size.y));
   const float max_offset = nan_max(content_size.y - rect.height(), 0.0f);
-  if (options.stick_to_end && memory.get_or(at_end_key, true) && !options.vertical_offset) ImGui::SetScrollY(max_offset);
+  if (options.vertical_offset) {
+    ask_frame_for_scroll(ctx, memory, target_key, *options.vertical_offset, offset);
+  } else if (options.stick_to_end && memory.get_or(at_end_key, true)) {
+    ImGui::SetScrollY(max_offset);
+    ask_frame_for_scroll(ctx, memory, target_key, max_offset, offset);
+  }
   memory.insert(at_end_key, offset >= ImGui::GetScrollMaxY() - 1.0f);
   ImGui::EndChild();
   ImGui::PopStyleColor(solid ? 4 : 0);

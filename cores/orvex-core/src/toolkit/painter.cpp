@@ -18,6 +18,8 @@ void multiply_opacity(Shape& shape, float opacity) {
           s.tint = s.tint.scaled(opacity);
         } else if constexpr (std::is_same_v<T, LineShape>) {
           s.stroke.color = s.stroke.color.scaled(opacity);
+        } else if constexpr (std::is_same_v<T, GroupShape>) {
+          s.opacity *= opacity;
         } else {
           s.fill = s.fill.scaled(opacity);
           s.stroke.color = s.stroke.color.scaled(opacity);
@@ -94,6 +96,11 @@ void Painter::path(std::vector<Vec2> points, bool closed, Color fill, Stroke str
 }
 
 void Painter::mesh(Mesh mesh) const { add(std::move(mesh)); }
+
+void Painter::group(std::vector<Shape> shapes, float opacity) const {
+  if (!(opacity > 0.0f)) return;
+  add(GroupShape{std::move(shapes), std::min(opacity, 1.0f)});
+}
 
 void Painter::image(const Rect& rect, std::uint64_t texture, Vec2 uv_min, Vec2 uv_max, Color tint) const {
   if (texture != 0) add(ImageShape{rect, texture, uv_min, uv_max, tint});

@@ -56,6 +56,8 @@ class Painter {
   void line_segment(Vec2 a, Vec2 b, Stroke stroke) const;
   void path(std::vector<Vec2> points, bool closed, Color fill, Stroke stroke) const;
   void mesh(Mesh mesh) const;
+  // Paints `shapes` as one layer faded by `opacity` (see GroupShape).
+  void group(std::vector<Shape> shapes, float opacity) const;
   void galley(Vec2 position, const Galley& galley, Color color) const;
   // Draws the renderer's texture `texture` (0: nothing) over `rect`.
   void image(const Rect& rect, std::uint64_t texture, Vec2 uv_min = {0.0f, 0.0f}, Vec2 uv_max = {1.0f, 1.0f},

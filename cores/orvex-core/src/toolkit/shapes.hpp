@@ -1,7 +1,7 @@
 #pragma once
 // What a painter paints: rectangles (rounded per corner, with a stroke inside, centred on or
 // outside the outline, optionally blurred into a soft shadow), circles, segments, paths,
-// per-vertex-colour meshes, laid-out text and textured rectangles.
+// per-vertex-colour meshes, laid-out text, textured rectangles, and groups of shapes faded as one.
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -88,7 +88,19 @@ struct ImageShape {
   Color tint = Color::white();
 };
 
-using Shape = std::variant<RectShape, CircleShape, LineShape, PathShape, Mesh, TextShape, ImageShape>;
+struct GroupShape;
+
+using Shape = std::variant<RectShape, CircleShape, LineShape, PathShape, Mesh, TextShape, ImageShape, GroupShape>;
+
+// Untextured shapes painted as one layer: they are drawn opaque on top of each other, and that
+// picture is laid over what lies below once, at `opacity`. Where two members overlap the layer
+// is no darker than where one lies alone, which fading each member on its own would not give
+// (an icon's crossing strokes at half opacity). Text and images in a group are faded each on
+// their own, on top of the layer.
+struct GroupShape {
+  std::vector<Shape> shapes;
+  float opacity = 1.0f;
+};
 
 // Every colour of the shape scaled by `opacity` (see Color::scaled).
 void multiply_opacity(Shape& shape, float opacity);

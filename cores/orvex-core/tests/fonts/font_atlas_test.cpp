@@ -72,8 +72,13 @@ TEST_F(FontAtlasTest, BakesEveryFamilyAtItsSizes) {
       ASSERT_NE(face, nullptr) << name << " " << points;
       EXPECT_EQ(face->pixels, points);
       EXPECT_FLOAT_EQ(face->font->FontSize, points);
-      // Every other family's sizes are among the proportional ones, whose faces carry the CJK glyphs.
-      EXPECT_NE(fonts.find(family::proportional, points), nullptr) << name << " " << points;
+      // The proportional faces carry the CJK glyphs: the button and emphasis sizes are among
+      // theirs, and a monospace face shrinks them from a proportional face at least as large.
+      if (name == family::button || name == family::emphasis) {
+        EXPECT_NE(fonts.find(family::proportional, points), nullptr) << name << " " << points;
+      } else {
+        EXPECT_GE(baked_sizes(family::proportional).back(), points) << name;
+      }
     }
   }
   EXPECT_EQ(fonts.faces().size(), expected_faces);
@@ -82,6 +87,10 @@ TEST_F(FontAtlasTest, BakesEveryFamilyAtItsSizes) {
   EXPECT_EQ(fonts.find(family::button, 13)->name, "orvex-inter-button");
   EXPECT_EQ(fonts.find(family::emphasis, 13)->name, "orvex-inter-emphasis");
   EXPECT_EQ(fonts.find(family::proportional, 13)->name, "orvex-inter-regular");
+  EXPECT_EQ(fonts.find(family::monospace, 13)->name, "dejavu-sans-mono");
+  EXPECT_EQ(fonts.find(family::monospace_bold, 13)->name, "dejavu-sans-mono-bold");
+  // Monospace is baked at every size the UI draws it, the charts' small figures included.
+  for (float points : {9.5f, 9.8f, 10.5f, 11.0f, 12.0f}) EXPECT_NE(fonts.find(family::monospace, points), nullptr) << points;
 }
 
 TEST_F(FontAtlasTest, ReportsTheBuiltTextureSize) {
@@ -184,8 +193,7 @@ TEST_F(FontAtlasTest, AlwaysHasEllipsisNoBreakSpaceMiddleDotAndArrows) {
   EXPECT_NE(glyph(*fonts.find(family::emphasis, 22), 0x00DF /*ß*/), nullptr);
 }
 
-// ProggyClean has no "✓" or "—": they come from Inter, drawn in the pixel font's own advance
-// instead of its "?".
+// "✓", "—" and "→" are DejaVu Sans Mono's own, in its advance, not its "?".
 TEST_F(FontAtlasTest, MonospaceDrawsCheckMarkAndDashInItsAdvance) {
   const UiFonts fonts = build();
   for (std::string_view name : {family::monospace, family::monospace_bold}) {
@@ -216,31 +224,99 @@ TEST_F(FontAtlasTest, MonospaceDrawsCheckMarkAndDashInItsAdvance) {
   }
 }
 
-// The bold monospace face is the regular one smeared a pixel to the right: every pixel holds
-// the larger coverage of itself and its left neighbour, on the same advance.
-TEST_F(FontAtlasTest, BoldMonospaceSmearsTheRegularGlyphsOnePixel) {
+// The hinted advance of each monospace size: every glyph of both weights takes it, so a bold
+// figure keeps the column of a regular one, and text is placed on whole pixels.
+TEST_F(FontAtlasTest, MonospaceAdvanceIsTheHintedAdvanceAtEachSize) {
+  struct Case {
+    float points;
+    float advance;
+  };
+  // DejaVu Sans Mono's advance is 1233 of 2048 units, its line 2384 units tall; hinting rounds
+  // the em to whole pixels (8 px up to 9.8, 9 up to 11, 10 up to 12, then 11).
+  constexpr Case kCases[] = {{9.5f, 5}, {9.8f, 5}, {10, 5}, {10.5f, 5}, {11, 5},
+                             {11.5f, 6}, {12, 6},  {12.5f, 7}, {13, 7}};
+  const UiFonts fonts = build();
+  ASSERT_EQ(baked_sizes(family::monospace).size(), std::size(kCases));
+  for (const Case& c : kCases) {
+    for (std::string_view name : {family::monospace, family::monospace_bold}) {
+      const FontFace& face = *fonts.find(name, c.points);
+      for (ImWchar ch : {ImWchar(' '), ImWchar('0'), ImWchar('M'), ImWchar('i'), ImWchar(0x0416), ImWchar(0x2014),
+                         ImWchar(0x2713), ImWchar(0x00A0)}) {
+        const ImFontGlyph* g = glyph(face, ch);
+        ASSERT_NE(g, nullptr) << name << " " << c.points << " U+" << std::hex << ch;
+        EXPECT_EQ(g->AdvanceX, c.advance) << name << " " << c.points << " U+" << std::hex << ch;
+      }
+    }
+  }
+}
+
+// Sizes that hinting gives the same em (10, 10.5 and 11 px: 9 px) are rasterised once and
+// share their pixels, each on its own baseline, with the same fallback and ellipsis.
+TEST_F(FontAtlasTest, MonospaceSizesOfOneEmShareTheirPixels) {
+  const UiFonts fonts = build();
+  for (std::string_view name : {family::monospace, family::monospace_bold}) {
+    const FontFace& first = *fonts.find(name, 10);
+    const ImFontGlyph* m = glyph(first, 'M');
+    for (float points : {10.5f, 11.0f}) {
+      const FontFace& face = *fonts.find(name, points);
+      const ImFontGlyph* shared = glyph(face, 'M');
+      EXPECT_EQ(shared->U0, m->U0) << name << " " << points;
+      EXPECT_EQ(shared->V1, m->V1) << name << " " << points;
+      EXPECT_EQ(shared->Y1 - shared->Y0, m->Y1 - m->Y0) << name << " " << points;
+      EXPECT_EQ(face.font->FallbackChar, ImWchar('?')) << name << " " << points;
+      EXPECT_EQ(face.font->EllipsisChar, ImWchar(0x2026)) << name << " " << points;
+    }
+    EXPECT_NE(glyph(*fonts.find(name, 11.5f), 'M')->U0, m->U0) << name;
+  }
+}
+
+// Hinting puts the stems of "H" on whole pixels: at every size, in both weights, its columns
+// are either stem (fully covered from the cap line to the baseline) or clear between the stems,
+// with no faint column beside a stem.
+TEST_F(FontAtlasTest, MonospaceStemsFillWholePixels) {
+  const UiFonts fonts = build();
+  for (std::string_view name : {family::monospace, family::monospace_bold}) {
+    for (float points : baked_sizes(name)) {
+      const GlyphPixels h = pixels_of(*glyph(*fonts.find(name, points), 'H'));
+      int stems = 0;
+      for (int x = 0; x < h.width; ++x) {
+        int full = 0;
+        int faint = 0;
+        for (int y = 0; y < h.height; ++y) {
+          full += h.at(x, y) >= 0xF0 ? 1 : 0;
+          faint += h.at(x, y) > 0x20 && h.at(x, y) < 0xF0 ? 1 : 0;
+        }
+        if (full >= h.height - 2) ++stems;  // all but the glyph's one-pixel margin above and below
+        EXPECT_LE(faint, 1) << name << " " << points << " column " << x;
+      }
+      EXPECT_GE(stems, 2) << name << " " << points;
+    }
+  }
+}
+
+// The bold face is DejaVu Sans Mono Bold, on the regular advance. From a 10-pixel em (11.5 px
+// text) on, its hinted stems are two pixels wide, the regular ones one; below that both weights
+// hint to one-pixel stems and differ only in their curves and diagonals.
+TEST_F(FontAtlasTest, BoldMonospaceIsARealBoldWeight) {
   const UiFonts fonts = build();
   for (float points : baked_sizes(family::monospace)) {
-    const FontFace* bold_face = fonts.find(family::monospace_bold, points);
-    ASSERT_NE(bold_face, nullptr) << points;
-    EXPECT_EQ(bold_face->name, "ProggyClean-bold");
-    for (ImWchar c : {ImWchar('M'), ImWchar('7'), ImWchar('x'), ImWchar(0x00B7)}) {
-      const ImFontGlyph* regular = glyph(*fonts.find(family::monospace, points), c);
-      const ImFontGlyph* bold = glyph(*bold_face, c);
+    const FontFace& regular_face = *fonts.find(family::monospace, points);
+    const FontFace& bold_face = *fonts.find(family::monospace_bold, points);
+    long regular_ink = 0;
+    long bold_ink = 0;
+    for (ImWchar c : {ImWchar('H'), ImWchar('0'), ImWchar('9'), ImWchar('M'), ImWchar('x'), ImWchar('z')}) {
+      const ImFontGlyph* regular = glyph(regular_face, c);
+      const ImFontGlyph* bold = glyph(bold_face, c);
       ASSERT_NE(regular, nullptr);
       ASSERT_NE(bold, nullptr);
       EXPECT_EQ(bold->AdvanceX, regular->AdvanceX);
-      EXPECT_FLOAT_EQ(bold->X1 - bold->X0, regular->X1 - regular->X0 + 1) << points << " " << char(c);
-      const GlyphPixels thin = pixels_of(*regular);
-      const GlyphPixels thick = pixels_of(*bold);
-      ASSERT_EQ(thick.width, thin.width + 1);
-      ASSERT_EQ(thick.height, thin.height);
-      for (int y = 0; y < thick.height; ++y) {
-        for (int x = 0; x < thick.width; ++x) {
-          ASSERT_EQ(thick.at(x, y), std::max(thin.at(x, y), thin.at(x - 1, y))) << points << " " << char(c) << " " << x << "," << y;
-        }
-      }
-      EXPECT_GT(thick.ink(), thin.ink());
+      regular_ink += pixels_of(*regular).ink();
+      bold_ink += pixels_of(*bold).ink();
+    }
+    if (points >= 11.5f) {
+      EXPECT_GT(bold_ink, regular_ink * 5 / 4) << points;
+    } else {
+      EXPECT_GT(bold_ink, regular_ink) << points;
     }
   }
 }

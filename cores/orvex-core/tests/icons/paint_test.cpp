@@ -19,6 +19,20 @@ std::vector<RecordedShape> paint_recorded(IconId id, Rect rect, Color colour = k
   return recorder.shapes();
 }
 
+// The shapes of an icon painted in a translucent colour, taken out of the group that fades them.
+std::vector<RecordedShape> group_members(const std::vector<RecordedShape>& painted) {
+  if (painted.size() != 1 || !std::holds_alternative<GroupShape>(painted[0].shape)) return painted;
+  std::vector<RecordedShape> members;
+  for (const Shape& shape : std::get<GroupShape>(painted[0].shape).shapes) members.push_back({shape, painted[0].clip});
+  return members;
+}
+
+// The colour at full alpha.
+Color opaque(Color colour) {
+  const std::uint32_t c = colour.to_imgui();
+  return Color::from_rgb(std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16));
+}
+
 Rect square(float side, Vec2 at = {}) { return Rect::from_min_size(at, {side, side}); }
 
 template <typename T>
@@ -150,7 +164,7 @@ TEST(IconPaint, DotsNeverShrinkBelowThreeQuartersOfAPoint) {
   for (const auto& dot : only<CircleShape>(paint_recorded(18, square(8)))) EXPECT_FLOAT_EQ(dot.radius, 0.75f);
 }
 
-TEST(IconPaint, OpenStrokesGetRoundCapsOnlyInAnOpaqueColour) {
+TEST(IconPaint, OpenStrokesGetRoundCapsOnlyOnAnOpaqueCanvas) {
   const auto opaque = paint_recorded(131, square(20));
   ASSERT_EQ(opaque.size(), 3u);
   const auto& check = std::get<PathShape>(opaque[0].shape);
@@ -164,9 +178,37 @@ TEST(IconPaint, OpenStrokesGetRoundCapsOnlyInAnOpaqueColour) {
   EXPECT_FLOAT_EQ(first_cap.radius, 0.71f);
   EXPECT_EQ(first_cap.fill, kOpaque);
 
-  const auto translucent = paint_recorded(131, square(20), kTranslucent);
-  ASSERT_EQ(translucent.size(), 1u);
-  EXPECT_EQ(std::get<PathShape>(translucent[0].shape).stroke.color, kTranslucent);
+  RecordingPainter recorder;
+  const IconCanvas translucent{recorder.painter(), {}, 1.42f, kTranslucent, 1.0f, kTranslucent};
+  stroke_open_path(translucent, {{4, 10}, {8, 14}, {16, 6}});
+  const auto shapes = recorder.shapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(std::get<PathShape>(shapes[0].shape).stroke.color, kTranslucent);
+}
+
+// A translucent icon is the opaque icon, caps included, faded once as a group; a fading painter
+// fades that group further.
+TEST(IconPaint, TranslucentIconIsTheOpaqueIconFadedOnce) {
+  const auto check = paint_recorded(131, square(20), kTranslucent);
+  ASSERT_EQ(check.size(), 1u);
+  const auto& group = std::get<GroupShape>(check[0].shape);
+  EXPECT_FLOAT_EQ(group.opacity, 128.0f / 255.0f);
+  ASSERT_EQ(group.shapes.size(), 3u);
+  const Color ink = std::get<PathShape>(group.shapes[0]).stroke.color;
+  EXPECT_EQ(ink, opaque(kTranslucent));
+  EXPECT_EQ(std::get<CircleShape>(group.shapes[1]).fill, ink);
+  EXPECT_EQ(std::get<CircleShape>(group.shapes[2]).fill, ink);
+
+  RecordingPainter faded;
+  paint(131, faded.painter().with_opacity(0.5f), square(20), kOpaque);
+  const auto faded_shapes = faded.shapes();
+  ASSERT_EQ(faded_shapes.size(), 1u);
+  EXPECT_FLOAT_EQ(std::get<GroupShape>(faded_shapes[0].shape).opacity, 0.5f);
+  EXPECT_EQ(std::get<CircleShape>(std::get<GroupShape>(faded_shapes[0].shape).shapes[1]).fill, kOpaque);
+
+  RecordingPainter invisible;
+  paint(131, invisible.painter(), square(20), Color::transparent());
+  EXPECT_TRUE(invisible.shapes().empty());
 }
 
 TEST(IconPaint, WirelessPaintsADotThreeArcsAndTheirCaps) {
@@ -185,15 +227,15 @@ TEST(IconPaint, WirelessPaintsADotThreeArcsAndTheirCaps) {
   EXPECT_EQ(arc_sizes[0].points.size(), 11u);
   EXPECT_EQ(arc_sizes[1].points.size(), 13u);
   EXPECT_EQ(arc_sizes[2].points.size(), 15u);
-  EXPECT_EQ(paint_recorded(167, square(20), kTranslucent).size(), 4u);
+  EXPECT_EQ(group_members(paint_recorded(167, square(20), kTranslucent)).size(), 10u);
 }
 
 TEST(IconPaint, LinesAreCapsulesWhateverTheAlpha) {
   for (Color colour : {kOpaque, kTranslucent}) {
-    const auto close = paint_recorded(76, square(20), colour);
+    const auto close = group_members(paint_recorded(76, square(20), colour));
     ASSERT_EQ(close.size(), 2u);
     EXPECT_TRUE(is_capsule(close[0]) && is_capsule(close[1]));
-    const auto loading = paint_recorded(151, square(20), colour);
+    const auto loading = group_members(paint_recorded(151, square(20), colour));
     ASSERT_EQ(loading.size(), 8u);
     for (const auto& s : loading) EXPECT_TRUE(is_capsule(s));
     const auto& first = std::get<PathShape>(loading[0].shape);
@@ -238,11 +280,11 @@ TEST(IconPaint, StopIsOneFilledRectangleAndPlayOneFilledTriangle) {
   EXPECT_EQ(rect.radius, CornerRadius::same(2));
   EXPECT_EQ(rect.rect, (Rect{{4, 4}, {12, 12}}));
   for (Color colour : {kOpaque, kTranslucent}) {
-    const auto play = paint_recorded(104, square(20), colour);
+    const auto play = group_members(paint_recorded(104, square(20), colour));
     ASSERT_EQ(play.size(), 1u);
     const auto& triangle = std::get<PathShape>(play[0].shape);
     EXPECT_TRUE(triangle.closed);
-    EXPECT_EQ(triangle.fill, colour);
+    EXPECT_EQ(triangle.fill, opaque(colour));
     EXPECT_TRUE(triangle.stroke.is_empty());
     EXPECT_EQ(triangle.points.size(), 18u);
   }
@@ -267,10 +309,16 @@ TEST(IconPaint, ColumnIconsShareTheirFrame) {
   }
 }
 
-TEST(IconPaint, ATransparentColourGivesEmptyStrokes) {
-  const auto shapes = paint_recorded(131, square(20), Color::transparent());
-  ASSERT_EQ(shapes.size(), 1u);
+TEST(IconPrimitives, ATransparentCanvasGivesEmptyStrokes) {
+  RecordingPainter recorder;
+  const IconCanvas canvas{recorder.painter(), {}, 1.42f, Color::transparent(), 1.0f, Color::transparent()};
+  const Points check{{4, 10.2f}, {8, 14.2f}, {16, 6}};
+  stroke_path(canvas, check, 0.45f);
+  stroke_open_path(canvas, canvas.map(check));
+  const auto shapes = recorder.shapes();
+  ASSERT_EQ(shapes.size(), 2u);
   EXPECT_EQ(std::get<PathShape>(shapes[0].shape).stroke, Stroke{});
+  EXPECT_EQ(std::get<PathShape>(shapes[1].shape).stroke, Stroke{});
 }
 
 TEST(IconPrimitives, DegeneratePathsAndLines) {

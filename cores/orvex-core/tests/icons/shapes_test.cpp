@@ -75,7 +75,7 @@ TEST(IconShapes, CurvesKeepTheirSegmentCounts) {
   };
   const Case cases[] = {
       {sketch_213_229, 219, 0, 15}, {sketch_213_229, 219, 1, 13},  // heart cubics
-      {sketch_177_194, 186, 3, 13}, {sketch_177_194, 186, 10, 9},   // coin arcs
+      {sketch_177_194, 186, 3, 13}, {sketch_177_194, 186, 4, 9},    // coin arcs
       {sketch_74_99, 93, 0, 21},                                    // refresh arc
       {sketch_100_130, 116, 1, 9},  {sketch_100_130, 116, 2, 11},  // volume arcs
       {sketch_153_176, 169, 4, 11},                                 // broadcast
@@ -86,7 +86,7 @@ TEST(IconShapes, CurvesKeepTheirSegmentCounts) {
   }
   const Sketch coins = sketch_of(sketch_177_194, 186);
   EXPECT_EQ(nth<OutlinePrim>(coins, 0).points.size(), 18u);
-  expect_near(nth<OpenPrim>(coins, 10).points.back(), {12.6f + 4.4f * std::cos(deg(64.8f)), 11.8f + 1.85f * std::sin(deg(64.8f))});
+  expect_near(nth<OpenPrim>(coins, 4).points.back(), {12.6f + 4.4f * std::cos(deg(65)), 10 + 1.85f * std::sin(deg(65))});
 }
 
 TEST(IconShapes, MirroredIconsMatchTheirTwins) {

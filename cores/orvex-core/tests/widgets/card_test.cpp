@@ -1,4 +1,5 @@
 #include "components/card/widget.hpp"
+#include "components/card/section_header.hpp"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,74 @@ TEST(Card, FocusRingOnlyWithAFocusedWindowAndEnterIsConsumed) {
   ASSERT_FALSE(rects.empty());
   EXPECT_EQ(rects.back().rect, r.rect.expand(1.5f));
   EXPECT_EQ(rects.back().radius, CornerRadius::same(255));
+}
+
+// The header row alone: the 28-point tile with corner 7 and the icon in its 14.5-point square,
+// the 5-point gap, the actions at the row's far end, the 10 points after the row; no tile for
+// icon 230, and the tile at the right end in a right-to-left region.
+TEST(CardSectionHeader, TileIconGapsActionsAndDirection) {
+  const Color action_fill = Color::from_rgb(1, 2, 3);
+  const card::HeaderActions action = [](Ui& a) {
+    a.painter().rect_filled(a.allocate_exact_size({60, 20}, Sense::hover()).rect, {}, Color::from_rgb(1, 2, 3));
+  };
+  struct Case {
+    Direction direction;
+    std::uint8_t icon;
+  };
+  for (const Case c : {Case{Direction::left_to_right, 47}, Case{Direction::left_to_right, 230},
+                       Case{Direction::right_to_left, 47}}) {
+    SCOPED_TRACE(int(c.icon));
+    WidgetFrame f;
+    float row_top = 0, after = 0;
+    f.frame([&](Ui& region) {
+      // A top-down region, or a right-to-left row.
+      Ui row = region.new_child(UiBuilder{}.with_direction(c.direction));
+      Ui& ui = c.direction == Direction::right_to_left ? row : region;
+      row_top = ui.cursor().y;
+      card::section_header(ui, f.theme(), f.theme().dark, c.icon, "Streams", std::nullopt, action);
+      after = region.cursor().y;
+    }, {400, 200});
+    const auto colors = card::header_colors(f.theme());
+    std::optional<RectShape> tile, actions;
+    for (const auto& rect : f.shapes_of<RectShape>()) {
+      if (rect.fill == colors.tile) tile = rect;
+      if (rect.fill == action_fill) actions = rect;
+    }
+    ASSERT_TRUE(actions.has_value());
+    const auto texts = f.shapes_of<TextShape>();
+    ASSERT_EQ(texts.size(), 1u);
+    const float row_height = std::max(f.headless.ctx.style()->spacing.interact_size.y, c.icon == 230 ? 0.0f : 28.0f);
+    if (c.direction != Direction::right_to_left) {
+      EXPECT_GE(after - row_top, row_height + 10.0f);
+    }
+    if (c.icon == 230) {
+      EXPECT_FALSE(tile.has_value());
+      EXPECT_FLOAT_EQ(texts[0].position.x, 0.0f);
+      EXPECT_FLOAT_EQ(actions->rect.max.x, 400.0f);
+      continue;
+    }
+    ASSERT_TRUE(tile.has_value());
+    EXPECT_EQ(tile->rect.size(), (Vec2{28, 28}));
+    EXPECT_EQ(tile->radius, CornerRadius::same(7));
+    // Every stroke of the icon lies in the 14.5-point square centred on the tile.
+    const Rect icon_square = Rect::from_center_size(tile->rect.center(), {14.5f, 14.5f});
+    int icon_paths = 0;
+    for (const auto& path : f.shapes_of<PathShape>()) {
+      ++icon_paths;
+      EXPECT_EQ(path.stroke.is_empty() ? path.fill : path.stroke.color, colors.icon);
+      for (Vec2 p : path.points) EXPECT_TRUE(icon_square.expand(0.01f).contains(p)) << p.x << "," << p.y;
+    }
+    EXPECT_GT(icon_paths, 0);
+    if (c.direction == Direction::left_to_right) {
+      EXPECT_FLOAT_EQ(tile->rect.min.x, 0.0f);
+      EXPECT_GE(texts[0].position.x, 28.0f + 5.0f);
+      EXPECT_FLOAT_EQ(actions->rect.max.x, 400.0f);
+    } else {
+      EXPECT_FLOAT_EQ(tile->rect.max.x, 400.0f);
+      EXPECT_LE(texts[0].position.x + texts[0].galley.size.x, 400.0f - 28.0f - 5.0f);
+      EXPECT_LT(actions->rect.max.x, texts[0].position.x);
+    }
+  }
 }
 
 }  // namespace

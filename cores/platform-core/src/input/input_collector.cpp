@@ -11,6 +11,9 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <iterator>
+
 namespace korvane::platform {
 namespace {
 
@@ -144,6 +147,18 @@ bool InputCollector::take(QEvent* event, float pixels_per_point) {
   }
 }
 
-std::vector<orvex::Event> InputCollector::take_events() { return std::exchange(events_, {}); }
+std::vector<orvex::Event> InputCollector::take_events() {
+  std::vector<orvex::Key> pressed;
+  auto end = events_.begin();
+  for (; end != events_.end(); ++end) {
+    const auto* key = std::get_if<orvex::KeyEvent>(&*end);
+    if (key == nullptr || !key->pressed) continue;
+    if (std::find(pressed.begin(), pressed.end(), key->key) != pressed.end()) break;
+    pressed.push_back(key->key);
+  }
+  std::vector<orvex::Event> taken(std::make_move_iterator(events_.begin()), std::make_move_iterator(end));
+  events_.erase(events_.begin(), end);
+  return taken;
+}
 
 }  // namespace korvane::platform

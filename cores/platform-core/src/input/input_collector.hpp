@@ -14,8 +14,13 @@ class InputCollector {
   // True when the event was input and has been taken (and accepted where Qt asks for it).
   // `pixels_per_point` converts touch-pad pixels to points.
   bool take(QEvent* event, float pixels_per_point);
-  // The events since the previous frame; the modifiers held after the last of them.
+  // The events since the previous frame, up to a key's second press: widgets ask whether a
+  // key was pressed in a frame, so two quick presses in one frame (a loaded machine, key
+  // repeat) would read as one. What is left waits for the next frame.
   std::vector<orvex::Event> take_events();
+  // True while events wait for a frame.
+  bool has_events() const { return !events_.empty(); }
+  // The modifiers held after the last event that arrived.
   const orvex::Modifiers& modifiers() const { return modifiers_; }
 
  private:

@@ -104,6 +104,7 @@ void GlView::paintGL() {
   renderer_->render(output.draw_data, clear_rgba);
   ++frames_drawn_;
   apply(output);
+  if (input_.has_events()) update();
 }
 
 void GlView::apply(orvex::FrameOutput& output) {

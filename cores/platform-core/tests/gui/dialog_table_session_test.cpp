@@ -14,10 +14,13 @@
 #include "theme/theme.hpp"
 
 #include <QDir>
+#include <QColor>
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,34 @@ Vec2 body_row(const SessionState& s, std::size_t visible_index) {
   return {s.table.left() + 300, s.table.top() + 34 + 13 + 26.0f * float(visible_index)};
 }
 
+// The card over the dimmed page, read from the framebuffer: the page's background under the
+// black scrim at 156 (dark) or 88 (light), the card's fill inside its 1-point border, and its
+// corners cut by the radius of 12.
+void expect_dialog_pixels(GlView& view, const SessionState& state) {
+  const Theme theme = state.light ? Theme::light_theme() : Theme::dark_theme();
+  const QImage image = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const auto near = [&image](Vec2 p, Color expected, int tolerance) {
+    const QRgb got = image.pixel(int(p.x), int(p.y));
+    return std::abs(qRed(got) - expected.r()) <= tolerance && std::abs(qGreen(got) - expected.g()) <= tolerance &&
+           std::abs(qBlue(got) - expected.b()) <= tolerance;
+  };
+  const auto hex = [&image](Vec2 p) { return QColor(image.pixel(int(p.x), int(p.y))).name().toStdString(); };
+  const float alpha = float(modal::scrim_alpha(theme.dark)) / 255.0f;
+  const Color dimmed = Color::from_rgb(std::uint8_t(std::lround(theme.background.r() * (1 - alpha))),
+                                       std::uint8_t(std::lround(theme.background.g() * (1 - alpha))),
+                                       std::uint8_t(std::lround(theme.background.b() * (1 - alpha))));
+  const Vec2 page_corner{6, float(image.height() - 6)};
+  EXPECT_TRUE(near(page_corner, dimmed, 3)) << hex(page_corner) << " against " << dimmed.to_hex();
+  const Vec2 body{state.card.left() + 6, state.card.center().y};
+  EXPECT_TRUE(near(body, theme.surface_raised, 3)) << hex(body) << " against " << theme.surface_raised.to_hex();
+  const Vec2 left_edge{state.card.left() + 0.5f, state.card.center().y};
+  EXPECT_TRUE(near(left_edge, theme.border, 24)) << hex(left_edge) << " against " << theme.border.to_hex();
+  for (const Vec2 corner : {Vec2{state.card.left() + 1.5f, state.card.top() + 1.5f},
+                            Vec2{state.card.right() - 1.5f, state.card.bottom() - 1.5f}}) {
+    EXPECT_FALSE(near(corner, theme.surface_raised, 12) || near(corner, theme.border, 12)) << "corner " << hex(corner);
+  }
+}
+
 void open_dialog(GlView& view, SessionState& state) {
   QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at(state.open_button.center()));
   ASSERT_TRUE(wait_until([&] { return state.dialog_open; })) << state.closes;
@@ -268,6 +299,7 @@ TEST_P(DialogTableSession, SortPickAndCloseTheDialogThreeWays) {
   // Escape.
   open_dialog(*view, state);
   save(*view, "modal-" + theme + ".png");
+  expect_dialog_pixels(*view, state);
   QTest::keyClick(view.get(), Qt::Key_Escape);
   ASSERT_TRUE(wait_until([&] { return !state.dialog_open; }));
   EXPECT_EQ(state.closes, 1);

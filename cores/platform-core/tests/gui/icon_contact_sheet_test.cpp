@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace korvane::platform::testing {
@@ -37,6 +39,26 @@ class SheetPage final : public App {
   sheet::Page page_;
   fonts::UiFonts fonts_;
 };
+
+constexpr int kCrossed = 76;  // the close icon: two strokes crossing at its centre
+
+// At half alpha the 48-point close icon is the opaque icon faded once, as the renderer draws it:
+// where its strokes cross it is no darker than on one stroke, and both are half way between the
+// band and the ink.
+void expect_crossing_faded_once(const sheet::Page& page, const std::function<sheet::Rgb(int, int)>& pixel) {
+  for (int theme = 0; theme < sheet::kThemeCount; ++theme) {
+    SCOPED_TRACE(theme == 0 ? "dark" : "light");
+    const Rect square = sheet::icon_square(page.band_origin(kCrossed, theme), 5);
+    const float unit = square.width() / 20;
+    const sheet::Rgb crossing = pixel(int(square.center().x), int(square.center().y));
+    const sheet::Rgb one_stroke = pixel(int(square.min.x + 7 * unit), int(square.min.y + 7 * unit));
+    const Color ink = sheet::kThemes[theme].ink, band = sheet::kThemes[theme].background;
+    const float half = 128.0f / 255.0f;
+    const int expected = int(std::lround(band.g() + half * (ink.g() - band.g())));
+    EXPECT_NEAR(crossing.g, one_stroke.g, 2);
+    EXPECT_NEAR(one_stroke.g, expected, 3);
+  }
+}
 
 std::unique_ptr<GlView> open_page(const sheet::Page& page) {
   WindowOptions options;
@@ -79,6 +101,7 @@ TEST(IconContactSheetWindow, EveryIconInkedAtEverySizeThemeAndAlpha) {
       return sheet::Rgb{qRed(p), qGreen(p), qBlue(p)};
     };
     EXPECT_EQ(sheet::blank_squares(page, pixel), std::vector<std::string>{}) << "id/theme/variant without ink";
+    if (page.first <= kCrossed && kCrossed < page.end) expect_crossing_faded_once(page, pixel);
   }
 }
 

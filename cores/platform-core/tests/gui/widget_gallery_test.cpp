@@ -260,6 +260,25 @@ std::optional<QPoint> x_position(WId window) {
   return QPoint(x, y);
 }
 
+// Releases the primary button when it goes out of scope, so that a failed assertion in the middle
+// of a drag does not leave the button held in the X server the next tests share.
+class PrimaryButtonHeld {
+ public:
+  PrimaryButtonHeld() { pressed_ = xdotool({"mousedown", "1"}); }
+  ~PrimaryButtonHeld() { release(); }
+  PrimaryButtonHeld(const PrimaryButtonHeld&) = delete;
+  PrimaryButtonHeld& operator=(const PrimaryButtonHeld&) = delete;
+  bool pressed() const { return pressed_; }
+  bool release() {
+    if (!pressed_) return true;
+    pressed_ = false;
+    return xdotool({"mouseup", "1"});
+  }
+
+ private:
+  bool pressed_ = false;
+};
+
 // Whether the window manager holds the pointer (its interactive move or resize has begun).
 bool pointer_grabbed() {
   return run_with_event_loop({korvane::testing::kSystemPython, KORVANE_TEST_DIR "/tests/gui/support/pointer_grabbed.py"},
@@ -283,7 +302,8 @@ TEST(GalleryWindow, DraggingTheTitleBarMovesAndTheEdgeResizes) {
   const QPoint start = view->mapToGlobal(at(Vec2{state.title_bar.center().x + 150, state.title_bar.center().y}));
   const QPoint before = view->window()->frameGeometry().topLeft();
   ASSERT_TRUE(xdotool({"mousemove", std::to_string(start.x()), std::to_string(start.y())}));
-  ASSERT_TRUE(xdotool({"mousedown", "1"}));
+  PrimaryButtonHeld move_press;
+  ASSERT_TRUE(move_press.pressed());
   ASSERT_TRUE(xdotool({"mousemove", std::to_string(start.x() + 12), std::to_string(start.y() + 8)}));
   ASSERT_TRUE(wait_until([&] { return state.move_started; }));
   // A pointer motion that reaches the window before the window manager took over cancels the
@@ -294,7 +314,7 @@ TEST(GalleryWindow, DraggingTheTitleBarMovesAndTheEdgeResizes) {
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(start.x() + 12 + 16 * step), std::to_string(start.y() + 8 + 9 * step)}));
     moved = wait_until([&] { return x_position(view->winId()).value_or(before).x() > before.x() + 40; }, 1000);
   }
-  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(move_press.release());
   EXPECT_TRUE(moved);
   const QPoint server = x_position(view->winId()).value_or(before);
   // Once the move ends the window manager reports the new place and Qt's geometry follows.
@@ -307,7 +327,8 @@ TEST(GalleryWindow, DraggingTheTitleBarMovesAndTheEdgeResizes) {
   const int width_before = view->width();
   const QPoint edge = view->mapToGlobal(QPoint(view->width() - 3, view->height() / 2));
   ASSERT_TRUE(xdotool({"mousemove", std::to_string(edge.x()), std::to_string(edge.y())}));
-  ASSERT_TRUE(xdotool({"mousedown", "1"}));
+  PrimaryButtonHeld resize_press;
+  ASSERT_TRUE(resize_press.pressed());
   ASSERT_TRUE(wait_until([&] { return state.resize_started; }));
   ASSERT_TRUE(wait_until(pointer_grabbed, 20000));
   bool resized = false;
@@ -315,7 +336,7 @@ TEST(GalleryWindow, DraggingTheTitleBarMovesAndTheEdgeResizes) {
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(edge.x() + 15 * step), std::to_string(edge.y())}));
     resized = wait_until([&] { return view->width() > width_before + 40; }, 1000);
   }
-  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(resize_press.release());
   EXPECT_TRUE(resized) << width_before << " -> " << view->width();
 }
 

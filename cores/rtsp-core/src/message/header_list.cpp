@@ -3,7 +3,7 @@
 #include "common/ascii.hpp"
 #include "common/unicode_whitespace.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 
 using korvane::text::trim_unicode_whitespace;
 
@@ -59,4 +59,4 @@ std::optional<HeadEnd> find_head_end_from(std::string_view text, std::size_t fro
   return std::nullopt;
 }
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

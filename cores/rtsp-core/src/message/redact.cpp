@@ -7,7 +7,7 @@
 #include "message/transcript.hpp"
 #include "model/sanitized_url.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 namespace {
 
 using korvane::text::ascii_iequals;
@@ -89,7 +89,7 @@ std::string with_sanitized_value(std::string_view content) {
   const std::string_view value = trim_unicode_whitespace(raw_value);
   const std::size_t start = colon + 1 + static_cast<std::size_t>(value.data() - raw_value.data());
   std::string out(content.substr(0, start));
-  out += records::sanitize_url(value);
+  out += model::sanitize_url(value);
   out += content.substr(start + value.size());
   return out;
 }
@@ -119,7 +119,7 @@ std::string with_sanitized_rtp_info(std::string_view content) {
       const std::size_t url_start = i + 4;
       const std::size_t url_end = rtp_info_url_end(value, url_start);
       out += value.substr(copied, url_start - copied);
-      out += records::sanitize_url(value.substr(url_start, url_end - url_start));
+      out += model::sanitize_url(value.substr(url_start, url_end - url_start));
       copied = url_end;
       i = url_end - 1;
       at_parameter_start = false;
@@ -156,7 +156,7 @@ std::optional<std::string> with_sanitized_request_url(std::string_view line) {
       !is_one_of(tokens[0], kMethods)) {
     return std::nullopt;
   }
-  const std::string sanitized = records::sanitize_url(tokens[1]);
+  const std::string sanitized = model::sanitize_url(tokens[1]);
   if (sanitized == tokens[1]) return std::nullopt;
   std::string out(tokens[0]);
   out.append(" ").append(sanitized).append(" ").append(tokens[2]).append(suffix);
@@ -204,7 +204,7 @@ std::string redact_transcript(std::span<const std::uint8_t> raw) {
       // Cameras echo the request URL, tokens included, into the SDP's control lines.
       rewritten(line_start)
           .append(kSdpControl)
-          .append(records::sanitize_url(parts.content.substr(kSdpControl.size())))
+          .append(model::sanitize_url(parts.content.substr(kSdpControl.size())))
           .append(parts.ending);
     } else if (auto request_line = with_sanitized_request_url(line)) {
       rewritten(line_start).append(*request_line);
@@ -214,4 +214,4 @@ std::string redact_transcript(std::span<const std::uint8_t> raw) {
   return out;
 }
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

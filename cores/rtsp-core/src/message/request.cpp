@@ -2,7 +2,7 @@
 
 #include "url/percent_encoding.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 namespace {
 
 bool breaks_the_line(std::string_view text) {
@@ -46,4 +46,4 @@ Result<std::string> render_request(std::string_view method, std::string_view url
   return text;
 }
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

@@ -6,7 +6,7 @@
 #include "common/utf8.hpp"
 #include "message/strict_response.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 namespace {
 
 using korvane::text::trim_unicode_whitespace;
@@ -69,4 +69,4 @@ Result<RtspResponse> parse_response(std::span<const std::uint8_t> bytes) {
   return parse_lenient(bytes);
 }
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

@@ -7,7 +7,7 @@
 #include "common/ascii.hpp"
 #include "common/utf8.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 namespace {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -150,4 +150,4 @@ std::optional<StrictResponse> parse_strict_response(std::span<const std::uint8_t
   return response;
 }
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

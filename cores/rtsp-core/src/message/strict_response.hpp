@@ -11,7 +11,7 @@
 
 #include "message/header_list.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 
 struct StrictResponse {
   std::uint16_t status = 0;
@@ -27,4 +27,4 @@ struct StrictResponse {
 // not examined.
 std::optional<StrictResponse> parse_strict_response(std::span<const std::uint8_t> bytes);
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

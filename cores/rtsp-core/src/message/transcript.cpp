@@ -4,7 +4,7 @@
 
 #include "common/unicode_whitespace.hpp"
 
-namespace korvane::rtsp::wire {
+namespace korvane::rtsp::message {
 namespace {
 
 using korvane::text::trim_unicode_whitespace;
@@ -78,4 +78,4 @@ RtspMessageSummary build_exchange_record_unpaired(std::string id, std::string_vi
   return build_exchange_record(std::move(id), direction, raw, std::move(related_method), std::nullopt, clock);
 }
 
-}  // namespace korvane::rtsp::wire
+}  // namespace korvane::rtsp::message

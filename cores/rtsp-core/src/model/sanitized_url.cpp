@@ -8,7 +8,7 @@
 #include "url/percent_encoding.hpp"
 #include "url/url.hpp"
 
-namespace korvane::rtsp::records {
+namespace korvane::rtsp::model {
 namespace {
 
 constexpr std::string_view kMarker = "<redacted>";
@@ -116,4 +116,4 @@ SanitizedUrl split_url_credentials(std::string_view text) {
 
 std::string sanitize_url(std::string_view text) { return split_url_credentials(text).url; }
 
-}  // namespace korvane::rtsp::records
+}  // namespace korvane::rtsp::model

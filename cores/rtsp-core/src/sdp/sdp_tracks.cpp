@@ -63,6 +63,7 @@ std::string rtpmap_text(std::string_view token, const std::optional<std::uint8_t
 void take_codec_and_clock(std::string_view rtpmap, SdpTrack& track) {
   const auto slash = rtpmap.find('/');
   track.codec = std::string(trim_unicode_whitespace(rtpmap.substr(0, slash)));
+  track.video_codec = video_codec_named(track.codec);
   if (slash == std::string_view::npos) return;
   std::string_view rest = rtpmap.substr(slash + 1);
   track.clock_rate = parse_u32(trim_unicode_whitespace(rest.substr(0, rest.find('/'))));
@@ -100,7 +101,7 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
       params = fmtp_parameters(found->second);
     }
   }
-  if (is_h265_codec(track.codec)) {
+  if (track.video_codec == VideoCodec::H265) {
     track.sps_b64 = lookup(params, "sprop-sps");
     track.pps_b64 = lookup(params, "sprop-pps");
   } else if (auto sprop = lookup(params, "sprop-parameter-sets")) {
@@ -113,7 +114,7 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
   if (!track.payload_type) {
     track.warnings.push_back("invalid payload type mapping: " + std::string(token));
   }
-  if (text::ascii_iequals(track.codec, "h264") && !track.packetization_mode) {
+  if (track.video_codec == VideoCodec::H264 && !track.packetization_mode) {
     track.warnings.push_back("H264 fmtp missing packetization-mode");
   }
   if (track.sps_b64 && !decode_base64_lenient(*track.sps_b64)) {
@@ -125,8 +126,8 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
 
   track.id = "m" + std::to_string(section_index) + "-pt" +
              (track.payload_type ? std::to_string(*track.payload_type) : std::string(token));
-  if (control) track.control = records::sanitize_url(*control);
-  if (resolved) track.resolved_control = records::sanitize_url(*resolved);
+  if (control) track.control = model::sanitize_url(*control);
+  if (resolved) track.resolved_control = model::sanitize_url(*resolved);
   track.request_url = resolved;
   return track;
 }

@@ -12,7 +12,7 @@
 #include "common/utf8.hpp"
 #include "message/header_list.hpp"
 
-namespace korvane::rtsp::frames {
+namespace korvane::rtsp::transport {
 namespace {
 
 using korvane::text::trim_unicode_whitespace;
@@ -23,7 +23,7 @@ std::string_view as_chars(std::span<const std::uint8_t> bytes) {
 
 // Length of the header block including its terminator, if the terminator is present.
 std::optional<std::size_t> header_length(std::string_view bytes) {
-  const auto end = wire::find_head_end(bytes);
+  const auto end = message::find_head_end(bytes);
   if (!end) return std::nullopt;
   return end->head_length + end->terminator_length;
 }
@@ -92,4 +92,4 @@ Result<FrameHead> classify_frame(std::span<const std::uint8_t> bytes, std::uint6
   return FrameHead{MessageHead{.total_length = *header_len + *body_len}};
 }
 
-}  // namespace korvane::rtsp::frames
+}  // namespace korvane::rtsp::transport

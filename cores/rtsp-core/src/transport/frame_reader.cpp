@@ -13,7 +13,7 @@
 
 #include "transport/classify.hpp"
 
-namespace korvane::rtsp::frames {
+namespace korvane::rtsp::transport {
 namespace {
 
 constexpr std::size_t kScratchBytes = 8'192;
@@ -132,4 +132,4 @@ asio::awaitable<Result<void>> write_message(asio::ip::tcp::socket& stream, std::
   co_return Result<void>{};
 }
 
-}  // namespace korvane::rtsp::frames
+}  // namespace korvane::rtsp::transport

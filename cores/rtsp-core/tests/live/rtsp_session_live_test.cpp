@@ -79,7 +79,7 @@ unsigned h265_nal_type(std::uint8_t first) { return (first >> 1) & 0x3fu; }
 
 // Everything the session saw; the test judges it once the session is over.
 struct SessionLog {
-  std::vector<wire::RtspMessageSummary> records;
+  std::vector<message::RtspMessageSummary> records;
   // Method of each request and status of its answer, in order.
   std::vector<std::pair<std::string, std::uint16_t>> statuses;
   std::vector<sdp::SdpTrack> tracks;
@@ -93,14 +93,14 @@ struct SessionLog {
 // A minimal RTSP client over one control connection, built only from the core's pieces.
 class TestClient {
  public:
-  TestClient(asio::ip::tcp::socket socket, records::SanitizedUrl target, SessionLog& log)
+  TestClient(asio::ip::tcp::socket socket, model::SanitizedUrl target, SessionLog& log)
       : reader_(std::move(socket)), target_(std::move(target)), log_(log) {}
 
   // Sends one request and reads up to its answer; interleaved frames on the way are kept.
-  asio::awaitable<Result<wire::RtspResponse>> exchange(std::string method, std::string url,
-                                                       wire::HeaderList extra = {}) {
+  asio::awaitable<Result<message::RtspResponse>> exchange(std::string method, std::string url,
+                                                       message::HeaderList extra = {}) {
     const std::string cseq = std::to_string(++cseq_);
-    wire::HeaderList headers;
+    message::HeaderList headers;
     headers.emplace_back("CSeq", cseq);
     headers.emplace_back("User-Agent", kUserAgent);
     headers.insert(headers.end(), extra.begin(), extra.end());
@@ -111,28 +111,28 @@ class TestClient {
     }
     if (session_) headers.emplace_back("Session", *session_);
 
-    auto rendered = wire::render_request(method, url, headers);
+    auto rendered = message::render_request(method, url, headers);
     if (!rendered.ok()) co_return fail(method + " not rendered: " + rendered.error_text());
     const std::string request = std::move(*rendered);
-    log_.records.push_back(wire::build_exchange_record(
+    log_.records.push_back(message::build_exchange_record(
         "msg-" + std::to_string(log_.records.size() + 1), kClientToServer,
         std::vector<std::uint8_t>(request.begin(), request.end()), method, cseq));
-    auto written = co_await frames::write_message(reader_.stream(), request);
+    auto written = co_await transport::write_message(reader_.stream(), request);
     if (!written.ok()) co_return fail(method + " not sent: " + written.error_text());
 
     for (;;) {
-      auto unit = co_await frames::read_frame(reader_);
+      auto unit = co_await transport::read_frame(reader_);
       if (!unit.ok()) co_return fail(method + " answer: " + unit.error_text());
       if (!*unit) co_return fail(method + " answer: the server closed the connection");
-      if (auto* frame = std::get_if<frames::InterleavedFrame>(&**unit)) {
+      if (auto* frame = std::get_if<transport::InterleavedFrame>(&**unit)) {
         log_.frames[frame->channel].push_back(std::move(frame->payload));
         continue;
       }
-      auto& message = std::get<frames::MessageFrame>(**unit);
+      auto& message = std::get<transport::MessageFrame>(**unit);
       log_.records.push_back(
-          wire::build_exchange_record("msg-" + std::to_string(log_.records.size() + 1),
+          message::build_exchange_record("msg-" + std::to_string(log_.records.size() + 1),
                                       kServerToClient, message.bytes, method, cseq));
-      auto response = wire::parse_response(message.bytes);
+      auto response = message::parse_response(message.bytes);
       if (!response.ok()) co_return fail(method + " answer: " + response.error_text());
       log_.statuses.emplace_back(method, response->status);
       co_return response;
@@ -140,9 +140,9 @@ class TestClient {
   }
 
   // Keeps the strongest challenge of a 401 for the requests that follow.
-  bool take_challenge(const wire::RtspResponse& response) {
+  bool take_challenge(const message::RtspResponse& response) {
     std::vector<std::string> values;
-    for (auto value : wire::header_values(response.headers, "WWW-Authenticate")) {
+    for (auto value : message::header_values(response.headers, "WWW-Authenticate")) {
       values.emplace_back(value);
     }
     auto challenge = auth::select_challenge(std::move(values));
@@ -151,8 +151,8 @@ class TestClient {
     return auth_.has_value();
   }
 
-  void keep_session(const wire::RtspResponse& response) {
-    auto value = wire::header_value(response.headers, "Session");
+  void keep_session(const message::RtspResponse& response) {
+    auto value = message::header_value(response.headers, "Session");
     if (!value) return;
     // The timeout parameter belongs to the answer, not to the identifier we send back.
     session_ = value->substr(0, value->find(';'));
@@ -168,10 +168,10 @@ class TestClient {
       return true;
     };
     while (!enough()) {
-      auto unit = co_await frames::read_frame(reader_);
+      auto unit = co_await transport::read_frame(reader_);
       if (!unit.ok()) co_return fail("while playing: " + unit.error_text());
       if (!*unit) co_return fail("while playing: the server closed the connection");
-      auto* frame = std::get_if<frames::InterleavedFrame>(&**unit);
+      auto* frame = std::get_if<transport::InterleavedFrame>(&**unit);
       if (!frame) co_return fail("while playing: an unexpected RTSP message");
       log_.frames[frame->channel].push_back(std::move(frame->payload));
     }
@@ -179,8 +179,8 @@ class TestClient {
   }
 
  private:
-  frames::FrameReader reader_;
-  records::SanitizedUrl target_;
+  transport::FrameReader reader_;
+  model::SanitizedUrl target_;
   SessionLog& log_;
   unsigned cseq_ = 0;
   std::optional<auth::ConnectionAuth> auth_;
@@ -191,7 +191,7 @@ class TestClient {
 asio::awaitable<void> run_session(std::uint16_t port, std::string url_with_credentials,
                                   SessionLog& log) {
   auto failed = [&](std::string text) { log.failure = std::move(text); };
-  const auto target = records::split_url_credentials(url_with_credentials);
+  const auto target = model::split_url_credentials(url_with_credentials);
 
   asio::ip::tcp::socket socket(co_await asio::this_coro::executor);
   co_await socket.async_connect({asio::ip::make_address("127.0.0.1"), port}, asio::use_awaitable);
@@ -200,7 +200,7 @@ asio::awaitable<void> run_session(std::uint16_t port, std::string url_with_crede
   auto options = co_await client.exchange("OPTIONS", target.url);
   if (!options.ok()) co_return failed(options.error_text());
 
-  wire::HeaderList accept_sdp;
+  message::HeaderList accept_sdp;
   accept_sdp.emplace_back("Accept", "application/sdp");
   auto challenge = co_await client.exchange("DESCRIBE", target.url, accept_sdp);
   if (!challenge.ok()) co_return failed(challenge.error_text());
@@ -210,8 +210,8 @@ asio::awaitable<void> run_session(std::uint16_t port, std::string url_with_crede
   if (!describe.ok()) co_return failed(describe.error_text());
   const std::string body(describe->body.begin(), describe->body.end());
   auto tracks =
-      sdp::parse_sdp_tracks(body, target.url, wire::header_value(describe->headers, "Content-Base"),
-                            wire::header_value(describe->headers, "Content-Location"));
+      sdp::parse_sdp_tracks(body, target.url, message::header_value(describe->headers, "Content-Base"),
+                            message::header_value(describe->headers, "Content-Location"));
   if (!tracks.ok()) co_return failed(tracks.error_text());
   log.tracks = *tracks;
 
@@ -220,19 +220,19 @@ asio::awaitable<void> run_session(std::uint16_t port, std::string url_with_crede
     const auto& track = log.tracks[i];
     if (!track.request_url) co_return failed(track.id + " has no SETUP target");
     const std::string interleaved = std::to_string(2 * i) + "-" + std::to_string(2 * i + 1);
-    wire::HeaderList transport_request;
+    message::HeaderList transport_request;
     transport_request.emplace_back("Transport", "RTP/AVP/TCP;unicast;interleaved=" + interleaved);
     auto setup = co_await client.exchange("SETUP", *track.request_url, transport_request);
     if (!setup.ok()) co_return failed(setup.error_text());
     client.keep_session(*setup);
-    auto transport = wire::header_value(setup->headers, "Transport");
+    auto transport = message::header_value(setup->headers, "Transport");
     auto channels = transport ? transport::parse_interleaved_channels(*transport) : std::nullopt;
     if (!channels) co_return failed(track.id + ": no interleaved channels in the answer");
     log.channels.push_back(*channels);
     rtp_channels.push_back(channels->first);
   }
 
-  wire::HeaderList from_start;
+  message::HeaderList from_start;
   from_start.emplace_back("Range", "npt=0.000-");
   auto play = co_await client.exchange("PLAY", target.url, from_start);
   if (!play.ok()) co_return failed(play.error_text());
@@ -267,7 +267,7 @@ bool holds(const std::string& text, std::string_view needle) {
 }
 
 // Every text of a record, so a secret can be looked for in all of them at once.
-std::vector<std::string> record_texts(const wire::RtspMessageSummary& record) {
+std::vector<std::string> record_texts(const message::RtspMessageSummary& record) {
   std::vector<std::string> texts{record.id, record.captured_at, record.direction,
                                  record.method_or_status, record.raw_redacted};
   for (const auto& [name, value] : record.headers) {

@@ -7,7 +7,6 @@
 #include <variant>
 #include <vector>
 
-#include "codecs/codec_names.hpp"
 #include "common/decimal.hpp"
 #include "domain/stream_session.hpp"
 
@@ -94,10 +93,11 @@ double StreamSession::total_bitrate_kbps() const {
   return total > 0.0 ? total : 0.0;
 }
 
-std::string StreamSession::codec_family() const {
-  const std::string_view codec = video_spec.codec;
-  return media::is_h265_codec(codec) ? "h265" : "h264";
+VideoCodec StreamSession::video_codec() const {
+  return video_codec_named(video_spec.codec).value_or(VideoCodec::H264);
 }
+
+std::string StreamSession::codec_family() const { return video_codec() == VideoCodec::H265 ? "h265" : "h264"; }
 
 std::optional<std::string> StreamSession::resolution_text() const {
   if (!video_spec.width || !video_spec.height) return std::nullopt;

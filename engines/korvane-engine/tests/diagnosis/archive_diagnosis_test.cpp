@@ -2,7 +2,7 @@
 
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/samples/sample_sessions.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 namespace korvane::domain::diagnosis {
 namespace {

@@ -1,4 +1,4 @@
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

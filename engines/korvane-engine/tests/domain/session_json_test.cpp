@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 #include "sample_session.hpp"
 
 namespace korvane::domain {

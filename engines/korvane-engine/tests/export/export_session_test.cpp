@@ -13,7 +13,7 @@
 #include "backend/export/markdown_report.hpp"
 #include "domain/metadata_keys.hpp"
 #include "domain/samples/sample_sessions.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 #include "hostile_session.hpp"
 #include "testing/process.hpp"
 #include "testing/temp_folder.hpp"

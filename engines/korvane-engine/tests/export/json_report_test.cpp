@@ -7,7 +7,7 @@
 
 #include "backend/export/summary_prompt.hpp"
 #include "domain/samples/sample_sessions.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 #include "hostile_session.hpp"
 #include "testing/process.hpp"
 

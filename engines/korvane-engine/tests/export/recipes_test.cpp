@@ -156,7 +156,7 @@ TEST(VerificationRecipes, HostileUrlStaysOneArgumentInEveryContext) {
     SCOPED_TRACE(tcp ? "tcp" : "udp");
     const auto recipes = verification_recipes(live_session(hostile, tcp ? "TCP" : "UDP", true));
     const std::string url =
-        "rtsp://<USER>:<PASS>@" + command_safe_url(rtsp::records::sanitize_url(hostile)).substr(7);
+        "rtsp://<USER>:<PASS>@" + command_safe_url(rtsp::model::sanitize_url(hostile)).substr(7);
     for (const char c : std::string_view("$`\"'\\ #!")) EXPECT_EQ(url.find(c), std::string::npos) << c;
     const std::string transport = tcp ? "tcp" : "udp";
 

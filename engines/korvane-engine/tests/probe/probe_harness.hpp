@@ -18,7 +18,7 @@
 #include "backend/probe/probe_job.hpp"
 #include "backend/probe/probe_leg.hpp"
 #include "backend/worker/progress_route.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 #include "scripted_server.hpp"
 
 namespace korvane::testing {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/pcap/capture_replay.hpp"
-#include "backend/pcap/rtsp_text.hpp"
-#include "backend/pcap/tcp_reassembly.hpp"
+#include "backend/replay/capture_replay.hpp"
+#include "backend/replay/rtsp_text.hpp"
+#include "backend/replay/tcp_reassembly.hpp"
 #include "pcap_writer.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 namespace {
 
 using namespace testing;
@@ -377,4 +377,4 @@ TEST(Replay, EmptyCaptureKeepsTheDefaults) {
 }
 
 }  // namespace
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/metadata_keys.hpp"
 #include "testing/process.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 namespace {
 
 std::string fixture(const std::string& name) { return std::string(KORVANE_TEST_DIR) + "/tests/fixtures/replay/" + name; }
@@ -230,4 +230,4 @@ TEST(FaultCapture, UnrelatedConnectionsLeaveTheRtspSessionWhole) {
 }
 
 }  // namespace
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

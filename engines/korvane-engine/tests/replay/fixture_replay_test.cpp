@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 #include "testing/process.hpp"
 
-namespace korvane::backend::pcap {
+namespace korvane::backend::replay {
 namespace {
 
 std::string fixture(const std::string& name) { return std::string(KORVANE_TEST_DIR) + "/tests/fixtures/replay/" + name; }
@@ -125,4 +125,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace korvane::backend::pcap
+}  // namespace korvane::backend::replay

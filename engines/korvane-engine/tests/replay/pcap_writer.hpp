@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane::backend::pcap::testing {
+namespace korvane::backend::replay::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -123,4 +123,4 @@ inline Bytes interleaved(std::uint8_t channel, const Bytes& payload) {
   return frame;
 }
 
-}  // namespace korvane::backend::pcap::testing
+}  // namespace korvane::backend::replay::testing

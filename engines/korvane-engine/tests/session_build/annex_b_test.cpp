@@ -17,7 +17,7 @@ SessionBuilder make_builder() { return SessionBuilder("live-test", domain::Probe
 
 Bytes accumulate(const char* codec, const std::vector<Bytes>& payloads) {
   auto builder = make_builder();
-  for (const auto& payload : payloads) builder.accumulate_payload(codec, payload);
+  for (const auto& payload : payloads) builder.accumulate_payload(video_codec_named(codec), payload);
   return builder.annex_b();
 }
 
@@ -63,8 +63,8 @@ TEST(AnnexB, GoldenBytesForEachPayloadForm) {
 
 TEST(AnnexB, ParameterSetsAreNotedEvenInsideAggregates) {
   auto builder = make_builder();
-  builder.accumulate_payload("H265", Bytes{0x60, 0x01, 0x00, 0x02, 0x40, 0x01, 0x00, 0x02, 0x44, 0x01});
-  builder.accumulate_payload("H264", Bytes{0x78, 0x00, 0x02, 0x67, 0x42, 0x00, 0x02, 0x68, 0xCE});
+  builder.accumulate_payload(media::VideoCodec::H265, Bytes{0x60, 0x01, 0x00, 0x02, 0x40, 0x01, 0x00, 0x02, 0x44, 0x01});
+  builder.accumulate_payload(media::VideoCodec::H264, Bytes{0x78, 0x00, 0x02, 0x67, 0x42, 0x00, 0x02, 0x68, 0xCE});
   EXPECT_EQ(builder.parameter_sets(), (std::vector<std::string>{"VPS", "PPS", "SPS"}));
   EXPECT_TRUE(builder.sps_in_band());
   EXPECT_FALSE(builder.sps_info().has_value());  // two bytes are no SPS
@@ -74,15 +74,15 @@ TEST(AnnexB, AnAppendThatWouldPassSixteenMebibytesIsSkippedWhole) {
   auto builder = make_builder();
   // 16,777,200 bytes: one big NAL unit of 16,777,196 bytes behind its start code.
   Bytes big(16'777'196, 0x41);
-  builder.accumulate_payload("H264", big);
+  builder.accumulate_payload(media::VideoCodec::H264, big);
   ASSERT_EQ(builder.annex_b().size(), 16'777'200u);
-  builder.accumulate_payload("H264", Bytes(13, 0x41));  // 16,777,217 with its start code
+  builder.accumulate_payload(media::VideoCodec::H264, Bytes(13, 0x41));  // 16,777,217 with its start code
   EXPECT_EQ(builder.annex_b().size(), 16'777'200u);
   Bytes fragment{0x7C, 0x05};
   fragment.resize(2 + 16, 0xEE);
-  builder.accumulate_payload("H264", fragment);  // a body without start code still fits
+  builder.accumulate_payload(media::VideoCodec::H264, fragment);  // a body without start code still fits
   EXPECT_EQ(builder.annex_b().size(), 16'777'216u);
-  builder.accumulate_payload("H264", Bytes{0x41});
+  builder.accumulate_payload(media::VideoCodec::H264, Bytes{0x41});
   EXPECT_EQ(builder.annex_b().size(), 16'777'216u);
   const auto session = std::move(builder).finish();
   EXPECT_EQ(session.metadata.at("builder.dropped.annex_b_bytes"), "22");
@@ -90,8 +90,8 @@ TEST(AnnexB, AnAppendThatWouldPassSixteenMebibytesIsSkippedWhole) {
 
 TEST(AnnexB, TwelveBytesFitExactlyAtTheLimit) {
   auto builder = make_builder();
-  builder.accumulate_payload("H264", Bytes(16'777'196, 0x41));
-  builder.accumulate_payload("H264", Bytes(12, 0x41));
+  builder.accumulate_payload(media::VideoCodec::H264, Bytes(16'777'196, 0x41));
+  builder.accumulate_payload(media::VideoCodec::H264, Bytes(12, 0x41));
   EXPECT_EQ(builder.annex_b().size(), 16'777'216u);
 }
 

@@ -56,10 +56,10 @@ inline media::MediaUnit unit(std::string_view label, std::optional<std::uint32_t
   return {};
 }
 
-inline rtsp::wire::RtspMessageSummary response(std::string id, std::string status,
+inline rtsp::message::RtspMessageSummary response(std::string id, std::string status,
                                                std::optional<std::string> related_method = std::nullopt,
                                                std::optional<std::string> transport = std::nullopt) {
-  rtsp::wire::RtspMessageSummary message;
+  rtsp::message::RtspMessageSummary message;
   message.id = std::move(id);
   message.direction = "server -> client";
   message.method_or_status = std::move(status);
@@ -68,8 +68,8 @@ inline rtsp::wire::RtspMessageSummary response(std::string id, std::string statu
   return message;
 }
 
-inline rtsp::wire::RtspMessageSummary request(std::string id, std::string method) {
-  rtsp::wire::RtspMessageSummary message;
+inline rtsp::message::RtspMessageSummary request(std::string id, std::string method) {
+  rtsp::message::RtspMessageSummary message;
   message.id = std::move(id);
   message.direction = "client -> server";
   message.method_or_status = std::move(method);

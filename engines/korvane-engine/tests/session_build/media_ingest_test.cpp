@@ -11,8 +11,8 @@
 namespace korvane::backend::session_build {
 namespace {
 
-using pcap::testing::Bytes;
-using pcap::testing::rtp;
+using replay::testing::Bytes;
+using replay::testing::rtp;
 
 domain::StreamSession finished(SessionBuilder builder) {
   return std::move(builder).finish([](const domain::StreamSession& s) { return s.findings; });
@@ -33,7 +33,7 @@ TEST(MediaIngest, EmptyPayloadOnAVideoTrackGivesAnEmptyPayloadUnit) {
     SCOPED_TRACE(live);
     MediaIngest ingest;
     SessionBuilder builder("s", domain::ProbeSource{});
-    const media::MediaTrack track{"m0-pt96", "video", "H264", 90000, 96, std::nullopt, std::nullopt};
+    const media::MediaTrack track{"m0-pt96", "video", "H264", media::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt};
     ingest.learn_tracks({track});
     ingest.analyzer.set_tracks({{track, 0}});
     EXPECT_TRUE(ingest.ingest_rtp(builder, "rtp-1", 0, rtp(96, 1, 3000, {}), 1.0,

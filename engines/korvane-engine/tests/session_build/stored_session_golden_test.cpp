@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 #include "backend/session_build/media_ingest.hpp"
 #include "backend/session_build/session_builder.hpp"
 #include "domain/session_json.hpp"
@@ -84,7 +84,7 @@ TEST(StoredSessionGolden, CapturesReplayToTheSameSessions) {
   ASSERT_GE(captures.size(), 10u);
   for (const auto& path : captures) {
     SCOPED_TRACE(path.filename().string());
-    auto session = pcap::import_capture_file(path.string());
+    auto session = replay::import_capture_file(path.string());
     ASSERT_TRUE(session.ok()) << session.error_text();
     check_against_golden("capture_" + path.stem().string(), stored_text(std::move(*session)));
   }
@@ -115,7 +115,7 @@ std::string live_session_of(const std::vector<Bytes>& packets, const char* codec
   builder.clock = stepping;
   MediaIngest media;
   media.analyzer = media::RtpAnalyzer(stepping);
-  const media::MediaTrack track{"track1", "video", codec, 90000, payload_type, std::nullopt, std::nullopt};
+  const media::MediaTrack track{"track1", "video", codec, media::video_codec_named(codec), 90000, payload_type, std::nullopt, std::nullopt};
   media.learn_tracks({track});
   media.analyzer.set_tracks({{track, 0}});
   double offset_ms = 0;

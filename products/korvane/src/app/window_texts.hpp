@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "domain/stream_session.hpp"
 #include "i18n/catalog.hpp"
 

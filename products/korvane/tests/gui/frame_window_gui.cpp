@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program.hpp"
@@ -87,23 +88,16 @@ TEST_F(FrameWindow, MenusOpenWithThePointerAndWalkWithTheKeys) {
     std::string key;
     std::string focus;
   };
-  // Left and Right leave the open menu for its neighbour, which opens at its first row.
   const std::vector<Step> steps = {
-      {"Down", "Quick Connect..."},  {"Down", "Open PCAP / Session..."}, {"End", "Quit"},
-      {"Down", "Quick Connect..."},  {"Up", "Quit"},                     {"Home", "Quick Connect..."},
-      {"Right", "Scan LAN Cameras"}, {"Left", "Quick Connect..."},       {"Left", "About Korvane"},
-      {"Right", "Quick Connect..."}, {"Escape", "File"},
+      {"Down", "Quick Connect..."}, {"Down", "Open PCAP / Session..."}, {"End", "Quit"},
+      {"Down", "Quick Connect..."}, {"Up", "Quit"},                     {"Home", "Quick Connect..."},
+      {"Escape", "File"},
   };
   for (const Step& step : steps) {
     press({step.key});
     EXPECT_TRUE(shows(focused(step.focus))) << "after " << step.key;
-    if (step.focus == "Scan LAN Cameras") {
-      EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|")) << "File's menu stays open beside Stream's";
-      window_screenshot(window, "frame-menu-stream-by-key.png");
-    }
   }
   EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|"));
-  EXPECT_TRUE(program.wait_for_no_line("|About Korvane|"));
 
   // With one menu open, moving the pointer onto another heading opens that one instead.
   click(*file);
@@ -130,6 +124,28 @@ TEST_F(FrameWindow, MenusOpenWithThePointerAndWalkWithTheKeys) {
   EXPECT_TRUE(shows("radio button|Diagnosis||checked"));
   EXPECT_TRUE(shows("Example trace loaded"));
   window_screenshot(window, "frame-example-dark.png");
+}
+
+TEST_F(FrameWindow, LeftAndRightMoveBetweenTheOpenMenus) {
+  // Opened with the pointer, which stays on File: the menu still moves with the keys, and the
+  // neighbour opens at its first row.
+  const auto file = program.rect_of("push button|File|");
+  ASSERT_TRUE(file) << program.tree();
+  click(*file);
+  ASSERT_TRUE(shows("|Quick Connect...|"));
+  press({"Down"});
+  ASSERT_TRUE(shows(focused("Quick Connect...")));
+  press({"Right"});
+  EXPECT_TRUE(shows(focused("Scan LAN Cameras")));
+  EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|")) << "File's menu stays open beside Stream's";
+  window_screenshot(window, "frame-menu-stream-by-key.png");
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"Left", "Quick Connect..."}, {"Left", "About Korvane"}, {"Right", "Quick Connect..."}, {"Escape", "File"}};
+  for (const auto& [key, focus] : steps) {
+    press({key});
+    EXPECT_TRUE(shows(focused(focus))) << "after " << key;
+  }
+  EXPECT_TRUE(program.wait_for_no_line("|About Korvane|"));
 }
 
 TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {

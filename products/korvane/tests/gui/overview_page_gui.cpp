@@ -11,7 +11,7 @@
 
 #include "app/i18n/app_catalog.hpp"
 #include "backend/export/recipes.hpp"
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 #include "backend/probe/probe_job.hpp"
 #include "backend/worker/progress_route.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, OverviewPageGui, ::testing::Values(false, true)
                          [](const auto& info) { return info.param ? "Light" : "Dark"; });
 
 TEST(OverviewCaptureGui, CaptureWithLossShowsLossLinesAndRedBars) {
-  auto session = backend::pcap::import_capture_file(std::string(KORVANE_SOURCE_DIR) + "/products/korvane/tests/fixtures/av_udp_loss.pcapng");
+  auto session = backend::replay::import_capture_file(std::string(KORVANE_SOURCE_DIR) + "/products/korvane/tests/fixtures/av_udp_loss.pcapng");
   ASSERT_TRUE(session.ok()) << session.error_text();
   ASSERT_GT(session->total_lost_packets(), 0u);
   bool lost_unit = false;

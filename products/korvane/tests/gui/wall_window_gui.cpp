@@ -245,47 +245,6 @@ TEST_F(WallWindowTest, LanScanListsTheCameraThatAnswers) {
   view.reset();
 }
 
-// The first column with ink in the band between the stream buttons and the add button, where
-// the URL preview is drawn, searched from a little left of the form's edge; -1 when none.
-int first_ink_column(const QImage& image, const AccessNode& above, const AccessNode& below) {
-  const int left = int(below.bounds.min.x);
-  const int top = int(above.bounds.max.y) + 1;
-  const int bottom = int(below.bounds.min.y) - 1;
-  const QRgb fill = image.pixel(left - 3, top + 1);  // the card's own fill, in its margin
-  for (int x = left - 3; x < left + 40; ++x) {
-    for (int y = top; y < bottom; ++y) {
-      const QRgb pixel = image.pixel(x, y);
-      const int difference = std::max({std::abs(qRed(pixel) - qRed(fill)), std::abs(qGreen(pixel) - qGreen(fill)),
-                                       std::abs(qBlue(pixel) - qBlue(fill))});
-      if (difference > 24) return x;
-    }
-  }
-  return -1;
-}
-
-// The URL preview under the stream buttons, muted (":554/cam/realmonitor?…") and composed
-// ("rtsp://192.168.100.200:554/cam/…", with the longest preset path): it starts at the form's
-// left edge, like the heading and the buttons, with nothing of it cut off by a clip.
-TEST_F(WallWindowTest, UrlPreviewStartsAtTheFormsLeftEdge) {
-  state.draft.vendor_index = 1;  // Dahua / Amcrest
-  open();
-  const auto preview_start = [&] {
-    const QImage image = view->grabFramebuffer();
-    return first_ink_column(image, one("Main Stream", true), one("Add & Watch Live", true));
-  };
-  const int left = int(one("Add & Watch Live", true).bounds.min.x);
-  screenshot("wall-url-preview-muted.png");
-  const int muted = preview_start();
-  EXPECT_GE(muted, left);
-  EXPECT_LE(muted, left + 3);  // the colon's dots sit inside its cell
-  type_into("Camera IP or full rtsp:// URL", "192.168.100.200", state.draft.camera_host);
-  screenshot("wall-url-preview.png");
-  const int composed = preview_start();
-  EXPECT_GE(composed, left);
-  EXPECT_LE(composed, left + 2);
-  view.reset();
-}
-
 // The installer's laptop and a camera on a LAN of their own (network namespaces this test
 // makes): the program's scan, with its own endpoints and window, lists that camera and only
 // it in the dock. Nothing is added, so nothing tries to reach the camera from outside the LAN.

@@ -43,6 +43,8 @@ struct PageScene {
   WireDraft draft;
   ui_gop::XrayDraft gop_draft;
   ActionList actions;
+  // The accessibility tree of the last pass drawn.
+  std::vector<orvex::AccessNode> nodes;
 };
 
 class PageWindow final : public platform::App {
@@ -50,6 +52,14 @@ class PageWindow final : public platform::App {
   PageWindow(PageScene& scene, orvex::fonts::UiFonts fonts) : scene_(scene), fonts_(std::move(fonts)) {}
 
   void update(orvex::Ui& ui) override {
+    ui.ctx().set_accessibility(true);
+    draw(ui);
+    scene_.nodes.clear();
+    for (const orvex::AccessNode* node : ui.ctx().access_tree().nodes()) scene_.nodes.push_back(*node);
+  }
+
+ private:
+  void draw(orvex::Ui& ui) {
     orvex::theme::install_for_frame(scene_.light ? Theme::light_theme() : Theme::dark_theme(), ui);
     const Theme theme = orvex::theme::for_ui(ui);
     ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
@@ -72,7 +82,6 @@ class PageWindow final : public platform::App {
     }
   }
 
- private:
   PageScene& scene_;
   orvex::fonts::UiFonts fonts_;
 };
@@ -84,10 +93,10 @@ PageScene scene_for(domain::StreamSession session) {
   return scene;
 }
 
-std::unique_ptr<platform::GlView> open_window(PageScene& scene) {
+std::unique_ptr<platform::GlView> open_window(PageScene& scene, platform::LogicalSize size = {1400, 980}) {
   platform::WindowOptions options;
   options.title = "Korvane wire lab";
-  options.inner_size = {1400, 980};
+  options.inner_size = size;
   auto view = std::make_unique<platform::GlView>(options, [&scene](orvex::Context& context, platform::WindowServices& window)
                                                      -> std::unique_ptr<platform::App> {
     orvex::fonts::FontAtlasOptions fonts;
@@ -218,6 +227,49 @@ TEST(GopPageGui, ExampleTraceZoomedAndPaged) {
   const QImage image = keep(*view, "gop-sample-zoom24.png");
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(count_colour(image, qcolor(ui_overview::page_palette(true).chart_background), image.rect(), 2), 5000);
+}
+
+std::optional<orvex::AccessNode> node_labelled(const PageScene& scene, std::string_view label) {
+  for (const orvex::AccessNode& node : scene.nodes) {
+    if (node.label && *node.label == label) return node;
+  }
+  return std::nullopt;
+}
+
+// In a window 440 wide the packet card's header and the GOP navigation row go on to further
+// lines instead of running past the window's edge.
+TEST(NarrowWindowGui, PacketHeaderAndGopNavigationWrap) {
+  constexpr float kWidth = 440;
+  PageScene scene = scene_for(domain::samples::field_sample());
+  auto view = open_window(scene, {int(kWidth), 980});
+  ASSERT_TRUE(view);
+  ASSERT_FALSE(keep(*view, "wire-narrow-440.png").isNull());
+  const auto inside = [&](const std::optional<orvex::AccessNode>& node) {
+    return node && node->bounds.min.x >= 0 && node->bounds.max.x <= kWidth;
+  };
+  const auto rtp = node_labelled(scene, "RTP (" + std::to_string(scene.session.rtp_packets.size()) + ")");
+  const auto all = node_labelled(scene, "All");
+  const auto large = node_labelled(scene, "Large >=1200B");
+  const auto search = node_labelled(scene, "Filter seq, SSRC, PT, warning...");
+  ASSERT_TRUE(rtp && all && large && search) << scene.nodes.size();
+  for (const auto& node : {rtp, all, large, search}) EXPECT_TRUE(inside(node)) << *node->label;
+  // The filters go below the title and the switch; the search field keeps the right end and
+  // the chips that do not fit beside it go on below it.
+  EXPECT_GT(all->bounds.min.y, rtp->bounds.max.y);
+  EXPECT_GT(search->bounds.max.x, large->bounds.max.x);
+  EXPECT_GT(all->bounds.min.y, search->bounds.max.y);
+
+  scene.gop = true;
+  scene.gop_draft.gop_zoom = 24;
+  scene.gop_draft.gop_window_start = 1;
+  ASSERT_TRUE(redraw(*view));
+  ASSERT_FALSE(keep(*view, "gop-narrow-440.png").isNull());
+  const auto zoom = node_labelled(scene, "24f");
+  const auto prev = node_labelled(scene, "Prev");
+  const auto next = node_labelled(scene, "Next");
+  ASSERT_TRUE(zoom && prev && next) << scene.nodes.size();
+  for (const auto& node : {zoom, prev, next}) EXPECT_TRUE(inside(node)) << *node->label;
+  EXPECT_GT(next->bounds.min.y, zoom->bounds.max.y);
 }
 
 }  // namespace

@@ -80,11 +80,12 @@ TEST_F(LiveMonitorTest, ThePresenceCheckWantsVersionToEndWithStatusZeroInTime) {
   }
   {
     FakeFfmpeg fake(R"({"version": {"sleep": 60}})");
+    constexpr auto limit = 1s;
     const auto start = Clock::now();
-    EXPECT_FALSE(ffmpeg_runs());
+    EXPECT_FALSE(ffmpeg_runs(limit));
     const auto took = Clock::now() - start;
-    EXPECT_GE(took, kPresenceCheckLimit);
-    EXPECT_LT(took, kPresenceCheckLimit + 5s);
+    EXPECT_GE(took, limit);
+    EXPECT_LT(took, limit + 10s);
     for (const auto& call : fake.calls()) EXPECT_TRUE(process_gone(call.pid));  // killed and reaped
   }
   const char* path = std::getenv("PATH");

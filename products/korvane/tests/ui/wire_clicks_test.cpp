@@ -101,6 +101,9 @@ TEST(WireClicks, PageSelectsMessagesPacketsFiltersAndSorts) {
     const WireView view{session, rows, false, english()};
     show_page(ui, view, draft, actions, testing::fixed_split, nullptr);
   };
+  // The packet header's rows learn their items' sizes over the first frames; the second frame
+  // shows the page as a person sees it.
+  f.frame(draw, size);
   orvex::FrameOutput out = f.frame(draw, size);
   ASSERT_NE(node_starting_with(out, "RTP ("), nullptr);
   EXPECT_EQ(node_starting_with(out, "RTP (")->label, "RTP (" + std::to_string(session.rtp_packets.size()) + ")");

@@ -50,6 +50,7 @@ std::vector<std::string> camera_arguments(const CameraOptions& options) {
   if (options.tcp_only) argv.insert(argv.end(), {"--protocols", "tcp"});
   if (options.udp_only) argv.insert(argv.end(), {"--protocols", "udp"});
   if (options.shared) argv.push_back("--shared");
+  for (const std::string& path : options.h264_paths) argv.insert(argv.end(), {"--h264-path", path});
   return argv;
 }
 
@@ -106,6 +107,20 @@ std::optional<int> RtspCamera::sessions() {
   constexpr std::string_view prefix = "SESSIONS ";
   if (!line || line->rfind(prefix, 0) != 0) return std::nullopt;
   return std::atoi(line->c_str() + prefix.size());
+}
+
+std::optional<std::vector<std::string>> RtspCamera::requests() {
+  if (!process_.write_line("user-agents")) return std::nullopt;
+  const auto count_line = process_.read_line(std::chrono::seconds(10));
+  constexpr std::string_view prefix = "USER-AGENTS ";
+  if (!count_line || count_line->rfind(prefix, 0) != 0) return std::nullopt;
+  std::vector<std::string> lines(static_cast<std::size_t>(std::atoi(count_line->c_str() + prefix.size())));
+  for (std::string& line : lines) {
+    auto next = process_.read_line(std::chrono::seconds(10));
+    if (!next) return std::nullopt;
+    line = std::move(*next);
+  }
+  return lines;
 }
 
 BlackHoleProxy::BlackHoleProxy(std::uint16_t camera_port)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "testing/process.hpp"
 
@@ -27,6 +28,8 @@ struct CameraOptions {
   std::string pattern = "ball";  // videotestsrc pattern; "snow" fills the bit rate
   int lifetime_seconds = 120;
   std::uint16_t port = 0;  // 0: a free one; a test that brings a camera back asks for its old port
+  // More paths that serve /h264's stream, where a vendor's camera serves it ("/s0" at port 7447).
+  std::vector<std::string> h264_paths{};
 };
 
 // Why the camera cannot run here, or nothing when it can. Tests skip only for this reason;
@@ -57,6 +60,8 @@ class RtspCamera : public LoopbackPeer {
 
   // The number of RTSP sessions the camera still holds.
   std::optional<int> sessions();
+  // Every request received so far, in order, as "<METHOD> <User-Agent>" ("-" without one).
+  std::optional<std::vector<std::string>> requests();
 };
 
 class BlackHoleProxy : public LoopbackPeer {

@@ -1,4 +1,4 @@
-#include "codecs/sps/h264_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 
 #include <algorithm>
 #include <array>

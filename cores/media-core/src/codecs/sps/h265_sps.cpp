@@ -1,4 +1,4 @@
-#include "codecs/sps/h265_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 
 #include <array>
 #include <string>

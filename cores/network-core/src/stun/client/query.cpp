@@ -16,7 +16,7 @@
 
 #include "stun/codec/address_attribute.hpp"
 
-namespace korvane::network::query {
+namespace korvane::network::stun {
 namespace {
 
 using asio::ip::udp;
@@ -137,4 +137,4 @@ asio::awaitable<std::optional<udp::endpoint>> query_mapped_address(udp::socket& 
   co_return std::nullopt;
 }
 
-}  // namespace korvane::network::query
+}  // namespace korvane::network::stun

@@ -18,7 +18,7 @@
 #include "resolve/host_lookup.hpp"
 #include "stun/codec/message.hpp"
 
-namespace korvane::network::query {
+namespace korvane::network::stun {
 
 struct StunServer {
   std::string host;
@@ -59,4 +59,4 @@ std::optional<asio::ip::udp::endpoint> parse_binding_response(std::span<const st
 asio::awaitable<std::optional<asio::ip::udp::endpoint>> query_mapped_address(asio::ip::udp::socket& socket,
                                                                             QueryConfig config = {});
 
-}  // namespace korvane::network::query
+}  // namespace korvane::network::stun

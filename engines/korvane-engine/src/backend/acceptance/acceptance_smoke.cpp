@@ -7,7 +7,7 @@
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/enums.hpp"
 #include "domain/samples/sample_sessions.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 #include "json/pretty_writer.hpp"
 
 namespace korvane::backend::acceptance {

@@ -7,7 +7,7 @@
 #include "backend/export/pdf_report.hpp"
 #include "backend/export/redaction.hpp"
 #include "domain/metadata_keys.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 namespace korvane::backend::exports {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/decimal.hpp"
 #include "domain/compare/comparison.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 namespace korvane::backend::exports {
 namespace {

@@ -3,7 +3,7 @@
 #include "backend/export/redaction.hpp"
 #include "backend/export/summary_prompt.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 #include "domain/session_json.hpp"
 #include "json/pretty_writer.hpp"
 

@@ -1,7 +1,6 @@
 #include "backend/export/recipes.hpp"
 
 #include "backend/export/redaction.hpp"
-#include "codecs/codec_names.hpp"
 #include "common/ascii.hpp"
 
 namespace korvane::backend::exports {
@@ -34,8 +33,8 @@ bool uses_tcp(const domain::StreamSession& session) {
   return text::ascii_ifind(session.transport_used, "TCP") != std::string_view::npos;
 }
 
-std::string_view depayloader(std::string_view codec) {
-  if (media::is_h265_codec(codec)) {
+std::string_view depayloader(VideoCodec codec) {
+  if (codec == VideoCodec::H265) {
     return "rtph265depay ! h265parse";
   }
   return "rtph264depay ! h264parse";
@@ -100,7 +99,7 @@ std::vector<VerificationRecipe> verification_recipes(const domain::StreamSession
       "GStreamer",
       "Low-latency RTSP depay pipeline",
       "gst-launch-1.0 rtspsrc location=\"" + url + "\" " + protocols + " latency=150 ! " +
-          std::string(depayloader(session.video_spec.codec)) + " ! fakesink silent=false",
+          std::string(depayloader(session.video_codec())) + " ! fakesink silent=false",
       "Tests depayloader and parser stability with explicit 150 ms jitter buffer.",
   });
   recipes.push_back({

@@ -27,7 +27,7 @@ bool is_one_of(std::string_view name, std::span<const std::string_view> names) {
 }
 
 std::string redacted_text(std::string_view text) {
-  return rtsp::wire::redact_transcript(
+  return rtsp::message::redact_transcript(
       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
@@ -59,7 +59,7 @@ void redact_step(domain::HandshakeStep& step) {
 
 }  // namespace
 
-std::string redacted_url(std::string_view url) { return rtsp::records::sanitize_url(url); }
+std::string redacted_url(std::string_view url) { return rtsp::model::sanitize_url(url); }
 
 std::string redacted_display_target(const domain::StreamSession& session) {
   if (std::holds_alternative<domain::ProbeSource::LiveRtsp>(session.source.value)) {

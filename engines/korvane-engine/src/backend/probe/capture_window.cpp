@@ -78,10 +78,10 @@ void maybe_report(Window& window, ProgressReporter& progress) {
 // One pass of a TCP window; false when the window must end.
 asio::awaitable<bool> tcp_pass(Window& window) {
   const auto limit = SteadyClock::now() + kTcpReadLimit;
-  auto read = co_await rtsp::frames::read_frame_until(window.leg.control, limit);
+  auto read = co_await rtsp::transport::read_frame_until(window.leg.control, limit);
   if (!read) co_return true;
   if (!read->ok() || !read->value()) co_return false;
-  auto* frame = std::get_if<rtsp::frames::InterleavedFrame>(&*read->value());
+  auto* frame = std::get_if<rtsp::transport::InterleavedFrame>(&*read->value());
   if (!frame) co_return true;  // a message from the camera: dropped unanswered
   if (window.leg.rtp_channels.contains(frame->channel)) {
     take_rtp(window, frame->channel, frame->payload);

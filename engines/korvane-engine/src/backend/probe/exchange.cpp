@@ -17,7 +17,7 @@ namespace korvane::backend::probe {
 namespace {
 
 using domain::Severity;
-using rtsp::wire::HeaderList;
+using rtsp::message::HeaderList;
 
 // How long one read may wait before the cancel flag is looked at again.
 constexpr std::chrono::milliseconds kReadSlice{100};
@@ -42,12 +42,12 @@ asio::awaitable<Result<std::vector<std::uint8_t>>> await_response(LegContext& le
     if (leg.cancel.load()) co_return cancelled_probe();
     const auto now = SteadyClock::now();
     if (now >= deadline) co_return fail(std::string(method) + " timed out");
-    auto read = co_await rtsp::frames::read_frame_until(leg.control, std::min(deadline, now + kReadSlice));
+    auto read = co_await rtsp::transport::read_frame_until(leg.control, std::min(deadline, now + kReadSlice));
     if (!read) continue;  // slice over; the reader keeps what it has
     if (!read->ok()) co_return fail(read->error_text());
     auto& frame = read->value();
     if (!frame) co_return fail("EOF waiting for " + std::string(method) + " response");
-    if (auto* message = std::get_if<rtsp::frames::MessageFrame>(&*frame)) co_return std::move(message->bytes);
+    if (auto* message = std::get_if<rtsp::transport::MessageFrame>(&*frame)) co_return std::move(message->bytes);
   }
 }
 
@@ -58,10 +58,10 @@ Result<RtspReply> record_response(LegContext& leg, std::string_view method, cons
   const auto answered = SteadyClock::now();
   const double rtt_ms = milliseconds_between(started, answered);
   const double response_offset = milliseconds_between(leg.leg_start, answered);
-  auto response = rtsp::wire::parse_response(raw);
+  auto response = rtsp::message::parse_response(raw);
   if (!response.ok()) return fail(response.error_text());
 
-  auto record = rtsp::wire::build_exchange_record(next_message_id(leg), "server -> client", raw,
+  auto record = rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", raw,
                                                   std::string(method), cseq_text);
   domain::HandshakeStep step;
   step.id = "hs-" + std::to_string(leg.builder.handshake.size() + 1);
@@ -100,7 +100,7 @@ HeaderList request_headers(LegContext& leg, std::uint32_t cseq, std::string_view
 
 asio::awaitable<Result<void>> write_bounded(LegContext& leg, std::string_view bytes,
                                             SteadyClock::time_point deadline, std::string_view what) {
-  auto written = co_await run_bounded(rtsp::frames::write_message(leg.control.stream(), bytes), deadline,
+  auto written = co_await run_bounded(rtsp::transport::write_message(leg.control.stream(), bytes), deadline,
                                       leg.cancel);
   if (auto* result = std::get_if<Result<void>>(&written)) co_return std::move(*result);
   if (std::get<Interruption>(written) == Interruption::Cancelled) co_return cancelled_probe();
@@ -112,14 +112,14 @@ asio::awaitable<Result<RtspReply>> exchange(LegContext& leg, std::string_view me
   if (leg.cancel.load()) co_return cancelled_probe();
   const std::uint32_t cseq = leg.take_cseq();
   const std::string cseq_text = std::to_string(cseq);
-  auto rendered = rtsp::wire::render_request(method, uri, request_headers(leg, cseq, method, uri, extra_headers));
+  auto rendered = rtsp::message::render_request(method, uri, request_headers(leg, cseq, method, uri, extra_headers));
   if (!rendered.ok()) co_return fail(rendered.error_text());
 
   const auto started = SteadyClock::now();
   auto deadline = started + leg.request_timeout;
   if (leg.handshake_deadline) deadline = std::min(deadline, *leg.handshake_deadline);
   const double request_offset = milliseconds_between(leg.leg_start, started);
-  leg.builder.on_rtsp_exchange(rtsp::wire::build_exchange_record(next_message_id(leg), "client -> server",
+  leg.builder.on_rtsp_exchange(rtsp::message::build_exchange_record(next_message_id(leg), "client -> server",
                                                                  bytes_of(*rendered), std::string(method),
                                                                  std::nullopt),
                                request_offset);
@@ -139,7 +139,7 @@ asio::awaitable<Result<RtspReply>> exchange_with_auth(LegContext& leg, std::stri
   if (!reply.ok() || reply->status != 401 || leg.username.empty()) co_return reply;
 
   std::vector<std::string> offered;
-  for (auto value : rtsp::wire::header_values(reply->headers, "WWW-Authenticate")) offered.emplace_back(value);
+  for (auto value : rtsp::message::header_values(reply->headers, "WWW-Authenticate")) offered.emplace_back(value);
   auto challenge = rtsp::auth::select_challenge(std::move(offered));
   if (!challenge) co_return reply;
   auto stored = rtsp::auth::ConnectionAuth::store(std::move(*challenge));

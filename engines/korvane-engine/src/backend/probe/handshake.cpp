@@ -21,7 +21,7 @@ namespace {
 
 using domain::FailureBoundary;
 using rtsp::sdp::SdpTrack;
-using rtsp::wire::HeaderList;
+using rtsp::message::HeaderList;
 
 bool is_video(std::string_view media) { return text::ascii_iequals(media, "video"); }
 
@@ -35,7 +35,7 @@ FailureBoundary auth_or(std::uint16_t status, FailureBoundary otherwise) {
 
 std::optional<std::string> redirect_target(const RtspReply& reply) {
   if (reply.status != 301 && reply.status != 302) return std::nullopt;
-  return rtsp::wire::header_value(reply.headers, "Location");
+  return rtsp::message::header_value(reply.headers, "Location");
 }
 
 HeaderList with_session(HeaderList headers, const LegContext& leg) {
@@ -45,7 +45,7 @@ HeaderList with_session(HeaderList headers, const LegContext& leg) {
 
 // The id before any ";" parameter, trimmed; blank leaves the stored one.
 void keep_session_id(LegContext& leg, const RtspReply& reply) {
-  const auto value = rtsp::wire::header_value(reply.headers, "Session");
+  const auto value = rtsp::message::header_value(reply.headers, "Session");
   if (!value) return;
   const std::string_view whole(*value);
   const auto id = text::trim_ascii_whitespace(whole.substr(0, whole.find(';')));
@@ -66,7 +66,7 @@ constexpr std::chrono::milliseconds kServiceUnavailablePause{500};
 // longer than a request may take.
 std::optional<std::chrono::milliseconds> retry_pause(const RtspReply& reply, std::chrono::milliseconds limit) {
   std::chrono::milliseconds pause = kServiceUnavailablePause;
-  if (const auto value = rtsp::wire::header_value(reply.headers, "Retry-After")) {
+  if (const auto value = rtsp::message::header_value(reply.headers, "Retry-After")) {
     if (const auto seconds = decimal::parse_unsigned<std::uint32_t>(text::trim_ascii_whitespace(*value))) {
       pause = std::chrono::seconds(*seconds);
     }
@@ -120,8 +120,8 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
   // A large description takes a while to analyse; a Stop that came while it arrived is
   // answered first.
   if (leg.cancel.load()) co_return error(FailureBoundary::Control, kCancelled);
-  const auto content_base = rtsp::wire::header_value(describe->headers, "Content-Base");
-  const auto content_location = rtsp::wire::header_value(describe->headers, "Content-Location");
+  const auto content_base = rtsp::message::header_value(describe->headers, "Content-Base");
+  const auto content_location = rtsp::message::header_value(describe->headers, "Content-Location");
   const std::string_view body(reinterpret_cast<const char*>(describe->body.data()), describe->body.size());
   auto tracks = rtsp::sdp::parse_sdp_tracks(
       body, leg.request_url, content_base ? std::optional<std::string_view>(*content_base) : std::nullopt,

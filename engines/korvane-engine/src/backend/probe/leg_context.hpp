@@ -37,11 +37,11 @@ struct UdpPair {
 };
 
 struct LegContext {
-  LegContext(rtsp::frames::FrameReader control, session_build::SessionBuilder builder,
+  LegContext(rtsp::transport::FrameReader control, session_build::SessionBuilder builder,
              const std::atomic<bool>& cancel)
       : control(std::move(control)), builder(std::move(builder)), cancel(cancel) {}
 
-  rtsp::frames::FrameReader control;
+  rtsp::transport::FrameReader control;
   session_build::SessionBuilder builder;
   // The stored challenge with its client nonce and nonce count.
   std::optional<rtsp::auth::ConnectionAuth> auth;
@@ -67,7 +67,7 @@ struct LegContext {
   std::uint32_t next_cseq = 1;
   asio::ip::address peer_ip = asio::ip::make_address_v4("127.0.0.1");
   // The servers the NAT check asks (a setting of the probe).
-  network::query::QueryConfig stun;
+  network::stun::QueryConfig stun;
   // UDP media is taken only from the camera: the control connection's peer and any source
   // a SETUP reply named. Datagrams from anyone else are counted and dropped.
   std::vector<asio::ip::address> media_sources;

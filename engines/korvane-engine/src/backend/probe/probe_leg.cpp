@@ -62,7 +62,7 @@ DiagnosticFinding handshake_failure(const HandshakeError& error) {
 
 DiagnosticFinding redirect_loop(std::string_view target) {
   return leg_finding("live-redirect-loop", FailureBoundary::Control, "Too many RTSP redirects",
-                     "Server redirected to " + rtsp::records::sanitize_url(target) + " after 2 hops.",
+                     "Server redirected to " + rtsp::model::sanitize_url(target) + " after 2 hops.",
                      "Redirect loop or invalid redirect target on RTSP server.", "Connect directly to the final media URL.");
 }
 
@@ -102,14 +102,14 @@ domain::HandshakeStep connect_step(const std::string& address, double connect_ms
 asio::awaitable<void> send_teardown(LegContext& leg) {
   if (!leg.session_id) co_return;
   const std::uint32_t cseq = leg.take_cseq();
-  const rtsp::wire::HeaderList session{{"Session", *leg.session_id}};
+  const rtsp::message::HeaderList session{{"Session", *leg.session_id}};
   const auto headers = request_headers(leg, cseq, "TEARDOWN", leg.request_url, session);
-  auto rendered = rtsp::wire::render_request("TEARDOWN", leg.request_url, headers);
+  auto rendered = rtsp::message::render_request("TEARDOWN", leg.request_url, headers);
   if (!rendered.ok()) co_return;
   const auto limit = leg.cancel.load() ? std::min<std::chrono::milliseconds>(leg.request_timeout, kTeardownAfterStop)
                                        : leg.request_timeout;
   static const std::atomic<bool> never{false};
-  auto written = co_await run_bounded(rtsp::frames::write_message(leg.control.stream(), *rendered),
+  auto written = co_await run_bounded(rtsp::transport::write_message(leg.control.stream(), *rendered),
                                       SteadyClock::now() + limit, leg.cancel.load() ? never : leg.cancel);
   (void)written;
 }
@@ -166,7 +166,7 @@ asio::awaitable<std::variant<asio::ip::tcp::socket, ConnectFailure>> connect_con
 asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std::atomic<bool>& cancel,
                                          ProgressReporter& progress, bool udp, ProbeNetwork network) {
   const std::string url_text = trimmed(request.url);
-  auto split = rtsp::records::split_url_credentials(url_text);
+  auto split = rtsp::model::split_url_credentials(url_text);
   const std::string request_user = trimmed(request.username);
   std::string username = !request_user.empty() ? request_user : split.username.value_or("");
   std::string password = !request.password.empty() ? request.password : split.password.value_or("");
@@ -218,7 +218,7 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
     if (withheld_credentials_note) builder.metadata[domain::metadata_keys::kRedirectCredentials] = *withheld_credentials_note;
     builder.handshake.push_back(connect_step(target->address, connect_ms));
 
-    LegContext leg(rtsp::frames::FrameReader(std::move(socket)), std::move(builder), cancel);
+    LegContext leg(rtsp::transport::FrameReader(std::move(socket)), std::move(builder), cancel);
     leg.request_url = target->url.href();
     leg.username = username;
     leg.password = password;
@@ -242,7 +242,7 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
         leg.builder.add_finding(redirect_loop(redirect->location));
         co_return std::move(leg.builder).finish();
       }
-      current_display = rtsp::records::sanitize_url(redirect->location);
+      current_display = rtsp::model::sanitize_url(redirect->location);
       auto next_wire = wire_url(redirect->location);
       if (!next_wire.ok()) co_return fail("Invalid RTSP URL: " + next_wire.error_text());
       current_wire = std::move(*next_wire);

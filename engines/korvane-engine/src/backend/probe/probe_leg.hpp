@@ -12,7 +12,7 @@
 #include "backend/probe/leg_context.hpp"
 #include "backend/probe/probe_network.hpp"
 #include "backend/probe/probe_types.hpp"
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 
 namespace korvane::backend::probe {
 

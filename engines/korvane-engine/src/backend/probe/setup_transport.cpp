@@ -38,12 +38,11 @@ asio::awaitable<Result<SocketPair>> bind_port_pair(asio::ip::address local_ip) {
     const auto local = rtp.local_endpoint(error);
     if (error) co_return fail("UDP RTP local addr failed: " + error.message());
     if (local.port() == 65535) continue;
+    // Whatever keeps the second socket from p+1 (the port taken, or no descriptor left for
+    // it), the attempt is over: the first socket closes with this scope and a new one is tried.
     asio::ip::udp::socket rtcp(executor);
-    // Failing to open a socket at all (no descriptors left) is no busy port: no further
-    // attempt can do better.
     rtcp.open(protocol, error);
-    if (error) co_return fail("UDP RTCP socket failed: " + error.message());
-    rtcp.bind({local_ip, static_cast<std::uint16_t>(local.port() + 1)}, error);
+    if (!error) rtcp.bind({local_ip, static_cast<std::uint16_t>(local.port() + 1)}, error);
     if (error) continue;
     co_return SocketPair{std::move(rtp), std::move(rtcp)};
   }
@@ -102,7 +101,7 @@ asio::awaitable<Result<PreparedTransport>> prepare_transport(LegContext& leg, st
   if (!nat_check.done && is_public_ip(leg.peer_ip)) {
     nat_check.done = true;
     // One limit for the whole query over every server; Stop abandons it as well.
-    auto mapped = co_await run_bounded(network::query::query_mapped_address(pair->rtp, leg.stun),
+    auto mapped = co_await run_bounded(network::stun::query_mapped_address(pair->rtp, leg.stun),
                                        SteadyClock::now() + kStunLimit, leg.cancel);
     if (auto* answer = std::get_if<0>(&mapped); answer && *answer) {
       const auto facts = nat_facts(local_ip, rtp_local.port(), **answer);
@@ -115,11 +114,11 @@ asio::awaitable<Result<PreparedTransport>> prepare_transport(LegContext& leg, st
                               std::move(*pair)};
 }
 
-std::uint8_t register_transport(LegContext& leg, const rtsp::wire::HeaderList& reply_headers,
+std::uint8_t register_transport(LegContext& leg, const rtsp::message::HeaderList& reply_headers,
                                 std::uint8_t track_index, std::optional<SocketPair> sockets) {
   std::uint8_t rtp_channel = static_cast<std::uint8_t>(2 * track_index);
   std::uint8_t rtcp_channel = static_cast<std::uint8_t>(rtp_channel + 1);
-  const auto transport = rtsp::wire::header_value(reply_headers, "Transport");
+  const auto transport = rtsp::message::header_value(reply_headers, "Transport");
   if (transport) {
     if (auto granted = rtsp::transport::parse_interleaved_channels(*transport)) {
       rtp_channel = granted->first;

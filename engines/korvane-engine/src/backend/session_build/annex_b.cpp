@@ -5,7 +5,6 @@
 
 #include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/session_builder.hpp"
-#include "codecs/codec_names.hpp"
 #include "common/network_order.hpp"
 
 namespace korvane::backend::session_build {
@@ -13,15 +12,6 @@ namespace korvane::backend::session_build {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kStartCode = {0x00, 0x00, 0x00, 0x01};
-
-enum class AnnexBCodec { None, H264, H265 };
-
-AnnexBCodec annex_b_codec(std::string_view codec) {
-  if (codec.size() != 4) return AnnexBCodec::None;
-  if (media::is_h264_codec(codec)) return AnnexBCodec::H264;
-  if (media::is_h265_codec(codec)) return AnnexBCodec::H265;
-  return AnnexBCodec::None;
-}
 
 }  // namespace
 
@@ -49,16 +39,14 @@ void SessionBuilder::append_fragment(media::ByteView body) {
   annex_b_.insert(annex_b_.end(), body.begin(), body.end());
 }
 
-void SessionBuilder::accumulate_payload(std::string_view codec, media::ByteView payload) {
-  if (payload.empty()) return;
-  switch (annex_b_codec(codec)) {
-    case AnnexBCodec::H264:
+void SessionBuilder::accumulate_payload(std::optional<media::VideoCodec> codec, media::ByteView payload) {
+  if (payload.empty() || !codec) return;
+  switch (*codec) {
+    case media::VideoCodec::H264:
       accumulate_h264(payload);
       return;
-    case AnnexBCodec::H265:
+    case media::VideoCodec::H265:
       accumulate_h265(payload);
-      return;
-    case AnnexBCodec::None:
       return;
   }
 }
@@ -68,7 +56,7 @@ void SessionBuilder::accumulate_h264(media::ByteView payload) {
   if (type == 7) {
     sps_in_band_ = true;
     note_parameter_set("SPS");
-    parse_sps_once("H264", payload);
+    parse_sps_once(media::VideoCodec::H264, payload);
     append_nal(payload);
   } else if (type == 8) {
     note_parameter_set("PPS");
@@ -96,7 +84,7 @@ void SessionBuilder::accumulate_h265(media::ByteView payload) {
   } else if (type == 33) {
     sps_in_band_ = true;
     note_parameter_set("SPS");
-    parse_sps_once("H265", payload);
+    parse_sps_once(media::VideoCodec::H265, payload);
     append_nal(payload);
   } else if (type == 34) {
     note_parameter_set("PPS");
@@ -128,7 +116,7 @@ void SessionBuilder::split_stap_a(media::ByteView payload) {
     if (type == 7) {
       sps_in_band_ = true;
       note_parameter_set("SPS");
-      parse_sps_once("H264", unit);
+      parse_sps_once(media::VideoCodec::H264, unit);
     }
     append_nal(unit);
     at += 2 + size;
@@ -148,7 +136,7 @@ void SessionBuilder::split_hevc_aggregation(media::ByteView payload) {
     if (type == 33) {
       sps_in_band_ = true;
       note_parameter_set("SPS");
-      parse_sps_once("H265", unit);
+      parse_sps_once(media::VideoCodec::H265, unit);
     }
     if (type == 34) note_parameter_set("PPS");
     append_nal(unit);

@@ -65,12 +65,12 @@ class MediaIngest {
 
  private:
   struct Untracked {
-    std::optional<media::VideoCodecGuess> codec;
+    std::optional<media::VideoCodec> codec;
   };
   // The codec of a video payload, or none when the payload must not be depacketized.
-  std::optional<media::VideoCodecGuess> video_codec(std::uint8_t channel, std::uint8_t payload_type,
+  std::optional<media::VideoCodec> video_codec(std::uint8_t channel, std::uint8_t payload_type,
                                                     media::ByteView payload);
-  void register_untracked(media::VideoCodecGuess codec, std::uint8_t payload_type);
+  void register_untracked(media::VideoCodec codec, std::uint8_t payload_type);
   void deliver_units(SessionBuilder& builder, const media::MediaEvents& events, double offset_ms);
 
   // Kept from packet to packet, so that once it has grown no packet allocates.

@@ -9,8 +9,7 @@
 #include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/status_findings.hpp"
 #include "codecs/codec_names.hpp"
-#include "codecs/sps/h264_sps.hpp"
-#include "codecs/sps/h265_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 #include "common/ascii.hpp"
 
 namespace korvane::backend::session_build {
@@ -98,13 +97,13 @@ void SessionBuilder::note_parameter_set(std::string_view kind) {
   }
 }
 
-void SessionBuilder::parse_sps_once(std::string_view codec, media::ByteView nal_unit) {
+void SessionBuilder::parse_sps_once(media::VideoCodec codec, media::ByteView nal_unit) {
   if (sps_info_) return;
-  sps_info_ = media::is_h265_codec(codec) ? media::sps::parse_h265_sps(nal_unit)
-                                          : media::sps::parse_h264_sps(nal_unit);
+  sps_info_ = codec == media::VideoCodec::H265 ? media::sps::parse_h265_sps(nal_unit)
+                                               : media::sps::parse_h264_sps(nal_unit);
 }
 
-void SessionBuilder::on_rtsp_exchange(const rtsp::wire::RtspMessageSummary& message, double offset_ms) {
+void SessionBuilder::on_rtsp_exchange(const rtsp::message::RtspMessageSummary& message, double offset_ms) {
   offset_ms = usable_offset(offset_ms);
   latest_offset_ms_ = std::max(latest_offset_ms_, offset_ms);
   if (message.method_or_status.size() >= 3 && message.method_or_status.starts_with("401")) auth_used = true;
@@ -153,7 +152,7 @@ void SessionBuilder::on_sdp_track(const std::vector<rtsp::sdp::SdpTrack>& tracks
       sps_in_sdp_ = true;
       note_parameter_set("SPS");
       if (auto bytes = rtsp::sdp::decode_base64_lenient(trim_ascii_whitespace(*track.sps_b64))) {
-        parse_sps_once(track.codec, *bytes);
+        parse_sps_once(track.video_codec.value_or(media::VideoCodec::H264), *bytes);
         append_nal(*bytes);
       }
     }
@@ -165,7 +164,7 @@ void SessionBuilder::on_sdp_track(const std::vector<rtsp::sdp::SdpTrack>& tracks
       sps_in_sdp_ = true;
       note_parameter_set("SPS");
       if (auto bytes = rtsp::sdp::decode_base64_lenient(trim_ascii_whitespace(*sps))) {
-        parse_sps_once("H265", *bytes);
+        parse_sps_once(media::VideoCodec::H265, *bytes);
         append_nal(*bytes);
       }
     }

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "backend/discovery/discover.hpp"
-#include "backend/pcap/capture_replay.hpp"
+#include "backend/replay/capture_replay.hpp"
 #include "backend/probe/probe_job.hpp"
 #include "backend/session_build/session_builder.hpp"
-#include "domain/session_archive.hpp"
+#include "domain/session_archive/session_archive.hpp"
 
 namespace korvane::backend::worker {
 namespace {
@@ -39,7 +39,7 @@ JobServices default_job_services(probe::ProbeNetwork network) {
     return probe::run_blocking(request, cancel, progress, network);
   };
   services.open_capture = [](const std::filesystem::path& path, const std::atomic<bool>& cancel) {
-    return pcap::import_capture_file(path.string(), &cancel);
+    return replay::import_capture_file(path.string(), &cancel);
   };
   services.open_session = [](const std::filesystem::path& path) {
     return domain::session_archive::read_archive(path, session_build::diagnosis_findings);

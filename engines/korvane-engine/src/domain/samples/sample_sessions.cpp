@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "codecs/sps/h264_sps.hpp"
+#include "codecs/sps/sps_info.hpp"
 #include "common/base64.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/metadata_keys.hpp"

@@ -88,7 +88,7 @@ std::string CameraManager::ffmpeg_url(const SavedCamera& camera) const {
     password = found->second.password;
     // Only while the saved URL is still the one the secrets came with.
     const auto& secret_url = found->second.secret_url;
-    if (!secret_url.empty() && rtsp::records::sanitize_url(secret_url) == camera.sanitized_url) base = secret_url;
+    if (!secret_url.empty() && rtsp::model::sanitize_url(secret_url) == camera.sanitized_url) base = secret_url;
   }
   return url_with_credentials(base, camera.username, password);
 }

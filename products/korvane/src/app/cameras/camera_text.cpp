@@ -70,14 +70,14 @@ std::string unique_camera_id(std::uint64_t& next_camera_number, const std::vecto
 CameraCredentials split_camera_credentials(std::string_view url, std::string_view username,
                                            std::string_view password) {
   const auto trimmed_url = text::trim_unicode_whitespace(url);
-  const auto split = rtsp::records::split_url_credentials(trimmed_url);
+  const auto split = rtsp::model::split_url_credentials(trimmed_url);
   CameraCredentials credentials;
   credentials.sanitized_url = split.url;
   const auto typed_user = text::trim_unicode_whitespace(username);
   credentials.username = !typed_user.empty() ? std::string(typed_user) : split.username.value_or("");
   credentials.password = !password.empty() ? std::string(password) : split.password.value_or("");
   std::string secret_url = without_userinfo(trimmed_url);
-  if (rtsp::records::sanitize_url(secret_url) == credentials.sanitized_url && secret_url != credentials.sanitized_url) {
+  if (rtsp::model::sanitize_url(secret_url) == credentials.sanitized_url && secret_url != credentials.sanitized_url) {
     credentials.secret_url = std::move(secret_url);
   }
   return credentials;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/shell_types/saved_camera.hpp"
+#include "backend/shell/saved_camera.hpp"
 
 namespace korvane::app::cameras {
 

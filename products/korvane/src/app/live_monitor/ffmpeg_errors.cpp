@@ -65,7 +65,7 @@ std::string sanitize_stderr_line(std::string_view line) {
     // rtsps:// too, and in any case: a secure URL carries the same credentials.
     if (text::ascii_ifind(piece, "rtsp://") != std::string_view::npos ||
         text::ascii_ifind(piece, "rtsps://") != std::string_view::npos) {
-      result += rtsp::records::sanitize_url(strip_url_punctuation(piece));
+      result += rtsp::model::sanitize_url(strip_url_punctuation(piece));
     } else {
       result += piece;
     }

@@ -21,8 +21,10 @@
 
 namespace korvane::app::live_monitor {
 
-// How long "ffmpeg -version" may take before FFmpeg counts as missing.
-inline constexpr auto kPresenceCheckLimit = std::chrono::seconds(3);
+// How long "ffmpeg -version" may take before FFmpeg counts as missing: only a hung FFmpeg
+// should reach it (start-up waits for the check), never a slow start on a loaded machine, where
+// loading FFmpeg's libraries took more than 3 s.
+inline constexpr auto kPresenceCheckLimit = std::chrono::seconds(20);
 
 // Runs "ffmpeg -version" (all streams on the null device); true when it ends with status 0
 // within `limit`. A slower one is killed.

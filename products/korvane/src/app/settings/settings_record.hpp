@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/shell_types/probe_request.hpp"
-#include "backend/shell_types/saved_camera.hpp"
+#include "backend/shell/probe_request.hpp"
+#include "backend/shell/saved_camera.hpp"
 #include "domain/enums.hpp"
 
 namespace korvane::app::settings {

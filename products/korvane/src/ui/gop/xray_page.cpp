@@ -117,24 +117,32 @@ void show_legend(Ui& ui, const orvex::i18n::Catalog& catalog) {
 
 void show_chart_navigation(Ui& ui, const orvex::i18n::Catalog& catalog, std::uint64_t unit_count, XrayDraft& draft) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui.horizontal([&](Ui& row) {
-    row.set_item_spacing({6, row.item_spacing().y});
-    orvex::label::show(row, catalog.lookup("gop.zoom_label"), FontId::proportional(11.5f), theme.text_muted);
-    for (const ZoomOption& option : zoom_options(unit_count)) {
-      if (small_ghost(row, zoom_label(option, catalog), option.value == draft.gop_zoom)) {
+  ui_overview::WrappingRow row(ui, "rtsp-gop-navigation", {6, 4}, true);
+  row.item([&](Ui& item) {
+    orvex::label::show(item, catalog.lookup("gop.zoom_label"), FontId::proportional(11.5f), theme.text_muted);
+  });
+  for (const ZoomOption& option : zoom_options(unit_count)) {
+    row.item([&](Ui& item) {
+      if (small_ghost(item, zoom_label(option, catalog), option.value == draft.gop_zoom)) {
         draft.gop_zoom = option.value;
         draft.gop_window_start = start_after_zoom(draft.gop_window_start, unit_count, option.value);
       }
-    }
-    const Paging pages = paging(unit_count, draft.gop_zoom);
-    if (!pages.shown()) return;
-    vertical_separator(row);
-    const std::uint64_t start_before = draft.gop_window_start;
-    if (paging_button(row, "rtsp-gop-prev", catalog.lookup("gop.prev"), 9, prev_enabled(start_before))) {
+    });
+  }
+  const Paging pages = paging(unit_count, draft.gop_zoom);
+  if (!pages.shown()) return;
+  row.item([&](Ui& item) { vertical_separator(item); });
+  const std::uint64_t start_before = draft.gop_window_start;
+  row.item([&](Ui& item) {
+    if (paging_button(item, "rtsp-gop-prev", catalog.lookup("gop.prev"), 9, prev_enabled(start_before))) {
       draft.gop_window_start = start_after_prev(start_before, pages);
     }
-    orvex::label::show(row, position_text(draft.gop_window_start, pages, unit_count), FontId::monospace(11), theme.text_muted);
-    if (paging_button(row, "rtsp-gop-next", catalog.lookup("gop.next"), 10, next_enabled(start_before, pages))) {
+  });
+  row.item([&](Ui& item) {
+    orvex::label::show(item, position_text(draft.gop_window_start, pages, unit_count), FontId::monospace(11), theme.text_muted);
+  });
+  row.item([&](Ui& item) {
+    if (paging_button(item, "rtsp-gop-next", catalog.lookup("gop.next"), 10, next_enabled(start_before, pages))) {
       draft.gop_window_start = start_after_next(draft.gop_window_start, pages);
     }
   });

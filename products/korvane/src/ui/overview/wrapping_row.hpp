@@ -19,9 +19,17 @@ namespace korvane::ui_overview {
 // vertically in its line, else it sits at the line's top.
 std::vector<orvex::Vec2> wrap_offsets(std::span<const orvex::Vec2> sizes, float width, orvex::Vec2 spacing, bool centred);
 
+// Where the first item goes: at the left edge and on to the right, or at the right edge and on
+// to the left (each line starting again at the right edge).
+enum class WrapFrom { left, right };
+
+// The same places mirrored: an item at x from the left edge goes to x from the right edge.
+std::vector<orvex::Vec2> mirror_offsets(std::vector<orvex::Vec2> offsets, std::span<const orvex::Vec2> sizes, float width);
+
 class WrappingRow {
  public:
-  WrappingRow(orvex::Ui& ui, std::string_view id_salt, orvex::Vec2 spacing, bool centred = false);
+  WrappingRow(orvex::Ui& ui, std::string_view id_salt, orvex::Vec2 spacing, bool centred = false,
+              WrapFrom from = WrapFrom::left);
   WrappingRow(const WrappingRow&) = delete;
   WrappingRow& operator=(const WrappingRow&) = delete;
   // Stores the sizes, asks for another pass when one changed, and moves the parent's cursor
@@ -30,8 +38,14 @@ class WrappingRow {
 
   // The next item, drawn left to right in a region from its place to the row's right edge.
   void item(const std::function<void(orvex::Ui&)>& content);
+  // The next item, drawn right to left from the right edge of its line: it sits at the line's
+  // end when it fits after the items before it, else at the end of the next line.
+  void trailing_item(const std::function<void(orvex::Ui&)>& content);
 
  private:
+  orvex::Vec2 next_offset() const;
+  void keep(orvex::Vec2 origin, const orvex::Rect& drawn, float width);
+
   orvex::Ui& ui_;
   orvex::Id id_;
   orvex::Rect area_;

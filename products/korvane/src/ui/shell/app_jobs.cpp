@@ -55,7 +55,7 @@ ProbeRequest App::probe_request(const WorkspaceState& workspace) {
 }
 
 void App::start_probe(ProbeRequest request) {
-  const std::string redacted = rtsp::records::sanitize_url(request.url);
+  const std::string redacted = rtsp::model::sanitize_url(request.url);
   app::settings::recent_push(settings_, app::settings::RecentSourceKind::LiveUrl, redacted, redacted,
                              request.transport);
   save_settings();

@@ -67,7 +67,7 @@ void probe_progress_card(orvex::Ui& ui, const EmptyStateColors& colors, std::uin
   ui.painter().galley(heading_rect.min, galley, colors.text);
 
   if (!text::trim_unicode_whitespace(url).empty()) {
-    const std::string safe = rtsp::records::sanitize_url(url);
+    const std::string safe = rtsp::model::sanitize_url(url);
     const orvex::FontId url_font = orvex::FontId::proportional(11.5f);
     const std::string shown = ui.ctx().fonts().elide_single_line(safe, url_font, width);
     const float shown_width = ui.ctx().fonts().text_width(url_font, shown);

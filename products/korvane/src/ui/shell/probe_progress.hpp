@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "toolkit/ui.hpp"
 #include "ui/shell/placeholder_card.hpp"
 

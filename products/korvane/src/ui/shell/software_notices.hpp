@@ -7,7 +7,8 @@ namespace korvane::ui::shell {
 inline constexpr std::string_view kSoftwareNotices =
     "Korvane is built with Dear ImGui (MIT License), Qt 6 (LGPL-3.0), Asio (Boost Software License 1.0), "
     "OpenSSL 3 (Apache License 2.0), zlib (zlib License), HarfBuzz (Old MIT License), libpng (libpng License), "
-    "ICU (Unicode License) and the fonts Inter (SIL Open Font License 1.1) and Noto Sans CJK (SIL Open Font "
-    "License 1.1). Live view and recording use an FFmpeg program found on the PATH; it is not part of Korvane.";
+    "FreeType (FreeType License), ICU (Unicode License) and the fonts Inter (SIL Open Font License 1.1), "
+    "Noto Sans CJK (SIL Open Font License 1.1) and DejaVu Sans Mono (Bitstream Vera Fonts License). Live view "
+    "and recording use an FFmpeg program found on the PATH; it is not part of Korvane.";
 
 }  // namespace korvane::ui::shell

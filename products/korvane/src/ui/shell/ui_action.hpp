@@ -9,7 +9,7 @@
 
 #include "app/settings/settings_record.hpp"
 #include "backend/export/export_session.hpp"
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "ui/shell/workspace_state.hpp"
 
 namespace korvane::ui::shell {

@@ -11,7 +11,7 @@
 #include "app/cameras/camera_manager.hpp"
 #include "app/settings/settings_record.hpp"
 #include "backend/export/recipes.hpp"
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "domain/compare/comparison.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/packets/packet_query.hpp"

@@ -36,7 +36,7 @@ std::string effective_url(const WallDraft& draft) {
 
 UrlPreview url_preview(const WallDraft& draft) {
   const std::string url = effective_url(draft);
-  if (!url.empty()) return {rtsp::records::sanitize_url(url), false};
+  if (!url.empty()) return {rtsp::model::sanitize_url(url), false};
   const VendorPreset& preset = preset_at(draft.vendor_index);
   return {":" + std::to_string(preset.port) +
               std::string(app::cameras::preset_path(preset, draft.stream_choice == StreamChoice::Sub)),

@@ -13,7 +13,7 @@
 #include "app/live_monitor/live_status.hpp"
 #include "app/settings/settings_record.hpp"
 #include "backend/discovery/discovered_camera.hpp"
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "i18n/catalog.hpp"
 #include "toolkit/color.hpp"
 #include "ui/shell/ui_action.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "domain/session_records.hpp"
 #include "theme/theme.hpp"
 #include "theme/tone_colors.hpp"

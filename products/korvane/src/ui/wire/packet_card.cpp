@@ -7,6 +7,7 @@
 #include "components/search_field/widget.hpp"
 #include "theme/theme.hpp"
 #include "ui/overview/card_heading.hpp"
+#include "ui/overview/wrapping_row.hpp"
 #include "ui/shell/split_pane.hpp"
 #include "ui/wire/packet_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
@@ -21,6 +22,9 @@ using orvex::Ui;
 using orvex::UiBuilder;
 
 namespace {
+
+// Between the lines of the header when it wraps.
+constexpr float kHeaderLineGap = 4;
 
 bool ghost_button(Ui& ui, std::string_view label, bool selected) {
   orvex::Button button;
@@ -38,29 +42,37 @@ void styled_cell(orvex::TableRow& row, std::string_view text, const FontId& font
 }  // namespace
 
 void show_packet_filters(Ui& ui, domain::packets::PacketTableQuery& query, const orvex::i18n::Catalog& catalog) {
-  ui.set_item_spacing({5, ui.item_spacing().y});
-  orvex::search_field::show(ui, orvex::SearchField{.text = query.query,
-                                                   .width = 190.0f,
-                                                   .id = ui.make_id("rtsp-rtp-search"),
-                                                   .hint = catalog.lookup("wire.search_hint"),
-                                                   .clear_label = "Clear search"});
+  // Placed from the right edge: the search field first, then the chips to its left.
+  ui_overview::WrappingRow row(ui, "rtsp-rtp-filter-row", {5, kHeaderLineGap}, true, ui_overview::WrapFrom::right);
+  row.item([&](Ui& item) {
+    orvex::search_field::show(item, orvex::SearchField{.text = query.query,
+                                                       .width = 190.0f,
+                                                       .id = ui.make_id("rtsp-rtp-search"),
+                                                       .hint = catalog.lookup("wire.search_hint"),
+                                                       .clear_label = "Clear search"});
+  });
   for (const FilterChip& chip : kFilterChipsFromRight) {
-    if (ghost_button(ui, catalog.lookup(chip.key), query.filter == chip.filter)) query.filter = chip.filter;
+    row.item([&](Ui& item) {
+      if (ghost_button(item, catalog.lookup(chip.key), query.filter == chip.filter)) query.filter = chip.filter;
+    });
   }
 }
 
 void show_rtp_section(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, bool& show_rtcp,
                       domain::packets::PacketTableQuery& query) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui.set_item_spacing({6, ui.item_spacing().y});
-  orvex::label::show(ui, catalog.lookup("wire.rtp_title"), FontId{13.5f, "orvex-emphasis"}, theme.text);
-  if (ghost_button(ui, rtp_switch_label(session.rtp_packets.size()), !show_rtcp)) show_rtcp = false;
-  if (ghost_button(ui, rtcp_switch_label(session.rtcp_packets.size()), show_rtcp)) show_rtcp = true;
+  ui_overview::WrappingRow row(ui, "rtsp-rtp-header-row", {6, kHeaderLineGap}, true);
+  row.item([&](Ui& item) {
+    orvex::label::show(item, catalog.lookup("wire.rtp_title"), FontId{13.5f, "orvex-emphasis"}, theme.text);
+  });
+  row.item([&](Ui& item) {
+    if (ghost_button(item, rtp_switch_label(session.rtp_packets.size()), !show_rtcp)) show_rtcp = false;
+  });
+  row.item([&](Ui& item) {
+    if (ghost_button(item, rtcp_switch_label(session.rtcp_packets.size()), show_rtcp)) show_rtcp = true;
+  });
   if (show_rtcp) return;
-  Ui filters = ui.new_child(
-      UiBuilder{}.with_id_salt("rtsp-rtp-filters").with_max_rect(ui.available_rect()).with_direction(Direction::right_to_left));
-  show_packet_filters(filters, query, catalog);
-  ui.advance_cursor_after_rect(filters.min_rect());
+  row.trailing_item([&](Ui& filters) { show_packet_filters(filters, query, catalog); });
 }
 
 void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height, const ui_overview::PagePalette& palette) {
@@ -122,7 +134,7 @@ namespace {
 
 void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const SplitPane& split) {
   const ui_overview::PagePalette palette = ui_overview::page_palette(orvex::theme::for_ui(ui).dark);
-  ui.horizontal([&](Ui& row) { show_rtp_section(row, view.catalog, view.session, draft.show_rtcp, draft.packet_query); });
+  show_rtp_section(ui, view.catalog, view.session, draft.show_rtcp, draft.packet_query);
   ui.add_space(6);
   const float height = packet_table_height(ui.available_size().y);
   if (draft.show_rtcp) {

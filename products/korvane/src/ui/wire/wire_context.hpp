@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "backend/shell_types/probe_request.hpp"
+#include "backend/shell/probe_request.hpp"
 #include "domain/packets/packet_query.hpp"
 #include "domain/stream_session.hpp"
 #include "fonts/font_atlas.hpp"

@@ -1,5 +1,6 @@
 #include "support/program.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +62,55 @@ std::string Program::window_id() const {
                        .output;
   return id.substr(0, id.find('\n'));
 }
+
+// --- For the wall's window tests. ---
+Program::Program(PrintsToTest, std::vector<std::string> args, std::vector<std::string> environment) {
+  start_again(std::move(args), std::move(environment));
+}
+
+void Program::start_again(std::vector<std::string> args, std::vector<std::string> environment) {
+  process_.reset();
+  args.insert(args.begin(), KORVANE_BINARY);
+  environment.push_back("XDG_CONFIG_HOME=" + config_.path().string());
+  environment.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+  process_.emplace(ChildProcess::start(
+      args, {.standard_error = korvane::testing::StandardError::merge, .environment = std::move(environment)}));
+}
+
+std::string Program::output_until_exit(std::chrono::seconds limit) {
+  std::string printed;
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < give_up) {
+    const auto line = process_->read_line(std::chrono::seconds(1));
+    if (line) {
+      printed += *line + '\n';
+    } else if (process_->wait_exit(std::chrono::milliseconds(0))) {
+      break;
+    }
+  }
+  process_.reset();
+  return printed;
+}
+std::vector<ScreenRect> Program::rects_of_each(std::string_view text, std::size_t count) const {
+  std::vector<ScreenRect> found;
+  for (int look = 0; look < 150 && (look == 0 || found.size() < count); ++look) {
+    found.clear();
+    std::istringstream lines(tree());
+    for (std::string line; std::getline(lines, line);) {
+      ScreenRect rect;
+      const std::string box = line.substr(line.rfind('|') + 1);
+      if (line.find(text) == std::string::npos ||
+          std::sscanf(box.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) != 4) {
+        continue;
+      }
+      found.push_back(rect);
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const ScreenRect& a, const ScreenRect& b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
+  return found;
+}
+// --- End of the wall's additions. ---
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

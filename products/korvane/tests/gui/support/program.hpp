@@ -4,6 +4,7 @@
 // driven through the X server's own input (xdotool) as a person drives it.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,23 @@ class Program {
   std::optional<ScreenRect> rect_of(std::string_view text) const;
   // The main window (the one with the program's instance name; the group leader has none).
   std::string window_id() const;
+
+  // --- For the wall's window tests. ---
+  // Started with its standard output and error merged into one pipe, which `output_until_exit`
+  // reads, so a test can look through everything the program printed.
+  struct PrintsToTest {};
+  Program(PrintsToTest, std::vector<std::string> args = {}, std::vector<std::string> environment = {});
+  // Starts the program again, printing to the test, on the same preferences folder once the last
+  // run has ended (File ▸ Quit): it finds what the last run kept, as on a person's next day.
+  void start_again(std::vector<std::string> args = {}, std::vector<std::string> environment = {});
+  // Everything printed until the program ends (by itself within `limit`, else it is stopped).
+  std::string output_until_exit(std::chrono::seconds limit);
+  // The desktop rectangles of every node whose line holds `text`, top to bottom, then left to
+  // right; looks at the tree until at least `count` are there (fewer: what the last look found).
+  std::vector<ScreenRect> rects_of_each(std::string_view text, std::size_t count = 1) const;
+  // The preferences folder (XDG_CONFIG_HOME) the program runs on.
+  const std::filesystem::path& config_home() const { return config_.path(); }
+  // --- End of the wall's additions. ---
 
  private:
   korvane::testing::TempFolder config_{"korvane-window"};

@@ -33,7 +33,7 @@ void append(MediaEvents& out, const RtpPacketSummary& packet, UnitKind kind, std
 
 MediaEvents H264Depacketizer::seed_from_sdp(const std::vector<MediaTrack>& tracks) {
   for (const MediaTrack& track : tracks) {
-    if (!is_h264_codec(track.codec)) continue;
+    if (track.video_codec != VideoCodec::H264) continue;
     if (track.payload_type) payload_types_.add(*track.payload_type);
     if (track.pps_b64) state_.pps_seen = true;
     if (track.sps_b64) {

@@ -28,7 +28,7 @@ void append(MediaEvents& out, const RtpPacketSummary& packet, UnitKind kind, std
 
 void H265Depacketizer::register_payload_types(const std::vector<MediaTrack>& tracks) {
   for (const MediaTrack& track : tracks) {
-    if (is_h265_codec(track.codec) && track.payload_type) payload_types_.add(*track.payload_type);
+    if (track.video_codec == VideoCodec::H265 && track.payload_type) payload_types_.add(*track.payload_type);
   }
 }
 

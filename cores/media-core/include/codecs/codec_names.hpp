@@ -1,0 +1,18 @@
+#pragma once
+// The video codecs and the SDP codec names that stand for them (the rule is common to the SDP
+// reader and the analysis), and the hexadecimal SSRC form used in the analysis texts.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/codec_name.hpp"
+
+namespace korvane::media {
+
+using korvane::video_codec_named;
+using korvane::VideoCodec;
+
+// "0x" and eight lower-case hexadecimal digits.
+std::string ssrc_hex(std::uint32_t ssrc);
+
+}  // namespace korvane::media
