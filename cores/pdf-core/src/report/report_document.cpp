@@ -71,20 +71,22 @@ std::vector<char32_t> collect_characters(std::string_view text) {
 
 ReportDocument::ReportDocument(std::string_view title) : title_(sanitize_text(title)) {}
 
+// Each item is made in place in the list: moving a finished item in made GCC 12 warn, falsely,
+// about the fields of the variant's other alternatives once the moves were inlined.
 void ReportDocument::heading(std::string_view text, std::uint8_t level) {
   const std::uint8_t stored = std::clamp<std::uint8_t>(level, 1, 6);
-  items_.push_back(ReportItem{ReportItem::Heading{sanitize_text(text), stored}});
+  items_.emplace_back(ReportItem::Heading{sanitize_text(text), stored});
 }
 
 void ReportDocument::paragraph(std::string_view text) {
-  items_.push_back(ReportItem{ReportItem::Paragraph{sanitize_text(text)}});
+  items_.emplace_back(ReportItem::Paragraph{sanitize_text(text)});
 }
 
 void ReportDocument::key_values(const std::vector<std::pair<std::string, std::string>>& pairs) {
   ReportItem::KeyValues item;
   item.pairs.reserve(pairs.size());
   for (const auto& [key, value] : pairs) item.pairs.emplace_back(sanitize_text(key), sanitize_text(value));
-  items_.push_back(ReportItem{std::move(item)});
+  items_.emplace_back(std::move(item));
 }
 
 void ReportDocument::table(const std::vector<std::string>& headers,
@@ -97,7 +99,7 @@ void ReportDocument::table(const std::vector<std::string>& headers,
     for (const auto& cell : row) cells.push_back(sanitize_text(cell));
     item.rows.push_back(std::move(cells));
   }
-  items_.push_back(ReportItem{std::move(item)});
+  items_.emplace_back(std::move(item));
 }
 
 PdfResult<std::string> ReportDocument::render() && {

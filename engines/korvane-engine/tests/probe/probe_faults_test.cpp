@@ -166,7 +166,9 @@ TEST(ProbeFaults, ASlowServerCannotStretchTheHandshakeBeyondItsBudget) {
   EXPECT_LT(std::count(methods.begin(), methods.end(), "SETUP"), 16);
 }
 
-TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
+// With one descriptor left, every attempt gets its RTP socket and no RTCP socket: each attempt
+// closes its RTP socket again and the allocation ends after the last one.
+TEST(ProbeFaults, RunningOutOfDescriptorsEndsThePortPairAllocation) {
   asio::io_context runtime(1);
   {
     // The runtime's own descriptors (the reactor's) come before the limit is tightened.
@@ -174,6 +176,7 @@ TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
     warm_up.open(asio::ip::udp::v4());
   }
   std::optional<Result<backend::probe::SocketPair>> bound;
+  bool descriptor_back = false;
   auto bind = [&]() -> asio::awaitable<void> {
     // Only one more descriptor may be opened: the RTP socket gets it, the RTCP socket cannot.
     std::vector<int> free_numbers;
@@ -186,13 +189,17 @@ TEST(ProbeFaults, RunningOutOfDescriptorsIsReportedAsSuch) {
     tight.rlim_cur = static_cast<rlim_t>(free_numbers[1]);
     ::setrlimit(RLIMIT_NOFILE, &tight);
     bound.emplace(co_await backend::probe::bind_port_pair(asio::ip::make_address_v4("127.0.0.1")));
+    const int again = ::socket(AF_INET, SOCK_DGRAM, 0);
+    descriptor_back = again >= 0;
+    if (again >= 0) ::close(again);
     ::setrlimit(RLIMIT_NOFILE, &saved);
   };
   asio::co_spawn(runtime, bind(), asio::detached);
   runtime.run();
   ASSERT_TRUE(bound);
   ASSERT_FALSE(bound->ok());
-  EXPECT_EQ(bound->error_text(), "UDP RTCP socket failed: " + std::error_code(EMFILE, std::system_category()).message());
+  EXPECT_EQ(bound->error_text(), "could not allocate consecutive UDP RTP/RTCP client ports");
+  EXPECT_TRUE(descriptor_back) << "the last attempt's RTP socket was not closed";
 }
 
 // ---- busy servers ----------------------------------------------------------------------
@@ -274,8 +281,9 @@ TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
   ASSERT_GE(session->messages.size(), 4u);
   EXPECT_EQ(session->messages[3].body_length, 16u * 1024 * 1024 - 1);
   // What is left after Stop is reading, redacting and recording the answer, each one pass
-  // over the 16 MiB; bounded loosely for a loaded machine under the sanitizers.
-  EXPECT_LT(answered, 20s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
+  // over the 16 MiB: seconds under the sanitizers on a loaded machine (23 s was seen at a load
+  // of 46 on 8 cores), where a redaction quadratic in the lines would take hours.
+  EXPECT_LT(answered, 90s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // What the probe asks of the network besides the camera: name lookups (which may never
-// answer) and the NAT check's STUN servers (a setting).
+// answer), the NAT check's STUN servers (a setting) and the pairs of UDP client ports.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -11,12 +11,16 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
+#include "backend/probe/setup_transport.hpp"
+#include "common/unique_fd.hpp"
 #include "probe_harness.hpp"
 #include "stun/codec/address_attribute.hpp"
 #include "stun/codec/message.hpp"
+#include "testing/process.hpp"
 
 namespace korvane::testing {
 namespace {
@@ -237,6 +241,82 @@ TEST(ProbeNatCheck, APublicCameraIsCheckedWithTheConfiguredStunServer) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(probe_a_public_camera_in_own_namespace(), ::testing::ExitedWithCode(0), "");
 }
+
+// ---- UDP client port pairs -------------------------------------------------------------
+
+struct PortPairCase {
+  std::string name;
+  std::string port_range;            // all the ports the system may pick for the RTP socket
+  std::vector<std::uint16_t> taken;  // held by another socket while the pair is allocated
+  std::string expected;              // "RTP port-RTCP port", or the error text
+  friend void PrintTo(const PortPairCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The system picks among the range at random: enough rounds that a case whose range holds a
+// port without a usable p+1 meets it, and every round must end as expected.
+constexpr int kPortPairRounds = 16;
+
+std::string pair_text(const Result<backend::probe::SocketPair>& bound) {
+  if (!bound.ok()) return bound.error_text();
+  return std::to_string(bound->rtp.local_endpoint().port()) + "-" + std::to_string(bound->rtcp.local_endpoint().port());
+}
+
+// Runs in a forked child: the namespace, and the port range set in it, are left with it.
+// Reports "" when every round ended as expected, "SKIP …" when no namespace can be made.
+std::string allocate_in_own_namespace(const PortPairCase& c) {
+  if (!enter_own_network_namespace()) return "SKIP cannot make a network namespace";
+  std::ofstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  range << c.port_range << std::flush;
+  if (!range) return "SKIP cannot set the namespace's port range";
+  std::vector<UniqueFd> holders;
+  for (const std::uint16_t port : c.taken) {
+    UniqueFd holder(::socket(AF_INET, SOCK_DGRAM, 0));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(holder.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      return "cannot take port " + std::to_string(port);
+    }
+    holders.push_back(std::move(holder));
+  }
+  for (int round = 0; round < kPortPairRounds; ++round) {
+    asio::io_context runtime(1);
+    std::string got = "no result";
+    asio::co_spawn(
+        runtime,
+        [&]() -> asio::awaitable<void> {
+          got = pair_text(co_await backend::probe::bind_port_pair(asio::ip::make_address_v4("127.0.0.1")));
+        },
+        asio::detached);
+    runtime.run();
+    if (got != c.expected) return "round " + std::to_string(round) + ": " + got;
+  }
+  return "";
+}
+
+class ProbePortPair : public ::testing::TestWithParam<PortPairCase> {};
+
+TEST_P(ProbePortPair, TakesTwoConsecutivePortsOrGivesUpAfterTheLastAttempt) {
+  const PortPairCase& c = GetParam();
+  const auto run = run_forked([&c] { return allocate_in_own_namespace(c); });
+  ASSERT_TRUE(run.exited) << "the namespace child crashed";
+  if (run.report.rfind("SKIP ", 0) == 0) GTEST_SKIP() << run.report.substr(5);
+  EXPECT_EQ(run.report, "");
+}
+
+constexpr const char* kNoPair = "could not allocate consecutive UDP RTP/RTCP client ports";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, ProbePortPair,
+    ::testing::Values(PortPairCase{"OddRtpPort", "40001 40001", {}, "40001-40002"},
+                      // 40000 has its p+1 taken: only 40002 can start a pair.
+                      PortPairCase{"RtcpPortTakenMovesOn", "40000 40002", {40001}, "40002-40003"},
+                      PortPairCase{"RtcpPortAlwaysTaken", "40000 40001", {40001}, kNoPair},
+                      // 65535 has no p+1: only 65534 can start a pair.
+                      PortPairCase{"LastPortPassedOver", "65534 65535", {}, "65534-65535"},
+                      PortPairCase{"OnlyTheLastPort", "65535 65535", {}, kNoPair}),
+    [](const ::testing::TestParamInfo<PortPairCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvane::testing

@@ -1,5 +1,6 @@
 // The per-packet path allocates nothing once the builder's bounded records are full: no texts, no
-// event lists, no statistics copies, and no table entry made only to be trimmed again.
+// event lists, no statistics copies, and no table entry made only to be trimmed again. Nor does
+// cutting interleaved frames from a capture's TCP segments.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "../replay/pcap_writer.hpp"
+#include "backend/pcap/tcp_reassembly.hpp"
 #include "backend/session_build/media_ingest.hpp"
 
 // AddressSanitizer's runtime owns operator new, so the count is taken only without it.
@@ -97,3 +99,41 @@ TEST(IngestAllocations, APacketAllocatesNothingOnceTheRecordsAreFull) {
 
 }  // namespace
 }  // namespace korvane::backend::session_build
+
+namespace korvane::backend::pcap {
+namespace {
+
+TEST(IngestAllocations, AnInterleavedSegmentAllocatesNothingInTheReassembly) {
+  if (!KORVANE_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's runtime owns operator new";
+  constexpr int kSegments = 1'000;
+  const TcpFlow flow{{127, 0, 0, 1}, 554, {127, 0, 0, 1}, 50'000};
+  const testing::Bytes frame = testing::interleaved(0, testing::rtp(96, 1, 0, testing::Bytes(1'400, 0x5A)));
+  TcpReassembly reassembly;
+  std::uint32_t sequence = 1;
+  std::size_t units = 0;
+  std::size_t payload_bytes = 0;
+  std::uint8_t channel = 0xFF;
+  const auto feed = [&] {
+    // The sink holds as many references as the replay's does, more than std::function keeps in place.
+    reassembly.feed(flow, TcpSegment{frame, sequence, frame.size()}, true,
+                    [&units, &payload_bytes, &channel](const StreamUnit& unit) {
+                      const auto& frame_unit = std::get<InterleavedUnit>(unit);
+                      ++units;
+                      payload_bytes += frame_unit.payload.size();
+                      channel = frame_unit.channel;
+                    });
+    sequence += static_cast<std::uint32_t>(frame.size());
+  };
+  feed();  // the direction's entry is made once
+  const std::size_t before = allocations_on_this_thread;
+  for (int segment = 0; segment < kSegments; ++segment) feed();
+  const std::size_t allocations = allocations_on_this_thread - before;
+
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(units, std::size_t{kSegments} + 1);
+  EXPECT_EQ(payload_bytes, units * (frame.size() - 4));
+  EXPECT_EQ(channel, 0);
+}
+
+}  // namespace
+}  // namespace korvane::backend::pcap

@@ -14,10 +14,11 @@
 // directions are followed at a time; when the table is full, directions that hold nothing
 // of RTSP make room, and only when none can is a direction refused (and counted).
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -68,10 +69,28 @@ inline constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 inline constexpr std::uint64_t kMaxBodyBytes = 16'777'216;
 inline constexpr std::size_t kMaxTrackedFlows = 4'096;
 
+// Where the units of one feed go: a callable borrowed for that call only. Unlike std::function
+// it never allocates, whatever the callable captures, so a segment costs no allocation.
+class UnitSink {
+ public:
+  template <typename Callable>
+    requires(!std::is_same_v<std::remove_cvref_t<Callable>, UnitSink> &&
+             std::is_invocable_v<Callable&, const StreamUnit&>)
+  UnitSink(Callable&& callable)
+      : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
+        call_([](void* target, const StreamUnit& unit) {
+          (*static_cast<std::remove_reference_t<Callable>*>(target))(unit);
+        }) {}
+
+  void operator()(const StreamUnit& unit) const { call_(callable_, unit); }
+
+ private:
+  void* callable_;
+  void (*call_)(void*, const StreamUnit&);
+};
+
 class TcpReassembly {
  public:
-  using UnitSink = std::function<void(const StreamUnit&)>;
-
   // Places one segment in its direction and hands every unit it completes to `sink`, in
   // order. `known` is whether RTSP was seen on this connection before.
   void feed(const TcpFlow& flow, const TcpSegment& segment, bool known, const UnitSink& sink);

@@ -38,12 +38,11 @@ asio::awaitable<Result<SocketPair>> bind_port_pair(asio::ip::address local_ip) {
     const auto local = rtp.local_endpoint(error);
     if (error) co_return fail("UDP RTP local addr failed: " + error.message());
     if (local.port() == 65535) continue;
+    // Whatever keeps the second socket from p+1 (the port taken, or no descriptor left for
+    // it), the attempt is over: the first socket closes with this scope and a new one is tried.
     asio::ip::udp::socket rtcp(executor);
-    // Failing to open a socket at all (no descriptors left) is no busy port: no further
-    // attempt can do better.
     rtcp.open(protocol, error);
-    if (error) co_return fail("UDP RTCP socket failed: " + error.message());
-    rtcp.bind({local_ip, static_cast<std::uint16_t>(local.port() + 1)}, error);
+    if (!error) rtcp.bind({local_ip, static_cast<std::uint16_t>(local.port() + 1)}, error);
     if (error) continue;
     co_return SocketPair{std::move(rtp), std::move(rtcp)};
   }

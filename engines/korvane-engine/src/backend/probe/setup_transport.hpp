@@ -21,7 +21,11 @@ struct SocketPair {
   asio::ip::udp::socket rtcp;
 };
 
-// Two UDP sockets on ports p and p+1 of `local_ip`, within 64 attempts.
+// Two UDP sockets on ports p and p+1 of `local_ip`, p picked by the system (odd or even; 65535,
+// which has no p+1, is passed over), within 64 attempts. Fails at once with "UDP RTP bind
+// failed: …" or "UDP RTP local addr failed: …" when the first socket of an attempt cannot be
+// bound or its port read, and with "could not allocate consecutive UDP RTP/RTCP client ports"
+// when no attempt got the second socket.
 asio::awaitable<Result<SocketPair>> bind_port_pair(asio::ip::address local_ip);
 
 // False for loopback, private, link-local, shared, multicast, unspecified and broadcast
