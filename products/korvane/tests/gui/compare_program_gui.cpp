@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QImage>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -87,7 +86,6 @@ TEST_F(CompareProgram, PinnedExampleAgainstTheProbedCameraSwapsCopiesAndCloses) 
   EXPECT_NE(tree.find("|Active B|"), std::string::npos) << tree;
   EXPECT_NE(tree.find("push button|Swap A / B||enabled"), std::string::npos) << tree;
   EXPECT_NE(tree.find("push button|Clear Baseline|"), std::string::npos) << tree;
-  std::cout << tree;
 
   // Baseline A's card carries the amber bar at its left edge, 14 px left of its title badge.
   const auto badge_a = program_.rect_of("|Baseline A|");
