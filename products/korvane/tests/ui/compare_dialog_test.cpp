@@ -157,9 +157,7 @@ TEST_F(CompareDialog, SessionWithBaseline) {
 
 // Ten rows of 22 in a body of 219: the last row's separator is the table's bottom border, so
 // all ten show and a wheel step over them scrolls nothing.
-// Disabled: in the clang build the first row starts a pixel below the body's top, so the rows
-// still scroll by one pixel there; it passes with GCC. Open until the row placement is found.
-TEST_F(CompareDialog, DISABLED_TenDiffRowsFitWithoutScrolling) {
+TEST_F(CompareDialog, TenDiffRowsFitWithoutScrolling) {
   fixture_.set_baseline(domain::samples::baseline_sample());
   const orvex::FrameOutput before = frames();
   const orvex::AccessNode* first = find(before, "Row 1");

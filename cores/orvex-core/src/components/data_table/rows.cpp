@@ -152,7 +152,10 @@ bool show_rows(Ui& ui, const RowsContext& rows, RowRange range, DataTableRespons
   bool focused_row = false;
   for (std::size_t i = range.first; i < range.end; ++i) {
     const Rect rect = Rect::from_min_size(ui.cursor(), {row_width, h});
-    ui.advance_cursor_after_rect(rect);
+    // The last row has no separator line (the table's border is that line), so it takes one
+    // pixel less of the content: the rows measure exactly `content_height`. Measured one pixel
+    // taller, the scroll area's floored content extent would scroll them by a pixel.
+    ui.advance_cursor_after_rect(i + 1 == rows.row_count ? Rect{rect.min, {rect.max.x, rect.max.y - 1.0f}} : rect);
     const Response row = ui.interact(rect, rows.table_key.with("row", i), Sense::click_sense());
     const bool selected = table.selected_row == i;
     row.widget_info([&] { return describe::option(table.row_label ? table.row_label(i) : default_row_label(i), enabled, selected); });

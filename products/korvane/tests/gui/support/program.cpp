@@ -7,6 +7,9 @@
 #include <iterator>
 #include <sstream>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace korvane::app::gui_testing {
 
 namespace fs = std::filesystem;
@@ -165,6 +168,16 @@ ScreenRect window_relative(const std::string& window, const ScreenRect& rect) {
     return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + key.size());
   };
   return {rect.x - number("Absolute upper-left X: "), rect.y - number("Absolute upper-left Y: "), rect.w, rect.h};
+}
+
+std::string clipboard_text() {
+  if (QGuiApplication::instance() != nullptr) return QGuiApplication::clipboard()->text().toStdString();
+  // A window test runs without an application of its own: one lives just for the question.
+  int argc = 1;
+  char name[] = "korvane-clipboard-reader";
+  char* argv[] = {name, nullptr};
+  const QGuiApplication reader(argc, argv);
+  return QGuiApplication::clipboard()->text().toStdString();
 }
 
 }  // namespace korvane::app::gui_testing

@@ -89,4 +89,7 @@ QImage window_screenshot(const std::string& window, const std::string& name);
 // The node line's extents relative to the window's top-left corner.
 ScreenRect window_relative(const std::string& window, const ScreenRect& rect);
 
+// The text on the X clipboard, asked of its owner as a paste into another program asks.
+std::string clipboard_text();
+
 }  // namespace korvane::app::gui_testing

@@ -1,0 +1,120 @@
+// The A/B compare dialog of the real program in a real window under Xvfb, used as a person uses
+// it: the example trace pinned as Baseline A, the project's GStreamer camera probed as B, the
+// dialog opened from the overview, looked at through the accessibility bus and a screenshot,
+// A and B swapped, the diff copied and read back from the X clipboard, and the dialog closed
+// with Escape. Keys go through the X server's own input and are released at once.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "support/program.hpp"
+#include "testing/rtsp_camera.hpp"
+
+namespace korvane::app {
+namespace {
+
+using namespace gui_testing;
+
+// The pixel matches the colour within a small step per channel (anti-aliased edges, blending).
+::testing::AssertionResult near_colour(const QImage& image, int x, int y, QRgb expected) {
+  const QColor seen = image.pixelColor(x, y);
+  const QColor want(expected);
+  const bool close = std::abs(seen.red() - want.red()) <= 6 && std::abs(seen.green() - want.green()) <= 6 &&
+                     std::abs(seen.blue() - want.blue()) <= 6;
+  if (close) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << seen.name().toStdString() << ", not "
+                                       << want.name().toStdString();
+}
+
+class CompareProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
+    ASSERT_TRUE(camera_.ok()) << camera_.error();
+    window_ = program_.window_id();
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(enter_studio(program_));
+  }
+
+  ::testing::AssertionResult shows(const std::string& text) {
+    if (program_.wait_for_line(text)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program_.tree();
+  }
+  ::testing::AssertionResult click_on(const std::string& text) {
+    const auto rect = program_.rect_of(text);
+    if (!rect) return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program_.tree();
+    click(*rect);
+    return ::testing::AssertionSuccess();
+  }
+  int count_lines(const std::string& tree, const std::string& text) const {
+    int count = 0;
+    for (auto at = tree.find(text); at != std::string::npos; at = tree.find(text, at + 1)) ++count;
+    return count;
+  }
+
+  korvane::testing::RtspCamera camera_;
+  Program program_;
+  std::string window_;
+};
+
+// Disabled: not yet run to its end. Its first step fails: the click on the File menu's "Load
+// Example Trace" row does not load the trace (the Live wall stays on screen).
+TEST_F(CompareProgram, DISABLED_PinnedExampleAgainstTheProbedCameraSwapsCopiesAndCloses) {
+  // The example trace, pinned as Baseline A from the overview.
+  ASSERT_TRUE(click_on("push button|File|"));
+  ASSERT_TRUE(click_on("|Load Example Trace|"));
+  ASSERT_TRUE(shows("radio button|Diagnosis||checked"));
+  ASSERT_TRUE(click_on("push button|Pin Baseline A|"));
+
+  // The camera probed as the active session B.
+  const std::string url = camera_.url("/h264");
+  ASSERT_TRUE(click_on("text|rtsp://192.168.1.64:554/stream1|"));
+  type_text(window_, url);
+  ASSERT_TRUE(click_on("push button|Probe||enabled"));
+  ASSERT_TRUE(shows("Diagnosis complete"));
+
+  // The dialog: both header cards with their verdicts, the ten rows without an eleventh, the
+  // summary and the key-figure badges.
+  ASSERT_TRUE(click_on("push button|A/B Compare|"));
+  ASSERT_TRUE(shows("push button|Copy A/B Diff|"));
+  ASSERT_TRUE(shows("|Row 10|"));
+  const std::string tree = program_.tree();
+  EXPECT_EQ(tree.find("|Row 11|"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("|Baseline A|"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("|Active B|"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("push button|Swap A / B||enabled"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("push button|Clear Baseline|"), std::string::npos) << tree;
+
+  // Baseline A's card carries the amber bar at its left edge, 14 px left of its title badge.
+  const auto badge_a = program_.rect_of("|Baseline A|");
+  ASSERT_TRUE(badge_a);
+  const QImage shot = window_screenshot(window_, "compare-program-dialog.png");
+  const ScreenRect a = window_relative(window_, *badge_a);
+  EXPECT_TRUE(near_colour(shot, a.x - 14 + 1, a.centre_y(), 0xF59E0B));
+
+  // Swap, then copy: the Markdown diff names the camera as Baseline A now.
+  ASSERT_TRUE(click_on("push button|Swap A / B|"));
+  ASSERT_TRUE(click_on("push button|Copy A/B Diff|"));
+  ASSERT_TRUE(shows("Copied to clipboard"));
+  window_screenshot(window_, "compare-program-swapped.png");
+  const std::string diff = clipboard_text();
+  EXPECT_TRUE(diff.starts_with("# Side-by-Side A/B Stream Comparison\n\n- **Baseline A**: " + url + "\n")) << diff;
+  const std::string table = "| Category | Metric | Baseline A | Active B | Delta |\n|---|---|---|---|---|\n";
+  const auto header = diff.find(table);
+  ASSERT_NE(header, std::string::npos) << diff;
+  const std::string rows = diff.substr(header + table.size());
+  EXPECT_EQ(count_lines(rows, "\n| "), 9) << rows;  // ten lines, each starting with "| "
+  EXPECT_TRUE(rows.starts_with("| Verdict | Failure Boundary | ")) << rows;
+  EXPECT_TRUE(rows.ends_with(" |\n")) << rows;
+
+  // Escape closes the dialog; the key is pressed and released through the server's input.
+  keys(window_, {"Escape"});
+  EXPECT_TRUE(program_.wait_for_no_line("push button|Copy A/B Diff|")) << program_.tree();
+}
+
+}  // namespace
+}  // namespace korvane::app
