@@ -165,7 +165,7 @@ void startup_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceSta
       url.icon = 169;
       url.width = std::max(row.available_size().x - button_width - 8.0f, 200.0f);
       // Assistive technology reads the address without a user name, password or secret parameter.
-      const std::string spoken_url = ctx.accessibility_active() ? rtsp::records::sanitize_url(working.url) : std::string();
+      const std::string spoken_url = ctx.accessibility_active() ? rtsp::model::sanitize_url(working.url) : std::string();
       url.accessible_value = spoken_url;
       const orvex::Response field = orvex::text_field::show(row, url);
       if (field.lost_focus && ctx.input().key_pressed(orvex::Key::Enter, orvex::ModifierRule::no_ctrl_or_command) &&

@@ -134,7 +134,7 @@ void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const Wor
   url.icon = 169;
   url.width = toolbar::url_field_width(row.available_size().x);
   // Assistive technology reads the address without a user name, password or secret parameter.
-  const std::string spoken_url = row.ctx().accessibility_active() ? rtsp::records::sanitize_url(working.url) : std::string();
+  const std::string spoken_url = row.ctx().accessibility_active() ? rtsp::model::sanitize_url(working.url) : std::string();
   url.accessible_value = spoken_url;
   const orvex::Response field = orvex::text_field::show(row, url);
   const toolbar::MainAction after_edit = toolbar::main_action(view.probe_pending, view.tab, working.url);
