@@ -146,10 +146,13 @@ def link_lines(root):
         subprocess.run(["cmake", "-S", str(root), "-B", str(pathlib.Path(scratch) / "build"), "-G", "Ninja",
                         f"--graphviz={dot}"], check=True, stdout=subprocess.DEVNULL)
         text = dot.read_text()
-    names = dict(re.findall(r'"(node\d+)" \[ label = "([^"]+)"', text))
+    nodes = {node: (label, shape) for node, label, shape in
+             re.findall(r'"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \]', text)}
     deps = {}
     for source, target, style in re.findall(r'"(node\d+)" -> "(node\d+)"\s*(?:\[ style = (\w+) \])?', text):
-        deps.setdefault(names[source], []).append((names[target], style or "public"))
+        # An edge to an executable (Qt's moc for AUTOMOC) orders the build; it links nothing.
+        if nodes[target][1] != "egg":
+            deps.setdefault(nodes[source][0], []).append((nodes[target][0], style or "public"))
     return deps
 
 
