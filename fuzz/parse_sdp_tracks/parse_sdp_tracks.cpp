@@ -49,8 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              &track.pps_b64, &track.profile_level_id, &track.packetization_mode}) {
       require(!*text || is_valid_utf8(**text), "track text is not UTF-8");
     }
-    if (!holds(track.control, kCanary)) {
-      require(!holds(track.resolved_control, kCanary), "base URL credentials in a stored control");
+    // A canary in the body itself may stay in a resolved path (a relative control that holds
+    // "@" is a path, not credentials); without one, a canary can only come from the base URL.
+    if (body.find(kCanary) == std::string_view::npos) {
+      require(!holds(track.control, kCanary) && !holds(track.resolved_control, kCanary),
+              "base URL credentials in a stored control");
     }
   }
   return 0;
