@@ -223,7 +223,9 @@ TEST(Repaint, ClickReleasedInAFrameOfItsOwnAsksForTheNextFrame) {
   Headless h;
   const Rect button = Rect::from_min_size({20, 20}, {80, 24});
   bool clicked = false;
-  const auto draw = [&](Ui& ui) { clicked = ui.interact(button, Id::from_name("held-click"), Sense::click_sense()).clicked(); };
+  const auto draw = [&](Ui& ui) {
+    clicked = ui.interact(button, Id::from_name("held-click"), Sense::click_sense()).clicked();
+  };
   h.move_to(button.center());
   h.press(button.center());
   h.frame(draw);
