@@ -46,7 +46,8 @@ function(korvane_library target)
   else()
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
-  set_target_properties(${target} PROPERTIES KORVANE_PRIVATE_HEADERS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  set_target_properties(${target} PROPERTIES KORVANE_PRIVATE_HEADERS ${CMAKE_CURRENT_SOURCE_DIR}/src
+                                             KORVANE_PRIVATE_DEPS "${ARG_PRIVATE_DEPS}")
   target_compile_options(${target} PRIVATE ${KORVANE_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -54,11 +55,16 @@ endfunction()
 
 # korvane_internals(<consumer> <library>...)
 # Lets a target that checks libraries from the inside (their own tests, a fuzz target or a
-# benchmark that drives an internal parser) include their private headers.
+# benchmark that drives an internal parser) include their private headers, and gives it the
+# libraries' private dependencies that those headers include in turn.
 function(korvane_internals consumer)
   foreach(library IN LISTS ARGN)
     get_target_property(private_headers ${library} KORVANE_PRIVATE_HEADERS)
+    get_target_property(private_deps ${library} KORVANE_PRIVATE_DEPS)
     target_include_directories(${consumer} PRIVATE ${private_headers})
+    if(private_deps)
+      target_link_libraries(${consumer} PRIVATE ${private_deps})
+    endif()
   endforeach()
 endfunction()
 

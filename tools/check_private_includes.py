@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Checks that no target includes another target's private headers: in a target with an include/
 # folder, include/ is what its dependants may use and src/ is its own (a target without one shows
-# its whole src/). Lists every offending include and exits 1 if there is one (CTest runs it as
+# its whole src/). The same holds for test-support headers that other targets' tests include.
+# Lists every offending include and exits 1 if there is one (CTest runs it as
 # layering.private_headers).
 #
 # Usage: check_private_includes.py [repository root]   (default: the folder above tools/)
@@ -31,6 +32,38 @@ def sources(folder):
                     yield path
 
 
+def shared_test_support_problems(root, folders):
+    """Test-support headers that other targets' tests include (a frame helper, a window scene)
+    are compiled without the owner's private headers, so they may use only its include/."""
+    problems = []
+    for folder in folders:
+        if not (folder / "include").is_dir() or not (folder / "tests").is_dir():
+            continue
+        bases = [folder / "tests"] + [d for d in (folder / "tests").rglob("*") if d.is_dir()]
+        shared = set()
+        for other in folders:
+            if other == folder:
+                continue
+            for path in sources(other):
+                for name in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+                    if (path.parent / name).exists():
+                        continue
+                    shared.update((base / name).resolve() for base in bases if (base / name).is_file())
+        pending = list(shared)
+        while pending:
+            header = pending.pop()
+            for name in INCLUDE.findall(header.read_text(encoding="utf-8", errors="replace")):
+                beside = (header.parent / name).resolve()
+                if beside.is_file():
+                    if beside not in shared:
+                        shared.add(beside)
+                        pending.append(beside)
+                elif (folder / "src" / name).exists() and not (folder / "include" / name).exists():
+                    where = header.relative_to(root.resolve())
+                    problems.append(f"{where}: test support that other targets use includes the private \"{name}\"")
+    return problems
+
+
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
     folders = targets(root)
@@ -56,6 +89,7 @@ def main():
                 for other in folders:
                     if other != folder and (other / "include").is_dir() and (other / "src" / name).exists():
                         problems.append(f"{where}: includes \"{name}\", private to {other.relative_to(root)}")
+    problems += shared_test_support_problems(root, folders)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

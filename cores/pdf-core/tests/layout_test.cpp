@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/object/content.hpp"
+#include "report/object/syntax.hpp"
 #include "support/fonts_for.hpp"
 
 namespace korvane::pdf::report::renderer {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "report/object/content.hpp"
 #include "report/object/pdf_document.hpp"
 #include "report/object/syntax.hpp"
 

@@ -2,6 +2,7 @@
 // The video codecs and the SDP codec names that stand for them (the rule is common to the SDP
 // reader and the analysis), and the hexadecimal SSRC form used in the analysis texts.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ using korvane::video_codec_named;
 using korvane::VideoCodec;
 
 // "0x" and eight lower-case hexadecimal digits.
-std::string ssrc_hex(std::uint32_t ssrc);
+inline std::string ssrc_hex(std::uint32_t ssrc) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(ssrc));
+  return buf;
+}
 
 }  // namespace korvane::media

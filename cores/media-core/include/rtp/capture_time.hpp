@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/clock.hpp"
+#include "common/decimal.hpp"
 
 namespace korvane::media {
 
@@ -26,7 +27,10 @@ class CaptureTime {
 
   // "2024-05-01T12:00:07.250Z" (RFC 3339, milliseconds truncated) for a wall-clock time;
   // "+12.500ms" (three decimals) for an offset.
-  std::string text() const;
+  std::string text() const {
+    if (wall_clock_) return clock::rfc3339_millis(time_);
+    return "+" + decimal::fixed(offset_ms_, 3) + "ms";
+  }
 
   bool operator==(const CaptureTime&) const = default;
 

@@ -17,7 +17,18 @@ class SequenceWindow {
   std::size_t size() const { return size_; }
 
   // Adds a number not yet held; the oldest number leaves when the window is full.
-  void add(std::uint16_t sequence);
+  void add(std::uint16_t sequence) {
+    if (seen_[sequence]) return;
+    seen_[sequence] = true;
+    if (size_ == kCapacity) {
+      seen_[ring_[oldest_]] = false;
+      ring_[oldest_] = sequence;
+      oldest_ = (oldest_ + 1) % kCapacity;
+      return;
+    }
+    ring_[(oldest_ + size_) % kCapacity] = sequence;
+    ++size_;
+  }
 
  private:
   std::bitset<65536> seen_;

@@ -2,21 +2,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 
 #include <stb_truetype.h>
 
 #include "fonts/embedded_fonts.hpp"
-#include "fonts/embedded_inter.hpp"
-#include "fonts/embedded_mono.hpp"
 #include "fonts/glyph_coverage.hpp"
 #include "fonts/hinted_glyphs.hpp"
 #include "i18n/component_catalog.hpp"
 
+// The UI's faces, linked in as data by embedded_inter.S and embedded_mono.S.
+extern "C" {
+extern const std::uint8_t korvane_ui_font_inter_regular_begin[];
+extern const std::uint8_t korvane_ui_font_inter_regular_end[];
+extern const std::uint8_t korvane_ui_font_inter_medium_begin[];
+extern const std::uint8_t korvane_ui_font_inter_medium_end[];
+extern const std::uint8_t korvane_ui_font_inter_semibold_begin[];
+extern const std::uint8_t korvane_ui_font_inter_semibold_end[];
+extern const std::uint8_t korvane_ui_font_mono_regular_begin[];
+extern const std::uint8_t korvane_ui_font_mono_regular_end[];
+extern const std::uint8_t korvane_ui_font_mono_bold_begin[];
+extern const std::uint8_t korvane_ui_font_mono_bold_end[];
+}
+
 namespace korvane::orvex::fonts {
 
 namespace {
+
+// Static instances of Inter 4.0 at optical size 14, made from the variable font at set-up
+// (Dear ImGui cannot set variation axes itself).
+enum class InterWeight : std::uint16_t {
+  Regular = 400,   // body text
+  Medium = 500,    // buttons
+  SemiBold = 600,  // headings and emphasis
+};
+
+std::span<const std::uint8_t> inter_instance(InterWeight weight) {
+  switch (weight) {
+    case InterWeight::Medium:
+      return {korvane_ui_font_inter_medium_begin, korvane_ui_font_inter_medium_end};
+    case InterWeight::SemiBold:
+      return {korvane_ui_font_inter_semibold_begin, korvane_ui_font_inter_semibold_end};
+    case InterWeight::Regular:
+      break;
+  }
+  return {korvane_ui_font_inter_regular_begin, korvane_ui_font_inter_regular_end};
+}
+
+// DejaVu Sans Mono and DejaVu Sans Mono Bold from Debian's fonts-dejavu-core, copied at set-up.
+// Both have hinting-friendly outlines and the same advance (1233 of the 2048 units an em), so
+// bold figures stay in the regular ones' columns.
+enum class MonoWeight : std::uint8_t { Regular, Bold };
+
+std::span<const std::uint8_t> mono_font(MonoWeight weight) {
+  if (weight == MonoWeight::Bold) return {korvane_ui_font_mono_bold_begin, korvane_ui_font_mono_bold_end};
+  return {korvane_ui_font_mono_regular_begin, korvane_ui_font_mono_regular_end};
+}
 
 // Body text, labels and captions. Sizes drawn only here and there (9.5, 9.8, 15, 16, 17.5) come
 // from the next larger face, shrunk by at most an eighth.

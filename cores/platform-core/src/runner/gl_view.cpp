@@ -1,5 +1,6 @@
 #include "runner/gl_view.hpp"
 
+#include "render/imgui_gl_renderer.hpp"
 #include "runner/window_output.hpp"
 
 #include <QClipboard>

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "backend/discovery/discover.hpp"
-#include "backend/discovery/probe_message.hpp"
+#include "backend/discovery/probe_match.hpp"
 #include "backend/worker/worker_handle.hpp"
 #include "namespaced_lan.hpp"
 #include "responder.hpp"

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "backend/discovery/probe_message.hpp"
 
 namespace korvane::backend::discovery {
 namespace {

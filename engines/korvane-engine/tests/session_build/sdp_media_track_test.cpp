@@ -1,4 +1,4 @@
-#include "backend/session_build/sdp_media_track.hpp"
+#include "backend/session_build/media_ingest.hpp"
 
 #include <gtest/gtest.h>
 

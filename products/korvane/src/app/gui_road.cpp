@@ -4,6 +4,7 @@
 #include "platform/gl_camera_textures.hpp"
 #include "runner/native_runner.hpp"
 #include "app/i18n/app_catalog.hpp"
+#include "ui/overview/empty_state.hpp"
 #include "ui/overview/overview_page.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/compare/compare_dialog.hpp"
@@ -41,6 +42,8 @@ namespace {
 ui::shell::WorkspacePages program_pages() {
   ui::shell::WorkspacePages pages = ui::shell::default_pages();
   pages.overview = ui_overview::show_page;
+  // All three analysis tabs offer the same way to get a stream.
+  pages.empty_state = ui_overview::show_analysis_empty_state;
   pages.gop = ui_gop::shell_page(pages.empty_state);
   pages.wire = ui_wire::shell_page(pages.empty_state);
   pages.compare_dialog = ui_compare::show_compare_dialog;

@@ -4,6 +4,7 @@
 // and observed through its accessibility tree, its state and screenshots kept for review.
 // Every key pressed is released before the test goes on, also when an assertion fails.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 
@@ -34,10 +35,28 @@ namespace korvane::app {
 namespace {
 
 using korvane::testing::run_process;
-using platform::testing::settle;
 using platform::testing::wait_until;
 using ui::shell::WorkspaceTab;
 using domain::packets::PacketSortColumn;
+
+// Waits until a window has drawn what follows an input. An idle window goes quiet soon; one that
+// shows a running probe draws at each of its progress reports and never does, and waiting for
+// it to go quiet would outlast the probe. That wait ends after a bounded time instead, with the
+// frames drawn since the input. True when the window went quiet.
+bool drawn_after_input(platform::GlView& view) {
+  constexpr int kQuietMs = 400;
+  constexpr int kStillDrawingMs = 2000;
+  QElapsedTimer timer;
+  timer.start();
+  std::uint64_t seen = view.frames_drawn();
+  while (true) {
+    QTest::qWait(kQuietMs);
+    const std::uint64_t now = view.frames_drawn();
+    if (now == seen) return true;
+    seen = now;
+    if (timer.elapsed() >= kStillDrawingMs) return false;
+  }
+}
 
 // The program's App, with its accessibility tree kept after every pass for the test to read.
 class Recorder final : public platform::App {
@@ -126,7 +145,7 @@ class ProgramWindow {
   void click_at(orvex::Vec2 point) {
     move_to(point);
     run_process({"xdotool", "click", "1"});
-    (void)settle(*view_);
+    (void)drawn_after_input(*view_);
   }
   // Wheel steps over a point: button 4 scrolls up, 5 down.
   void wheel(orvex::Vec2 point, int button, int steps) {
@@ -138,16 +157,16 @@ class ProgramWindow {
   void type(const std::string& text) {
     focus();
     run_process({"xdotool", "type", "--delay", "40", text});
-    (void)settle(*view_);
+    (void)drawn_after_input(*view_);
   }
   void key(const std::string& name) {
     focus();
     run_process({"xdotool", "key", name});
-    (void)settle(*view_);
+    (void)drawn_after_input(*view_);
   }
 
   QImage keep(const std::string& file_name) {
-    (void)settle(*view_);
+    (void)drawn_after_input(*view_);
     QImage image = view_->grabFramebuffer();
     QDir().mkpath(KORVANE_ARTEFACT_DIR);
     image.save(QString::fromStdString(std::string(KORVANE_ARTEFACT_DIR) + "/" + file_name));
@@ -336,6 +355,26 @@ TEST_F(LongReplay, GopXrayZoomsPagesAndSelects) {
   window.keep("program-gop-replay-all.png");
 }
 
+// A window that keeps drawing, as one showing a running probe does, and one that goes quiet: the
+// wait after an input ends soon for both, for the first once it has drawn frames since.
+TEST(WindowDriver, WaitAfterInputEndsSoonAlsoWhileTheWindowKeepsDrawing) {
+  platform::testing::SceneState state;
+  state.extra = [](orvex::Ui& ui) { ui.ctx().request_repaint_after(0.1); };
+  auto view = platform::testing::open_scene_window(state, 120, 60, platform::testing::Placement::corner);
+  ASSERT_NE(view, nullptr);
+  QElapsedTimer timer;
+  timer.start();
+  const std::uint64_t before = view->frames_drawn();
+  EXPECT_FALSE(drawn_after_input(*view));
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_GT(view->frames_drawn(), before + 3);
+
+  state.extra = nullptr;
+  timer.restart();
+  EXPECT_TRUE(drawn_after_input(*view));
+  EXPECT_LT(timer.elapsed(), 10000);
+}
+
 std::string notice_text(const ui::shell::App& program) {
   return program.notice() ? "\nnotice: " + program.notice()->title + ": " + program.notice()->text : "\nno notice";
 }
@@ -345,12 +384,9 @@ bool row_shown(const ProgramWindow& window, std::size_t row) { return window.nod
 
 // A probe of the GStreamer camera, then a re-probe with the "FFmpeg (Lavf)" User-Agent: while it
 // runs, the RTP table keeps its last row in view, stops following on a wheel step up and follows
-// again once the user scrolls back to the bottom; the camera receives the new User-Agent.
-//
-// Disabled until a fault is found: the re-probe starts (its job is seen), but in three of four
-// runs it was gone again within seconds, with no notice and the toolbar back at "Probe", before
-// the table was seen at its last row; once the wait for the job itself missed it.
-TEST(LiveProbeWindow, DISABLED_ReprobeWithLavfFollowsTheNewestRowUntilScrolledUp) {
+// again once the user scrolls back to the bottom; the camera receives the new User-Agent. Every
+// step while the re-probe runs must end well within its 30 seconds.
+TEST(LiveProbeWindow, ReprobeWithLavfFollowsTheNewestRowUntilScrolledUp) {
   if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
   korvane::testing::RtspCamera camera({.gop_frames = 10, .fps = 30});
   ASSERT_TRUE(camera.ok()) << camera.error();
@@ -425,8 +461,11 @@ TEST(LiveProbeWindow, DISABLED_ReprobeWithLavfFollowsTheNewestRowUntilScrolledUp
       EXPECT_NE(message.raw_redacted.find("User-Agent: Lavf"), std::string::npos) << message.raw_redacted;
     }
   }
+  // The table shows the new session where the user left it: its scroll position is kept.
   ASSERT_TRUE(window.click("Wire & RTP"));
-  ASSERT_TRUE(window.wait_node("Row 1").has_value());
+  const std::string switch_label = "RTP (" + std::to_string(program.session().rtp_packets.size()) + ")";
+  ASSERT_TRUE(window.wait_node(switch_label).has_value()) << window.labels();
+  ASSERT_TRUE(wait_until([&] { return window.labels().find("Row ") != std::string::npos; })) << window.labels();
   window.keep("program-wire-live-lavf-session.png");
 }
 

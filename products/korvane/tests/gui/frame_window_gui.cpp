@@ -148,6 +148,24 @@ TEST_F(FrameWindow, LeftAndRightMoveBetweenTheOpenMenus) {
   EXPECT_TRUE(program.wait_for_no_line("|About Korvane|"));
 }
 
+// Before a stream is loaded each analysis tab offers the same three ways to get one; with no URL
+// typed the first goes to the live wall. The example trace loaded from the wire lab's copy opens
+// on the diagnosis.
+TEST_F(FrameWindow, EveryAnalysisTabOffersAWayToGetAStream) {
+  for (const std::string tab : {"Diagnosis", "GOP & Codec", "Wire & RTP"}) {
+    click_on("radio button|" + tab + "|");
+    ASSERT_TRUE(shows("radio button|" + tab + "||checked"));
+    for (const std::string button : {"push button|Live Wall|", "push button|Open PCAP|", "push button|Load Example Trace|"}) {
+      EXPECT_TRUE(shows(button)) << tab;
+    }
+  }
+  window_screenshot(window, "frame-wire-empty-state.png");
+  click_on("push button|Load Example Trace|");
+  EXPECT_TRUE(program.wait_for_no_line("push button|Load Example Trace|")) << program.tree();
+  EXPECT_TRUE(shows("Example trace loaded"));
+  EXPECT_TRUE(shows("radio button|Diagnosis||checked"));
+}
+
 TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
   // A typed URL enables the main button; on the analysis tabs it reads Probe. Assistive
   // technology reads the field's value without the credentials typed into it.

@@ -5,11 +5,13 @@
 // colours.
 #include <QDir>
 #include <QImage>
+#include <QRect>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/i18n/app_catalog.hpp"
 #include "backend/probe/probe_job.hpp"
@@ -271,6 +273,49 @@ TEST(NarrowWindowGui, PacketHeaderAndGopNavigationWrap) {
   for (const auto& node : {zoom, prev, next}) EXPECT_TRUE(inside(node)) << *node->label;
   EXPECT_GT(next->bounds.min.y, zoom->bounds.max.y);
 }
+
+// The GOP header's export button keeps to the right end of the heading's line while the two fit
+// side by side; in a narrower window it goes on to a line of its own below the heading, whose
+// title and subtitle wrap within the card, so nothing is drawn under or beside it.
+struct GopHeaderCase {
+  int width;
+  bool button_below;
+};
+
+class GopHeaderGui : public ::testing::TestWithParam<GopHeaderCase> {};
+
+TEST_P(GopHeaderGui, ExportButtonBesideOrBelowTheHeading) {
+  const GopHeaderCase wanted = GetParam();
+  PageScene scene = scene_for(domain::samples::field_sample());
+  scene.gop = true;
+  auto view = open_window(scene, {wanted.width, 700});
+  ASSERT_TRUE(view);
+  const std::string file_name = "gop-header-" + std::to_string(wanted.width) + ".png";
+  const QImage image = keep(*view, file_name.c_str());
+  ASSERT_FALSE(image.isNull());
+  const auto button = node_labelled(scene, "Extract Raw Annex-B (.h264)");
+  ASSERT_TRUE(button) << scene.nodes.size();
+  const orvex::Rect at = button->bounds;
+  EXPECT_GE(at.min.x, 0);
+  EXPECT_LE(at.max.x, float(wanted.width));
+
+  const Theme theme = Theme::dark_theme();
+  const QRect beside(0, int(at.min.y), int(at.min.x) - 4, int(at.height()));
+  const int title_beside = count_colour(image, qcolor(theme.text), beside, 40);
+  const int subtitle_beside = count_colour(image, qcolor(theme.text_muted), beside, 24);
+  const QRect above(0, 0, wanted.width, int(at.min.y));
+  if (wanted.button_below) {
+    EXPECT_EQ(title_beside, 0);
+    EXPECT_EQ(subtitle_beside, 0);
+    EXPECT_GT(count_colour(image, qcolor(theme.text), above, 40), 50);
+  } else {
+    EXPECT_GT(title_beside, 50);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GopHeaderGui,
+                         ::testing::Values(GopHeaderCase{440, true}, GopHeaderCase{760, true}, GopHeaderCase{1100, false}),
+                         [](const ::testing::TestParamInfo<GopHeaderCase>& info) { return std::to_string(info.param.width); });
 
 }  // namespace
 }  // namespace korvane::ui_wire

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "report/font/report_font.hpp"
-#include "report/object/content.hpp"
+#include "report/object/syntax.hpp"
 #include "report/report_document.hpp"
 
 namespace korvane::pdf::report::renderer {

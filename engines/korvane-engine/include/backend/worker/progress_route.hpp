@@ -2,6 +2,7 @@
 // How a running probe reports its progress lines: offered to the worker's answer queue
 // without waiting, dropped when the queue is full or nobody reads it.
 #include <memory>
+#include <utility>
 
 #include "backend/probe/probe_types.hpp"
 #include "backend/shell/probe_request.hpp"
@@ -16,7 +17,10 @@ class ProgressRoute : public probe::ProgressReporter {
       : answers_(std::move(answers)), gui_(std::move(gui)), ticket_(ticket) {}
 
   // A repaint is asked for only when the line was taken.
-  void report(shell::ProbeProgress progress) override;
+  void report(shell::ProbeProgress progress) override {
+    const auto status = answers_.try_send(ProgressEvent{std::move(progress), ticket_});
+    if (status == SendStatus::Sent && gui_) gui_->request_repaint();
+  }
 
  private:
   Sender<WorkerEvent> answers_;

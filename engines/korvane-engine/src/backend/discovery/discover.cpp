@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "backend/discovery/probe_match.hpp"
-#include "backend/discovery/probe_message.hpp"
 #include "common/unique_fd.hpp"
 #include "common/utf8.hpp"
 #include "domain/uuid.hpp"

@@ -1,6 +1,7 @@
 #pragma once
-// Reading WS-Discovery answers (ProbeMatches) by plain substring rules: the datagram is
-// never parsed as XML, so nothing in it is expanded or followed.
+// The WS-Discovery messages: the Probe for ONVIF network video transmitters that the scan
+// sends, and the answers (ProbeMatches), read by plain substring rules: the datagram is never
+// parsed as XML, so nothing in it is expanded or followed.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,10 @@
 #include "backend/discovery/discovered_camera.hpp"
 
 namespace korvane::backend::discovery {
+
+// `message_id` is the full MessageID ("uuid:" and a version-4 UUID). Lines end with a
+// single line feed, the last one with none.
+std::string build_probe_message(std::string_view message_id);
 
 // The trimmed text of the first element whose start tag is exactly `local_name` (with any
 // namespace prefix or none) followed by '>', up to the next "</"; nothing when it is

@@ -9,7 +9,7 @@
 #include "backend/probe/bounded_wait.hpp"
 #include "backend/probe/exchange.hpp"
 #include "backend/probe/setup_transport.hpp"
-#include "backend/session_build/sdp_media_track.hpp"
+#include "backend/session_build/media_ingest.hpp"
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
 #include "domain/metadata_keys.hpp"

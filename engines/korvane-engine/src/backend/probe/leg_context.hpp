@@ -22,6 +22,10 @@ namespace korvane::backend::probe {
 
 using SteadyClock = std::chrono::steady_clock;
 
+inline double milliseconds_between(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 // The two sockets SETUP bound for one UDP track, labelled with the track's channels.
 struct UdpPair {
   asio::ip::udp::socket rtp;
@@ -74,11 +78,9 @@ struct LegContext {
   std::uint64_t foreign_datagrams = 0;
 
   // Milliseconds since the leg start, with the fractional part.
-  double offset_ms() const;
+  double offset_ms() const { return milliseconds_between(leg_start, SteadyClock::now()); }
   // Takes the next CSeq (wrapping at 2^32).
   std::uint32_t take_cseq() { return next_cseq++; }
 };
-
-double milliseconds_between(SteadyClock::time_point from, SteadyClock::time_point to);
 
 }  // namespace korvane::backend::probe

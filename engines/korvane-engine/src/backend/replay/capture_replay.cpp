@@ -17,7 +17,6 @@
 #include "backend/replay/tcp_reassembly.hpp"
 #include "backend/session_build/builder_text.hpp"
 #include "backend/session_build/media_ingest.hpp"
-#include "backend/session_build/sdp_media_track.hpp"
 #include "common/ascii.hpp"
 #include "common/network_order.hpp"
 #include "common/utf8.hpp"

@@ -25,6 +25,18 @@ RecordId::RecordId(std::string_view prefix, std::uint64_t number) {
   size_ = static_cast<std::size_t>(at - text_.data());
 }
 
+media::MediaTrack media_track_of(const rtsp::sdp::SdpTrack& track) {
+  return media::MediaTrack{track.id,         track.media,        track.codec,   track.video_codec,
+                           track.clock_rate, track.payload_type, track.sps_b64, track.pps_b64};
+}
+
+std::vector<media::MediaTrack> media_tracks_of(const std::vector<rtsp::sdp::SdpTrack>& tracks) {
+  std::vector<media::MediaTrack> out;
+  out.reserve(tracks.size());
+  for (const auto& track : tracks) out.push_back(media_track_of(track));
+  return out;
+}
+
 void MediaIngest::learn_tracks(const std::vector<media::MediaTrack>& tracks) {
   (void)h264.seed_from_sdp(tracks);
   h265.register_payload_types(tracks);

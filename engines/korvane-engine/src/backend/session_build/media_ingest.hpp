@@ -23,6 +23,7 @@
 #include "codecs/payload_types.hpp"
 #include "rtp/capture_time.hpp"
 #include "rtp/rtp_analyzer.hpp"
+#include "sdp/sdp_tracks.hpp"
 
 namespace korvane::backend::session_build {
 
@@ -42,6 +43,10 @@ class RecordId {
   std::array<char, 48> text_{};
   std::size_t size_ = 0;
 };
+
+// The few facts of an SDP track that the media analysis reads.
+media::MediaTrack media_track_of(const rtsp::sdp::SdpTrack& track);
+std::vector<media::MediaTrack> media_tracks_of(const std::vector<rtsp::sdp::SdpTrack>& tracks);
 
 class MediaIngest {
  public:

@@ -6,12 +6,14 @@
 #include "components/card/section_header.hpp"
 #include "components/card/widget.hpp"
 #include "components/label/label.hpp"
+#include "icons/paint.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/gop/gop_chart.hpp"
 #include "ui/gop/xray_figures.hpp"
 #include "ui/overview/card_heading.hpp"
 #include "ui/overview/wrapping_row.hpp"
+#include "ui/shell/probe_progress.hpp"
 
 namespace korvane::ui_gop {
 
@@ -20,12 +22,19 @@ using orvex::FontId;
 using orvex::Rect;
 using orvex::Ui;
 using orvex::UiBuilder;
+namespace shell = ui::shell;
 
 namespace {
 
 constexpr float kLowerCardHeight = 312;
 constexpr float kLowerCardMinWidth = 260;
 constexpr float kColumnGap = 12;
+constexpr float kTileSize = 28;
+constexpr float kTileGap = 5;
+constexpr float kHeaderGap = 8;
+// Between the heading and the export button when the button goes on to a line of its own.
+constexpr float kHeaderLineGap = 6;
+constexpr float kHeaderBottomGap = 10;
 
 bool small_ghost(Ui& ui, std::string_view label, bool selected, std::optional<std::uint8_t> icon = std::nullopt) {
   orvex::Button button;
@@ -52,19 +61,40 @@ void vertical_separator(Ui& ui) {
                             orvex::Stroke{1, theme.border});
 }
 
+// The section header's icon tile beside its title and subtitle, which wrap within the row.
+void show_heading(Ui& ui, const orvex::i18n::Catalog& catalog) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  const Rect area = ui.available_rect();
+  Ui column = ui.new_child(UiBuilder{}
+                               .with_id_salt("rtsp-gop-heading-text")
+                               .with_max_rect(Rect{{area.min.x + kTileSize + kTileGap, area.min.y}, area.max})
+                               .with_direction(Direction::top_down));
+  shell::section_header_text(column, catalog.lookup("gop.title"), catalog.lookup("gop.subtitle"), theme.text, theme.text_muted);
+  const Rect text = column.min_rect();
+  const float middle = area.min.y + std::max(text.height(), kTileSize) / 2;
+  const orvex::card::HeaderColors colors = orvex::card::header_colors(theme);
+  const Rect tile = Rect::from_min_size({area.min.x, middle - kTileSize / 2}, {kTileSize, kTileSize});
+  ui.allocate_rect(tile, orvex::Sense::hover());
+  ui.painter().rect_filled(tile, orvex::CornerRadius::same(7), colors.tile);
+  orvex::icons::paint(129, ui.painter(), Rect::from_center_size(tile.center(), {14.5f, 14.5f}), colors.icon);
+  ui.advance_cursor_after_rect(text);
+}
+
+// The heading with the export button at the end of its line, or, when the two do not fit side
+// by side, at the end of a line of its own below.
+void show_header_row(Ui& ui, const XrayView& view, ActionList& actions) {
+  {
+    ui_overview::WrappingRow row(ui, "rtsp-gop-header-row", {kHeaderGap, kHeaderLineGap}, true);
+    row.item([&](Ui& item) { show_heading(item, view.catalog); });
+    row.trailing_item([&](Ui& trailing) { show_extract_button(trailing, view, actions); });
+  }
+  ui.add_space(kHeaderBottomGap);
+}
+
 void show_header_card(Ui& ui, const XrayView& view, XrayDraft& draft, ActionList& actions, float chart_h) {
   const domain::StreamSession& session = view.session;
   orvex::card::show(ui_overview::outlined_card(std::nullopt), ui, nullptr, [&](Ui& body) {
-    const orvex::Theme theme = orvex::theme::for_ui(body);
-    const Rect available = body.available_rect();
-    Ui trailing = body.new_child(
-        UiBuilder{}.with_id_salt("rtsp-gop-extract").with_max_rect(available).with_direction(Direction::right_to_left));
-    show_extract_button(trailing, view, actions);
-    const Rect left_rect{available.min, {std::max(trailing.min_rect().min.x - 8, available.min.x), available.max.y}};
-    Ui left = body.new_child(UiBuilder{}.with_id_salt("rtsp-gop-header").with_max_rect(left_rect).with_direction(Direction::top_down));
-    orvex::card::section_header(left, theme, theme.dark, 129, view.catalog.lookup("gop.title"),
-                                view.catalog.lookup("gop.subtitle"), nullptr);
-    body.advance_cursor_after_rect(left.min_rect().union_with(trailing.min_rect()));
+    show_header_row(body, view, actions);
     body.add_space(5);
     show_legend(body, view.catalog);
     body.add_space(4);

@@ -7,6 +7,7 @@
 #include "components/button/button.hpp"
 #include "components/label/label.hpp"
 #include "icons/paint.hpp"
+#include "theme/theme.hpp"
 #include "ui/shell/app.hpp"
 
 namespace korvane::ui_overview {
@@ -101,6 +102,12 @@ void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex:
     b.min_width = row.button_width;
     if (orvex::button::ui(group, b).clicked()) actions.push_back(empty_state_action(i, draft));
   }
+}
+
+void show_analysis_empty_state(Ui& ui, const ui::shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
+                               WorkspaceState& draft, ActionList& actions) {
+  show_empty_state(ui, colors.text, colors.text_muted, colors.accent_strong, catalog, draft,
+                   orvex::theme::for_ui(ui).comfortable_density, actions);
 }
 
 }  // namespace korvane::ui_overview

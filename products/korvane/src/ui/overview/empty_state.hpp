@@ -10,6 +10,7 @@
 #include "theme/tone_colors.hpp"
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
+#include "ui/shell/placeholder_card.hpp"
 
 namespace korvane::ui_overview {
 
@@ -36,5 +37,8 @@ float empty_state_label_size(bool comfortable);
 
 void show_empty_state(orvex::Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
                       const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions);
+// The same, in the form the shell's placeholder card calls on every analysis tab.
+void show_analysis_empty_state(orvex::Ui& ui, const ui::shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
+                               WorkspaceState& draft, ActionList& actions);
 
 }  // namespace korvane::ui_overview

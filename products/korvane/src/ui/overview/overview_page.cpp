@@ -102,13 +102,7 @@ void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView&
 void show_page(Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionList& actions) {
   const orvex::i18n::Catalog catalog = page_texts(ui.ctx());
   if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {
-    ui::shell::analysis_placeholder_card(
-        ui, view, draft, actions,
-        [](Ui& body, const ui::shell::EmptyStateColors& colors, const orvex::i18n::Catalog& texts, WorkspaceState& working,
-           ActionList& queued) {
-          const bool comfortable = orvex::theme::for_ui(body).comfortable_density;
-          show_empty_state(body, colors.text, colors.text_muted, colors.accent_strong, texts, working, comfortable, queued);
-        });
+    ui::shell::analysis_placeholder_card(ui, view, draft, actions, show_analysis_empty_state);
     return;
   }
   use_solid_scroll_bars(ui);

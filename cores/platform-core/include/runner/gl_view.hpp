@@ -6,7 +6,6 @@
 #include "accessibility/access_bridge.hpp"
 #include "appearance/color_scheme.hpp"
 #include "input/input_collector.hpp"
-#include "render/imgui_gl_renderer.hpp"
 #include "runner/app.hpp"
 #include "runner/repaint_scheduler.hpp"
 #include "runner/window_options.hpp"
@@ -22,6 +21,8 @@
 #include <string>
 
 namespace korvane::platform {
+
+class ImGuiGlRenderer;
 
 class GlView final : public QOpenGLWidget, public WindowServices, public AccessibleWindow {
  public:

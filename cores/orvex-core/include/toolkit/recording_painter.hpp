@@ -25,7 +25,13 @@ class RecordingTarget final : public PaintTarget {
   }
 
   // The painted shapes in paint order (slots that were never filled are left out).
-  std::vector<RecordedShape> shapes() const;
+  std::vector<RecordedShape> shapes() const {
+    std::vector<RecordedShape> result;
+    for (const auto& entry : entries_) {
+      if (entry) result.push_back(*entry);
+    }
+    return result;
+  }
   // Only the shapes of one kind, in paint order.
   template <typename T>
   std::vector<T> shapes_of() const {
