@@ -17,6 +17,13 @@ namespace {
 // ImGui needs a positive time step for every NewFrame, also for a repeated pass of one frame.
 constexpr float repeated_pass_delta = 1e-4f;
 
+// Presses, releases, keys, text, wheel turns and drops can set something off; pointer motion
+// and focus changes are drawn completely by their own frame.
+bool frame_input_may_act(const Event& event) {
+  return !std::holds_alternative<PointerMoved>(event) && !std::holds_alternative<PointerGone>(event) &&
+         !std::holds_alternative<WindowFocus>(event);
+}
+
 void map_keys(ImGuiIO& io) {
   // Tab is never ImGui's: it would move ImGui's own focus between text editors.
   io.KeyMap[ImGuiKey_Tab] = -1;
@@ -249,6 +256,10 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   } else if (io.WantTextInput) {
     request_repaint_after(0.5);
   }
+  // What such input set off (a click's action runs after the frame, a chosen menu row closes its
+  // menu for the next one) is drawn by the next frame only, so that frame must come: a click
+  // whose release arrives in a frame of its own would otherwise show nothing until the pointer moves.
+  if (std::any_of(input.events.begin(), input.events.end(), frame_input_may_act)) request_repaint();
   output.repaint_after = repaint_after_;
   output.access_tree = std::move(access_tree_);
   output.access_events = std::move(access_events_);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "components/input/keyboard_steps.hpp"
 #include "headless.hpp"
@@ -184,6 +186,55 @@ TEST(Repaint, DelayedRequestsKeepTheSoonest) {
     ui.ctx().request_repaint_after(0.5);
   });
   EXPECT_EQ(out.repaint_after, 0.5);
+}
+
+// What input sets off is drawn by the next frame, so a frame with such input asks for it; the
+// frame after, without input, asks for nothing. Motion and focus changes are drawn by their own frame.
+TEST(Repaint, InputThatMayActAsksForTheNextFrame) {
+  struct Case {
+    const char* name;
+    Event event;
+    bool next_frame;
+  };
+  const std::vector<Case> cases = {
+      {"pointer moved", PointerMoved{{10, 10}}, false},
+      {"pointer gone", PointerGone{}, false},
+      {"window focus lost", WindowFocus{false}, false},
+      {"primary release", PointerButtonEvent{{10, 10}, PointerButton::Primary, false, {}}, true},
+      {"secondary press", PointerButtonEvent{{10, 10}, PointerButton::Secondary, true, {}}, true},
+      {"key press", KeyEvent{Key::A, true, false, {}}, true},
+      {"typed text", TextEvent{"a"}, true},
+      {"wheel turn", WheelEvent{{0, -40}, {}}, true},
+      {"file drop", FileDrop{{10, 10}, {"/tmp/trace.pcap"}}, true},
+  };
+  for (const Case& c : cases) {
+    Headless h;
+    h.frame([](Ui&) {});
+    h.pending.push_back(c.event);
+    const FrameOutput out = h.frame([](Ui&) {});
+    EXPECT_EQ(out.repaint_after, c.next_frame ? std::optional<double>(0.0) : std::nullopt) << c.name;
+    EXPECT_FALSE(h.frame([](Ui&) {}).repaint_after.has_value()) << c.name;
+  }
+}
+
+// A person's click: the press drawn in one frame, the release in the next. The release frame
+// clicks and asks for the frame that shows what the click did.
+TEST(Repaint, ClickReleasedInAFrameOfItsOwnAsksForTheNextFrame) {
+  Headless h;
+  const Rect button = Rect::from_min_size({20, 20}, {80, 24});
+  bool clicked = false;
+  const auto draw = [&](Ui& ui) {
+    clicked = ui.interact(button, Id::from_name("held-click"), Sense::click_sense()).clicked();
+  };
+  h.move_to(button.center());
+  h.press(button.center());
+  h.frame(draw);
+  EXPECT_FALSE(clicked);
+  h.release(button.center());
+  const FrameOutput released = h.frame(draw);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(released.repaint_after, std::optional<double>(0.0));
+  EXPECT_FALSE(h.frame(draw).repaint_after.has_value());
 }
 
 TEST(RepaintHandle, ForwardsFromAnotherThread) {

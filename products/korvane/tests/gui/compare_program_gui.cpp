@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,13 @@ class CompareProgram : public ::testing::Test {
     return count;
   }
 
-  korvane::testing::RtspCamera camera_;
+  // The camera outlives a slow walk on a loaded machine; its handle stops it at the test's end.
+  korvane::testing::RtspCamera camera_{korvane::testing::CameraOptions{.lifetime_seconds = 600}};
   Program program_;
   std::string window_;
 };
 
-// Disabled: not yet run to its end. Its first step fails: the click on the File menu's "Load
-// Example Trace" row does not load the trace (the Live wall stays on screen).
-TEST_F(CompareProgram, DISABLED_PinnedExampleAgainstTheProbedCameraSwapsCopiesAndCloses) {
+TEST_F(CompareProgram, PinnedExampleAgainstTheProbedCameraSwapsCopiesAndCloses) {
   // The example trace, pinned as Baseline A from the overview.
   ASSERT_TRUE(click_on("push button|File|"));
   ASSERT_TRUE(click_on("|Load Example Trace|"));
@@ -89,12 +89,39 @@ TEST_F(CompareProgram, DISABLED_PinnedExampleAgainstTheProbedCameraSwapsCopiesAn
   EXPECT_NE(tree.find("push button|Swap A / B||enabled"), std::string::npos) << tree;
   EXPECT_NE(tree.find("push button|Clear Baseline|"), std::string::npos) << tree;
 
-  // Baseline A's card carries the amber bar at its left edge, 14 px left of its title badge.
+  // Sizes against the body's width W, which the footer spans from Pin Baseline A to Close: the
+  // header cards share W around the 42-px swap column, the four key-figure cards stand 8 apart
+  // with the first three floor((W - 24) / 4) wide, and the ten rows of 22 follow each other.
+  const auto pins = program_.rects_of_each("push button|Pin Baseline A|", 2);
+  const auto closes = program_.rects_of_each("push button|Close|", 3);
+  ASSERT_EQ(pins.size(), 2u) << tree;
+  ASSERT_EQ(closes.size(), 3u) << tree;
+  const int body = closes.back().x + closes.back().w - pins.back().x;
   const auto badge_a = program_.rect_of("|Baseline A|");
-  ASSERT_TRUE(badge_a);
+  const auto badge_b = program_.rect_of("|Active B|");
+  ASSERT_TRUE(badge_a && badge_b);
+  EXPECT_EQ(badge_b->x - badge_a->x, (std::max(body, 520) - 42) / 2 + 42);
+  int previous_x = -1;
+  for (const char* caption : {"|RTP LOSS|", "|PEAK JITTER|", "|FIRST IDR|", "|CORRUPTED|"}) {
+    const auto card = program_.rect_of(caption);
+    ASSERT_TRUE(card) << caption;
+    if (previous_x >= 0) {
+      EXPECT_EQ(card->x - previous_x, (std::max(body, 520) - 24) / 4 + 8) << caption;
+    }
+    previous_x = card->x;
+  }
+  const auto row_1 = program_.rect_of("|Row 1|");
+  const auto row_10 = program_.rect_of("|Row 10|");
+  ASSERT_TRUE(row_1 && row_10);
+  EXPECT_EQ(row_10->y - row_1->y, 9 * 22);
+
+  // Each header card carries a bar at its left edge, 14 px left of its title badge: amber for
+  // Baseline A, the accent for Active B.
   const QImage shot = window_screenshot(window_, "compare-program-dialog.png");
   const ScreenRect a = window_relative(window_, *badge_a);
+  const ScreenRect b = window_relative(window_, *badge_b);
   EXPECT_TRUE(near_colour(shot, a.x - 14 + 1, a.centre_y(), 0xF59E0B));
+  EXPECT_TRUE(near_colour(shot, b.x - 14 + 1, b.centre_y(), 0x0EA5E9));
 
   // Swap, then copy: the Markdown diff names the camera as Baseline A now.
   ASSERT_TRUE(click_on("push button|Swap A / B|"));

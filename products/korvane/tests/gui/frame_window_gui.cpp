@@ -232,5 +232,22 @@ TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
   EXPECT_EQ(settings.find(kCanary), std::string::npos) << settings;
 }
 
+// A person's click on a menu row, pressed and held until the press is drawn (the row takes the
+// focus), then released in a frame of its own: the row runs and the window shows it without the
+// pointer moving again.
+TEST_F(FrameWindow, HeldClickOnAMenuRowRunsIt) {
+  click_on("push button|File|");
+  const auto row = program.rect_of("push button|Load Example Trace|");
+  ASSERT_TRUE(row) << program.tree();
+  press_primary(*row);
+  const bool press_drawn = shows(focused("Load Example Trace"));
+  release_primary();
+  ASSERT_TRUE(press_drawn);
+  EXPECT_TRUE(shows("radio button|Diagnosis||checked"));
+  EXPECT_TRUE(shows("Example trace loaded"));
+  EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|")) << program.tree();
+  window_screenshot(window, "frame-held-click-example.png");
+}
+
 }  // namespace
 }  // namespace korvane::app

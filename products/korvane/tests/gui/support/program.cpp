@@ -180,4 +180,13 @@ std::string clipboard_text() {
   return QGuiApplication::clipboard()->text().toStdString();
 }
 
+// --- For the held click on a menu row. ---
+void press_primary(const ScreenRect& rect) {
+  run_process({"xdotool", "mousemove", "--sync", std::to_string(rect.centre_x()), std::to_string(rect.centre_y()),
+               "mousedown", "1"});
+}
+
+void release_primary() { run_process({"xdotool", "mouseup", "1"}); }
+// --- End of the held click's additions. ---
+
 }  // namespace korvane::app::gui_testing

@@ -92,4 +92,11 @@ ScreenRect window_relative(const std::string& window, const ScreenRect& rect);
 // The text on the X clipboard, asked of its owner as a paste into another program asks.
 std::string clipboard_text();
 
+// --- For the held click on a menu row. ---
+// A person's click in two halves: the primary button pressed at the rectangle's centre and held
+// there, then released, so that a test can see the press drawn before the release comes.
+void press_primary(const ScreenRect& rect);
+void release_primary();
+// --- End of the held click's additions. ---
+
 }  // namespace korvane::app::gui_testing
