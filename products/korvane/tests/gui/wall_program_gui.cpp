@@ -11,9 +11,11 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/program.hpp"
@@ -88,23 +90,32 @@ class Wall {
     return tree;
   }
 
-  // Clicks the dock's field named `name` and types into it as a person types.
+  // Clicks the dock's empty field named `name` and types into it as a person types.
   void type_into(const std::string& name, const std::string& text) {
-    click_on("text|" + name + "|");
-    keys(window, {"ctrl+a", "BackSpace"});
-    type_text(window, text);
+    click_on("text|" + name + "||");
+    type_text(window, text, std::chrono::milliseconds(150));
+  }
+  // The same, for a field that shows what it holds: the test goes on once it shows `text`.
+  void type_shown(const std::string& name, const std::string& text) {
+    type_into(name, text);
+    ASSERT_TRUE(shows("text|" + name + "|" + text + "|"));
   }
   void add_camera(const std::string& name, const std::string& address) {
-    type_into("Camera name (optional)", name);
-    type_into("Camera IP or full rtsp:// URL", address);
+    ASSERT_NO_FATAL_FAILURE(type_shown("Camera name (optional)", name));
+    ASSERT_NO_FATAL_FAILURE(type_shown("Camera IP or full rtsp:// URL", address));
     click_on("push button|Add & Watch Live|");
-    // Field values stay out of the tree: the name shows once the camera is in the saved list.
-    ASSERT_TRUE(shows("push button|" + name + "|")) << name;
+    ASSERT_TRUE(shows("push button|" + name + "|")) << name;  // in the saved list
   }
 
   // Answers the real save dialog titled `title` with `path`, typed into its file-name field.
   void save_through_dialog(const std::string& title, const fs::path& path) {
-    std::string dialog = run_process({"timeout", "30", "xdotool", "search", "--sync", "--name", "^" + title + "$"}).output;
+    // xdotool reads the name as an extended regular expression: "(MP4)" must match itself.
+    std::string pattern;
+    for (const char c : title) {
+      if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+      pattern += c;
+    }
+    std::string dialog = run_process({"timeout", "60", "xdotool", "search", "--sync", "--name", "^" + pattern + "$"}).output;
     dialog = dialog.substr(0, dialog.find('\n'));
     ASSERT_FALSE(dialog.empty()) << title;
     keys(dialog, {"ctrl+a"});
@@ -121,10 +132,7 @@ class Wall {
   std::string trees;  // every accessibility tree the test read
 };
 
-// Disabled: on a loaded machine the program's check for FFmpeg can fail ("FFmpeg not found in
-// PATH") so no tile goes live, and reading the accessibility tree for every step takes longer than
-// the cameras' first run; the test window's run in wall_window_gui.cpp covers this visit meanwhile.
-TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
+TEST(WallProgram, InstallerWatchesRecordsAndKeepsCameras) {
   if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
   TempFolder folder{"korvane-wall-program"};
   ASSERT_TRUE(folder.ok());
@@ -144,18 +152,19 @@ TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
   wall.click_on("combo box|");
   wall.click_on("push button|UniFi Protect|");
   ASSERT_TRUE(wall.shows("combo box|UniFi Protect|"));
-  wall.add_camera("Gate", "127.0.0.1");
+  ASSERT_NO_FATAL_FAILURE(wall.add_camera("Gate", "127.0.0.1"));
   EXPECT_NE(read_file(program.settings_path()).find("\"rtsp://127.0.0.1:7447/s0\""), std::string::npos);
   // By full URL.
-  wall.add_camera("Dock", vendor_camera.url("/h265"));
-  wall.add_camera("Yard", vendor_camera.url("/av"));
+  ASSERT_NO_FATAL_FAILURE(wall.add_camera("Dock", vendor_camera.url("/h265")));
+  ASSERT_NO_FATAL_FAILURE(wall.add_camera("Yard", vendor_camera.url("/av")));
   // Behind Digest auth: the password goes into the secret field and nowhere else.
-  wall.type_into("Username", "admin");
+  ASSERT_NO_FATAL_FAILURE(wall.type_shown("Username", "admin"));
   wall.type_into("Password", kCanary);
   wall.remember_tree();
   wall.look("wall-form-password.png");
-  wall.add_camera("Vault", locked_camera.url("/h264"));
+  ASSERT_NO_FATAL_FAILURE(wall.add_camera("Vault", locked_camera.url("/h264")));
   ASSERT_TRUE(wall.shows("label|4|"));  // the saved list's count
+  EXPECT_NE(read_file(program.settings_path()).find("\"username\": \"admin\""), std::string::npos);
 
   // Every layout, with the four cameras live.
   wall.click_on("push button|2\u00D72|");
@@ -175,7 +184,7 @@ TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
   wall.save_through_dialog("Record Live Camera Stream (MP4)", mp4);
   ASSERT_TRUE(wall.shows("Recording started"));
   ASSERT_TRUE(wall.shows("push button|Stop Rec|"));
-  ASSERT_TRUE(wall.shows("|REC|"));
+  ASSERT_TRUE(wall.shows("label|REC "));  // "REC 3s", counting the seconds
   wall.look("wall-recording.png");
   wall.click_on("push button|Stop Rec|");
   ASSERT_TRUE(wall.shows("Recording saved"));
@@ -191,9 +200,15 @@ TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
   ASSERT_TRUE(wall.shows("Snapshot saved"));
   EXPECT_EQ(read_file(png).substr(1, 3), "PNG");
 
-  // Stop the third camera, then remove it in the dock.
-  wall.click_nth("push button|Stop|", false, 2);
+  // Stop the third camera: its tile offers Watch where Stop was. Then remove it in the dock.
+  const auto stops = wall.each("push button|Stop|", false, 4);
+  ASSERT_EQ(stops.size(), 4u) << wall.remember_tree();
+  click(stops[2]);
   ASSERT_TRUE(wall.shows("2\u00D72 \u00B7 3 LIVE"));
+  const auto watches = wall.each("push button|Watch||enabled", false);
+  EXPECT_TRUE(std::any_of(watches.begin(), watches.end(),
+                          [&](const ScreenRect& watch) { return watch.x == stops[2].x && watch.y == stops[2].y; }))
+      << wall.remember_tree();
   wall.click_nth("push button|Remove camera|", true, 2);
   ASSERT_TRUE(program.wait_for_no_line("push button|Yard|")) << wall.remember_tree();
   wall.look("wall-after-remove.png");
