@@ -6,6 +6,11 @@
 // diagnosed, and the cameras found again, without their passwords, after the program is quit and
 // started again. The canary is looked for in every file, setting, printed line and accessibility
 // tree. Also: the URL preview's place in the form. Screenshots are kept under the build tree.
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,10 +19,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "namespaced_lan.hpp"
 #include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
 
@@ -221,6 +229,9 @@ TEST(WallProgram, InstallerWatchesRecordsAndKeepsCameras) {
   ASSERT_TRUE(wall.shows("push button|Inspect Full GOP X-Ray|"));
   wall.look("wall-diagnosed.png");
 
+  // The probe got the password kept in memory: the camera let it through its Digest challenge.
+  ASSERT_TRUE(wall.shows("H264 stream verified healthy"));
+
   // Quit, start again: the three cameras are there, without a password.
   wall.click_on("push button|File|");
   wall.click_on("push button|Quit|");
@@ -299,6 +310,57 @@ TEST(WallProgram, UrlPreviewStartsAtTheFormsLeftEdge) {
   const int composed = first_ink_column(composed_look, streams, add);
   EXPECT_GE(composed, add.x);
   EXPECT_LE(composed, add.x + 2);
+}
+
+// The network namespace of the test's own thread whose network has the link `link`, opened; the
+// threads of a NamespacedLan live in the LAN's namespaces. Empty when no thread's has it.
+std::optional<int> network_with_link(const std::string& link) {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    const int network = ::open((task.path() / "ns" / "net").c_str(), O_RDONLY | O_CLOEXEC);
+    if (network < 0) continue;
+    bool has_link = false;
+    // Entering a namespace moves only the calling thread: a thread of its own looks.
+    std::thread([&] { has_link = ::setns(network, CLONE_NEWNET) == 0 && ::if_nametoindex(link.c_str()) != 0; }).join();
+    if (has_link) return network;
+    ::close(network);
+  }
+  return std::nullopt;
+}
+
+// The installer's laptop and a camera on a LAN of their own (network namespaces this test makes):
+// the program, started on the laptop's side, scans, lists that camera and only it in the dock,
+// and its Add saves the camera with the stream path its vendor serves. The program then watches
+// it, but inside that LAN nothing answers RTSP, so nothing reaches a real network.
+TEST(WallProgram, LanScanInATestMadeNetworkListsTheCameraOnItsSubnet) {
+  korvane::testing::NamespacedLan lan(
+      "<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/name/Yard%20Cam "
+      "onvif://www.onvif.org/hardware/DS-2CD2143</d:Scopes></d:ProbeMatch>");
+  if (const auto reason = lan.unavailable()) GTEST_SKIP() << *reason;
+  ASSERT_EQ(lan.failure(), "");
+  const auto laptop = network_with_link("kv-scan");
+  ASSERT_TRUE(laptop) << "no thread of the test is on the laptop's side of the LAN";
+  // A process is born in the network namespace of the thread that starts it.
+  std::optional<Program> program;
+  std::thread([&] {
+    if (::setns(*laptop, CLONE_NEWNET) == 0) program.emplace();
+  }).join();
+  ::close(*laptop);
+  ASSERT_TRUE(program) << "cannot enter the laptop's side of the LAN";
+  Wall wall(*program);
+  ASSERT_NO_FATAL_FAILURE(wall.open());
+  wall.click_on("push button|Scan LAN Cameras|");
+  ASSERT_TRUE(wall.shows("|Yard Cam|"));
+  ASSERT_TRUE(wall.shows(korvane::testing::NamespacedLan::kCameraAddress));
+  EXPECT_EQ(wall.each("push button|Add|", true).size(), 1u) << wall.remember_tree();
+  EXPECT_TRUE(wall.shows("label|1|"));  // the count badge
+  EXPECT_GE(lan.probes_seen(), 1u);
+  wall.look("wall-discovered-subnet.png");
+
+  wall.click_on("push button|Add|");
+  ASSERT_TRUE(wall.shows("push button|Yard Cam|"));  // in the saved list
+  const std::string settings = read_file(program->settings_path());
+  EXPECT_NE(settings.find("\"rtsp://10.213.7.2:554/Streaming/Channels/101\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Hikvision"), std::string::npos) << settings;
 }
 
 }  // namespace
