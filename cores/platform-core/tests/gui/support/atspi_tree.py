@@ -101,7 +101,7 @@ class TreeReader:
             except GLib.Error as error:
                 # An object that vanished between its parent's answer and its own is no longer
                 # in the tree; anything else is a fault of the read.
-                if "UnknownObject" in error.message or "UnknownMethod" in error.message:
+                if any(f"Error.Unknown{what}" in error.message for what in ("Object", "Interface", "Method")):
                     node.gone = True
                 elif self.failure is None:
                     self.failure = f"{interface}.{method} on {node.path}: {error.message}"
