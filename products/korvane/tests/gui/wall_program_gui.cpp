@@ -229,9 +229,9 @@ TEST(WallProgram, InstallerWatchesRecordsAndKeepsCameras) {
   ASSERT_TRUE(wall.shows("push button|Inspect Full GOP X-Ray|"));
   wall.look("wall-diagnosed.png");
 
-  // The probe got the password kept in memory: past the camera's Digest challenge it measured the
-  // picture.
-  ASSERT_TRUE(wall.shows("320\u00D7240"));
+  // The probe got the password kept in memory: past the camera's Digest challenge it read the
+  // stream's parameter sets (the H.264 profile).
+  ASSERT_TRUE(wall.shows("label|Constrained Baseline"));
 
   // Quit, start again: the three cameras are there, without a password.
   wall.click_on("push button|File|");
