@@ -5,7 +5,8 @@
 // through the real file dialogs (ffprobe reads the MP4), a camera stopped and removed, one
 // diagnosed, and the cameras found again, without their passwords, after the program is quit and
 // started again. The canary is looked for in every file, setting, printed line and accessibility
-// tree. Also: the URL preview's place in the form. Screenshots are kept under the build tree.
+// tree. Also: the URL preview's place in the form, and a LAN scan by the program started inside a
+// test-made network. Screenshots are kept under the build tree.
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
