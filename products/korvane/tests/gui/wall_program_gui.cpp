@@ -5,17 +5,28 @@
 // through the real file dialogs (ffprobe reads the MP4), a camera stopped and removed, one
 // diagnosed, and the cameras found again, without their passwords, after the program is quit and
 // started again. The canary is looked for in every file, setting, printed line and accessibility
-// tree. Also: the URL preview's place in the form. Screenshots are kept under the build tree.
+// tree. Also: the URL preview's place in the form, and a LAN scan by the program started inside a
+// test-made network. Screenshots are kept under the build tree.
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "namespaced_lan.hpp"
 #include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
 
@@ -88,23 +99,32 @@ class Wall {
     return tree;
   }
 
-  // Clicks the dock's field named `name` and types into it as a person types.
+  // Clicks the dock's empty field named `name` and types into it as a person types.
   void type_into(const std::string& name, const std::string& text) {
-    click_on("text|" + name + "|");
-    keys(window, {"ctrl+a", "BackSpace"});
-    type_text(window, text);
+    click_on("text|" + name + "||");
+    type_text(window, text, std::chrono::milliseconds(150));
+  }
+  // The same, for a field that shows what it holds: the test goes on once it shows `text`.
+  void type_shown(const std::string& name, const std::string& text) {
+    type_into(name, text);
+    ASSERT_TRUE(shows("text|" + name + "|" + text + "|"));
   }
   void add_camera(const std::string& name, const std::string& address) {
-    type_into("Camera name (optional)", name);
-    type_into("Camera IP or full rtsp:// URL", address);
+    ASSERT_NO_FATAL_FAILURE(type_shown("Camera name (optional)", name));
+    ASSERT_NO_FATAL_FAILURE(type_shown("Camera IP or full rtsp:// URL", address));
     click_on("push button|Add & Watch Live|");
-    // Field values stay out of the tree: the name shows once the camera is in the saved list.
-    ASSERT_TRUE(shows("push button|" + name + "|")) << name;
+    ASSERT_TRUE(shows("push button|" + name + "|")) << name;  // in the saved list
   }
 
   // Answers the real save dialog titled `title` with `path`, typed into its file-name field.
   void save_through_dialog(const std::string& title, const fs::path& path) {
-    std::string dialog = run_process({"timeout", "30", "xdotool", "search", "--sync", "--name", "^" + title + "$"}).output;
+    // xdotool reads the name as an extended regular expression: "(MP4)" must match itself.
+    std::string pattern;
+    for (const char c : title) {
+      if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+      pattern += c;
+    }
+    std::string dialog = run_process({"timeout", "60", "xdotool", "search", "--sync", "--name", "^" + pattern + "$"}).output;
     dialog = dialog.substr(0, dialog.find('\n'));
     ASSERT_FALSE(dialog.empty()) << title;
     keys(dialog, {"ctrl+a"});
@@ -121,10 +141,7 @@ class Wall {
   std::string trees;  // every accessibility tree the test read
 };
 
-// Disabled: on a loaded machine the program's check for FFmpeg can fail ("FFmpeg not found in
-// PATH") so no tile goes live, and reading the accessibility tree for every step takes longer than
-// the cameras' first run; the test window's run in wall_window_gui.cpp covers this visit meanwhile.
-TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
+TEST(WallProgram, InstallerWatchesRecordsAndKeepsCameras) {
   if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
   TempFolder folder{"korvane-wall-program"};
   ASSERT_TRUE(folder.ok());
@@ -144,18 +161,19 @@ TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
   wall.click_on("combo box|");
   wall.click_on("push button|UniFi Protect|");
   ASSERT_TRUE(wall.shows("combo box|UniFi Protect|"));
-  wall.add_camera("Gate", "127.0.0.1");
+  ASSERT_NO_FATAL_FAILURE(wall.add_camera("Gate", "127.0.0.1"));
   EXPECT_NE(read_file(program.settings_path()).find("\"rtsp://127.0.0.1:7447/s0\""), std::string::npos);
   // By full URL.
-  wall.add_camera("Dock", vendor_camera.url("/h265"));
-  wall.add_camera("Yard", vendor_camera.url("/av"));
+  ASSERT_NO_FATAL_FAILURE(wall.add_camera("Dock", vendor_camera.url("/h265")));
+  ASSERT_NO_FATAL_FAILURE(wall.add_camera("Yard", vendor_camera.url("/av")));
   // Behind Digest auth: the password goes into the secret field and nowhere else.
-  wall.type_into("Username", "admin");
+  ASSERT_NO_FATAL_FAILURE(wall.type_shown("Username", "admin"));
   wall.type_into("Password", kCanary);
   wall.remember_tree();
   wall.look("wall-form-password.png");
-  wall.add_camera("Vault", locked_camera.url("/h264"));
+  ASSERT_NO_FATAL_FAILURE(wall.add_camera("Vault", locked_camera.url("/h264")));
   ASSERT_TRUE(wall.shows("label|4|"));  // the saved list's count
+  EXPECT_NE(read_file(program.settings_path()).find("\"username\": \"admin\""), std::string::npos);
 
   // Every layout, with the four cameras live.
   wall.click_on("push button|2\u00D72|");
@@ -175,7 +193,7 @@ TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
   wall.save_through_dialog("Record Live Camera Stream (MP4)", mp4);
   ASSERT_TRUE(wall.shows("Recording started"));
   ASSERT_TRUE(wall.shows("push button|Stop Rec|"));
-  ASSERT_TRUE(wall.shows("|REC|"));
+  ASSERT_TRUE(wall.shows("label|REC "));  // "REC 3s", counting the seconds
   wall.look("wall-recording.png");
   wall.click_on("push button|Stop Rec|");
   ASSERT_TRUE(wall.shows("Recording saved"));
@@ -191,9 +209,15 @@ TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
   ASSERT_TRUE(wall.shows("Snapshot saved"));
   EXPECT_EQ(read_file(png).substr(1, 3), "PNG");
 
-  // Stop the third camera, then remove it in the dock.
-  wall.click_nth("push button|Stop|", false, 2);
+  // Stop the third camera: its tile offers Watch where Stop was. Then remove it in the dock.
+  const auto stops = wall.each("push button|Stop|", false, 4);
+  ASSERT_EQ(stops.size(), 4u) << wall.remember_tree();
+  click(stops[2]);
   ASSERT_TRUE(wall.shows("2\u00D72 \u00B7 3 LIVE"));
+  const auto watches = wall.each("push button|Watch||enabled", false);
+  EXPECT_TRUE(std::any_of(watches.begin(), watches.end(),
+                          [&](const ScreenRect& watch) { return watch.x == stops[2].x && watch.y == stops[2].y; }))
+      << wall.remember_tree();
   wall.click_nth("push button|Remove camera|", true, 2);
   ASSERT_TRUE(program.wait_for_no_line("push button|Yard|")) << wall.remember_tree();
   wall.look("wall-after-remove.png");
@@ -205,6 +229,10 @@ TEST(WallProgram, DISABLED_InstallerWatchesRecordsAndKeepsCameras) {
   ASSERT_TRUE(wall.shows("Diagnosis complete"));
   ASSERT_TRUE(wall.shows("push button|Inspect Full GOP X-Ray|"));
   wall.look("wall-diagnosed.png");
+
+  // The probe got the password kept in memory: past the camera's Digest challenge it read the
+  // stream's parameter sets (the H.264 profile).
+  ASSERT_TRUE(wall.shows("label|Constrained Baseline"));
 
   // Quit, start again: the three cameras are there, without a password.
   wall.click_on("push button|File|");
@@ -284,6 +312,57 @@ TEST(WallProgram, UrlPreviewStartsAtTheFormsLeftEdge) {
   const int composed = first_ink_column(composed_look, streams, add);
   EXPECT_GE(composed, add.x);
   EXPECT_LE(composed, add.x + 2);
+}
+
+// The network namespace of the test's own thread whose network has the link `link`, opened; the
+// threads of a NamespacedLan live in the LAN's namespaces. Empty when no thread's has it.
+std::optional<int> network_with_link(const std::string& link) {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    const int network = ::open((task.path() / "ns" / "net").c_str(), O_RDONLY | O_CLOEXEC);
+    if (network < 0) continue;
+    bool has_link = false;
+    // Entering a namespace moves only the calling thread: a thread of its own looks.
+    std::thread([&] { has_link = ::setns(network, CLONE_NEWNET) == 0 && ::if_nametoindex(link.c_str()) != 0; }).join();
+    if (has_link) return network;
+    ::close(network);
+  }
+  return std::nullopt;
+}
+
+// The installer's laptop and a camera on a LAN of their own (network namespaces this test makes):
+// the program, started on the laptop's side, scans, lists that camera and only it in the dock,
+// and its Add saves the camera with the stream path its vendor serves. The program then watches
+// it, but inside that LAN nothing answers RTSP, so nothing reaches a real network.
+TEST(WallProgram, LanScanInATestMadeNetworkListsTheCameraOnItsSubnet) {
+  korvane::testing::NamespacedLan lan(
+      "<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/name/Yard%20Cam "
+      "onvif://www.onvif.org/hardware/DS-2CD2143</d:Scopes></d:ProbeMatch>");
+  if (const auto reason = lan.unavailable()) GTEST_SKIP() << *reason;
+  ASSERT_EQ(lan.failure(), "");
+  const auto laptop = network_with_link("kv-scan");
+  ASSERT_TRUE(laptop) << "no thread of the test is on the laptop's side of the LAN";
+  // A process is born in the network namespace of the thread that starts it.
+  std::optional<Program> program;
+  std::thread([&] {
+    if (::setns(*laptop, CLONE_NEWNET) == 0) program.emplace();
+  }).join();
+  ::close(*laptop);
+  ASSERT_TRUE(program) << "cannot enter the laptop's side of the LAN";
+  Wall wall(*program);
+  ASSERT_NO_FATAL_FAILURE(wall.open());
+  wall.click_on("push button|Scan LAN Cameras|");
+  ASSERT_TRUE(wall.shows("|Yard Cam|"));
+  ASSERT_TRUE(wall.shows(korvane::testing::NamespacedLan::kCameraAddress));
+  EXPECT_EQ(wall.each("push button|Add|", true).size(), 1u) << wall.remember_tree();
+  EXPECT_TRUE(wall.shows("label|1|"));  // the count badge
+  EXPECT_GE(lan.probes_seen(), 1u);
+  wall.look("wall-discovered-subnet.png");
+
+  wall.click_on("push button|Add|");
+  ASSERT_TRUE(wall.shows("push button|Yard Cam|"));  // in the saved list
+  const std::string settings = read_file(program->settings_path());
+  EXPECT_NE(settings.find("\"rtsp://10.213.7.2:554/Streaming/Channels/101\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Hikvision"), std::string::npos) << settings;
 }
 
 }  // namespace
