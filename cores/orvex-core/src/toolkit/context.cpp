@@ -319,7 +319,15 @@ void Context::feed_imgui(bool first_pass) {
   }
   io.MouseWheel = first_pass ? input_.wheel_delta().y / 40.0f : 0.0f;
   io.MouseWheelH = first_pass ? input_.wheel_delta().x / 40.0f : 0.0f;
-  const Modifiers mods = input_.modifiers();
+  // ImGui knows one modifier state a frame. A key pressed in this frame was pressed with the
+  // modifiers its event carries: Ctrl may be up again by the frame's end, and Ctrl+A would
+  // reach ImGui as a plain A.
+  Modifiers mods = input_.modifiers();
+  if (first_pass) {
+    for (const Event& event : input_.events()) {
+      if (const auto* key = std::get_if<KeyEvent>(&event); key && key->pressed) mods = key->modifiers;
+    }
+  }
   io.KeyCtrl = mods.ctrl;
   io.KeyShift = mods.shift;
   io.KeyAlt = mods.alt;

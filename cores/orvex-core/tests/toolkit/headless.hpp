@@ -2,6 +2,8 @@
 // A headless frame driver for tests: an ImGui context without GL or Qt, a fixed time step and
 // injected pointer and key events.
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "toolkit/context.hpp"
 #include "toolkit/ui.hpp"
@@ -37,6 +39,18 @@ class Headless {
   void key(Key k, Modifiers m = {}) {
     pending.push_back(KeyEvent{k, true, false, m});
     pending.push_back(KeyEvent{k, false, false, m});
+  }
+  // Types the text as a keyboard does: per character a press, its text and a release. Letters
+  // and digits press their own key, ':' and '.' theirs, any other character the Slash key.
+  void type(std::string_view text, Modifiers m = {}) {
+    for (const char c : text) {
+      Key k = c == ':' ? Key::Colon : c == '.' ? Key::Period : Key::Slash;
+      if (c >= 'a' && c <= 'z') k = Key(int(Key::A) + (c - 'a'));
+      if (c >= '0' && c <= '9') k = Key(int(Key::Num0) + (c - '0'));
+      pending.push_back(KeyEvent{k, true, false, m});
+      pending.push_back(TextEvent{std::string(1, c)});
+      pending.push_back(KeyEvent{k, false, false, m});
+    }
   }
 
   Context ctx;

@@ -16,8 +16,11 @@ struct Field {
   TextEditOutput last;
   Rect rect;
   bool consume_escape = false;
+  // Discards the first pass of every frame, as a layout that settles in the second pass does.
+  bool discard_first_pass = false;
   void operator()(Ui& ui) {
     if (consume_escape) ui.ctx().input().consume_key(Key::Escape, ModifierRule::any);
+    if (discard_first_pass) ui.ctx().request_discard("layout");
     TextEditOptions options;
     options.id = Id::from_name("url");
     options.width = 300;
@@ -97,6 +100,54 @@ TEST(TextEdit, TabLeavesTheEditorUnlessTheFocusIsLocked) {
     EXPECT_EQ(h.ctx.has_focus(Id::from_name("url")), lock) << lock;
     EXPECT_EQ(h.ctx.has_focus(field.next), !lock) << lock;
     EXPECT_EQ(field.last.response.has_focus, lock) << lock;
+  }
+}
+
+// Quick typing delivers several presses with their text in one frame (one frame per press of
+// the same key); every character arrives, also when the frame's first pass is thrown away.
+TEST(TextEdit, QuickTypingKeepsEveryCharacter) {
+  for (bool discard : {false, true}) {
+    Headless h;
+    Field field;
+    field.discard_first_pass = discard;
+    auto ui = [&](Ui& ui) { field(ui); };
+    h.frame(ui);
+    h.click(field.rect.center());
+    h.frame(ui);
+    h.frame(ui);
+    for (std::string_view chunk : {"rtsp:/", "/cam.", "lan/s1", "x", "y"}) {
+      h.type(chunk);
+      h.frame(ui);
+    }
+    h.frame(ui);
+    EXPECT_EQ(field.text, "rtsp://cam.lan/s1xy") << discard;
+  }
+}
+
+// Ctrl+A selects the whole text, also right after a click into the field that already edits.
+TEST(TextEdit, SelectAllAfterAClickIntoTheEditingField) {
+  for (bool discard : {false, true}) {
+    Headless h;
+    Field field;
+    field.discard_first_pass = discard;
+    auto ui = [&](Ui& ui) { field(ui); };
+    h.frame(ui);
+    h.click(field.rect.center());
+    h.frame(ui);
+    h.frame(ui);
+    h.type("camera");
+    h.frame(ui);
+    for (int i = 0; i < 30; ++i) h.frame(ui);  // half a second: a click of its own, not a double click
+    h.click(field.rect.center());
+    h.frame(ui);
+    h.frame(ui);
+    // Ctrl goes down and up again within the frame: the frame ends with no modifier held.
+    h.key(Key::A, Modifiers{.ctrl = true, .command = true});
+    h.frame(ui);
+    h.frame(ui);
+    h.type("x");
+    h.frame(ui);
+    EXPECT_EQ(field.text, "x") << discard;
   }
 }
 

@@ -16,7 +16,9 @@ class InputCollector {
   bool take(QEvent* event, float pixels_per_point);
   // The events since the previous frame, up to a key's second press: widgets ask whether a
   // key was pressed in a frame, so two quick presses in one frame (a loaded machine, key
-  // repeat) would read as one. What is left waits for the next frame.
+  // repeat) would read as one. A press with other modifiers than the frame's earlier presses
+  // ends the frame too: the text editor knows one modifier state a frame, so typed text and
+  // a following Ctrl+A must not share one. What is left waits for the next frame.
   std::vector<orvex::Event> take_events();
   // True while events wait for a frame.
   bool has_events() const { return !events_.empty(); }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace korvane::platform {
 namespace {
@@ -149,12 +150,15 @@ bool InputCollector::take(QEvent* event, float pixels_per_point) {
 
 std::vector<orvex::Event> InputCollector::take_events() {
   std::vector<orvex::Key> pressed;
+  std::optional<orvex::Modifiers> press_modifiers;
   auto end = events_.begin();
   for (; end != events_.end(); ++end) {
     const auto* key = std::get_if<orvex::KeyEvent>(&*end);
     if (key == nullptr || !key->pressed) continue;
     if (std::find(pressed.begin(), pressed.end(), key->key) != pressed.end()) break;
+    if (press_modifiers && *press_modifiers != key->modifiers) break;
     pressed.push_back(key->key);
+    press_modifiers = key->modifiers;
   }
   std::vector<orvex::Event> taken(std::make_move_iterator(events_.begin()), std::make_move_iterator(end));
   events_.erase(events_.begin(), end);

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace korvane::platform::testing {
@@ -28,6 +30,8 @@ struct FieldsState {
   std::optional<std::size_t> vendor;
   Rect search, password_field, select;
   bool revealed = false;
+  // A busy program: every frame takes this long, so quick keys pile up between frames.
+  std::chrono::milliseconds frame_work{0};
 };
 
 class Fields final : public App {
@@ -35,6 +39,7 @@ class Fields final : public App {
   Fields(FieldsState& state, fonts::UiFonts fonts) : state_(state), fonts_(std::move(fonts)) {}
 
   void update(Ui& ui) override {
+    if (state_.frame_work.count() > 0 && ui.ctx().pass_index() == 0) std::this_thread::sleep_for(state_.frame_work);
     Theme theme = Theme::dark_theme();
     theme.reduced_motion = true;
     theme::install_for_frame(theme, ui);
@@ -134,6 +139,42 @@ TEST(EntryFieldsSession, SearchPasswordAndSelect) {
   QTest::keyClick(view.get(), Qt::Key_Escape);
   ASSERT_TRUE(settle(*view));
   EXPECT_EQ(state.vendor, 1u);
+}
+
+bool xdotool_run(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  return run_with_event_loop(args, std::chrono::seconds(30)).status == 0;
+}
+
+// Keys typed by the X server 20 ms apart, as a quick typist does, reach the field one and all,
+// also when a busy program draws a frame only every 70 ms and the keys pile up between frames;
+// Ctrl+A after a click into the field that already edits selects the whole text.
+TEST(EntryFieldsSession, QuickRealTypingKeepsEveryCharacter) {
+  for (const int work_ms : {0, 70}) {
+    FieldsState state;
+    state.frame_work = std::chrono::milliseconds(work_ms);
+    auto view = open_fields(state);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(settle(*view));
+    const std::string window = std::to_string(view->winId());
+    const auto click_at = [&](Vec2 p) {
+      const QPoint global = view->mapToGlobal(at(p));
+      return xdotool_run({"mousemove", "--sync", std::to_string(global.x()), std::to_string(global.y()), "click", "1"});
+    };
+    ASSERT_TRUE(xdotool_run({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(click_at(state.password_field.center()));
+    ASSERT_TRUE(settle(*view));
+    const std::string typed = "rtsp://cam.lan:554/Streaming/Pa55w0rd";
+    ASSERT_TRUE(xdotool_run({"type", "--delay", "20", typed}));
+    EXPECT_TRUE(wait_until([&] { return state.password == typed; }, 3000)) << work_ms << " " << state.password;
+    ASSERT_TRUE(settle(*view));
+    ASSERT_TRUE(click_at(state.password_field.center()));
+    ASSERT_TRUE(settle(*view));
+    ASSERT_TRUE(xdotool_run({"key", "ctrl+a"}));
+    ASSERT_TRUE(settle(*view));
+    ASSERT_TRUE(xdotool_run({"type", "--delay", "20", "x"}));
+    EXPECT_TRUE(wait_until([&] { return state.password == "x"; }, 3000)) << work_ms << " " << state.password;
+  }
 }
 
 }  // namespace

@@ -48,5 +48,30 @@ TEST(InputCollector, ASecondPressOfAKeyWaitsForTheNextFrame) {
   EXPECT_TRUE(collector.take_events().empty());
 }
 
+// Text typed just before Ctrl+A and text typed just after it reach three frames: the text
+// editor knows one modifier state a frame.
+TEST(InputCollector, APressWithOtherModifiersWaitsForTheNextFrame) {
+  InputCollector collector;
+  const auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent event(type, key, modifiers, text);
+    EXPECT_TRUE(collector.take(&event, 1.0f));
+  };
+  send(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  send(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+  send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  send(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, "\x01");
+  send(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, "\x01");
+  send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  send(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, "y");
+
+  const std::string a = std::to_string(int(orvex::Key::A));
+  const std::string x = std::to_string(int(orvex::Key::X));
+  const std::string y = std::to_string(int(orvex::Key::Y));
+  EXPECT_EQ(describe(collector.take_events()), x + "v 'x' " + x + "^ ");
+  EXPECT_EQ(describe(collector.take_events()), a + "v " + a + "^ ");
+  EXPECT_EQ(describe(collector.take_events()), y + "v 'y' ");
+  EXPECT_FALSE(collector.has_events());
+}
+
 }  // namespace
 }  // namespace korvane::platform
