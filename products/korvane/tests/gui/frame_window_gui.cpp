@@ -166,6 +166,18 @@ TEST_F(FrameWindow, EveryAnalysisTabOffersAWayToGetAStream) {
   EXPECT_TRUE(shows("radio button|Diagnosis||checked"));
 }
 
+// Ctrl+A after a click into the URL field that already edits selects the whole URL, so a new
+// one typed over it replaces it; every typed character arrives.
+TEST_F(FrameWindow, SelectAllReplacesTheUrlAfterAClickIntoTheField) {
+  for (int round = 0; round < 3; ++round) {
+    click_on("text|rtsp://192.168.1.64:554/stream1|");
+    keys(window, {"ctrl+a", "BackSpace"});
+    const std::string url = "rtsp://10.1.2.3:554/Streaming/Channels/10" + std::to_string(round);
+    type_text(window, url);
+    EXPECT_TRUE(shows("text|rtsp://192.168.1.64:554/stream1|" + url + "|")) << round;
+  }
+}
+
 TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
   // A typed URL enables the main button; on the analysis tabs it reads Probe. Assistive
   // technology reads the field's value without the credentials typed into it.
