@@ -119,8 +119,13 @@ TEST(TextEdit, QuickTypingKeepsEveryCharacter) {
       h.type(chunk);
       h.frame(ui);
     }
+    // Ctrl already held for the next shortcut when the frame with the last keys is drawn.
+    h.type("z");
+    h.modifiers = Modifiers{.ctrl = true, .command = true};
     h.frame(ui);
-    EXPECT_EQ(field.text, "rtsp://cam.lan/s1xy") << discard;
+    h.modifiers = {};
+    h.frame(ui);
+    EXPECT_EQ(field.text, "rtsp://cam.lan/s1xyz") << discard;
   }
 }
 
