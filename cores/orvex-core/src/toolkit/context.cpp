@@ -320,8 +320,9 @@ void Context::feed_imgui(bool first_pass) {
   io.MouseWheel = first_pass ? input_.wheel_delta().y / 40.0f : 0.0f;
   io.MouseWheelH = first_pass ? input_.wheel_delta().x / 40.0f : 0.0f;
   // ImGui knows one modifier state a frame. A key pressed in this frame was pressed with the
-  // modifiers its event carries: Ctrl may be up again by the frame's end, and Ctrl+A would
-  // reach ImGui as a plain A.
+  // modifiers its event carries, not with the state at the frame's end: Ctrl may be up again
+  // (Ctrl+A would reach ImGui as a plain A) or already down for the next shortcut (typed text
+  // would be ignored and a typed z read as Ctrl+Z).
   Modifiers mods = input_.modifiers();
   if (first_pass) {
     for (const Event& event : input_.events()) {
