@@ -64,6 +64,9 @@ struct ScrollAreaOutput {
 // The region's scroll style decides the bar: a floating style keeps the toolkit's thin bar, a
 // solid one takes its bar width and margins and the style's track and handle colours.
 ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content);
+// The width a vertical scroll area in this region gives up to its bar while it shows one, so
+// content sized ahead of the area can leave room for it.
+float vertical_scroll_bar_space(const Ui& ui);
 
 // A bottom panel of exact height across the region; the region above it shrinks accordingly.
 Response bottom_panel(Ui& ui, std::string_view id_salt, float height, const std::function<void(Ui&)>& content);

@@ -170,6 +170,11 @@ void ask_frame_for_scroll(Context& ctx, Memory& memory, Id key, float target, fl
 
 }  // namespace
 
+float vertical_scroll_bar_space(const Ui& ui) {
+  const ScrollStyle& scroll = ui.style().spacing.scroll;
+  return scroll.floating ? scroll.bar_width : scroll.bar_width + scroll.bar_inner_margin + scroll.bar_outer_margin;
+}
+
 ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content) {
   Context& ctx = ui.ctx();
   Memory& memory = ctx.memory();
@@ -189,8 +194,7 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
   output.rect = rect;
   const ScrollStyle& scroll_style = ui.style().spacing.scroll;
   const bool solid = !scroll_style.floating;
-  const float bar_size = solid ? scroll_style.bar_width + scroll_style.bar_inner_margin + scroll_style.bar_outer_margin
-                               : scroll_style.bar_width;
+  const float bar_size = vertical_scroll_bar_space(ui);
   ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, bar_size);
   if (solid) {
     const Visuals& visuals = ui.style().visuals;

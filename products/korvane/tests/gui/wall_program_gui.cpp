@@ -61,10 +61,31 @@ class Wall {
     origin_x = window_origin_x();
   }
 
-  int window_origin_x() const {
+  int window_info(const std::string& key) const {
     const std::string info = run_process({"xwininfo", "-id", window}).output;
-    const std::string key = "Absolute upper-left X: ";
     return std::atoi(info.c_str() + info.find(key) + key.size());
+  }
+  int window_origin_x() const { return window_info("Absolute upper-left X: "); }
+
+  // Four tiles in a row of the default window are narrow: their buttons must still stand apart
+  // and clear of the grid's scroll bar (the pane's 14-px margin and the 10-px bar).
+  void expect_tile_buttons_apart() {
+    std::vector<ScreenRect> buttons;
+    for (const std::string name : {"Stop", "PNG", "Rec MP4", "Diagnose"}) {
+      const auto found = each("push button|" + name + "|", false, 4);
+      EXPECT_EQ(found.size(), 4u) << name << "\n" << remember_tree();
+      buttons.insert(buttons.end(), found.begin(), found.end());
+    }
+    const int grid_right = origin_x + window_info("Width: ") - 14 - 10;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const ScreenRect& a = buttons[i];
+      EXPECT_LE(a.x + a.w, grid_right) << "button at x " << a.x - origin_x;
+      for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+        const ScreenRect& b = buttons[j];
+        const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        EXPECT_FALSE(overlap) << "buttons at x " << a.x - origin_x << " and " << b.x - origin_x << ", y " << a.y;
+      }
+    }
   }
 
   // The nodes whose line holds `text`, in the dock or in the grid, top to bottom.
@@ -184,6 +205,7 @@ TEST(WallProgram, InstallerWatchesRecordsAndKeepsCameras) {
     ASSERT_TRUE(wall.shows(layout + " \u00B7 4 LIVE"));
     wall.look("wall-" + layout.substr(0, 1) + "x" + layout.substr(0, 1) + ".png");
   }
+  wall.expect_tile_buttons_apart();
   wall.click_on("push button|2\u00D72|");
   ASSERT_EQ(wall.each("|LIVE|", false, 4).size(), 4u) << wall.remember_tree();
 

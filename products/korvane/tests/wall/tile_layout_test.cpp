@@ -135,5 +135,24 @@ TEST(TileLayout, ControlsByState) {
   EXPECT_EQ(tile_action(Kind::diagnose, id), UiAction{action::DiagnoseCamera{id}});
 }
 
+TEST(TileLayout, ControlLabelsGiveWayLeftFirst) {
+  // Stop, PNG, Rec MP4 and Diagnose as a small button draws them: 294 wide with the gaps.
+  const std::vector<float> widths = {62, 63, 83, 71};
+  struct Case {
+    float row;
+    ControlLabels labels;
+  };
+  const Case cases[] = {
+      {400, ControlLabels::all},
+      {294, ControlLabels::all},            // exactly the labelled row
+      {293.5f, ControlLabels::diagnose_only},
+      {238.5f, ControlLabels::diagnose_only},  // the default window's 4×4 tile
+      {158, ControlLabels::diagnose_only},  // three icons of 24, three gaps and Diagnose
+      {157, ControlLabels::none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(control_labels(c.row, widths, 24.0f), c.labels) << c.row;
+  EXPECT_EQ(control_labels(10, {}, 24.0f), ControlLabels::all);
+}
+
 }  // namespace
 }  // namespace korvane::ui::wall

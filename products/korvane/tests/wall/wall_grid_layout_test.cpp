@@ -13,6 +13,7 @@ using orvex::Rect;
 using orvex::Vec2;
 
 TEST(WallGrid, CellSizesNeverGoBelowTheMinimum) {
+  constexpr float bar = 10.0f;  // the theme's scroll bar
   struct Case {
     WallLayout layout;
     Vec2 available;
@@ -23,13 +24,21 @@ TEST(WallGrid, CellSizesNeverGoBelowTheMinimum) {
       {WallLayout::Single1x1, {1200, 800}, {1200, 800}},    // the whole pane
       {WallLayout::Single1x1, {100, 100}, {220, 196}},      // never below 220 × 196
       {WallLayout::Grid2x2, {1010, 610}, {500, 300}},
-      {WallLayout::Grid3x3, {1000, 500}, {326.66667f, 196}},
       {WallLayout::Grid4x4, {1300, 1000}, {317.5f, 242.5f}},
+      {WallLayout::Grid2x2, {1010, 402}, {500, 196}},       // exactly tall enough: no bar
+      // Rows taller than the pane scroll: the bar's width is left beside the last column.
+      {WallLayout::Grid3x3, {1000, 500}, {323.33333f, 196}},
+      {WallLayout::Grid4x4, {1058, 712}, {254.5f, 196}},    // the default window's 4×4 wall
   };
   for (const Case& c : cases) {
-    const Vec2 cell = grid_cell_size(layout_columns(c.layout), c.available);
-    EXPECT_NEAR(cell.x, c.cell.x, 1e-3) << int(c.layout);
-    EXPECT_NEAR(cell.y, c.cell.y, 1e-3) << int(c.layout);
+    const Vec2 cell = grid_cell_size(layout_columns(c.layout), c.available, bar);
+    EXPECT_NEAR(cell.x, c.cell.x, 1e-3) << int(c.layout) << " " << c.available.x << "x" << c.available.y;
+    EXPECT_NEAR(cell.y, c.cell.y, 1e-3) << int(c.layout) << " " << c.available.x << "x" << c.available.y;
+    const int n = layout_columns(c.layout);
+    const bool scrolls = float(n) * cell.y + kGridGap * float(n - 1) > c.available.y;
+    if (cell.x > kMinCellWidth) {
+      EXPECT_NEAR(float(n) * cell.x + kGridGap * float(n - 1) + (scrolls ? bar : 0.0f), c.available.x, 1e-2);
+    }
   }
   // A 4×4 row of 220-px cells is 910 px wide, wider than a 600-px pane.
   EXPECT_EQ(4 * 220 + 3 * kGridGap, 910);

@@ -172,6 +172,55 @@ TEST_F(WallPageTest, TileButtonsPushTheirActions) {
   page.expect_click(stop_rec[0], action::ToggleRecording{"cam-2"});
 }
 
+// A 4×4 wall in a window too low for four rows of 196: the grid scrolls, its bar keeps the last
+// column clear, and tiles too narrow for four labelled buttons show the left ones as icons
+// that keep their names and actions.
+TEST_F(WallPageTest, FourByFourTilesKeepEveryButtonApartAndInsideTheGrid) {
+  page.h.screen = {1400, 760};
+  page.settings.wall_layout = WallLayout::Grid4x4;
+  for (int i = 4; i <= 16; ++i) page.settings.saved_cameras.push_back(camera("cam-" + std::to_string(i), "Cam " + std::to_string(i)));
+
+  const FrameOutput out = page.frame();
+  const float header_bottom = page.in_grid("4\u00D74").at(0).bounds.max.y;
+  std::vector<AccessNode> buttons;  // the grid's, below the header
+  for (const AccessNode* node : out.access_tree.nodes()) {
+    if (node->role == orvex::AccessRole::button && node->bounds.min.x >= kDockWidth && node->bounds.min.y > header_bottom) {
+      buttons.push_back(*node);
+    }
+  }
+  // The grid's right edge: the window less the pane's 14-px margin and the 10-px scroll bar.
+  constexpr float grid_right = 1400.0f - 14.0f - 10.0f;
+  float rightmost_picture = 0.0f;
+  for (const auto& camera : page.settings.saved_cameras) {
+    const auto picture = std::find_if(buttons.begin(), buttons.end(), [&](const AccessNode& n) { return n.label == camera.name; });
+    ASSERT_NE(picture, buttons.end()) << camera.name;
+    rightmost_picture = std::max(rightmost_picture, picture->bounds.max.x);
+  }
+  EXPECT_NEAR(rightmost_picture, grid_right - 8.0f, 0.5f);  // the tile's 8-px margin
+
+  for (const std::string_view label : {"Diagnose", "PNG"}) EXPECT_EQ(page.in_grid(label).size(), 16u) << label;
+  EXPECT_EQ(page.in_grid("Stop").size() + page.in_grid("Watch").size(), 16u);
+  EXPECT_EQ(page.in_grid("Rec MP4").size() + page.in_grid("Stop Rec").size(), 16u);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    EXPECT_LE(buttons[i].bounds.max.x, grid_right + 0.01f) << buttons[i].label.value_or("?");
+    for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+      EXPECT_FALSE(buttons[i].bounds.intersects(buttons[j].bounds))
+          << buttons[i].label.value_or("?") << " overlaps " << buttons[j].label.value_or("?");
+    }
+  }
+  // The icon-only buttons are as narrow as tall; Diagnose keeps its label.
+  EXPECT_NEAR(page.in_grid("Rec MP4")[0].bounds.width(), 24.0f, 0.01f);
+  EXPECT_GT(page.in_grid("Diagnose")[0].bounds.width(), 40.0f);
+
+  page.expect_click(page.in_grid("Stop")[0], action::StopCamera{"cam-1"});
+  page.expect_click(page.in_grid("PNG")[0], action::SnapshotCamera{"cam-1"});
+  page.expect_click(page.in_grid("Rec MP4")[0], action::ToggleRecording{"cam-1"});
+  page.expect_click(page.in_grid("Stop Rec")[0], action::ToggleRecording{"cam-2"});
+  page.expect_click(page.in_grid("Watch")[0], action::WatchCamera{"cam-3"});
+  page.click(page.in_grid("PNG")[2].bounds.center());  // no picture yet
+  EXPECT_TRUE(page.actions.empty());
+}
+
 TEST_F(WallPageTest, ClickOnAPictureSelectsTheCameraAndKeepsThePassword) {
   page.draft.password = "kept";
   const auto yard = page.in_grid("Yard");

@@ -33,6 +33,8 @@ float content_width(const Button& button, const ButtonMetrics& metrics, float la
 // The outer width: never narrower than tall; a NaN on either side of a comparison yields the other.
 float outer_width(const Button& button, const ButtonMetrics& metrics, float content_width, float available_width);
 WidgetAccessInfo make_widget_info(const Button& button, bool enabled);
+// The width `show` gives the button in this region, so a row can be fitted before it is drawn.
+float width(const Ui& ui, const Button& button);
 Response show(Ui& ui, const Button& button);
 inline Response ui(Ui& region, const Button& button) { return show(region, button); }
 }  // namespace button

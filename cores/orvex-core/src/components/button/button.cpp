@@ -42,6 +42,24 @@ Color scaled_rounded(Color c, float factor) {
   return Color::from_rgba_premultiplied(ch(c.r()), ch(c.g()), ch(c.b()), ch(c.a()));
 }
 
+// The label, the shortcut and the widths that follow from them in a region.
+struct Measured {
+  Galley label;
+  std::optional<Galley> shortcut;
+  float content = 0.0f;
+  float width = 0.0f;
+};
+
+Measured measure(const Ui& ui, const Button& button, const ButtonMetrics& m) {
+  const FontBook& fonts = ui.ctx().fonts();
+  Measured out;
+  out.label = fonts.layout_single_line(button.label, FontId{m.font_size, label_family(ui.style())});
+  if (button.shortcut) out.shortcut = fonts.layout_single_line(menu::shortcut_text(*button.shortcut), FontId::proportional(11.0f));
+  out.content = content_width(button, m, out.label.size.x, out.shortcut ? out.shortcut->size.x : 0.0f);
+  out.width = outer_width(button, m, out.content, ui.available_size().x);
+  return out;
+}
+
 }  // namespace
 
 float content_width(const Button& button, const ButtonMetrics& metrics, float label_width, float shortcut_width) {
@@ -68,6 +86,10 @@ WidgetAccessInfo make_widget_info(const Button& button, bool enabled) {
   return info;
 }
 
+float width(const Ui& ui, const Button& button) {
+  return measure(ui, button, metrics(button.size, theme::for_ui(ui).comfortable_density)).width;
+}
+
 Response show(Ui& ui, const Button& button) {
   const Theme theme = theme::for_ui(ui);
   const ButtonMetrics m = metrics(button.size, theme.comfortable_density);
@@ -75,13 +97,12 @@ Response show(Ui& ui, const Button& button) {
   const bool enabled = ui.is_enabled();
   const Color label_color = (enabled || !solid_tone(button.tone)) ? colors.content : theme.text_muted;
 
-  const FontBook& fonts = ui.ctx().fonts();
-  const Galley label = fonts.layout_single_line(button.label, FontId{m.font_size, label_family(ui.style())});
-  std::optional<Galley> shortcut;
-  if (button.shortcut) shortcut = fonts.layout_single_line(menu::shortcut_text(*button.shortcut), FontId::proportional(11.0f));
+  const Measured measured = measure(ui, button, m);
+  const Galley& label = measured.label;
+  const std::optional<Galley>& shortcut = measured.shortcut;
   const float shortcut_width = shortcut ? shortcut->size.x : 0.0f;
-  const float content = content_width(button, m, label.size.x, shortcut_width);
-  const float width = outer_width(button, m, content, ui.available_size().x);
+  const float content = measured.content;
+  const float width = measured.width;
 
   const Response response = ui.allocate_exact_size({width, m.height}, button.interaction);
   response.widget_info([&] { return make_widget_info(button, enabled); });

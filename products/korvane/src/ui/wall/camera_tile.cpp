@@ -1,6 +1,7 @@
 #include "ui/wall/camera_tile.hpp"
 
 #include <string>
+#include <vector>
 
 #include "components/badge/badge.hpp"
 #include "components/button/button.hpp"
@@ -30,6 +31,7 @@ using orvex::Vec2;
 namespace {
 
 constexpr float kControlHeight = 24.0f;  // small buttons
+constexpr std::uint8_t kIconOnlySize = 1;  // the small 24 × 24 icon button
 
 // What one tile shows this frame.
 struct TileModel {
@@ -103,23 +105,48 @@ void show_video_area(Ui& ui, const WallView& view, WallDraft& draft, const TileM
                look.danger_message ? colors.danger : theme.text_muted);
 }
 
+orvex::Button control_button(const WallView& view, const TileControl& control) {
+  Button button;
+  button.label = view.catalog.lookup(control.label_key);
+  button.leading_icon = control.icon;
+  button.tone = control.variant;
+  button.size = SizeVariant::Small;
+  return button;
+}
+
+// Which labels fit: a 4×4 wall in a default window leaves a row too narrow for all four.
+ControlLabels fitting_labels(const Ui& ui, const WallView& view, const std::vector<TileControl>& controls, float width) {
+  std::vector<float> widths;
+  widths.reserve(controls.size());
+  for (const TileControl& control : controls) widths.push_back(orvex::button::width(ui, control_button(view, control)));
+  return control_labels(width, widths, orvex::icon_button::metrics(kIconOnlySize, false).size.x);
+}
+
 void show_controls(Ui& ui, const WallView& view, ActionList& actions, const TileModel& tile) {
   const Rect row = ui.allocate_exact_size({ui.available_size().x, kControlHeight}, Sense::hover()).rect;
   Ui left = ui.new_child(UiBuilder{}.with_max_rect(row).with_direction(Direction::left_to_right));
-  left.set_item_spacing({5.0f, left.item_spacing().y});
+  left.set_item_spacing({kControlSpacing, left.item_spacing().y});
   const auto controls = tile_controls(tile.active, tile.recording, tile.texture != 0);
-  auto show = [&](Ui& region, const TileControl& control) {
-    Button button;
-    button.label = view.catalog.lookup(control.label_key);
-    button.leading_icon = control.icon;
-    button.tone = control.variant;
-    button.size = SizeVariant::Small;
-    if (button_clicked(region, button, control.enabled)) actions.push_back(tile_action(control.kind, tile.camera.id));
+  const ControlLabels labels = fitting_labels(left, view, controls, row.width());
+  auto show = [&](Ui& region, const TileControl& control, bool labelled) {
+    const Button button = control_button(view, control);
+    bool clicked = false;
+    if (labelled) {
+      clicked = button_clicked(region, button, control.enabled);
+    } else {
+      orvex::IconButton icon;
+      icon.tooltip = button.label;
+      icon.icon = control.icon;
+      icon.variant = std::uint8_t(control.variant);
+      icon.size = kIconOnlySize;
+      clicked = icon_button_clicked(region, icon, control.enabled);
+    }
+    if (clicked) actions.push_back(tile_action(control.kind, tile.camera.id));
   };
-  for (std::size_t i = 0; i + 1 < controls.size(); ++i) show(left, controls[i]);
+  for (std::size_t i = 0; i + 1 < controls.size(); ++i) show(left, controls[i], labels == ControlLabels::all);
   Ui right = ui.new_child(
       UiBuilder{}.with_max_rect(Rect{{left.cursor().x, row.min.y}, row.max}).with_direction(Direction::right_to_left));
-  show(right, controls.back());
+  show(right, controls.back(), labels != ControlLabels::none);
 }
 
 }  // namespace

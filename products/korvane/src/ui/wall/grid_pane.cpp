@@ -61,7 +61,7 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
     return;
   }
   const int n = layout_columns(layout);
-  const Vec2 cell = grid_cell_size(n, ui.available_size());
+  const Vec2 cell = grid_cell_size(n, ui.available_size(), orvex::vertical_scroll_bar_space(ui));
   const auto slots = slot_cameras(layout, saved.size());
   orvex::ScrollAreaOptions scroll;
   scroll.id_salt = "rtsp-live-wall-grid";

@@ -26,8 +26,7 @@ bool icon_clicked(Ui& ui, std::string_view tooltip, orvex::IconId icon) {
   options.icon = icon;
   options.variant = 2;
   options.size = 0;
-  const orvex::Response response = orvex::icon_button::show(options, ui);
-  return response.enabled && response.clicked();
+  return icon_button_clicked(ui, options);
 }
 
 }  // namespace

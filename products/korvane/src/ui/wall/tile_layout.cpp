@@ -97,6 +97,16 @@ std::vector<TileControl> tile_controls(bool active, bool recording, bool has_pic
   return controls;
 }
 
+ControlLabels control_labels(float row_width, std::span<const float> labelled_widths, float icon_width) {
+  if (labelled_widths.empty()) return ControlLabels::all;
+  const float gaps = kControlSpacing * float(labelled_widths.size() - 1);
+  float labelled = gaps;
+  for (const float w : labelled_widths) labelled += w;
+  if (labelled <= row_width) return ControlLabels::all;
+  const float icons_then_diagnose = icon_width * float(labelled_widths.size() - 1) + gaps + labelled_widths.back();
+  return icons_then_diagnose <= row_width ? ControlLabels::diagnose_only : ControlLabels::none;
+}
+
 UiAction tile_action(TileControl::Kind kind, const std::string& camera_id) {
   switch (kind) {
     case TileControl::Kind::watch: return action::WatchCamera{camera_id};

@@ -2,7 +2,9 @@
 // How one camera tile looks for its status: sizes of its rows, where the picture goes, the
 // texts and tones of each live state, and which controls it offers.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +63,17 @@ struct TileControl {
 };
 // The control row from the left, ending with Diagnose at the right edge.
 std::vector<TileControl> tile_controls(bool active, bool recording, bool has_picture);
+inline constexpr float kControlSpacing = 5.0f;
+
+// Which buttons of the control row show their labels; the others show only their icons and
+// keep their labels as their accessible names and tooltips.
+enum class ControlLabels : std::uint8_t { all, diagnose_only, none };
+// All labels when the labelled row fits in `row_width`; otherwise the buttons at the left give
+// up their labels first, and Diagnose (the last control) too when even that does not fit.
+// `labelled_widths` holds each control's labelled width in row order; an icon-only button is
+// `icon_width` wide.
+ControlLabels control_labels(float row_width, std::span<const float> labelled_widths, float icon_width);
+
 // The action a control pushes for the camera.
 UiAction tile_action(TileControl::Kind kind, const std::string& camera_id);
 

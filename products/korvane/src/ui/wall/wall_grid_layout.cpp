@@ -42,10 +42,13 @@ std::string layout_badge_text(WallLayout layout, std::string_view live_badge) {
 
 orvex::Tone layout_badge_tone(std::size_t live) { return live > 0 ? orvex::Tone::success : orvex::Tone::neutral; }
 
-Vec2 grid_cell_size(int columns, Vec2 available) {
+Vec2 grid_cell_size(int columns, Vec2 available, float scroll_bar_space) {
   const float n = float(std::max(columns, 1));
   const float gaps = kGridGap * (n - 1.0f);
-  return {std::max((available.x - gaps) / n, kMinCellWidth), std::max((available.y - gaps) / n, kMinCellHeight)};
+  const float height = std::max((available.y - gaps) / n, kMinCellHeight);
+  const bool scrolls = n * height + gaps > available.y + 0.5f;  // not on a rounding error
+  const float width = available.x - (scrolls ? scroll_bar_space : 0.0f);
+  return {std::max((width - gaps) / n, kMinCellWidth), height};
 }
 
 std::vector<std::optional<std::size_t>> slot_cameras(WallLayout layout, std::size_t saved_count) {

@@ -32,8 +32,10 @@ std::string live_badge_text(const orvex::i18n::Catalog& catalog, std::size_t liv
 std::string layout_badge_text(WallLayout layout, std::string_view live_badge);
 orvex::Tone layout_badge_tone(std::size_t live);
 
-// One cell of an n × n grid in the space left below the header; never below 220 × 196.
-orvex::Vec2 grid_cell_size(int columns, orvex::Vec2 available);
+// One cell of an n × n grid in the space left below the header; never below 220 × 196. A grid
+// taller than that space scrolls, and its scroll bar takes `scroll_bar_space` off the width, so
+// the last column is not cut by the bar.
+orvex::Vec2 grid_cell_size(int columns, orvex::Vec2 available, float scroll_bar_space);
 // Slot i (reading order) holds saved camera i while i < min(slots, saved); the rest are empty.
 std::vector<std::optional<std::size_t>> slot_cameras(WallLayout layout, std::size_t saved_count);
 // "CAM SLOT {slot} — Add camera in left dock".

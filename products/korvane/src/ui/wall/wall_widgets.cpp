@@ -52,6 +52,13 @@ bool button_clicked(Ui& ui, const orvex::Button& button, bool enabled) {
   return response.enabled && response.clicked();
 }
 
+bool icon_button_clicked(Ui& ui, const orvex::IconButton& button, bool enabled) {
+  Ui scope = ui.new_child(UiBuilder{}.with_disabled(!enabled).with_direction(ui.direction()));
+  const orvex::Response response = orvex::icon_button::show(button, scope);
+  ui.advance_cursor_after_rect(scope.min_rect());
+  return response.enabled && response.clicked();
+}
+
 FontId strong_font(float size) { return FontId{size, std::string(orvex::fonts::family::emphasis)}; }
 
 float line_height(const Ui& ui, const FontId& font) {

@@ -1,12 +1,13 @@
 #pragma once
 // Small drawing helpers the wall's panes share: framed surfaces, vertically centred strips,
-// buttons that may be disabled, one-line texts and the viewfinder motif.
+// buttons and icon buttons that may be disabled, one-line texts and the viewfinder motif.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "components/button/button.hpp"
+#include "components/icon_button/icon_button.hpp"
 #include "toolkit/ui.hpp"
 
 namespace korvane::ui::wall {
@@ -29,6 +30,7 @@ orvex::Ui framed_rect(orvex::Ui& ui, const orvex::Rect& rect, const FrameLook& l
 
 // Shows the button in the region's direction, greyed when not `enabled`; true on a click.
 bool button_clicked(orvex::Ui& ui, const orvex::Button& button, bool enabled = true);
+bool icon_button_clicked(orvex::Ui& ui, const orvex::IconButton& button, bool enabled = true);
 
 // The bold proportional face at `size`.
 orvex::FontId strong_font(float size);
