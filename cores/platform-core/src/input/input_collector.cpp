@@ -157,11 +157,15 @@ bool InputCollector::take(QEvent* event, float pixels_per_point) {
 std::vector<orvex::Event> InputCollector::take_events() {
   std::vector<orvex::Key> pressed;
   std::optional<orvex::Modifiers> press_modifiers;
+  bool typed = false;
   bool clicked = false;
   auto end = events_.begin();
   for (; end != events_.end(); ++end) {
-    if (clicked && is_typing(*end)) break;
-    clicked = clicked || std::holds_alternative<orvex::PointerButtonEvent>(*end);
+    const bool typing = is_typing(*end);
+    const bool click = std::holds_alternative<orvex::PointerButtonEvent>(*end);
+    if ((typing && clicked) || (click && typed)) break;
+    typed = typed || typing;
+    clicked = clicked || click;
     const auto* key = std::get_if<orvex::KeyEvent>(&*end);
     if (key == nullptr || !key->pressed) continue;
     if (std::find(pressed.begin(), pressed.end(), key->key) != pressed.end()) break;

@@ -76,10 +76,10 @@ TEST(InputCollector, APressWithOtherModifiersWaitsForTheNextFrame) {
   EXPECT_FALSE(collector.has_events());
 }
 
-// A click into another field with typing right behind it, all before the next frame (a loaded
-// machine): the keys typed before the click share its frame, those typed after it wait for the
-// next one, when the clicked field edits.
-TEST(InputCollector, TypingAfterAClickWaitsForTheNextFrame) {
+// Typing into one field, a click into another and typing on, all before the next frame (a
+// loaded machine): the click gets a frame of its own, between the keys typed before it and
+// those typed after it, so each field edits with its own keys.
+TEST(InputCollector, AClickBetweenTypedKeysGetsAFrameOfItsOwn) {
   InputCollector collector;
   const auto send = [&](QEvent::Type type, int key, const QString& text) {
     QKeyEvent event(type, key, Qt::NoModifier, text);
@@ -89,6 +89,8 @@ TEST(InputCollector, TypingAfterAClickWaitsForTheNextFrame) {
     QMouseEvent event(type, QPointF(40, 20), QPointF(40, 20), Qt::LeftButton, held, Qt::NoModifier);
     EXPECT_TRUE(collector.take(&event, 1.0f));
   };
+  send(QEvent::KeyPress, Qt::Key_V, "v");
+  send(QEvent::KeyRelease, Qt::Key_V, "v");
   send(QEvent::KeyPress, Qt::Key_K, "k");
   click(QEvent::MouseButtonPress, Qt::LeftButton);
   click(QEvent::MouseButtonRelease, Qt::NoButton);
@@ -97,10 +99,12 @@ TEST(InputCollector, TypingAfterAClickWaitsForTheNextFrame) {
   send(QEvent::KeyRelease, Qt::Key_R, "r");
   send(QEvent::KeyPress, Qt::Key_T, "t");
 
+  const std::string v = std::to_string(int(orvex::Key::V));
   const std::string k = std::to_string(int(orvex::Key::K));
   const std::string r = std::to_string(int(orvex::Key::R));
   const std::string t = std::to_string(int(orvex::Key::T));
-  EXPECT_EQ(describe(collector.take_events()), k + "v 'k' click-v click-^ " + k + "^ ");
+  EXPECT_EQ(describe(collector.take_events()), v + "v 'v' " + v + "^ " + k + "v 'k' ");
+  EXPECT_EQ(describe(collector.take_events()), "click-v click-^ " + k + "^ ");
   EXPECT_EQ(describe(collector.take_events()), r + "v 'r' " + r + "^ " + t + "v 't' ");
   EXPECT_FALSE(collector.has_events());
 }
