@@ -103,7 +103,7 @@ class Wall {
   // Clicks the dock's empty field named `name` and types into it as a person types.
   void type_into(const std::string& name, const std::string& text) {
     click_on("text|" + name + "||");
-    type_text(window, text, std::chrono::milliseconds(150));
+    type_text(window, text);
   }
   // The same, for a field that shows what it holds: the test goes on once it shows `text`.
   void type_shown(const std::string& name, const std::string& text) {
