@@ -18,7 +18,10 @@ class InputCollector {
   // key was pressed in a frame, so two quick presses in one frame (a loaded machine, key
   // repeat) would read as one. A press with other modifiers than the frame's earlier presses
   // ends the frame too: the text editor knows one modifier state a frame, so typed text and
-  // a following Ctrl+A must not share one. What is left waits for the next frame.
+  // a following Ctrl+A must not share one. Typing and a click never share a frame either: the
+  // click may move the focus to another editor, and the frame's text would go to whichever of
+  // the two editors runs first in that frame, whether it was typed before or after the click.
+  // What is left waits for the next frame.
   std::vector<orvex::Event> take_events();
   // True while events wait for a frame.
   bool has_events() const { return !events_.empty(); }

@@ -44,6 +44,12 @@ bool is_typed_text(const QString& text) {
   return true;
 }
 
+// A key press or text that goes to whichever editor or widget has the focus.
+bool is_typing(const orvex::Event& event) {
+  if (const auto* key = std::get_if<orvex::KeyEvent>(&event)) return key->pressed;
+  return std::holds_alternative<orvex::TextEvent>(event) || std::holds_alternative<orvex::ImeEvent>(event);
+}
+
 Vec2 position_of(const QPointF& position) {
   return Vec2{static_cast<float>(position.x()), static_cast<float>(position.y())};
 }
@@ -151,8 +157,15 @@ bool InputCollector::take(QEvent* event, float pixels_per_point) {
 std::vector<orvex::Event> InputCollector::take_events() {
   std::vector<orvex::Key> pressed;
   std::optional<orvex::Modifiers> press_modifiers;
+  bool typed = false;
+  bool clicked = false;
   auto end = events_.begin();
   for (; end != events_.end(); ++end) {
+    const bool typing = is_typing(*end);
+    const bool click = std::holds_alternative<orvex::PointerButtonEvent>(*end);
+    if ((typing && clicked) || (click && typed)) break;
+    typed = typed || typing;
+    clicked = clicked || click;
     const auto* key = std::get_if<orvex::KeyEvent>(&*end);
     if (key == nullptr || !key->pressed) continue;
     if (std::find(pressed.begin(), pressed.end(), key->key) != pressed.end()) break;

@@ -2,6 +2,7 @@
 #include "input/input_collector.hpp"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ std::string describe(const std::vector<orvex::Event>& events) {
       text += std::to_string(int(key->key)) + (key->pressed ? "v " : "^ ");
     } else if (const auto* typed = std::get_if<orvex::TextEvent>(&event)) {
       text += "'" + typed->text + "' ";
+    } else if (const auto* button = std::get_if<orvex::PointerButtonEvent>(&event)) {
+      text += button->pressed ? "click-v " : "click-^ ";
     }
   }
   return text;
@@ -70,6 +73,39 @@ TEST(InputCollector, APressWithOtherModifiersWaitsForTheNextFrame) {
   EXPECT_EQ(describe(collector.take_events()), x + "v 'x' " + x + "^ ");
   EXPECT_EQ(describe(collector.take_events()), a + "v " + a + "^ ");
   EXPECT_EQ(describe(collector.take_events()), y + "v 'y' ");
+  EXPECT_FALSE(collector.has_events());
+}
+
+// Typing into one field, a click into another and typing on, all before the next frame (a
+// loaded machine): the click gets a frame of its own, between the keys typed before it and
+// those typed after it, so each field edits with its own keys.
+TEST(InputCollector, AClickBetweenTypedKeysGetsAFrameOfItsOwn) {
+  InputCollector collector;
+  const auto send = [&](QEvent::Type type, int key, const QString& text) {
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    EXPECT_TRUE(collector.take(&event, 1.0f));
+  };
+  const auto click = [&](QEvent::Type type, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(40, 20), QPointF(40, 20), Qt::LeftButton, held, Qt::NoModifier);
+    EXPECT_TRUE(collector.take(&event, 1.0f));
+  };
+  send(QEvent::KeyPress, Qt::Key_V, "v");
+  send(QEvent::KeyRelease, Qt::Key_V, "v");
+  send(QEvent::KeyPress, Qt::Key_K, "k");
+  click(QEvent::MouseButtonPress, Qt::LeftButton);
+  click(QEvent::MouseButtonRelease, Qt::NoButton);
+  send(QEvent::KeyRelease, Qt::Key_K, "k");  // a release types nothing
+  send(QEvent::KeyPress, Qt::Key_R, "r");
+  send(QEvent::KeyRelease, Qt::Key_R, "r");
+  send(QEvent::KeyPress, Qt::Key_T, "t");
+
+  const std::string v = std::to_string(int(orvex::Key::V));
+  const std::string k = std::to_string(int(orvex::Key::K));
+  const std::string r = std::to_string(int(orvex::Key::R));
+  const std::string t = std::to_string(int(orvex::Key::T));
+  EXPECT_EQ(describe(collector.take_events()), v + "v 'v' " + v + "^ " + k + "v 'k' ");
+  EXPECT_EQ(describe(collector.take_events()), "click-v click-^ " + k + "^ ");
+  EXPECT_EQ(describe(collector.take_events()), r + "v 'r' " + r + "^ " + t + "v 't' ");
   EXPECT_FALSE(collector.has_events());
 }
 

@@ -5,8 +5,9 @@
 // through the real file dialogs (ffprobe reads the MP4), a camera stopped and removed, one
 // diagnosed, and the cameras found again, without their passwords, after the program is quit and
 // started again. The canary is looked for in every file, setting, printed line and accessibility
-// tree. Also: the URL preview's place in the form, and a LAN scan by the program started inside a
-// test-made network. Screenshots are kept under the build tree.
+// tree. Also: the URL preview's place in the form, fast typing into the form while live tiles
+// draw, and a LAN scan by the program started inside a test-made network. Screenshots are kept
+// under the build tree.
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
@@ -123,7 +124,7 @@ class Wall {
   // Clicks the dock's empty field named `name` and types into it as a person types.
   void type_into(const std::string& name, const std::string& text) {
     click_on("text|" + name + "||");
-    type_text(window, text, std::chrono::milliseconds(150));
+    type_text(window, text);
   }
   // The same, for a field that shows what it holds: the test goes on once it shows `text`.
   void type_shown(const std::string& name, const std::string& text) {
@@ -385,6 +386,60 @@ TEST(WallProgram, LanScanInATestMadeNetworkListsTheCameraOnItsSubnet) {
   const std::string settings = read_file(program->settings_path());
   EXPECT_NE(settings.find("\"rtsp://10.213.7.2:554/Streaming/Channels/101\""), std::string::npos) << settings;
   EXPECT_NE(settings.find("Hikvision"), std::string::npos) << settings;
+}
+
+// A person who types fast into the dock's form while live tiles draw, on a machine busy enough
+// that a click and the keys around it reach the program together: each field is clicked and
+// typed into at 20 ms a key straight away, the clicks falling between the keys of the field
+// before and those of the field after. Every character lands in its own field: the name, the
+// username and the address show it, and the 16-letter password opens the camera's Digest
+// challenge, so its tile goes live.
+TEST(WallProgram, FastTypingIntoTheFormWhileTilesDrawKeepsEveryCharacter) {
+  if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
+  constexpr const char* kPassword = "Kx7-Lm2qRw9-Tz4v";
+  Program program;
+  Wall wall(program);
+  ASSERT_NO_FATAL_FAILURE(wall.open());
+  RtspCamera open_camera(CameraOptions{.lifetime_seconds = 600});
+  RtspCamera locked_camera(
+      CameraOptions{.auth = CameraAuth::digest, .user = "admin", .password = kPassword, .lifetime_seconds = 600});
+  ASSERT_TRUE(open_camera.ok()) << open_camera.error();
+  ASSERT_TRUE(locked_camera.ok()) << locked_camera.error();
+  // Each entry: the field's name and what goes into it, one after the other without a pause.
+  const auto type_fast = [&](const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::vector<ScreenRect> fields;
+    for (const auto& [name, text] : entries) {
+      const auto rect = program.rect_of("text|" + name + "||");
+      ASSERT_TRUE(rect) << name << "\n" << wall.remember_tree();
+      fields.push_back(*rect);
+    }
+    run_process({"xdotool", "windowfocus", "--sync", wall.window});
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      run_process({"xdotool", "mousemove", "--sync", std::to_string(fields[i].centre_x()),
+                   std::to_string(fields[i].centre_y()), "click", "1", "type", "--delay", "20", entries[i].second});
+    }
+  };
+
+  const std::string open_url = open_camera.url("/h264");
+  ASSERT_NO_FATAL_FAILURE(type_fast({{"Camera name (optional)", "Dock"}, {"Camera IP or full rtsp:// URL", open_url}}));
+  ASSERT_TRUE(wall.shows("text|Camera name (optional)|Dock|"));
+  ASSERT_TRUE(wall.shows("text|Camera IP or full rtsp:// URL|" + open_url + "|"));
+  wall.click_on("push button|Add & Watch Live|");
+  ASSERT_TRUE(wall.shows("|LIVE|"));
+
+  const std::string locked_url = locked_camera.url("/h264");
+  ASSERT_NO_FATAL_FAILURE(type_fast({{"Camera name (optional)", "Vault"},
+                                     {"Username", "admin"},
+                                     {"Password", kPassword},
+                                     {"Camera IP or full rtsp:// URL", locked_url}}));
+  ASSERT_TRUE(wall.shows("text|Camera name (optional)|Vault|"));
+  ASSERT_TRUE(wall.shows("text|Username|admin|"));
+  ASSERT_TRUE(wall.shows("text|Camera IP or full rtsp:// URL|" + locked_url + "|"));
+  wall.look("wall-fast-typing.png");
+  wall.click_on("push button|Add & Watch Live|");
+  ASSERT_TRUE(wall.shows("push button|Vault|"));
+  EXPECT_TRUE(wall.shows("\u00B7 2 LIVE|"));  // the grid's count: "1×1 · 2 LIVE"
+  wall.look("wall-fast-typing-live.png");
 }
 
 }  // namespace
