@@ -139,11 +139,6 @@ void type_text(const std::string& window, const std::string& text) {
   run_process({"xdotool", "type", "--delay", "20", text});
 }
 
-void type_text(const std::string& window, const std::string& text, std::chrono::milliseconds per_key) {
-  run_process({"xdotool", "windowfocus", "--sync", window});
-  run_process({"xdotool", "type", "--delay", std::to_string(per_key.count()), text});
-}
-
 ::testing::AssertionResult enter_studio(const Program& program) {
   const auto enter = program.rect_of("push button|Enter Studio|");
   if (!enter) return ::testing::AssertionFailure() << "no start-up dialog:\n" << program.tree();

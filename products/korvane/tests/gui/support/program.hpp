@@ -77,9 +77,6 @@ void click(const ScreenRect& rect);
 void keys(const std::string& window, const std::vector<std::string>& names);
 // Text typed through the X server's own input into the focused window.
 void type_text(const std::string& window, const std::string& text);
-// The same at a person's pace, `per_key` from one key to the next: the toolkit's text fields lose
-// keys that reach a busy program several to a frame (a wall of live cameras draws without pause).
-void type_text(const std::string& window, const std::string& text, std::chrono::milliseconds per_key);
 
 // Started without a target, the program greets with its start-up dialog; a person enters the
 // studio before using the window.
