@@ -33,14 +33,20 @@ struct Field {
   }
 };
 
-TEST(TextEdit, TypingEditsTheStringAndTakesFocus) {
-  Headless h;
-  Field field;
-  auto ui = [&](Ui& ui) { field(ui); };
+// Draws the field, clicks into it and lets the click's focus settle.
+template <typename Draw>
+void click_into(Headless& h, Draw& ui, const Field& field) {
   h.frame(ui);
   h.click(field.rect.center());
   h.frame(ui);
   h.frame(ui);
+}
+
+TEST(TextEdit, TypingEditsTheStringAndTakesFocus) {
+  Headless h;
+  Field field;
+  auto ui = [&](Ui& ui) { field(ui); };
+  click_into(h, ui, field);
   h.pending.push_back(TextEvent{"rtsp://"});
   h.frame(ui);
   EXPECT_EQ(field.text, "rtsp://");
@@ -54,10 +60,7 @@ TEST(TextEdit, EscapeNeverRevertsTheEdit) {
     Field field;
     field.consume_escape = consume;
     auto ui = [&](Ui& ui) { field(ui); };
-    h.frame(ui);
-    h.click(field.rect.center());
-    h.frame(ui);
-    h.frame(ui);
+    click_into(h, ui, field);
     h.pending.push_back(TextEvent{"cam"});
     h.frame(ui);
     h.key(Key::Escape);
@@ -71,10 +74,7 @@ TEST(TextEdit, EnterEndsTheEdit) {
   Headless h;
   Field field;
   auto ui = [&](Ui& ui) { field(ui); };
-  h.frame(ui);
-  h.click(field.rect.center());
-  h.frame(ui);
-  h.frame(ui);
+  click_into(h, ui, field);
   h.pending.push_back(TextEvent{"x"});
   h.frame(ui);
   h.key(Key::Enter);
@@ -90,10 +90,7 @@ TEST(TextEdit, TabLeavesTheEditorUnlessTheFocusIsLocked) {
     Field field;
     field.lock_focus = lock;
     auto ui = [&](Ui& ui) { field(ui); };
-    h.frame(ui);
-    h.click(field.rect.center());
-    h.frame(ui);
-    h.frame(ui);
+    click_into(h, ui, field);
     h.key(Key::Tab);
     h.frame(ui);
     h.frame(ui);
@@ -111,10 +108,7 @@ TEST(TextEdit, QuickTypingKeepsEveryCharacter) {
     Field field;
     field.discard_first_pass = discard;
     auto ui = [&](Ui& ui) { field(ui); };
-    h.frame(ui);
-    h.click(field.rect.center());
-    h.frame(ui);
-    h.frame(ui);
+    click_into(h, ui, field);
     for (std::string_view chunk : {"rtsp:/", "/cam.", "lan/s1", "x", "y"}) {
       h.type(chunk);
       h.frame(ui);
@@ -136,10 +130,7 @@ TEST(TextEdit, SelectAllAfterAClickIntoTheEditingField) {
     Field field;
     field.discard_first_pass = discard;
     auto ui = [&](Ui& ui) { field(ui); };
-    h.frame(ui);
-    h.click(field.rect.center());
-    h.frame(ui);
-    h.frame(ui);
+    click_into(h, ui, field);
     h.type("camera");
     h.frame(ui);
     for (int i = 0; i < 30; ++i) h.frame(ui);  // half a second: a click of its own, not a double click
