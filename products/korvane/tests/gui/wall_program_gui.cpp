@@ -151,8 +151,15 @@ class Wall {
     ASSERT_FALSE(dialog.empty()) << title;
     keys(dialog, {"ctrl+a"});
     type_text(dialog, path.string());
-    keys(dialog, {"Return"});
-    ASSERT_TRUE(program.wait_for_no_line("|" + title + "|"));
+    ASSERT_TRUE(shows("text|File name:|" + path.string() + "|"));
+    // Qt's file-name field offers completions in a popup that its file-system model fills in
+    // the background, late on a busy machine; a Return that meets the popup only closes it. A
+    // person presses Return again while the dialog stays.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      keys(dialog, {"Return"});
+      if (program.wait_for_no_line("|" + title + "|", 40)) return;
+    }
+    FAIL() << "the dialog \"" << title << "\" stays open:\n" << remember_tree();
   }
 
   QImage look(const std::string& name) { return window_screenshot(window, name); }
