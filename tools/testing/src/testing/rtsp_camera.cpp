@@ -123,6 +123,46 @@ std::optional<std::vector<std::string>> RtspCamera::requests() {
   return lines;
 }
 
+RelativeControlCamera::RelativeControlCamera(const RelativeControlOptions& options)
+    : LoopbackPeer(
+          [&] {
+            std::vector<std::string> argv{kSystemPython, script("relative_control_rtsp_server.py"), "--lifetime",
+                                          std::to_string(options.lifetime_seconds)};
+            if (options.hold_play) argv.push_back("--hold-play");
+            return argv;
+          }(),
+          {}) {}
+
+std::optional<std::vector<std::string>> RelativeControlCamera::requests() {
+  if (!process_.write_line("requests")) return std::nullopt;
+  const auto count_line = process_.read_line(std::chrono::seconds(10));
+  constexpr std::string_view prefix = "REQUESTS ";
+  if (!count_line || count_line->rfind(prefix, 0) != 0) return std::nullopt;
+  std::vector<std::string> lines(static_cast<std::size_t>(std::atoi(count_line->c_str() + prefix.size())));
+  for (std::string& line : lines) {
+    auto next = process_.read_line(std::chrono::seconds(10));
+    if (!next) return std::nullopt;
+    line = std::move(*next);
+  }
+  return lines;
+}
+
+std::optional<std::string> RelativeControlCamera::wait_for(const std::string& method, std::chrono::seconds limit) {
+  if (!process_.write_line("wait " + method + " " + std::to_string(limit.count()))) return std::nullopt;
+  const auto line = process_.read_line(limit + std::chrono::seconds(10));
+  constexpr std::string_view prefix = "SEEN ";
+  if (!line || line->rfind(prefix, 0) != 0) return std::nullopt;
+  return line->substr(prefix.size());
+}
+
+bool RelativeControlCamera::wait_for_packets(int count, std::chrono::seconds limit) {
+  if (!process_.write_line("wait-packets " + std::to_string(count) + " " + std::to_string(limit.count()))) {
+    return false;
+  }
+  const auto line = process_.read_line(limit + std::chrono::seconds(10));
+  return line && *line == "PACKETS";
+}
+
 BlackHoleProxy::BlackHoleProxy(std::uint16_t camera_port)
     : LoopbackPeer({kSystemPython, script("rtsp_black_hole_proxy.py"), "--target", std::to_string(camera_port)},
                    {}) {}

@@ -64,6 +64,27 @@ class RtspCamera : public LoopbackPeer {
   std::optional<std::vector<std::string>> requests();
 };
 
+struct RelativeControlOptions {
+  bool hold_play = false;  // PLAY is never answered
+  int lifetime_seconds = 120;
+};
+
+// A camera built against FFmpeg-like clients (tools/testing/relative_control_rtsp_server.py):
+// DESCRIBE without Content-Base, the relative control "streamid=0", and SETUP served only at
+// the request URL with "/streamid=0" appended; H.264 over UDP or interleaved TCP.
+class RelativeControlCamera : public LoopbackPeer {
+ public:
+  explicit RelativeControlCamera(const RelativeControlOptions& options = {});
+
+  // Every request received so far, in order, as "<METHOD> <URI> <Session or ->".
+  std::optional<std::vector<std::string>> requests();
+  // The first request of `method` in that form, once it has come; nothing when it has not
+  // come within `limit`.
+  std::optional<std::string> wait_for(const std::string& method, std::chrono::seconds limit);
+  // Waits until the camera has sent `count` RTP packets, within `limit`.
+  bool wait_for_packets(int count, std::chrono::seconds limit);
+};
+
 class BlackHoleProxy : public LoopbackPeer {
  public:
   explicit BlackHoleProxy(std::uint16_t camera_port);

@@ -12,7 +12,11 @@ namespace korvane::backend::exports {
 std::string render_markdown_report(const domain::StreamSession& session,
                                    const std::optional<domain::StreamSession>& baseline);
 
-// A table cell: "|" escaped, every line break turned into a space.
+// Text from a camera or a capture, written outside a code span so that a renderer shows it
+// as text and never as inline HTML: "<", ">" and "&" as character references.
+std::string markdown_inert_text(std::string_view text);
+
+// A table cell: inert as above, "|" escaped, every line break turned into a space.
 std::string markdown_table_cell(std::string_view text);
 
 // Three backticks, or one more than the longest run of backticks in `content`.

@@ -292,17 +292,27 @@ class CaptureReplay {
     if (!body_start) return;
     const auto body = bytes.subspan(*body_start);
     const std::string base = last_request_url_.value_or(kPlaceholderBaseUrl);
-    const auto content_base = rtsp::message::header_value(record.headers, "Content-Base");
-    const auto content_location = rtsp::message::header_value(record.headers, "Content-Location");
+    const auto content_base_header = rtsp::message::header_value(record.headers, "Content-Base");
+    const auto content_location_header = rtsp::message::header_value(record.headers, "Content-Location");
+    const std::optional<std::string_view> content_base = content_base_header;
+    const std::optional<std::string_view> content_location = content_location_header;
     auto tracks = rtsp::sdp::parse_sdp_tracks(
-        std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), base,
-        content_base ? std::optional<std::string_view>(*content_base) : std::nullopt,
-        content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
+        std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), base, content_base,
+        content_location);
     if (!tracks.ok()) return;
     builder_.on_sdp_track(*tracks);
     media_.learn_tracks(session_build::media_tracks_of(*tracks));
+    const auto control_base = rtsp::sdp::control_base_url(base, content_base, content_location);
     for (const auto& track : *tracks) {
       if (track.resolved_control) put_bounded(tracks_by_key_, *track.resolved_control, track, kMaxTrackKeys);
+      // A client that resolved the control as a URL reference (rtsp://h/streamid=0 for
+      // rtsp://h/cam1) sent its SETUP there: that target names the track as well.
+      if (control_base.ok()) {
+        if (const auto as_reference = rtsp::sdp::resolve_control_as_reference(*control_base, track.control)) {
+          const std::string key = rtsp::model::sanitize_url(*as_reference);
+          if (!tracks_by_key_.contains(key)) put_bounded(tracks_by_key_, key, track, kMaxTrackKeys);
+        }
+      }
       put_bounded(tracks_by_key_, track.id, track, kMaxTrackKeys);
     }
   }
