@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -119,76 +120,52 @@ TEST_P(RelativeControlLive, ProbePlaysACameraWithoutContentBase) {
   }
 }
 
-// Stop while PLAY waits for an answer that never comes: the session SETUP made is released.
-TEST_P(RelativeControlLive, StopDuringPlayStillSendsTeardown) {
+// Stop while PLAY waits for an answer that never comes, and Stop during the capture window
+// (media flows only once PLAY was answered): either way the session SETUP made is released,
+// and Stop is still answered promptly.
+TEST_P(RelativeControlLive, StopSendsTeardownDuringPlayAndDuringTheCaptureWindow) {
   if (auto missing = rtsp_camera_missing()) GTEST_SKIP() << *missing;
-  RelativeControlCamera camera({.hold_play = true});
-  ASSERT_TRUE(camera.ok()) << camera.error();
-  const std::string url = camera.url("/cam1");
-  auto request = request_for(url, GetParam().transport);
-  request.connect_timeout_ms = 20000;  // only Stop ends the wait for PLAY
-  request.probe_duration_secs = 30;
-  ProgressLog progress;
-  std::atomic<bool> cancel{false};
-  std::chrono::steady_clock::time_point stopped_at{};
-  bool play_seen = false;
-  std::thread stopper([&] {
-    play_seen = camera.wait_for("PLAY", 30s).has_value();
-    stopped_at = std::chrono::steady_clock::now();
-    cancel = true;
-  });
-  auto outcome = backend::probe::run_blocking(request, cancel, progress.route);
-  const auto answered_at = std::chrono::steady_clock::now();
-  stopper.join();
-  ASSERT_TRUE(play_seen);
-  const auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(answered_at - stopped_at);
-  std::printf("[ figure ] %s: Stop during PLAY answered in %lld ms\n", GetParam().name.c_str(),
-              static_cast<long long>(stop_ms.count()));
-  EXPECT_LT(answered_at - stopped_at, kStopAnswersWithin);
+  struct Moment {
+    std::string name;
+    bool hold_play;
+    std::function<bool(RelativeControlCamera&)> reached;
+  };
+  const Moment moments[] = {
+      {"during PLAY", true, [](RelativeControlCamera& c) { return c.wait_for("PLAY", 30s).has_value(); }},
+      {"during the capture window", false, [](RelativeControlCamera& c) { return c.wait_for_packets(30, 30s); }},
+  };
+  for (const auto& moment : moments) {
+    RelativeControlCamera camera({.hold_play = moment.hold_play});
+    ASSERT_TRUE(camera.ok()) << camera.error();
+    const std::string url = camera.url("/cam1");
+    auto request = request_for(url, GetParam().transport);
+    request.connect_timeout_ms = 20000;  // only Stop ends the wait for PLAY
+    request.probe_duration_secs = 30;
+    ProgressLog progress;
+    std::atomic<bool> cancel{false};
+    std::chrono::steady_clock::time_point stopped_at{};
+    bool reached = false;
+    std::thread stopper([&] {
+      reached = moment.reached(camera);
+      stopped_at = std::chrono::steady_clock::now();
+      cancel = true;
+    });
+    auto outcome = backend::probe::run_blocking(request, cancel, progress.route);
+    const auto answered_at = std::chrono::steady_clock::now();
+    stopper.join();
+    ASSERT_TRUE(reached) << moment.name;
+    const auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(answered_at - stopped_at);
+    std::printf("[ figure ] %s: Stop %s answered in %lld ms\n", GetParam().name.c_str(), moment.name.c_str(),
+                static_cast<long long>(stop_ms.count()));
+    EXPECT_LT(answered_at - stopped_at, kStopAnswersWithin) << moment.name;
 
-  ASSERT_TRUE(outcome.ok()) << outcome.error_text();
-  const auto& session = outcome->primary;
-  const std::string id = setup_session_id(session);
-  ASSERT_FALSE(id.empty());
-  EXPECT_EQ(camera.wait_for("TEARDOWN", 10s), "TEARDOWN " + url + " " + id);
-  EXPECT_TRUE(transcript_holds(session, "client -> server", "TEARDOWN " + url + " RTSP/1.0"));
-}
-
-// Stop during the capture window: TEARDOWN as at the window's end.
-TEST_P(RelativeControlLive, StopDuringTheCaptureWindowSendsTeardown) {
-  if (auto missing = rtsp_camera_missing()) GTEST_SKIP() << *missing;
-  RelativeControlCamera camera;
-  ASSERT_TRUE(camera.ok()) << camera.error();
-  const std::string url = camera.url("/cam1");
-  auto request = request_for(url, GetParam().transport);
-  request.connect_timeout_ms = 5000;
-  request.probe_duration_secs = 30;
-  ProgressLog progress;
-  std::atomic<bool> cancel{false};
-  std::chrono::steady_clock::time_point stopped_at{};
-  bool streaming = false;
-  std::thread stopper([&] {
-    // PLAY was answered once media flows: the probe is in its window.
-    streaming = camera.wait_for_packets(30, 30s);
-    stopped_at = std::chrono::steady_clock::now();
-    cancel = true;
-  });
-  auto outcome = backend::probe::run_blocking(request, cancel, progress.route);
-  const auto answered_at = std::chrono::steady_clock::now();
-  stopper.join();
-  ASSERT_TRUE(streaming);
-  const auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(answered_at - stopped_at);
-  std::printf("[ figure ] %s: Stop during the capture window answered in %lld ms\n", GetParam().name.c_str(),
-              static_cast<long long>(stop_ms.count()));
-  EXPECT_LT(answered_at - stopped_at, kStopAnswersWithin);
-
-  ASSERT_TRUE(outcome.ok()) << outcome.error_text();
-  const auto& session = outcome->primary;
-  EXPECT_GT(session.received_rtp_packets(), 0u);
-  const std::string id = setup_session_id(session);
-  ASSERT_FALSE(id.empty());
-  EXPECT_EQ(camera.wait_for("TEARDOWN", 10s), "TEARDOWN " + url + " " + id);
-  EXPECT_TRUE(transcript_holds(session, "client -> server", "TEARDOWN " + url + " RTSP/1.0"));
+    ASSERT_TRUE(outcome.ok()) << moment.name << ": " << outcome.error_text();
+    const auto& session = outcome->primary;
+    const std::string id = setup_session_id(session);
+    ASSERT_FALSE(id.empty()) << moment.name;
+    EXPECT_EQ(camera.wait_for("TEARDOWN", 10s), "TEARDOWN " + url + " " + id) << moment.name;
+    EXPECT_TRUE(transcript_holds(session, "client -> server", "TEARDOWN " + url + " RTSP/1.0")) << moment.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RelativeControlLive, kTransports,

@@ -1,11 +1,14 @@
 #pragma once
 // Real RTSP peers for live tests, on 127.0.0.1 only: GStreamer's RTSP server
-// (tools/testing/gst_rtsp_server.py) and a proxy in front of it that sends UDP media into a
-// black hole (tools/testing/rtsp_black_hole_proxy.py). Each stops when its handle goes.
+// (tools/testing/gst_rtsp_server.py), a camera that expects controls appended to the request
+// URL (tools/testing/relative_control_rtsp_server.py) and a proxy in front of a camera that
+// sends UDP media into a black hole (tools/testing/rtsp_black_hole_proxy.py). Each stops when
+// its handle goes.
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/process.hpp"
@@ -46,6 +49,8 @@ class LoopbackPeer {
 
  protected:
   LoopbackPeer(std::vector<std::string> argv, const ProcessOptions& options);
+  // Writes `question` and reads the answer "<count_prefix><n>" and the n lines after it.
+  std::optional<std::vector<std::string>> ask_for_lines(const std::string& question, std::string_view count_prefix);
   ChildProcess process_;
 
  private:
