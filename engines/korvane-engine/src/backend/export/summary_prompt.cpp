@@ -65,9 +65,10 @@ std::string ai_context_prompt(const domain::StreamSession& session, PromptMarkup
                        decimal::fixed(session.total_bitrate_kbps(), 0) + " kbps · corrupted frames " +
                        std::to_string(spec.corrupted_frames) + "/" + std::to_string(spec.total_frames));
   if (const auto& dual = session.dual_transport) {
-    append_line(out, "- **TCP vs UDP Probe**: TCP=" + camera(dual->tcp_status) + " (" + std::to_string(dual->tcp_rtp_packets) +
-                         " pkts) | UDP=" + camera(dual->udp_status) + " (" + std::to_string(dual->udp_rtp_packets) +
-                         " pkts) | Winner: " + dual->winner + " — " + dual->recommendation);
+    append_line(out, "- **TCP vs UDP Probe**: TCP=" + camera(dual->tcp_status) + " (" +
+                         std::to_string(dual->tcp_rtp_packets) + " pkts) | UDP=" + camera(dual->udp_status) + " (" +
+                         std::to_string(dual->udp_rtp_packets) + " pkts) | Winner: " + dual->winner + " — " +
+                         dual->recommendation);
   }
 
   if (!diagnosis.findings.empty()) {
