@@ -230,6 +230,12 @@ TEST(MarkdownReport, CameraMarkupIsInertOutsideCodeSpans) {
          s.sdp_tracks.at(0).fmtp = markup;
        },
        "fmtp=`" + markup + "`"},
+      {"backticks in a code span cannot end it",
+       [&](StreamSession& s) {
+         s.sdp_tracks.at(0).fmtp = "`" + markup + "``";
+         s.transport_used = "RTP/AVP`" + markup;
+       },
+       "fmtp=``` `" + markup + "`` ```"},
       {"dual transport status",
        [&](StreamSession& s) {
          s.dual_transport = domain::DualTransportSummary{};
@@ -265,6 +271,9 @@ TEST(MarkdownReport, CellsAndFences) {
   EXPECT_EQ(markdown_fence("no ticks"), "```");
   EXPECT_EQ(markdown_fence("one ` two `` three ```"), "````");
   EXPECT_EQ(markdown_fence("`````"), "``````");
+  EXPECT_EQ(markdown_code_span("H264"), "`H264`");
+  EXPECT_EQ(markdown_code_span("a`b``c"), "```a`b``c```");
+  EXPECT_EQ(markdown_code_span("`x"), "`` `x ``");
 }
 
 }  // namespace

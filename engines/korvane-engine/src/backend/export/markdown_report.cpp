@@ -48,14 +48,30 @@ std::string markdown_table_cell(std::string_view text) {
   return out;
 }
 
-std::string markdown_fence(std::string_view content) {
+namespace {
+
+std::size_t longest_backtick_run(std::string_view text) {
   std::size_t longest = 0;
   std::size_t run = 0;
-  for (const char c : content) {
+  for (const char c : text) {
     run = c == '`' ? run + 1 : 0;
     longest = std::max(longest, run);
   }
-  return std::string(std::max<std::size_t>(3, longest + 1), '`');
+  return longest;
+}
+
+}  // namespace
+
+std::string markdown_fence(std::string_view content) {
+  return std::string(std::max<std::size_t>(3, longest_backtick_run(content) + 1), '`');
+}
+
+std::string markdown_code_span(std::string_view text) {
+  const std::string ticks(longest_backtick_run(text) + 1, '`');
+  // A renderer strips one space at each end, so a backtick at an end stays text.
+  const bool pad = !text.empty() && (text.front() == '`' || text.back() == '`');
+  const std::string space = pad ? " " : "";
+  return ticks + space + std::string(text) + space + ticks;
 }
 
 std::string render_markdown_report(const domain::StreamSession& stored,

@@ -22,4 +22,9 @@ std::string markdown_table_cell(std::string_view text);
 // Three backticks, or one more than the longest run of backticks in `content`.
 std::string markdown_fence(std::string_view content);
 
+// `text` as a code span that its own backticks cannot end: delimited by one backtick more
+// than its longest run, with a space inside each delimiter when it starts or ends with one.
+// Text without backticks gets single backticks.
+std::string markdown_code_span(std::string_view text);
+
 }  // namespace korvane::backend::exports

@@ -42,6 +42,10 @@ std::string ai_context_prompt(const domain::StreamSession& session, PromptMarkup
   const auto camera = [markup](std::string_view text) {
     return markup == PromptMarkup::markdown ? markdown_inert_text(text) : std::string(text);
   };
+  // The same in a code span, kept as written: no backtick of the text may end the span.
+  const auto code = [markup](std::string_view text) {
+    return markup == PromptMarkup::markdown ? markdown_code_span(text) : "`" + std::string(text) + "`";
+  };
   const auto diagnosis = domain::diagnosis::diagnose(session);
   const auto& spec = session.video_spec;
   std::string out;
@@ -49,13 +53,13 @@ std::string ai_context_prompt(const domain::StreamSession& session, PromptMarkup
 
   append_line(out, "# RTSP Stream Diagnostic Context (Korvane)");
   append_line(out, "");
-  append_line(out, "- **Target**: `" + redacted_display_target(session) + "` (credentials redacted)");
-  append_line(out, "- **Transport**: `" + session.transport_used + "`");
+  append_line(out, "- **Target**: " + code(redacted_display_target(session)) + " (credentials redacted)");
+  append_line(out, "- **Transport**: " + code(session.transport_used));
   append_line(out, "- **Verdict**: `" + std::string(domain::display_name(diagnosis.boundary)) + "` — " +
                        camera(diagnosis.headline));
   append_line(out, "- **Root Cause**: " + diagnosis.root_cause);
   append_line(out, "- **Recommended Fix**: " + diagnosis.next_action);
-  append_line(out, "- **Video Spec**: `" + session.video_spec_summary() + "`");
+  append_line(out, "- **Video Spec**: " + code(session.video_spec_summary()));
   append_line(out, "- **Startup**: TTFF(RTP) " + milliseconds_or_na(spec.time_to_first_rtp_ms) + " · First IDR " +
                        milliseconds_or_na(spec.time_to_first_idr_ms) + " · GOP " + gop_text(spec));
   append_line(out, "- **RTP Telemetry**: " + std::to_string(session.received_rtp_packets()) + " pkts · " +
@@ -101,9 +105,9 @@ std::string ai_context_prompt(const domain::StreamSession& session, PromptMarkup
     for (const auto& track : session.sdp_tracks) {
       const std::optional<std::string> control =
           track.control ? std::optional<std::string>(redacted_url(*track.control)) : std::nullopt;
-      append_line(out, "- `" + track.id + "` " + camera(track.media) + " `" + track.codec +
-                           "` PT=" + number_or_dash(track.payload_type) + " clock=" + number_or_dash(track.clock_rate) +
-                           " control=`" + text_or_dash(control) + "` fmtp=`" + text_or_dash(track.fmtp) + "`");
+      append_line(out, "- " + code(track.id) + " " + camera(track.media) + " " + code(track.codec) +
+                           " PT=" + number_or_dash(track.payload_type) + " clock=" + number_or_dash(track.clock_rate) +
+                           " control=" + code(text_or_dash(control)) + " fmtp=" + code(text_or_dash(track.fmtp)));
     }
   }
 
