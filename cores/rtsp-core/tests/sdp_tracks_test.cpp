@@ -212,45 +212,84 @@ TEST(SdpTracks, ReadsTheFirstControlAttributeOnly) {
   EXPECT_EQ(first.resolved_control, "rtsp://cam/live/one");
 }
 
-TEST(SdpTracks, ResolvesControlsAgainstTheBaseUrl) {
+// A relative control is appended to the whole base with one '/' between them, as FFmpeg,
+// GStreamer and live555 do and as cameras expect.
+TEST(SdpTracks, JoinsRelativeControlsToTheBaseUrl) {
   struct Case {
     std::string name;
+    std::string request_url;
     std::optional<std::string> content_base;
     std::optional<std::string> content_location;
     std::string control;
     std::optional<std::string> resolved;
-    std::optional<std::string> request_url = resolved;
+    std::optional<std::string> request_target = resolved;
   };
   const Case cases[] = {
-      {"relative under a directory", "rtsp://cam:554/live/", std::nullopt, "trackID=1",
-       "rtsp://cam:554/live/trackID=1"},
-      {"last segment replaced", "rtsp://cam:554/live", std::nullopt, "trackID=1",
-       "rtsp://cam:554/trackID=1"},
-      {"absolute path", "rtsp://cam:554/live/", std::nullopt, "/media/track2",
-       "rtsp://cam:554/media/track2"},
-      {"query only", "rtsp://cam:554/live/stream?a=1", std::nullopt, "?b=2",
-       "rtsp://cam:554/live/stream?b=2"},
-      {"star", "rtsp://cam:554/live/", std::nullopt, "*", "rtsp://cam:554/live/"},
-      {"absolute control as written", "rtsp://cam/live/", std::nullopt,
+      {"base ending in a slash", "rtsp://req/live/", "rtsp://cam/live/", std::nullopt, "trackID=1",
+       "rtsp://cam/live/trackID=1"},
+      {"base without a trailing slash keeps its last segment", "rtsp://req/live/", "rtsp://cam/live", std::nullopt,
+       "trackID=1", "rtsp://cam/live/trackID=1"},
+      {"no content-base: the request url", "rtsp://h:1/cam1", std::nullopt, std::nullopt, "streamid=0",
+       "rtsp://h:1/cam1/streamid=0"},
+      {"base with a query", "rtsp://cam/cam/realmonitor?channel=1&subtype=0", std::nullopt, std::nullopt,
+       "trackID=0", "rtsp://cam/cam/realmonitor?channel=1&subtype=0/trackID=0"},
+      {"content-base given over the request url", "rtsp://h:1/cam1", "rtsp://h:1/cam1/", std::nullopt,
+       "streamid=0", "rtsp://h:1/cam1/streamid=0"},
+      {"content-base given with another path", "rtsp://h:1/cam1", "rtsp://h:1/media/x", std::nullopt, "t",
+       "rtsp://h:1/media/x/t"},
+      {"content-location when no content-base", "rtsp://req/live/", std::nullopt, "rtsp://loc/x", "t",
+       "rtsp://loc/x/t"},
+      {"bad content-base: request url, not content-location", "rtsp://req/live", "::bad", "rtsp://loc/x/", "t",
+       "rtsp://req/live/t"},
+      {"a path control is appended too", "rtsp://req/live/", "rtsp://cam:554/live/", std::nullopt, "/media/track2",
+       "rtsp://cam:554/live//media/track2"},
+      {"base fragment left out", "rtsp://req/live#f", std::nullopt, std::nullopt, "t", "rtsp://req/live/t"},
+      {"star is the base", "rtsp://req/live", "rtsp://cam:554/live", std::nullopt, "*", "rtsp://cam:554/live"},
+      {"star without content-base", "rtsp://h:1/cam1", std::nullopt, std::nullopt, "*", "rtsp://h:1/cam1"},
+      {"absolute control as written", "rtsp://req/live/", "rtsp://cam/live/", std::nullopt,
        "rtsp://Other-Cam:8554/live/./track1", "rtsp://Other-Cam:8554/live/track1",
        "rtsp://Other-Cam:8554/live/./track1"},
-      {"content-location when no content-base", std::nullopt, "rtsp://loc/x/", "t", "rtsp://loc/x/t"},
-      {"request url when neither", std::nullopt, std::nullopt, "t", "rtsp://req/live/t"},
-      {"bad content-base: request url, not content-location", "::bad", "rtsp://loc/x/", "t",
-       "rtsp://req/live/t"},
-      {"unresolvable control", "rtsp://cam/live/", std::nullopt, "http://[::1", std::nullopt},
+      {"absolute rtsps control as written", "rtsp://h:1/cam1", std::nullopt, std::nullopt,
+       "RTSPS://cam/live/track1", "rtsps://cam/live/track1", "RTSPS://cam/live/track1"},
+      {"unresolvable control", "rtsp://req/live/", "rtsp://cam/live/", std::nullopt, "rtsp://[::1", std::nullopt},
   };
   for (const auto& c : cases) {
     std::optional<std::string_view> base, location;
     if (c.content_base) base = *c.content_base;
     if (c.content_location) location = *c.content_location;
     auto tracks = parse_sdp_tracks(sdp("m=video 0 RTP/AVP 26\r\na=control:" + c.control + "\r\n"),
-                                   "rtsp://req/live/", base, location);
+                                   c.request_url, base, location);
     ASSERT_TRUE(tracks.ok()) << c.name << ": " << tracks.error_text();
     ASSERT_EQ(tracks->size(), 1u);
     EXPECT_EQ(tracks->front().resolved_control, c.resolved) << c.name;
-    EXPECT_EQ(tracks->front().request_url, c.request_url) << c.name;
+    EXPECT_EQ(tracks->front().request_url, c.request_target) << c.name;
     EXPECT_TRUE(tracks->front().warnings.empty()) << c.name;
+  }
+}
+
+// How clients that resolve the control as a URL reference name the track: the capture
+// replay still finds their SETUPs.
+TEST(SdpTracks, ResolvesControlsAsReferencesForOlderClients) {
+  struct Case {
+    std::string base;
+    std::optional<std::string> control;
+    std::optional<std::string> resolved;
+  };
+  const Case cases[] = {
+      {"rtsp://cam:554/live/", "trackID=1", "rtsp://cam:554/live/trackID=1"},
+      {"rtsp://cam:554/live", "trackID=1", "rtsp://cam:554/trackID=1"},
+      {"rtsp://h:1/cam1", "streamid=0", "rtsp://h:1/streamid=0"},
+      {"rtsp://cam:554/live/", "/media/track2", "rtsp://cam:554/media/track2"},
+      {"rtsp://cam:554/live/stream?a=1", "?b=2", "rtsp://cam:554/live/stream?b=2"},
+      {"rtsp://cam:554/live", "*", "rtsp://cam:554/live"},
+      {"rtsp://cam/live/", "rtsp://Other/./t", "rtsp://Other/./t"},
+      {"rtsp://cam/live/", "http://[::1", std::nullopt},
+      {"rtsp://cam/live/", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto base = url::Url::parse(c.base);
+    ASSERT_TRUE(base.ok()) << c.base;
+    EXPECT_EQ(resolve_control_as_reference(*base, c.control), c.resolved) << c.base << " " << c.control.value_or("-");
   }
 }
 

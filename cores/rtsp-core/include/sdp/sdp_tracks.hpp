@@ -67,9 +67,23 @@ std::vector<std::string> split_parameter_sets(std::string_view value);
 // Canonical padded Base64, else the text without trailing '=' as unpadded Base64.
 std::optional<base64::Bytes> decode_base64_lenient(std::string_view text);
 
-// The control URL resolved against the base, exactly as resolved (not sanitised); absent
-// without a control or when resolution fails.
+// The base URL of the tracks' controls: Content-Base, else Content-Location, else the
+// request URL; the request URL again when the chosen text is no absolute URL. Fails with
+// "invalid SDP base URL: {}".
+Result<url::Url> control_base_url(std::string_view request_url, std::optional<std::string_view> content_base,
+                                  std::optional<std::string_view> content_location);
+
+// The control URL exactly as resolved (not sanitised); absent without a control or when the
+// result is no URL. "*" is the base; an rtsp:// or rtsps:// control stays as written; any
+// other control is appended to the base with one '/' between them, as RTSP clients and
+// cameras do (rtsp://h/cam1 and streamid=0 give rtsp://h/cam1/streamid=0).
 std::optional<std::string> resolve_control(const url::Url& base,
                                            const std::optional<std::string>& control);
+
+// The control resolved as a URL reference against the base (rtsp://h/cam1 and streamid=0
+// give rtsp://h/streamid=0), as some clients resolve it; a control that parses as an
+// absolute URL stays as written. Lets a capture of such a client still find its tracks.
+std::optional<std::string> resolve_control_as_reference(const url::Url& base,
+                                                        const std::optional<std::string>& control);
 
 }  // namespace korvane::rtsp::sdp

@@ -1,5 +1,6 @@
 #include "sdp/sdp_tracks.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "common/ascii.hpp"
@@ -132,19 +133,12 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
   return track;
 }
 
-// Content-Base, else Content-Location, else the request URL; the request URL again when
-// the chosen text is no absolute URL.
-Result<url::Url> choose_base_url(std::string_view request_url,
-                                 std::optional<std::string_view> content_base,
-                                 std::optional<std::string_view> content_location) {
-  const std::string_view chosen = content_base ? *content_base
-                                  : content_location ? *content_location
-                                                     : request_url;
-  auto base = url::Url::parse(chosen);
-  if (base.ok()) return base;
-  auto fallback = url::Url::parse(request_url);
-  if (fallback.ok()) return fallback;
-  return fail("invalid SDP base URL: " + fallback.error_text());
+// An rtsp:// or rtsps:// URL (scheme in any case) names its target itself.
+bool names_itself(std::string_view control) {
+  for (std::string_view scheme : {std::string_view("rtsp://"), std::string_view("rtsps://")}) {
+    if (control.size() >= scheme.size() && text::ascii_iequals(control.substr(0, scheme.size()), scheme)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -210,10 +204,42 @@ std::optional<std::string> resolve_control(const url::Url& base,
                                            const std::optional<std::string>& control) {
   if (!control) return std::nullopt;
   if (*control == "*") return base.href();
+  if (names_itself(*control)) {
+    if (!url::Url::parse(*control).ok()) return std::nullopt;
+    return *control;
+  }
+  // Cameras are built against FFmpeg, GStreamer and live555, which all append a relative
+  // control to the whole base: rtsp://h/cam1 with streamid=0 is rtsp://h/cam1/streamid=0,
+  // and a base with a query keeps it ahead of the control.
+  std::string joined = base.href();
+  joined.erase(std::min(joined.find('#'), joined.size()));
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += *control;
+  auto parsed = url::Url::parse(joined);
+  if (!parsed.ok()) return std::nullopt;
+  return parsed->href();
+}
+
+std::optional<std::string> resolve_control_as_reference(const url::Url& base,
+                                                        const std::optional<std::string>& control) {
+  if (!control) return std::nullopt;
+  if (*control == "*") return base.href();
   if (url::Url::parse(*control).ok()) return *control;
   auto resolved = url::Url::parse(*control, &base);
   if (!resolved.ok()) return std::nullopt;
   return resolved->href();
+}
+
+Result<url::Url> control_base_url(std::string_view request_url, std::optional<std::string_view> content_base,
+                                  std::optional<std::string_view> content_location) {
+  const std::string_view chosen = content_base ? *content_base
+                                  : content_location ? *content_location
+                                                     : request_url;
+  auto base = url::Url::parse(chosen);
+  if (base.ok()) return base;
+  auto fallback = url::Url::parse(request_url);
+  if (fallback.ok()) return fallback;
+  return fail("invalid SDP base URL: " + fallback.error_text());
 }
 
 Result<std::vector<SdpTrack>> parse_sdp_tracks(std::string_view body, std::string_view request_url,
@@ -221,7 +247,7 @@ Result<std::vector<SdpTrack>> parse_sdp_tracks(std::string_view body, std::strin
                                                std::optional<std::string_view> content_location) {
   auto description = parse_session_description(body);
   if (!description.ok()) return fail("SDP parse failed: " + description.error_text());
-  auto base = choose_base_url(request_url, content_base, content_location);
+  auto base = control_base_url(request_url, content_base, content_location);
   if (!base.ok()) return base.error();
 
   std::vector<SdpTrack> tracks;

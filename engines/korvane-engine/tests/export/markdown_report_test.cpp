@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "backend/export/recipes.hpp"
 #include "backend/export/summary_prompt.hpp"
 #include "domain/compare/comparison.hpp"
@@ -143,12 +146,134 @@ TEST(MarkdownReport, HostileSessionStaysInsideItsCellsAndFences) {
   EXPECT_EQ(gst.arguments[1], "location=" + url);
 }
 
+// The lines outside fenced blocks with their code spans taken out, read the way CommonMark
+// reads them: a span closes at the next run of exactly as many backticks as opened it.
+std::string outside_code(const std::string& text) {
+  std::string out;
+  std::size_t pos = 0;
+  std::size_t open_fence = 0;
+  while (pos < text.size()) {
+    const std::size_t end = std::min(text.find('\n', pos), text.size());
+    const std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    const std::size_t run = std::min(line.find_first_not_of('`'), line.size());
+    if (open_fence == 0 && run >= 3) {
+      open_fence = run;
+      continue;
+    }
+    if (open_fence > 0) {
+      if (run >= open_fence && run == line.size()) open_fence = 0;
+      continue;
+    }
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] != '`') {
+        out += line[i++];
+        continue;
+      }
+      const std::size_t ticks = std::min(line.find_first_not_of('`', i), line.size()) - i;
+      std::size_t close = i + ticks;
+      bool closed = false;
+      while ((close = line.find('`', close)) != std::string::npos) {
+        const std::size_t length = std::min(line.find_first_not_of('`', close), line.size()) - close;
+        if (length == ticks) {
+          closed = true;
+          break;
+        }
+        close += length;
+      }
+      if (!closed) {
+        out += line.substr(i, ticks);
+        i += ticks;
+        continue;
+      }
+      i = close + ticks;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Markup sent by a camera (reason phrase, Server header, SDP lines, controls) or found in a
+// capture reaches the summary only as text outside code spans, and unchanged inside them.
+TEST(MarkdownReport, CameraMarkupIsInertOutsideCodeSpans) {
+  const std::string markup = "<script>alert(1)</script>\"><img src=x onerror=alert(2)>";
+  const std::string inert = "&lt;script&gt;alert(1)&lt;/script&gt;\"&gt;&lt;img src=x onerror=alert(2)&gt;";
+  struct Case {
+    std::string name;
+    std::function<void(StreamSession&)> plant;
+    std::string expected;  // where the camera's text must show, as written there
+  };
+  const Case cases[] = {
+      {"reason phrase in the handshake list",
+       [&](StreamSession& s) { s.handshake.at(1).summary = "200 " + markup; }, "**: 200 " + inert},
+      {"method label of a replayed step", [&](StreamSession& s) { s.handshake.at(1).stage_label = markup; },
+       "**" + inert + "**"},
+      {"finding title and detail, verdict line",
+       [&](StreamSession& s) {
+         s.findings.clear();
+         domain::DiagnosticFinding f;
+         f.id = "live-handshake-failure";
+         f.severity = domain::Severity::Error;
+         f.boundary = domain::FailureBoundary::Control;
+         f.confidence = 95;
+         f.title = "Server " + markup;
+         f.detail = "DESCRIBE failed: " + markup + " & more";
+         f.fix_action = "Inspect the Wire & RTP transcript for the first non-200 status code.";
+         s.findings.push_back(f);
+       },
+       "**Server " + inert + "** (95%): DESCRIBE failed: " + inert + " &amp; more -> Fix: Inspect the Wire & RTP"},
+      {"codec in the healthy verdict", [&](StreamSession& s) { s.video_spec.codec = markup; }, ""},
+      {"media type of a track", [&](StreamSession& s) { s.sdp_tracks.at(0).media = markup; }, " " + inert + " `"},
+      {"control and fmtp inside code spans",
+       [&](StreamSession& s) {
+         s.sdp_tracks.at(0).control = "trackID=1" + markup;
+         s.sdp_tracks.at(0).fmtp = markup;
+       },
+       "fmtp=`" + markup + "`"},
+      {"backticks in a code span cannot end it",
+       [&](StreamSession& s) {
+         s.sdp_tracks.at(0).fmtp = "`" + markup + "``";
+         s.transport_used = "RTP/AVP`" + markup;
+       },
+       "fmtp=``` `" + markup + "`` ```"},
+      {"dual transport status",
+       [&](StreamSession& s) {
+         s.dual_transport = domain::DualTransportSummary{};
+         s.dual_transport->tcp_status = "SETUP failed (404) on m0-pt" + markup;
+       },
+       "TCP=SETUP failed (404) on m0-pt" + inert},
+      {"comparison cell", [&](StreamSession& s) { s.video_spec.codec = markup + "|x"; },
+       inert + "\\|x"},
+  };
+  for (const auto& c : cases) {
+    StreamSession active = domain::samples::field_sample();
+    c.plant(active);
+    const std::string report = render_markdown_report(active, domain::samples::baseline_sample());
+    EXPECT_EQ(outside_code(report).find('<'), std::string::npos) << c.name << "\n" << report;
+    EXPECT_THAT(report, HasSubstr(c.expected)) << c.name;
+    // The prompt copied as plain text keeps the camera's words as they are.
+    EXPECT_EQ(ai_context_prompt(active).find("&lt;"), std::string::npos) << c.name;
+  }
+}
+
+TEST(MarkdownReport, OrdinaryTextsAreWrittenAsBefore) {
+  for (const StreamSession& session : {domain::samples::field_sample(), domain::samples::baseline_sample()}) {
+    EXPECT_EQ(ai_context_prompt(session, PromptMarkup::markdown), ai_context_prompt(session));
+  }
+  EXPECT_EQ(markdown_inert_text("Inspect the Wire & RTP transcript"), "Inspect the Wire &amp; RTP transcript");
+  EXPECT_EQ(markdown_inert_text("plain — text 200 OK"), "plain — text 200 OK");
+}
+
 TEST(MarkdownReport, CellsAndFences) {
   EXPECT_EQ(markdown_table_cell("a|b\r\nc\nd\re"), "a\\|b c d e");
   EXPECT_EQ(markdown_table_cell("plain — text"), "plain — text");
+  EXPECT_EQ(markdown_table_cell("<b>&amp;|"), "&lt;b&gt;&amp;amp;\\|");
   EXPECT_EQ(markdown_fence("no ticks"), "```");
   EXPECT_EQ(markdown_fence("one ` two `` three ```"), "````");
   EXPECT_EQ(markdown_fence("`````"), "``````");
+  EXPECT_EQ(markdown_code_span("H264"), "`H264`");
+  EXPECT_EQ(markdown_code_span("a`b``c"), "```a`b``c```");
+  EXPECT_EQ(markdown_code_span("`x"), "`` `x ``");
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST(ProbeJob, StopDuringASingleLegCaptureStillGivesTheSessionWithTeardown) {
   const auto answered_at = std::chrono::steady_clock::now();
   EXPECT_LT(answered_at - stopper.stopped_at(), kStopAnswersWithin);
   ASSERT_TRUE(outcome.ok());
-  // The probe sends TEARDOWN without waiting for its answer; the server gets it all the same.
+  // TEARDOWN follows the Stop; the server gets it before the probe gives up waiting for its answer.
   EXPECT_TRUE(log.wait_for("TEARDOWN"));
   EXPECT_EQ(log.methods().back(), "TEARDOWN");
 }

@@ -260,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Play457Then200", {{"PLAY", {"457 Invalid Range", "200 OK"}}}, std::nullopt,
                    FailureBoundary::Control, {"OPTIONS", "DESCRIBE", "SETUP", "PLAY", "PLAY", "TEARDOWN"}},
         StatusCase{"Play457Twice", {{"PLAY", {"457 Invalid Range", "457 Invalid Range"}}}, "PLAY failed (457)",
-                   FailureBoundary::Control, {"OPTIONS", "DESCRIBE", "SETUP", "PLAY", "PLAY"}},
+                   FailureBoundary::Control, {"OPTIONS", "DESCRIBE", "SETUP", "PLAY", "PLAY", "TEARDOWN"}},
         StatusCase{"Play403", {{"PLAY", {"403 Forbidden"}}}, "PLAY failed (403)", FailureBoundary::Auth,
-                   {"OPTIONS", "DESCRIBE", "SETUP", "PLAY"}}),
+                   {"OPTIONS", "DESCRIBE", "SETUP", "PLAY", "TEARDOWN"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ProbeStatuses, TheSecondPlayGoesWithoutRange) {

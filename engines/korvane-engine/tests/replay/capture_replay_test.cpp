@@ -173,6 +173,47 @@ TEST(Replay, SetupTargetsWithCredentialsFindTheirOwnTracks) {
   for (const auto& message : session.messages) EXPECT_EQ(message.raw_redacted.find("canary-pw"), std::string::npos);
 }
 
+// Without a Content-Base, clients append the control to the request URL (FFmpeg, GStreamer,
+// live555) or resolve it as a URL reference (older clients): either SETUP finds its track.
+// The audio track is set up first, so a SETUP that found nothing would bind the wrong one.
+TEST(Replay, SetupsFindTheirTracksUnderEitherControlRule) {
+  struct Case {
+    std::string name;
+    std::string content_base;
+    std::string video_target;
+    std::string audio_target;
+  };
+  const Case cases[] = {
+      {"appended to the request url", "", "rtsp://10.0.0.9/cam1/track1", "rtsp://10.0.0.9/cam1/track2"},
+      {"resolved as a reference", "", "rtsp://10.0.0.9/track1", "rtsp://10.0.0.9/track2"},
+      {"content-base ending in a slash", "Content-Base: rtsp://10.0.0.9/cam1/\r\n", "rtsp://10.0.0.9/cam1/track1",
+       "rtsp://10.0.0.9/cam1/track2"},
+  };
+  for (const auto& c : cases) {
+    PcapWriter w;
+    std::uint64_t t = 5'000'000;
+    auto c2s = [&](const std::string& text) { w.tcp(t += 1000, kClient, kClientPort, kServer, kRtsp, to_bytes(text)); };
+    auto s2c = [&](const std::string& text) { w.tcp(t += 1000, kServer, kRtsp, kClient, kClientPort, to_bytes(text)); };
+    c2s(request("DESCRIBE", "rtsp://10.0.0.9/cam1", 1));
+    s2c(response(1, "200 OK", c.content_base + "Content-Type: application/sdp\r\n", kSdp));
+    c2s(request("SETUP", c.audio_target, 2, "Transport: RTP/AVP;unicast;client_port=5000-5001\r\n"));
+    s2c(response(2, "200 OK", "Transport: RTP/AVP;unicast;client_port=5000-5001;server_port=6970-6971\r\n"));
+    c2s(request("SETUP", c.video_target, 3, "Transport: RTP/AVP;unicast;client_port=5002-5003\r\n"));
+    s2c(response(3, "200 OK", "Transport: RTP/AVP;unicast;client_port=5002-5003;server_port=6972-6973\r\n"));
+    w.udp(t += 1000, kServer, 6970, kClient, 5000, rtp(0, 1, 0, {0xFF}, 0x55));
+    w.udp(t += 1000, kServer, 6972, kClient, 5002, rtp(96, 1, 0, {0x67, 0x42}));
+    const auto session = replay(w);
+    ASSERT_EQ(session.rtp_packets.size(), 2u) << c.name;
+    EXPECT_EQ(session.rtp_packets[0].track_id, "m1-pt0") << c.name;
+    EXPECT_EQ(session.rtp_packets[1].track_id, "m0-pt96") << c.name;
+    EXPECT_EQ(session.annex_b, (std::vector<std::uint8_t>{0, 0, 0, 1, 0x67, 0x42})) << c.name;
+    // What the session shows is where a client of today sends its SETUP.
+    ASSERT_EQ(session.sdp_tracks.size(), 2u) << c.name;
+    EXPECT_EQ(session.sdp_tracks[0].resolved_control, "rtsp://10.0.0.9/cam1/track1") << c.name;
+    EXPECT_EQ(session.sdp_tracks[1].resolved_control, "rtsp://10.0.0.9/cam1/track2") << c.name;
+  }
+}
+
 TEST(Replay, RtpWithoutSignallingIsOneStream) {
   PcapWriter w;
   for (std::uint16_t i = 0; i < 4; ++i) {

@@ -54,6 +54,13 @@ std::vector<std::string> camera_arguments(const CameraOptions& options) {
   return argv;
 }
 
+std::vector<std::string> relative_control_arguments(const RelativeControlOptions& options) {
+  std::vector<std::string> argv{kSystemPython, script("relative_control_rtsp_server.py"), "--lifetime",
+                                std::to_string(options.lifetime_seconds)};
+  if (options.hold_play) argv.push_back("--hold-play");
+  return argv;
+}
+
 }  // namespace
 
 std::optional<std::string> rtsp_camera_missing() {
@@ -93,6 +100,20 @@ LoopbackPeer::LoopbackPeer(std::vector<std::string> argv, const ProcessOptions& 
   port_ = static_cast<std::uint16_t>(port);
 }
 
+std::optional<std::vector<std::string>> LoopbackPeer::ask_for_lines(const std::string& question,
+                                                                    std::string_view count_prefix) {
+  if (!process_.write_line(question)) return std::nullopt;
+  const auto count_line = process_.read_line(std::chrono::seconds(10));
+  if (!count_line || count_line->rfind(count_prefix, 0) != 0) return std::nullopt;
+  std::vector<std::string> lines(static_cast<std::size_t>(std::atoi(count_line->c_str() + count_prefix.size())));
+  for (std::string& line : lines) {
+    auto next = process_.read_line(std::chrono::seconds(10));
+    if (!next) return std::nullopt;
+    line = std::move(*next);
+  }
+  return lines;
+}
+
 std::string LoopbackPeer::url(const std::string& path) const {
   return "rtsp://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -109,18 +130,29 @@ std::optional<int> RtspCamera::sessions() {
   return std::atoi(line->c_str() + prefix.size());
 }
 
-std::optional<std::vector<std::string>> RtspCamera::requests() {
-  if (!process_.write_line("user-agents")) return std::nullopt;
-  const auto count_line = process_.read_line(std::chrono::seconds(10));
-  constexpr std::string_view prefix = "USER-AGENTS ";
-  if (!count_line || count_line->rfind(prefix, 0) != 0) return std::nullopt;
-  std::vector<std::string> lines(static_cast<std::size_t>(std::atoi(count_line->c_str() + prefix.size())));
-  for (std::string& line : lines) {
-    auto next = process_.read_line(std::chrono::seconds(10));
-    if (!next) return std::nullopt;
-    line = std::move(*next);
+std::optional<std::vector<std::string>> RtspCamera::requests() { return ask_for_lines("user-agents", "USER-AGENTS "); }
+
+RelativeControlCamera::RelativeControlCamera(const RelativeControlOptions& options)
+    : LoopbackPeer(relative_control_arguments(options), {}) {}
+
+std::optional<std::vector<std::string>> RelativeControlCamera::requests() {
+  return ask_for_lines("requests", "REQUESTS ");
+}
+
+std::optional<std::string> RelativeControlCamera::wait_for(const std::string& method, std::chrono::seconds limit) {
+  if (!process_.write_line("wait " + method + " " + std::to_string(limit.count()))) return std::nullopt;
+  const auto line = process_.read_line(limit + std::chrono::seconds(10));
+  constexpr std::string_view prefix = "SEEN ";
+  if (!line || line->rfind(prefix, 0) != 0) return std::nullopt;
+  return line->substr(prefix.size());
+}
+
+bool RelativeControlCamera::wait_for_packets(int count, std::chrono::seconds limit) {
+  if (!process_.write_line("wait-packets " + std::to_string(count) + " " + std::to_string(limit.count()))) {
+    return false;
   }
-  return lines;
+  const auto line = process_.read_line(limit + std::chrono::seconds(10));
+  return line && *line == "PACKETS";
 }
 
 BlackHoleProxy::BlackHoleProxy(std::uint16_t camera_port)

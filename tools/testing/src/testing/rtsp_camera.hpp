@@ -1,11 +1,14 @@
 #pragma once
 // Real RTSP peers for live tests, on 127.0.0.1 only: GStreamer's RTSP server
-// (tools/testing/gst_rtsp_server.py) and a proxy in front of it that sends UDP media into a
-// black hole (tools/testing/rtsp_black_hole_proxy.py). Each stops when its handle goes.
+// (tools/testing/gst_rtsp_server.py), a camera that expects controls appended to the request
+// URL (tools/testing/relative_control_rtsp_server.py) and a proxy in front of a camera that
+// sends UDP media into a black hole (tools/testing/rtsp_black_hole_proxy.py). Each stops when
+// its handle goes.
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/process.hpp"
@@ -46,6 +49,8 @@ class LoopbackPeer {
 
  protected:
   LoopbackPeer(std::vector<std::string> argv, const ProcessOptions& options);
+  // Writes `question` and reads the answer "<count_prefix><n>" and the n lines after it.
+  std::optional<std::vector<std::string>> ask_for_lines(const std::string& question, std::string_view count_prefix);
   ChildProcess process_;
 
  private:
@@ -62,6 +67,27 @@ class RtspCamera : public LoopbackPeer {
   std::optional<int> sessions();
   // Every request received so far, in order, as "<METHOD> <User-Agent>" ("-" without one).
   std::optional<std::vector<std::string>> requests();
+};
+
+struct RelativeControlOptions {
+  bool hold_play = false;  // PLAY is never answered
+  int lifetime_seconds = 120;
+};
+
+// A camera built against FFmpeg-like clients (tools/testing/relative_control_rtsp_server.py):
+// DESCRIBE without Content-Base, the relative control "streamid=0", and SETUP served only at
+// the request URL with "/streamid=0" appended; H.264 over UDP or interleaved TCP.
+class RelativeControlCamera : public LoopbackPeer {
+ public:
+  explicit RelativeControlCamera(const RelativeControlOptions& options = {});
+
+  // Every request received so far, in order, as "<METHOD> <URI> <Session or ->".
+  std::optional<std::vector<std::string>> requests();
+  // The first request of `method` in that form, once it has come; nothing when it has not
+  // come within `limit`.
+  std::optional<std::string> wait_for(const std::string& method, std::chrono::seconds limit);
+  // Waits until the camera has sent `count` RTP packets, within `limit`.
+  bool wait_for_packets(int count, std::chrono::seconds limit);
 };
 
 class BlackHoleProxy : public LoopbackPeer {

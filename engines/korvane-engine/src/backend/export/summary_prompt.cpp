@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "backend/export/markdown_report.hpp"
 #include "backend/export/redaction.hpp"
 #include "common/decimal.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
@@ -36,7 +37,15 @@ void append_line(std::string& out, std::string_view line) {
 
 }  // namespace
 
-std::string ai_context_prompt(const domain::StreamSession& session) {
+std::string ai_context_prompt(const domain::StreamSession& session, PromptMarkup markup) {
+  // Texts that the camera or the capture wrote, outside code spans.
+  const auto camera = [markup](std::string_view text) {
+    return markup == PromptMarkup::markdown ? markdown_inert_text(text) : std::string(text);
+  };
+  // The same in a code span, kept as written: no backtick of the text may end the span.
+  const auto code = [markup](std::string_view text) {
+    return markup == PromptMarkup::markdown ? markdown_code_span(text) : "`" + std::string(text) + "`";
+  };
   const auto diagnosis = domain::diagnosis::diagnose(session);
   const auto& spec = session.video_spec;
   std::string out;
@@ -44,13 +53,13 @@ std::string ai_context_prompt(const domain::StreamSession& session) {
 
   append_line(out, "# RTSP Stream Diagnostic Context (Korvane)");
   append_line(out, "");
-  append_line(out, "- **Target**: `" + redacted_display_target(session) + "` (credentials redacted)");
-  append_line(out, "- **Transport**: `" + session.transport_used + "`");
+  append_line(out, "- **Target**: " + code(redacted_display_target(session)) + " (credentials redacted)");
+  append_line(out, "- **Transport**: " + code(session.transport_used));
   append_line(out, "- **Verdict**: `" + std::string(domain::display_name(diagnosis.boundary)) + "` — " +
-                       diagnosis.headline);
+                       camera(diagnosis.headline));
   append_line(out, "- **Root Cause**: " + diagnosis.root_cause);
   append_line(out, "- **Recommended Fix**: " + diagnosis.next_action);
-  append_line(out, "- **Video Spec**: `" + session.video_spec_summary() + "`");
+  append_line(out, "- **Video Spec**: " + code(session.video_spec_summary()));
   append_line(out, "- **Startup**: TTFF(RTP) " + milliseconds_or_na(spec.time_to_first_rtp_ms) + " · First IDR " +
                        milliseconds_or_na(spec.time_to_first_idr_ms) + " · GOP " + gop_text(spec));
   append_line(out, "- **RTP Telemetry**: " + std::to_string(session.received_rtp_packets()) + " pkts · " +
@@ -60,9 +69,10 @@ std::string ai_context_prompt(const domain::StreamSession& session) {
                        decimal::fixed(session.total_bitrate_kbps(), 0) + " kbps · corrupted frames " +
                        std::to_string(spec.corrupted_frames) + "/" + std::to_string(spec.total_frames));
   if (const auto& dual = session.dual_transport) {
-    append_line(out, "- **TCP vs UDP Probe**: TCP=" + dual->tcp_status + " (" + std::to_string(dual->tcp_rtp_packets) +
-                         " pkts) | UDP=" + dual->udp_status + " (" + std::to_string(dual->udp_rtp_packets) +
-                         " pkts) | Winner: " + dual->winner + " — " + dual->recommendation);
+    append_line(out, "- **TCP vs UDP Probe**: TCP=" + camera(dual->tcp_status) + " (" +
+                         std::to_string(dual->tcp_rtp_packets) + " pkts) | UDP=" + camera(dual->udp_status) + " (" +
+                         std::to_string(dual->udp_rtp_packets) + " pkts) | Winner: " + dual->winner + " — " +
+                         dual->recommendation);
   }
 
   if (!diagnosis.findings.empty()) {
@@ -72,8 +82,8 @@ std::string ai_context_prompt(const domain::StreamSession& session) {
     for (std::size_t i = 0; i < shown; ++i) {
       const auto& f = diagnosis.findings[i];
       append_line(out, "- [" + std::string(domain::display_name(f.severity)) + "][" +
-                           std::string(domain::display_name(f.boundary)) + "] **" + f.title + "** (" +
-                           std::to_string(f.confidence) + "%): " + f.detail + " -> Fix: " + f.fix_action);
+                           std::string(domain::display_name(f.boundary)) + "] **" + camera(f.title) + "** (" +
+                           std::to_string(f.confidence) + "%): " + camera(f.detail) + " -> Fix: " + f.fix_action);
     }
   }
 
@@ -85,7 +95,7 @@ std::string ai_context_prompt(const domain::StreamSession& session) {
       const auto& step = session.handshake[i];
       const std::string rtt = step.rtt_ms ? " (" + decimal::fixed(*step.rtt_ms, 0) + " ms)" : "";
       append_line(out, "- `+" + decimal::fixed(step.offset_ms, 0) + "ms` " + step.direction + " **" +
-                           step.stage_label + "**: " + step.summary + rtt);
+                           camera(step.stage_label) + "**: " + camera(step.summary) + rtt);
     }
   }
 
@@ -95,9 +105,9 @@ std::string ai_context_prompt(const domain::StreamSession& session) {
     for (const auto& track : session.sdp_tracks) {
       const std::optional<std::string> control =
           track.control ? std::optional<std::string>(redacted_url(*track.control)) : std::nullopt;
-      append_line(out, "- `" + track.id + "` " + track.media + " `" + track.codec +
-                           "` PT=" + number_or_dash(track.payload_type) + " clock=" + number_or_dash(track.clock_rate) +
-                           " control=`" + text_or_dash(control) + "` fmtp=`" + text_or_dash(track.fmtp) + "`");
+      append_line(out, "- " + code(track.id) + " " + camera(track.media) + " " + code(track.codec) +
+                           " PT=" + number_or_dash(track.payload_type) + " clock=" + number_or_dash(track.clock_rate) +
+                           " control=" + code(text_or_dash(control)) + " fmtp=" + code(text_or_dash(track.fmtp)));
     }
   }
 

@@ -10,14 +10,13 @@
 
 #include "backend/probe/bounded_wait.hpp"
 #include "backend/probe/capture_window.hpp"
-#include "backend/probe/exchange.hpp"
 #include "backend/probe/handshake.hpp"
 #include "backend/probe/packet_pipeline.hpp"
+#include "backend/probe/teardown.hpp"
 #include "common/decimal.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "domain/metadata_keys.hpp"
 #include "domain/uuid.hpp"
-#include "message/request.hpp"
 #include "model/sanitized_url.hpp"
 #include "url/url.hpp"
 
@@ -30,8 +29,6 @@ using domain::Severity;
 
 constexpr std::uint16_t kDefaultRtspPort = 554;
 constexpr std::uint32_t kMinTimeoutMs = 1000;
-// After Stop, TEARDOWN still gets this long to leave.
-constexpr std::chrono::milliseconds kTeardownAfterStop{100};
 
 const auto kAsTuple = asio::experimental::as_tuple(asio::use_awaitable);
 
@@ -96,22 +93,6 @@ domain::HandshakeStep connect_step(const std::string& address, double connect_ms
   step.severity = Severity::Ok;
   step.detail = "Connected in " + decimal::fixed(connect_ms, 0) + " ms";
   return step;
-}
-
-// TEARDOWN without waiting for its answer; recorded nowhere, and its outcome does not matter.
-asio::awaitable<void> send_teardown(LegContext& leg) {
-  if (!leg.session_id) co_return;
-  const std::uint32_t cseq = leg.take_cseq();
-  const rtsp::message::HeaderList session{{"Session", *leg.session_id}};
-  const auto headers = request_headers(leg, cseq, "TEARDOWN", leg.request_url, session);
-  auto rendered = rtsp::message::render_request("TEARDOWN", leg.request_url, headers);
-  if (!rendered.ok()) co_return;
-  const auto limit = leg.cancel.load() ? std::min<std::chrono::milliseconds>(leg.request_timeout, kTeardownAfterStop)
-                                       : leg.request_timeout;
-  static const std::atomic<bool> never{false};
-  auto written = co_await run_bounded(rtsp::transport::write_message(leg.control.stream(), *rendered),
-                                      SteadyClock::now() + limit, leg.cancel.load() ? never : leg.cancel);
-  (void)written;
 }
 
 struct ConnectAttempt {
@@ -233,8 +214,8 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
 
     if (auto* failure = std::get_if<HandshakeError>(&outcome)) {
       leg.builder.add_finding(handshake_failure(*failure));
-      // A Stop during the exchange may leave a session the camera has already set up: release it.
-      if (leg.cancel.load()) co_await send_teardown(leg);
+      // A failure or Stop after SETUP leaves a session the camera has set up: release it.
+      co_await release_session(leg);
       co_return std::move(leg.builder).finish();
     }
     if (auto* redirect = std::get_if<RedirectTo>(&outcome)) {
@@ -257,7 +238,7 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
     }
 
     co_await capture_window(leg, window_secs, udp, progress);
-    co_await send_teardown(leg);
+    co_await release_session(leg);
     add_outcome_findings(leg, udp);
     co_return std::move(leg.builder).finish();
   }

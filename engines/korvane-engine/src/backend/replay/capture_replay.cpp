@@ -292,17 +292,26 @@ class CaptureReplay {
     if (!body_start) return;
     const auto body = bytes.subspan(*body_start);
     const std::string base = last_request_url_.value_or(kPlaceholderBaseUrl);
-    const auto content_base = rtsp::message::header_value(record.headers, "Content-Base");
-    const auto content_location = rtsp::message::header_value(record.headers, "Content-Location");
+    const auto content_base_header = rtsp::message::header_value(record.headers, "Content-Base");
+    const auto content_location_header = rtsp::message::header_value(record.headers, "Content-Location");
+    const std::optional<std::string_view> content_base = content_base_header;
+    const std::optional<std::string_view> content_location = content_location_header;
     auto tracks = rtsp::sdp::parse_sdp_tracks(
-        std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), base,
-        content_base ? std::optional<std::string_view>(*content_base) : std::nullopt,
-        content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
+        std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), base, content_base,
+        content_location);
     if (!tracks.ok()) return;
     builder_.on_sdp_track(*tracks);
     media_.learn_tracks(session_build::media_tracks_of(*tracks));
+    const auto control_base = rtsp::sdp::control_base_url(base, content_base, content_location);
     for (const auto& track : *tracks) {
       if (track.resolved_control) put_bounded(tracks_by_key_, *track.resolved_control, track, kMaxTrackKeys);
+      // A client that resolved the control as a URL reference (rtsp://h/streamid=0 for
+      // rtsp://h/cam1) sent its SETUP there: that target names the track as well.
+      if (control_base.ok()) {
+        if (const auto as_reference = rtsp::sdp::resolve_control_as_reference(*control_base, track.control)) {
+          put_bounded(tracks_by_reference_, rtsp::model::sanitize_url(*as_reference), track.id, kMaxTrackKeys);
+        }
+      }
       put_bounded(tracks_by_key_, track.id, track, kMaxTrackKeys);
     }
   }
@@ -333,13 +342,21 @@ class CaptureReplay {
     bind_setup_track(cseq, route.rtp_channel);
   }
 
+  // The track a SETUP target names: its resolved control, else the control resolved as a
+  // URL reference.
+  const rtsp::sdp::SdpTrack* track_named_by(const std::string& target) const {
+    if (const auto track = tracks_by_key_.find(target); track != tracks_by_key_.end()) return &track->second;
+    if (const auto id = tracks_by_reference_.find(target); id != tracks_by_reference_.end()) {
+      if (const auto track = tracks_by_key_.find(id->second); track != tracks_by_key_.end()) return &track->second;
+    }
+    return nullptr;
+  }
+
   void bind_setup_track(const std::optional<std::string>& cseq, std::uint8_t channel) {
     const rtsp::sdp::SdpTrack* chosen = nullptr;
     if (cseq) {
       if (const auto target = setup_targets_by_cseq_.find(*cseq); target != setup_targets_by_cseq_.end()) {
-        if (const auto track = tracks_by_key_.find(target->second); track != tracks_by_key_.end()) {
-          chosen = &track->second;
-        }
+        chosen = track_named_by(target->second);
       }
     }
     if (!chosen) {
@@ -375,6 +392,8 @@ class CaptureReplay {
   std::map<std::string, double> request_offsets_by_cseq_;
   std::map<std::string, std::string> setup_targets_by_cseq_;
   std::map<std::string, rtsp::sdp::SdpTrack> tracks_by_key_;
+  // Track ids by their control resolved as a URL reference, for SETUPs of clients that did so.
+  std::map<std::string, std::string> tracks_by_reference_;
   std::map<std::string, std::uint8_t> channels_by_track_;
   std::unordered_set<TcpFlow, TcpFlowHash> rtsp_flows_;
   std::set<std::uint8_t> rtp_channels_;
