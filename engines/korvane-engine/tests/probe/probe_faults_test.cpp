@@ -253,7 +253,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- a huge DESCRIBE answer ----------------------------------------------------------------
 
-TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
+// Stop while a DESCRIBE answer of the largest allowed body arrives at loopback speed, set
+// once `stop_after` bytes of the body are out (all of them: right after the answer). The leg
+// ends before the answer is analysed: neither the transcript, whose redaction is one pass
+// over the 16 MiB, nor the SDP parser see it, and no SETUP follows.
+struct LargeBodyStop {
+  std::string name;
+  std::uint64_t stop_after;
+  friend void PrintTo(const LargeBodyStop& c, std::ostream* out) { *out << c.name; }
+};
+
+class ProbeLargeDescribe : public ::testing::TestWithParam<LargeBodyStop> {};
+
+TEST_P(ProbeLargeDescribe, StopEndsTheLegBeforeTheAnswerIsAnalysed) {
+  constexpr std::uint64_t kBody = 16 * 1024 * 1024 - 1;
   std::atomic<bool> cancel{false};
   std::chrono::steady_clock::time_point stopped_at;
   Seen seen;
@@ -262,10 +275,19 @@ TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
       if (request.method != "DESCRIBE") return false;
       // Millions of short lines: the worst case for the transcript's redaction.
       std::string body = kH264Sdp;
-      body.resize(16 * 1024 * 1024 - 1, '\n');
-      conn.reply(request, "200 OK", "Content-Type: application/sdp\r\nContent-Base: " + server.url() + "/\r\n", body);
-      stopped_at = std::chrono::steady_clock::now();
-      cancel = true;
+      body.resize(kBody, '\n');
+      conn.send("RTSP/1.0 200 OK\r\nCSeq: " + request.cseq() + "\r\nContent-Type: application/sdp\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n");
+      for (std::uint64_t sent = 0; sent < body.size();) {
+        const ssize_t n = ::send(conn.fd(), body.data() + sent, std::min<std::uint64_t>(body.size() - sent, 65'536),
+                                 MSG_NOSIGNAL);
+        if (n <= 0) return true;  // the client went away
+        sent += static_cast<std::uint64_t>(n);
+        if (sent >= GetParam().stop_after && !cancel) {
+          stopped_at = std::chrono::steady_clock::now();
+          cancel = true;
+        }
+      }
       return true;
     });
   });
@@ -278,13 +300,21 @@ TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
   const auto* failure = finding(*session, "live-handshake-failure");
   ASSERT_NE(failure, nullptr);
   EXPECT_EQ(failure->detail, "cancelled");
-  ASSERT_GE(session->messages.size(), 4u);
-  EXPECT_EQ(session->messages[3].body_length, 16u * 1024 * 1024 - 1);
-  // What is left after Stop is reading, redacting and recording the answer, each one pass
-  // over the 16 MiB: seconds under the sanitizers on a loaded machine (23 s was seen at a load
-  // of 46 on 8 cores), where a redaction quadratic in the lines would take hours.
-  EXPECT_LT(answered, 90s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
+  for (const auto& message : session->messages) {
+    EXPECT_FALSE(message.direction == "server -> client" && message.related_method == "DESCRIBE")
+        << "the answer was analysed after Stop";
+  }
+  EXPECT_TRUE(session->sdp_tracks.empty());
+  const auto methods = seen.methods();
+  EXPECT_EQ(std::count(methods.begin(), methods.end(), "SETUP"), 0);
+  // Loose: the figure itself is measured by bench/probe_stop.
+  EXPECT_LT(answered, 30s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProbeLargeDescribe,
+                         ::testing::Values(LargeBodyStop{"OneMiBIn", 1024 * 1024},
+                                           LargeBodyStop{"WholeBodySent", 16 * 1024 * 1024 - 1}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvane::testing

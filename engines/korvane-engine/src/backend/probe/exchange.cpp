@@ -60,6 +60,8 @@ Result<RtspReply> record_response(LegContext& leg, std::string_view method, cons
   const double response_offset = milliseconds_between(leg.leg_start, answered);
   auto response = rtsp::message::parse_response(raw);
   if (!response.ok()) return fail(response.error_text());
+  // Each analysis step of a large reply takes a while; a Stop that came meanwhile goes first.
+  if (leg.cancel.load()) return cancelled_probe();
 
   auto record = rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", raw,
                                                   std::string(method), cseq_text);
