@@ -11,7 +11,9 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "backend/probe/handshake.hpp"
@@ -120,6 +122,72 @@ TEST(ProbeFaults, UdpMediaComesOnlyFromTheServerPortsTheSetupReplyNamed) {
   EXPECT_EQ(session->metadata.at("udp.rejected_datagrams"), "50");
   EXPECT_EQ(session->metadata.at("udp.kernel_dropped_datagrams"), "0");
   EXPECT_EQ(session->total_lost_packets(), 0u);
+}
+
+// The bytes waiting in the receive queue of the IPv4 UDP socket bound to `port`, as the
+// kernel lists them; none when no such socket is open.
+std::optional<unsigned long> udp_receive_queue(std::uint16_t port) {
+  std::FILE* table = std::fopen("/proc/net/udp", "r");
+  if (!table) return std::nullopt;
+  char line[512];
+  std::optional<unsigned long> queued;
+  while (std::fgets(line, sizeof line, table)) {
+    unsigned local_port = 0;
+    unsigned long rx_queue = 0;
+    if (std::sscanf(line, " %*d: %*x:%x %*x:%*x %*x %*x:%lx", &local_port, &rx_queue) == 2 && local_port == port) {
+      queued = rx_queue;
+    }
+  }
+  std::fclose(table);
+  return queued;
+}
+
+// A burst sent before the PLAY reply waits in the probe's socket until the capture starts;
+// what does not fit is dropped by this computer's kernel, deterministically whatever the
+// buffer's size. Those drops are no network loss: the stream's lost count holds only the
+// one packet the camera really skipped afterwards.
+TEST(ProbeFaults, DropsInOurOwnSocketBufferStayOutOfTheStreamsNetworkLoss) {
+  constexpr std::uint16_t kBurst = 20'000;
+  const std::vector<std::uint8_t> payload(1400, 0x41);
+  Seen seen;
+  UdpSender camera;
+  ScriptedServer server([&](ScriptedConnection& c, int) {
+    std::uint16_t client_port = 0;
+    serve(c, server.url(), seen, [&](ScriptedConnection& conn, const ScriptedRequest& request) {
+      if (request.method == "SETUP") client_port = client_port_of(request);
+      if (request.method != "PLAY") return false;
+      for (std::uint16_t sequence = 0; sequence < kBurst; ++sequence) {
+        camera.send_to(client_port, rtp_packet(sequence, 0, false, payload));
+      }
+      answer_normally(conn, request, server.url());
+      // Once the capture has drained what the socket kept, the camera goes on and skips kBurst + 2.
+      const auto give_up = std::chrono::steady_clock::now() + 20s;
+      while (udp_receive_queue(client_port).value_or(0) > 0 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(5ms);
+      }
+      for (const std::uint16_t sequence : {kBurst, std::uint16_t(kBurst + 1), std::uint16_t(kBurst + 3)}) {
+        camera.send_to(client_port, rtp_packet(sequence, 3000, true, payload));
+      }
+      return true;
+    });
+  });
+  auto request = request_for(server.url(), backend::shell::TransportPreference::Udp);
+  request.probe_duration_secs = 3;  // room to drain the burst on a loaded machine
+  auto session = run_leg(request, true);
+  ASSERT_TRUE(session.ok());
+  const std::uint64_t dropped_here = std::stoull(session->metadata.at(domain::metadata_keys::kKernelDrops));
+  ASSERT_GT(dropped_here, 0u) << "the burst fitted into the socket buffer";
+  ASSERT_NE(finding(*session, "udp-local-receive-drops"), nullptr);
+
+  ASSERT_EQ(session->rtp_metrics.size(), 1u);
+  const auto& stream = session->rtp_metrics[0];
+  EXPECT_EQ(stream.packet_count + dropped_here + 1, kBurst + 4u);  // every packet is received, dropped or lost
+  EXPECT_EQ(stream.lost_packets, 1u);
+  EXPECT_DOUBLE_EQ(stream.loss_ratio_pct, 100.0 / static_cast<double>(stream.packet_count + 1));
+  EXPECT_EQ(session->total_lost_packets(), 1u);
+  const auto* loss = finding(*session, "network-rtp-loss-cascade");
+  ASSERT_NE(loss, nullptr);
+  EXPECT_THAT(loss->title, ::testing::StartsWith("RTP packet loss (1 lost, "));
 }
 
 // ---- bounds of the handshake -------------------------------------------------------------
