@@ -86,6 +86,7 @@ Result<RtspReply> record_response(LegContext& leg, std::string_view method, cons
 
   auto record = rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", raw,
                                                   std::string(method), cseq_text);
+  if (leg.cancel.load()) return cancelled_probe();
   domain::HandshakeStep step;
   step.id = "hs-" + std::to_string(leg.builder.handshake.size() + 1);
   step.stage_label = auth_retry ? std::string(method) + " (Auth)" : std::string(method);
