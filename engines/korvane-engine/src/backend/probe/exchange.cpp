@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "auth/challenge.hpp"
-#include "common/ascii.hpp"
 #include "backend/probe/bounded_wait.hpp"
+#include "common/ascii.hpp"
 #include "common/decimal.hpp"
 #include "message/request.hpp"
 #include "message/response.hpp"
