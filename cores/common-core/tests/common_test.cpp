@@ -24,6 +24,9 @@ TEST(Utf8, ReplacesEachMaximalInvalidSubpart) {
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},            // overlong
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      // Longer than the eight bytes the ASCII run is passed in, with trouble inside a word.
+      {"0123456789abcdef\xFFtail end", "0123456789abcdef\xEF\xBF\xBDtail end"},
+      {"abcdefg\xC3\xA9hijklmnop\xC3", "abcdefg\xC3\xA9hijklmnop\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text::decode_utf8_lossy(c.in), c.out) << c.in;

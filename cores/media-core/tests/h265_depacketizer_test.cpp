@@ -146,5 +146,25 @@ TEST(H265Depacketizer, FollowsFragmentsAndFlushesOpenOnes) {
   }
 }
 
+// The codec-state event is the H.264 record (profile and level bytes, H.264 IDR timing), and
+// no caller takes it from either depacketizer's stream: the H.265 one emits units only, by
+// design, at flush as on every packet.
+TEST(H265Depacketizer, EmitsUnitsOnlyAndNoCodecState) {
+  H265Depacketizer d = registered();
+  const Bytes payloads[] = {{0x40, 0x01, 0x0C}, {0x42, 0x01, 0x01}, {0x44, 0x01, 0xC0}, {0x26, 0x01, 0xAF},
+                            {0x62, 0x01, 0x93, 0xAA}};
+  std::size_t units = 0;
+  for (const auto& payload : payloads) {
+    for (const auto& event : push(d, packet("rtp-1"), payload)) {
+      EXPECT_EQ(event.codec_state(), nullptr);
+      units += event.unit() != nullptr;
+    }
+  }
+  EXPECT_EQ(units, 5u);
+  const auto flushed = flush(d);
+  ASSERT_EQ(flushed.size(), 1u);
+  EXPECT_NE(flushed[0].unit(), nullptr);
+}
+
 }  // namespace
 }  // namespace korvane::media

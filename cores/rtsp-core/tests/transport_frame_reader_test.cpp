@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <asio/co_spawn.hpp>
@@ -9,6 +10,7 @@
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/read.hpp>
+#include <asio/write.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 
@@ -103,6 +105,23 @@ TEST_F(FramesReader, CompleteUnitIsReturnedEvenAfterTheDeadline) {
     co_return read ? describe(*read) : "deadline";
   };
   EXPECT_EQ(run(io, late()), kOptionsAnswer);
+}
+
+// A unit streaming in at full speed is never idle long enough for the timer to win a read,
+// so the deadline is also checked between reads; nothing read is lost.
+TEST_F(FramesReader, AUnitArrivingAtFullSpeedStillEndsTheReadAtItsDeadline) {
+  auto r = reader();
+  const std::string body(4 * 1024 * 1024, 'v');
+  const std::string message =
+      "RTSP/1.0 200 OK\r\nCSeq: 2\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::thread writer([&] { asio::write(pair.peer, asio::buffer(message)); });
+  auto late = [&]() -> asio::awaitable<std::string> {
+    auto read = co_await read_frame_until(r, std::chrono::steady_clock::now() - 1s);
+    co_return read ? describe(*read) : "deadline";
+  };
+  EXPECT_EQ(run(io, late()), "deadline");
+  EXPECT_EQ(run(io, next(r)), message);
+  writer.join();
 }
 
 // The peer trickles bytes while the reader keeps giving up after a millisecond: whatever

@@ -1,5 +1,8 @@
 #include "common/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace korvane::text {
 namespace {
 
@@ -52,6 +55,14 @@ std::string decode_utf8_lossy(std::string_view bytes) {
   std::size_t run_start = 0;
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // ASCII, the bulk of any RTSP message, is passed eight bytes at a time.
+    while (i + 8 <= bytes.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= bytes.size()) break;
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;

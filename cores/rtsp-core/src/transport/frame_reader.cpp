@@ -70,6 +70,7 @@ std::size_t FrameReader::bytes_to_ask_for() const {
 }
 
 asio::awaitable<std::optional<FrameRead>> FrameReader::next_unit(std::optional<Deadline> deadline) {
+  bool read_once = false;
   for (;;) {
     auto ready = take_ready_unit();
     if (!ready.ok() || ready->has_value()) co_return FrameRead(std::move(ready));
@@ -78,6 +79,10 @@ asio::awaitable<std::optional<FrameRead>> FrameReader::next_unit(std::optional<D
       co_return FrameRead(fail("TCP stream ended within an RTSP/interleaved frame"));
     }
     if (co_await cancellation_requested()) co_return FrameRead(read_failure(asio::error::operation_aborted));
+    // A large unit arriving at full speed never lets the timer win the race below, so the
+    // deadline is also looked at between reads; what arrived stays for the next call.
+    if (deadline && read_once && std::chrono::steady_clock::now() >= *deadline) co_return std::nullopt;
+    read_once = true;
 
     const auto into = asio::buffer(scratch_.data(), bytes_to_ask_for());
     std::error_code read_error;

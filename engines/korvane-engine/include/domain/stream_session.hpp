@@ -51,6 +51,7 @@ struct StreamSession {
   std::uint64_t received_rtp_packets() const;
   std::uint64_t total_lost_packets() const;
   double loss_ratio_pct() const;
+  // The largest jitter of the streams' metrics and of the telemetry series, never below 0.
   double peak_jitter_ms() const;
   double total_bitrate_kbps() const;
   VideoCodec video_codec() const;  // H.265 when the stored codec names it, else H.264

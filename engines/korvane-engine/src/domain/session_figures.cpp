@@ -76,12 +76,15 @@ double StreamSession::loss_ratio_pct() const {
   return static_cast<double>(lost) * 100.0 / static_cast<double>(expected);
 }
 
+// A stream's metric holds its jitter at the end of the capture, which may have settled long
+// before; the telemetry series holds the jitter over the capture, as the scope draws it.
 double StreamSession::peak_jitter_ms() const {
   double peak = 0.0;
-  for (const auto& m : rtp_metrics) {
-    if (std::isnan(m.jitter_ms)) continue;
-    peak = std::max(peak, m.jitter_ms);
-  }
+  const auto take = [&peak](double jitter_ms) {
+    if (!std::isnan(jitter_ms)) peak = std::max(peak, jitter_ms);
+  };
+  for (const auto& m : rtp_metrics) take(m.jitter_ms);
+  for (const auto& point : telemetry) take(point.jitter_ms);
   return peak > 0.0 ? peak : 0.0;
 }
 

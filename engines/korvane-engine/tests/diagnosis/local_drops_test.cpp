@@ -1,5 +1,6 @@
-// Datagrams a live UDP probe's own kernel dropped are loss on this computer: the network is
-// blamed only for what they do not explain.
+// Datagrams a live UDP probe's own kernel dropped are loss on this computer. The probe keeps
+// them out of each stream's lost count and reports them apart, so the loss finding reads the
+// streams' network loss alone and the drop count never changes it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +26,7 @@ StreamSession session_with_loss(std::uint64_t lost, std::optional<std::string> l
   return s;
 }
 
-TEST(LocalDrops, LossTheKernelDroppedHereIsNoNetworkFinding) {
+TEST(LocalDrops, TheLossFindingReadsTheStreamsNetworkLossWhateverTheLocalDrops) {
   struct Case {
     std::uint64_t lost;
     std::optional<std::string> local_drops;
@@ -33,9 +34,8 @@ TEST(LocalDrops, LossTheKernelDroppedHereIsNoNetworkFinding) {
   } cases[] = {
       {10, std::nullopt, "RTP packet loss (10 lost, 5.00%)"},
       {10, "0", "RTP packet loss (10 lost, 5.00%)"},
-      {10, "10", std::nullopt},
-      {10, "25", std::nullopt},  // drops of the RTCP socket count too; never below zero
-      {10, "4", "RTP packet loss (6 lost, 3.00%)"},
+      {10, "120", "RTP packet loss (10 lost, 5.00%)"},
+      {0, "120", std::nullopt},  // every gap was a drop on this computer
       {10, "not a number", "RTP packet loss (10 lost, 5.00%)"},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "domain/stream_session.hpp"
 
@@ -57,6 +58,33 @@ TEST(SessionFigures, NegativeAndNanValuesCountAsNothing) {
   EXPECT_EQ(s.peak_jitter_ms(), 0.0);
   EXPECT_EQ(s.total_bitrate_kbps(), 0.0);
   EXPECT_EQ(s.loss_ratio_pct(), 0.0);  // nothing received, nothing lost
+}
+
+// The scope draws the telemetry series; a stream's metric is only its last jitter value.
+TEST(SessionFigures, PeakJitterIsTheHighestOfTheSeriesAndTheMetrics) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<double> metrics;
+    std::vector<double> series;
+    double peak;
+  } cases[] = {
+      {"settled metric, excursion in the series", {0.0}, {0.4, 5.2, 1.1}, 5.2},
+      {"metric above every sample", {12.5}, {3.0, 4.0}, 12.5},
+      {"series without metrics", {}, {2.0, 7.5}, 7.5},
+      {"NaN samples are skipped", {1.0}, {nan, 3.5}, 3.5},
+      {"nothing above zero", {-1.0}, {0.0, nan}, 0.0},
+  };
+  for (const auto& c : cases) {
+    StreamSession s;
+    for (const double jitter : c.metrics) s.rtp_metrics.push_back(stream(100, 0, jitter));
+    for (const double jitter : c.series) {
+      TelemetryPoint point;
+      point.jitter_ms = jitter;
+      s.telemetry.push_back(point);
+    }
+    EXPECT_EQ(s.peak_jitter_ms(), c.peak) << c.name;
+  }
 }
 
 TEST(SessionFigures, CodecFamily) {

@@ -11,7 +11,9 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "backend/probe/handshake.hpp"
@@ -120,6 +122,72 @@ TEST(ProbeFaults, UdpMediaComesOnlyFromTheServerPortsTheSetupReplyNamed) {
   EXPECT_EQ(session->metadata.at("udp.rejected_datagrams"), "50");
   EXPECT_EQ(session->metadata.at("udp.kernel_dropped_datagrams"), "0");
   EXPECT_EQ(session->total_lost_packets(), 0u);
+}
+
+// The bytes waiting in the receive queue of the IPv4 UDP socket bound to `port`, as the
+// kernel lists them; none when no such socket is open.
+std::optional<unsigned long> udp_receive_queue(std::uint16_t port) {
+  std::FILE* table = std::fopen("/proc/net/udp", "r");
+  if (!table) return std::nullopt;
+  char line[512];
+  std::optional<unsigned long> queued;
+  while (std::fgets(line, sizeof line, table)) {
+    unsigned local_port = 0;
+    unsigned long rx_queue = 0;
+    if (std::sscanf(line, " %*d: %*x:%x %*x:%*x %*x %*x:%lx", &local_port, &rx_queue) == 2 && local_port == port) {
+      queued = rx_queue;
+    }
+  }
+  std::fclose(table);
+  return queued;
+}
+
+// A burst sent before the PLAY reply waits in the probe's socket until the capture starts;
+// what does not fit is dropped by this computer's kernel, deterministically whatever the
+// buffer's size. Those drops are no network loss: the stream's lost count holds only the
+// one packet the camera really skipped afterwards.
+TEST(ProbeFaults, DropsInOurOwnSocketBufferStayOutOfTheStreamsNetworkLoss) {
+  constexpr std::uint16_t kBurst = 20'000;
+  const std::vector<std::uint8_t> payload(1400, 0x41);
+  Seen seen;
+  UdpSender camera;
+  ScriptedServer server([&](ScriptedConnection& c, int) {
+    std::uint16_t client_port = 0;
+    serve(c, server.url(), seen, [&](ScriptedConnection& conn, const ScriptedRequest& request) {
+      if (request.method == "SETUP") client_port = client_port_of(request);
+      if (request.method != "PLAY") return false;
+      for (std::uint16_t sequence = 0; sequence < kBurst; ++sequence) {
+        camera.send_to(client_port, rtp_packet(sequence, 0, false, payload));
+      }
+      answer_normally(conn, request, server.url());
+      // Once the capture has drained what the socket kept, the camera goes on and skips kBurst + 2.
+      const auto give_up = std::chrono::steady_clock::now() + 20s;
+      while (udp_receive_queue(client_port).value_or(0) > 0 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(5ms);
+      }
+      for (const std::uint16_t sequence : {kBurst, std::uint16_t(kBurst + 1), std::uint16_t(kBurst + 3)}) {
+        camera.send_to(client_port, rtp_packet(sequence, 3000, true, payload));
+      }
+      return true;
+    });
+  });
+  auto request = request_for(server.url(), backend::shell::TransportPreference::Udp);
+  request.probe_duration_secs = 3;  // room to drain the burst on a loaded machine
+  auto session = run_leg(request, true);
+  ASSERT_TRUE(session.ok());
+  const std::uint64_t dropped_here = std::stoull(session->metadata.at(domain::metadata_keys::kKernelDrops));
+  ASSERT_GT(dropped_here, 0u) << "the burst fitted into the socket buffer";
+  ASSERT_NE(finding(*session, "udp-local-receive-drops"), nullptr);
+
+  ASSERT_EQ(session->rtp_metrics.size(), 1u);
+  const auto& stream = session->rtp_metrics[0];
+  EXPECT_EQ(stream.packet_count + dropped_here + 1, kBurst + 4u);  // every packet is received, dropped or lost
+  EXPECT_EQ(stream.lost_packets, 1u);
+  EXPECT_DOUBLE_EQ(stream.loss_ratio_pct, 100.0 / static_cast<double>(stream.packet_count + 1));
+  EXPECT_EQ(session->total_lost_packets(), 1u);
+  const auto* loss = finding(*session, "network-rtp-loss-cascade");
+  ASSERT_NE(loss, nullptr);
+  EXPECT_THAT(loss->title, ::testing::StartsWith("RTP packet loss (1 lost, "));
 }
 
 // ---- bounds of the handshake -------------------------------------------------------------
@@ -253,7 +321,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- a huge DESCRIBE answer ----------------------------------------------------------------
 
-TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
+// Stop while a DESCRIBE answer of the largest allowed body arrives at loopback speed, set
+// once `stop_after` bytes of the body are out (all of them: right after the answer). The leg
+// ends before the answer is analysed: neither the transcript, whose redaction is one pass
+// over the 16 MiB, nor the SDP parser see it, and no SETUP follows.
+struct LargeBodyStop {
+  std::string name;
+  std::uint64_t stop_after;
+  friend void PrintTo(const LargeBodyStop& c, std::ostream* out) { *out << c.name; }
+};
+
+class ProbeLargeDescribe : public ::testing::TestWithParam<LargeBodyStop> {};
+
+TEST_P(ProbeLargeDescribe, StopEndsTheLegBeforeTheAnswerIsAnalysed) {
+  constexpr std::uint64_t kBody = 16 * 1024 * 1024 - 1;
   std::atomic<bool> cancel{false};
   std::chrono::steady_clock::time_point stopped_at;
   Seen seen;
@@ -262,10 +343,19 @@ TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
       if (request.method != "DESCRIBE") return false;
       // Millions of short lines: the worst case for the transcript's redaction.
       std::string body = kH264Sdp;
-      body.resize(16 * 1024 * 1024 - 1, '\n');
-      conn.reply(request, "200 OK", "Content-Type: application/sdp\r\nContent-Base: " + server.url() + "/\r\n", body);
-      stopped_at = std::chrono::steady_clock::now();
-      cancel = true;
+      body.resize(kBody, '\n');
+      conn.send("RTSP/1.0 200 OK\r\nCSeq: " + request.cseq() + "\r\nContent-Type: application/sdp\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n");
+      for (std::uint64_t sent = 0; sent < body.size();) {
+        const ssize_t n = ::send(conn.fd(), body.data() + sent, std::min<std::uint64_t>(body.size() - sent, 65'536),
+                                 MSG_NOSIGNAL);
+        if (n <= 0) return true;  // the client went away
+        sent += static_cast<std::uint64_t>(n);
+        if (sent >= GetParam().stop_after && !cancel) {
+          stopped_at = std::chrono::steady_clock::now();
+          cancel = true;
+        }
+      }
       return true;
     });
   });
@@ -278,13 +368,21 @@ TEST(ProbeFaults, StopIsHonouredRightAfterADescribeBodyNearTheLimit) {
   const auto* failure = finding(*session, "live-handshake-failure");
   ASSERT_NE(failure, nullptr);
   EXPECT_EQ(failure->detail, "cancelled");
-  ASSERT_GE(session->messages.size(), 4u);
-  EXPECT_EQ(session->messages[3].body_length, 16u * 1024 * 1024 - 1);
-  // What is left after Stop is reading, redacting and recording the answer, each one pass
-  // over the 16 MiB: seconds under the sanitizers on a loaded machine (23 s was seen at a load
-  // of 46 on 8 cores), where a redaction quadratic in the lines would take hours.
-  EXPECT_LT(answered, 90s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
+  for (const auto& message : session->messages) {
+    EXPECT_FALSE(message.direction == "server -> client" && message.related_method == "DESCRIBE")
+        << "the answer was analysed after Stop";
+  }
+  EXPECT_TRUE(session->sdp_tracks.empty());
+  const auto methods = seen.methods();
+  EXPECT_EQ(std::count(methods.begin(), methods.end(), "SETUP"), 0);
+  // Loose: the figure itself is measured by bench/probe_stop.
+  EXPECT_LT(answered, 30s) << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProbeLargeDescribe,
+                         ::testing::Values(LargeBodyStop{"OneMiBIn", 1024 * 1024},
+                                           LargeBodyStop{"WholeBodySent", 16 * 1024 * 1024 - 1}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvane::testing

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "RTP/AVP/TCP;unicast;interleaved=0-1", "H265", "hevc"},
         Expected{"av_udp.pcapng", "pcap-av-udp-pcapng", "tcp.port=={port},rtsp",
                  "rtp && udp.dstport >= 40000 && udp.dstport <= 40999",
-                 "rtcp && udp.dstport >= 40000 && udp.dstport <= 40999", 2, "RTP/AVP;unicast;client_port=", "H264",
+                 "rtcp && udp.dstport >= 40000 && udp.dstport <= 40999", 2, "RTP/AVP/UDP;unicast;client_port=", "H264",
                  "h264"},
         Expected{"rtp_udp_only.pcap", "pcap-rtp-udp-only-pcap", "udp.port==47000,rtp", "rtp", "rtcp && !rtcp", 0,
                  "UDP RTP (No RTSP Signaling in PCAP)", "H264", "h264"}),

@@ -105,6 +105,33 @@ TEST(RtspExchange, RequestsMakeNoFindingAndTheLatestTransportWins) {
   EXPECT_EQ(session.duration_ms, 9.5);
 }
 
+// RTSP's Transport grammar makes a spec without a lower transport UDP; the label names it so
+// that every reader of the transport (tile, recipes, comparison) sees UDP.
+TEST(RtspExchange, TheTransportLabelNamesTheLowerTransport) {
+  struct Case {
+    std::string header;
+    std::string label;
+  } cases[] = {
+      {"RTP/AVP;unicast;client_port=5000-5001;server_port=6000-6001",
+       "RTP/AVP/UDP;unicast;client_port=5000-5001;server_port=6000-6001"},
+      {"RTP/AVP", "RTP/AVP/UDP"},
+      {" rtp/avp ;unicast", " rtp/avp/UDP ;unicast"},
+      {"RTP/AVP,RTP/AVP/TCP;interleaved=0-1", "RTP/AVP/UDP,RTP/AVP/TCP;interleaved=0-1"},
+      {"RTP/AVP/UDP;unicast", "RTP/AVP/UDP;unicast"},
+      {"RTP/AVP/TCP;unicast;interleaved=0-1", "RTP/AVP/TCP;unicast;interleaved=0-1"},
+      {"RTP;unicast", "RTP;unicast"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(with_lower_transport(c.header), c.label) << c.header;
+
+  auto builder = make_builder();
+  builder.on_rtsp_exchange(response("m1", "200 OK", "SETUP", "RTP/AVP;unicast;client_port=5000-5001"), 2.0);
+  const auto session = finished(std::move(builder));
+  EXPECT_EQ(session.transport_used, "RTP/AVP/UDP;unicast;client_port=5000-5001");
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].transport, "RTP/AVP;unicast;client_port=5000-5001");  // the transcript keeps the reply
+}
+
 TEST(RtpPacket, FirstPacketAddsOneStepNumberedAfterTheOwnersSteps) {
   auto builder = make_builder();
   builder.handshake.resize(6);

@@ -100,6 +100,9 @@ class SessionBuilder {
   std::optional<std::uint8_t> video_channel;
   // Stamps the finished session's created_at.
   clock::Clock clock;
+  // Datagrams this computer's kernel dropped, per SSRC of the stream they belonged to: loss
+  // of its own, kept out of the stream's network loss (the owner reports the total apart).
+  std::map<std::uint32_t, std::uint64_t> local_drops;
 
   std::uint64_t rtp_received() const { return rtp_received_; }
   double latest_offset_ms() const { return latest_offset_ms_; }

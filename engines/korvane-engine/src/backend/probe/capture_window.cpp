@@ -64,6 +64,18 @@ void take_rtp(Window& window, std::uint8_t channel, std::span<const std::uint8_t
   ingest_rtp_packet(window.leg, window.packets, channel, bytes);
 }
 
+// The kernel stamps each datagram with the socket's drop count when it queues it, so drops
+// that a datagram's count reveals came in just before it: they are the gap its stream shows
+// there, lost on this computer rather than on the network.
+void take_udp_rtp(Window& window, UdpPair& pair, std::span<const std::uint8_t> bytes) {
+  take_rtp(window, pair.rtp_channel, bytes);
+  if (pair.unattributed_rtp_drops == 0 || bytes.size() < 12) return;
+  const std::uint32_t ssrc = std::uint32_t{bytes[8]} << 24 | std::uint32_t{bytes[9]} << 16 |
+                             std::uint32_t{bytes[10]} << 8 | bytes[11];
+  window.leg.builder.local_drops[ssrc] += pair.unattributed_rtp_drops;
+  pair.unattributed_rtp_drops = 0;
+}
+
 void maybe_report(Window& window, ProgressReporter& progress) {
   const auto now = SteadyClock::now();
   if (now - window.last_progress < kProgressInterval) return;
@@ -104,12 +116,14 @@ bool from_camera(const LegContext& leg, const UdpPair& pair, const asio::ip::udp
 // Takes up to `limit` ready datagrams; returns how many arrived from anyone.
 template <typename OnDatagram>
 int drain(Window& window, const UdpPair& pair, asio::ip::udp::socket& socket, std::uint32_t& kernel_drops,
-          std::vector<std::uint8_t>& buffer, int limit, OnDatagram&& on_datagram) {
+          std::uint32_t* new_drops, std::vector<std::uint8_t>& buffer, int limit, OnDatagram&& on_datagram) {
   int arrived = 0;
   for (int i = 0; i < limit; ++i) {
+    const std::uint32_t drops_before = kernel_drops;
     const auto datagram = receive_datagram(socket, buffer, kernel_drops);
     if (!datagram) break;
     ++arrived;
+    if (new_drops) *new_drops += kernel_drops - drops_before;
     if (!from_camera(window.leg, pair, datagram->sender)) {
       ++window.leg.foreign_datagrams;
       continue;
@@ -129,9 +143,9 @@ asio::awaitable<void> wait_readable(asio::ip::udp::socket& socket) {
 asio::awaitable<void> udp_pass(Window& window, std::vector<std::uint8_t>& buffer) {
   int arrived = 0;
   for (auto& pair : window.leg.udp_pairs) {
-    arrived += drain(window, pair, pair.rtp, pair.rtp_kernel_drops, buffer, kRtpBatch,
-                     [&](std::span<const std::uint8_t> bytes) { take_rtp(window, pair.rtp_channel, bytes); });
-    arrived += drain(window, pair, pair.rtcp, pair.rtcp_kernel_drops, buffer, kRtcpBatch,
+    arrived += drain(window, pair, pair.rtp, pair.rtp_kernel_drops, &pair.unattributed_rtp_drops, buffer, kRtpBatch,
+                     [&](std::span<const std::uint8_t> bytes) { take_udp_rtp(window, pair, bytes); });
+    arrived += drain(window, pair, pair.rtcp, pair.rtcp_kernel_drops, nullptr, buffer, kRtcpBatch,
                      [&](std::span<const std::uint8_t> bytes) { record_rtcp(window, pair.rtcp_channel, bytes); });
   }
   if (arrived > 0) co_return;

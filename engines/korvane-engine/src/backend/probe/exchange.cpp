@@ -7,6 +7,7 @@
 
 #include "auth/challenge.hpp"
 #include "backend/probe/bounded_wait.hpp"
+#include "common/ascii.hpp"
 #include "common/decimal.hpp"
 #include "message/request.hpp"
 #include "message/response.hpp"
@@ -51,6 +52,23 @@ asio::awaitable<Result<std::vector<std::uint8_t>>> await_response(LegContext& le
   }
 }
 
+// A peer that speaks another protocol (an HTTP server on the port, a proxy's error page) is
+// named by its own status line, and its reply stays in the transcript, redacted like any
+// other. Nothing for a reply that claims to be RTSP.
+std::optional<Error> foreign_reply(LegContext& leg, std::string_view method, const std::string& cseq_text,
+                                   const std::vector<std::uint8_t>& raw, double response_offset) {
+  const std::string_view text(reinterpret_cast<const char*>(raw.data()), raw.size());
+  if (text.starts_with("RTSP/")) return std::nullopt;
+  auto record = rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", raw,
+                                                  std::string(method), cseq_text);
+  const std::string_view redacted = record.raw_redacted;
+  const std::string_view line = text::trim_ascii_whitespace(redacted.substr(0, redacted.find_first_of("\r\n")));
+  if (line.empty()) return std::nullopt;
+  Error answered = fail("The server answered " + std::string(line) + ", not RTSP");
+  leg.builder.on_rtsp_exchange(record, response_offset);
+  return answered;
+}
+
 // Parses the response and records it with its handshake step.
 Result<RtspReply> record_response(LegContext& leg, std::string_view method, const std::string& cseq_text,
                                   SteadyClock::time_point started, const std::vector<std::uint8_t>& raw,
@@ -59,10 +77,16 @@ Result<RtspReply> record_response(LegContext& leg, std::string_view method, cons
   const double rtt_ms = milliseconds_between(started, answered);
   const double response_offset = milliseconds_between(leg.leg_start, answered);
   auto response = rtsp::message::parse_response(raw);
-  if (!response.ok()) return fail(response.error_text());
+  if (!response.ok()) {
+    if (auto answered_other = foreign_reply(leg, method, cseq_text, raw, response_offset)) return *answered_other;
+    return fail(response.error_text());
+  }
+  // Each analysis step of a large reply takes a while; a Stop that came meanwhile goes first.
+  if (leg.cancel.load()) return cancelled_probe();
 
   auto record = rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", raw,
                                                   std::string(method), cseq_text);
+  if (leg.cancel.load()) return cancelled_probe();
   domain::HandshakeStep step;
   step.id = "hs-" + std::to_string(leg.builder.handshake.size() + 1);
   step.stage_label = auth_retry ? std::string(method) + " (Auth)" : std::string(method);

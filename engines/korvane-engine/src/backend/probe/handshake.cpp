@@ -127,6 +127,7 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
       body, leg.request_url, content_base ? std::optional<std::string_view>(*content_base) : std::nullopt,
       content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
   if (!tracks.ok()) co_return error(FailureBoundary::Control, tracks.error_text());
+  if (leg.cancel.load()) co_return error(FailureBoundary::Control, kCancelled);
 
   leg.builder.on_sdp_track(*tracks);
   const auto media_tracks = session_build::media_tracks_of(*tracks);

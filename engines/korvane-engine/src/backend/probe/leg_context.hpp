@@ -38,6 +38,9 @@ struct UdpPair {
   // The kernel's running counts of datagrams it dropped on each socket for lack of room.
   std::uint32_t rtp_kernel_drops = 0;
   std::uint32_t rtcp_kernel_drops = 0;
+  // RTP drops seen on a datagram that went to no stream yet (from a stranger, or too short
+  // to name its SSRC): they go to the next stream packet of the socket.
+  std::uint32_t unattributed_rtp_drops = 0;
 };
 
 struct LegContext {

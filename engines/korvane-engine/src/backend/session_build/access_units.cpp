@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "backend/session_build/builder_text.hpp"
 #include "common/ascii.hpp"
@@ -23,13 +25,69 @@ constexpr double kVideoTicksPerSecond = 90'000.0;
 
 bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
 
+// A forward sequence gap becomes a hole only when its packets have not come within this many
+// later packets of the same stream: packets swapped on the way are late, not lost.
+constexpr std::uint64_t kReorderWindow = 32;
+
+// The first missing number and the count of a gap warning ("sequence gap: expected E, got G,
+// missing M"); none for any other text.
+std::optional<std::pair<std::uint16_t, std::uint64_t>> reported_gap(std::string_view warning) {
+  constexpr std::string_view kExpected = "sequence gap: expected ";
+  constexpr std::string_view kMissing = ", missing ";
+  if (!warning.starts_with(kExpected)) return std::nullopt;
+  const auto expected = parse_decimal_u16(warning.substr(kExpected.size(), warning.find(',') - kExpected.size()));
+  const auto missing_at = warning.find(kMissing);
+  if (!expected || missing_at == std::string_view::npos) return std::nullopt;
+  std::uint64_t missing = 0;
+  for (const char c : warning.substr(missing_at + kMissing.size())) {
+    if (c < '0' || c > '9' || missing > 65'535) return std::nullopt;
+    missing = missing * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return std::pair{*expected, missing};
+}
+
+struct OpenGap {
+  const std::string* row_id;
+  std::vector<std::uint16_t> missing;
+  std::uint64_t closes_after;  // the stream's packet count at which the wait ends
+};
+
+struct StreamGaps {
+  std::uint64_t packets = 0;
+  std::vector<OpenGap> open;
+};
+
+// The rows after which packets were really lost. Duplicates, late packets and restarts are
+// data that arrived; a gap marks its row only when the missing packets stay away for the
+// reorder window, or when the capture ends first.
 std::unordered_set<std::string> loss_markers(const std::vector<domain::RtpPacketRecord>& rows) {
   std::unordered_set<std::string> markers;
+  std::unordered_map<std::uint32_t, StreamGaps> streams;
   for (const auto& row : rows) {
-    if (row.warning && (contains(*row.warning, "gap") || contains(*row.warning, "lost") ||
-                        contains(*row.warning, "sequence"))) {
+    StreamGaps& stream = streams[row.ssrc];
+    stream.packets += 1;
+    std::erase_if(stream.open, [&](OpenGap& gap) {
+      std::erase(gap.missing, row.sequence);
+      if (gap.missing.empty()) return true;
+      if (stream.packets <= gap.closes_after) return false;
+      markers.insert(*gap.row_id);
+      return true;
+    });
+    if (!row.warning) continue;
+    if (const auto gap = reported_gap(*row.warning)) {
+      if (gap->second > kReorderWindow) {
+        markers.insert(row.id);
+        continue;
+      }
+      OpenGap open{&row.id, {}, stream.packets + kReorderWindow};
+      for (std::uint64_t i = 0; i < gap->second; ++i) open.missing.push_back(static_cast<std::uint16_t>(gap->first + i));
+      if (!open.missing.empty()) stream.open.push_back(std::move(open));
+    } else if (contains(*row.warning, "gap") || contains(*row.warning, "lost")) {
       markers.insert(row.id);
     }
+  }
+  for (const auto& [ssrc, stream] : streams) {
+    for (const auto& gap : stream.open) markers.insert(*gap.row_id);
   }
   return markers;
 }

@@ -1,5 +1,7 @@
 #include "backend/session_build/builder_text.hpp"
 
+#include <algorithm>
+
 
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
@@ -48,6 +50,20 @@ std::optional<std::uint16_t> parse_decimal_u16(std::string_view word) {
 
 std::optional<std::uint16_t> status_code_of(std::string_view method_or_status) {
   return parse_decimal_u16(first_word(method_or_status));
+}
+
+std::string with_lower_transport(std::string_view transport) {
+  // transport-protocol/profile[/lower-transport], up to the first parameter or the next spec.
+  const std::size_t spec_end = std::min(transport.find(';'), transport.find(','));
+  const std::string_view spec = trim_ascii_whitespace(transport.substr(0, spec_end));
+  const std::size_t slash = spec.find('/');
+  if (spec.empty() || slash == std::string_view::npos || spec.find('/', slash + 1) != std::string_view::npos) {
+    return std::string(transport);
+  }
+  const std::size_t insert_at = static_cast<std::size_t>(spec.data() - transport.data()) + spec.size();
+  std::string named(transport);
+  named.insert(insert_at, "/UDP");
+  return named;
 }
 
 }  // namespace korvane::backend::session_build

@@ -19,6 +19,10 @@ bool is_keyframe_label(std::string_view label);
 // A decimal u16 with an optional leading "+"; none for anything else.
 std::optional<std::uint16_t> parse_decimal_u16(std::string_view word);
 
+// A Transport header value with its lower transport named: RTSP's grammar makes
+// "RTP/AVP;unicast;…" UDP, which becomes "RTP/AVP/UDP;unicast;…". Anything else is kept as is.
+std::string with_lower_transport(std::string_view transport);
+
 // The first white-space-separated word of a status text read as a u16.
 std::optional<std::uint16_t> status_code_of(std::string_view method_or_status);
 

@@ -41,18 +41,21 @@ std::vector<domain::TelemetryPoint> telemetry_series(const std::map<std::uint64_
   return series;
 }
 
-domain::RtpStreamMetrics stream_metrics(const media::RtpStreamStats& stats, double telemetry_peak) {
+domain::RtpStreamMetrics stream_metrics(const media::RtpStreamStats& stats, double telemetry_peak,
+                                        const std::map<std::uint32_t, std::uint64_t>& local_drops) {
   domain::RtpStreamMetrics metrics;
   metrics.stream_id = stats.stream_id;
   metrics.track_id = stats.track_id;
   metrics.ssrc = stats.ssrc;
   metrics.payload_type = stats.payload_type;
   metrics.packet_count = stats.packet_count;
-  metrics.lost_packets = stats.lost_packets;
+  const auto dropped_here = stats.ssrc ? local_drops.find(*stats.ssrc) : local_drops.end();
+  const std::uint64_t local = dropped_here == local_drops.end() ? 0 : dropped_here->second;
+  metrics.lost_packets = stats.lost_packets - std::min(stats.lost_packets, local);
   metrics.duplicated_packets = stats.duplicated_packets;
   metrics.reordered_packets = stats.reordered_packets;
-  const double expected = static_cast<double>(stats.packet_count) + static_cast<double>(stats.lost_packets);
-  metrics.loss_ratio_pct = expected > 0 ? static_cast<double>(stats.lost_packets) * 100.0 / expected : 0.0;
+  const double expected = static_cast<double>(stats.packet_count) + static_cast<double>(metrics.lost_packets);
+  metrics.loss_ratio_pct = expected > 0 ? static_cast<double>(metrics.lost_packets) * 100.0 / expected : 0.0;
   metrics.jitter_ms = finite_or(stats.jitter_ms, 0.0);
   metrics.bitrate_kbps = finite_or(stats.bitrate_bps / kKilo, 0.0);
   metrics.peak_bitrate_kbps = std::max(metrics.bitrate_kbps, telemetry_peak);
@@ -91,7 +94,7 @@ domain::StreamSession SessionBuilder::finish(const DiagnoseFn& diagnose) && {
   session.telemetry = telemetry_series(telemetry_buckets_);
   double peak = 0.0;
   for (const auto& point : session.telemetry) peak = std::max(peak, point.bitrate_kbps);
-  for (const auto& stats : stream_stats_) session.rtp_metrics.push_back(stream_metrics(stats, peak));
+  for (const auto& stats : stream_stats_) session.rtp_metrics.push_back(stream_metrics(stats, peak, local_drops));
 
   domain::VideoStreamSpec& spec = session.video_spec;
   const auto video_track = std::find_if(sdp_tracks_.begin(), sdp_tracks_.end(), [](const auto& track) {

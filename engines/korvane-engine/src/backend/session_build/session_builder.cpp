@@ -108,7 +108,7 @@ void SessionBuilder::on_rtsp_exchange(const rtsp::message::RtspMessageSummary& m
   latest_offset_ms_ = std::max(latest_offset_ms_, offset_ms);
   if (message.method_or_status.size() >= 3 && message.method_or_status.starts_with("401")) auth_used = true;
   const bool from_server = message.direction == kServerToClient;
-  if (from_server && message.transport) transport_used = *message.transport;
+  if (from_server && message.transport) transport_used = with_lower_transport(*message.transport);
   if (from_server) {
     if (const auto status = status_code_of(message.method_or_status)) {
       const StatusAnswer answer{message.id, *status, message.method_or_status, message.related_method,

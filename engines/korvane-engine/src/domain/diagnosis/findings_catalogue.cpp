@@ -8,7 +8,6 @@
 
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
-#include "domain/metadata_keys.hpp"
 
 namespace korvane::domain::diagnosis {
 namespace {
@@ -61,13 +60,6 @@ std::string bracketed_list(const std::vector<std::string>& entries) {
   return out;
 }
 
-// The datagrams a live probe's own kernel dropped; 0 when not recorded.
-std::uint64_t local_drops(const StreamSession& session) {
-  const auto found = session.metadata.find(metadata_keys::kKernelDrops);
-  if (found == session.metadata.end()) return 0;
-  return decimal::parse_unsigned<std::uint64_t>(found->second).value_or(0);
-}
-
 }  // namespace
 
 std::optional<DiagnosticFinding> udp_blocked_tcp_ok(const StreamSession& session) {
@@ -87,15 +79,13 @@ std::optional<DiagnosticFinding> udp_blocked_tcp_ok(const StreamSession& session
   return f;
 }
 
+// The streams' lost counts are network loss: a live probe keeps what its own kernel dropped
+// out of them and reports those drops apart.
 std::optional<DiagnosticFinding> rtp_loss_cascade(const StreamSession& session) {
-  const std::uint64_t all_lost = session.total_lost_packets();
-  const std::uint64_t local = std::min(all_lost, local_drops(session));
-  const std::uint64_t lost = all_lost - local;
+  const std::uint64_t lost = session.total_lost_packets();
   if (session.rtp_metrics.empty() || lost == 0) return std::nullopt;
 
-  const double loss = local == 0 ? session.loss_ratio_pct()
-                                 : static_cast<double>(lost) * 100.0 /
-                                       static_cast<double>(session.received_rtp_packets() + all_lost);
+  const double loss = session.loss_ratio_pct();
   const std::uint64_t corrupted = session.video_spec.corrupted_frames;
   // A single corrupted frame is visible damage, however small the loss.
   const Severity severity = (loss < 1.0 && corrupted == 0) ? Severity::Warning : Severity::Error;
