@@ -44,6 +44,7 @@ constexpr const char* kClientToServer = "client -> server";
 // Relative control attributes of an SDP that came before any request target resolve here.
 constexpr const char* kPlaceholderBaseUrl = "rtsp://capture.invalid/";
 constexpr const char* kFallbackFileName = "capture.pcap";
+constexpr const char* kCutMessageWarning = "stored cut short by the capture's snapshot length";
 
 // Bounds on the replay's own tables, so that no capture makes them grow without end.
 constexpr std::size_t kMaxCseqEntries = 4'096;
@@ -140,6 +141,7 @@ class CaptureReplay {
         {domain::metadata_keys::kReplayOversizedMessages, counts.oversized_messages},
         {domain::metadata_keys::kReplayRefusedFlows, counts.refused_flows},
         {domain::metadata_keys::kReplayRetransmittedBytes, counts.retransmitted_bytes},
+        {domain::metadata_keys::kReplayCutUnits, counts.cut_units},
         {domain::metadata_keys::kCutPackets, cut_packets_},
         {domain::metadata_keys::kReplayDroppedSteps, dropped_steps_},
     };
@@ -150,7 +152,10 @@ class CaptureReplay {
     if (cut_packets_ > 0) builder_.add_finding(snapshot_length_finding(cut_packets_, packets_seen_));
     if (counts.refused_flows > 0) builder_.add_finding(tcp_flow_limit_finding(counts.refused_flows, kMaxTrackedFlows));
     builder_.source = domain::ProbeSource{std::move(source)};
-    return std::move(builder_).finish(diagnose);
+    auto session = std::move(builder_).finish(nullptr);
+    count_startup_from_session_start(session.video_spec);
+    if (diagnose) session.findings = diagnose(session);
+    return session;
   }
 
  private:
@@ -158,6 +163,16 @@ class CaptureReplay {
     if (!first_timestamp_us_) first_timestamp_us_ = timestamp_us;
     if (timestamp_us < *first_timestamp_us_) return 0.0;
     return static_cast<double>(timestamp_us - *first_timestamp_us_) / 1000.0;
+  }
+
+  // The startup figures count from the session's first RTSP request, not from the first packet
+  // of the file, which may be unrelated traffic seconds before. Media that came before any
+  // request (a capture started mid-session) keeps the file's start.
+  void count_startup_from_session_start(domain::VideoStreamSpec& spec) const {
+    if (!session_start_ms_) return;
+    for (std::optional<double>* figure : {&spec.time_to_first_rtp_ms, &spec.time_to_first_idr_ms}) {
+      if (*figure && **figure >= *session_start_ms_) **figure -= *session_start_ms_;
+    }
   }
 
   // "rtp-12", "rtcp-13", …: one counter numbers the records of all three kinds.
@@ -198,17 +213,21 @@ class CaptureReplay {
     reassembly_.feed(flow, segment, known, [&](const StreamUnit& unit) {
       if (const auto* frame = std::get_if<InterleavedUnit>(&unit)) {
         on_interleaved(*frame, offset, arrival_ms);
+      } else if (const auto* message = std::get_if<MessageUnit>(&unit)) {
+        on_message(*message, flow, offset);
       } else {
-        on_message(std::get<MessageUnit>(unit).bytes, flow, offset);
+        // Packets sent in the bytes the capture did not store leave gaps that are no loss.
+        media_.analyzer.pass_capture_gap();
       }
     });
   }
 
   void on_interleaved(const InterleavedUnit& frame, double offset, std::int64_t arrival_ms) {
     if (rtcp_channels_.contains(frame.channel)) {
-      on_rtcp(frame.channel, frame.payload, offset);
+      // A compound packet cut short would be read as whole: leave it out.
+      if (frame.whole) on_rtcp(frame.channel, frame.payload, offset);
     } else if (rtp_channels_.contains(frame.channel) || frame.channel % 2 == 0) {
-      analyze_rtp(frame.channel, frame.payload, offset, arrival_ms, true);
+      analyze_rtp(frame.channel, frame.payload, offset, arrival_ms, frame.whole);
     }
   }
 
@@ -224,13 +243,17 @@ class CaptureReplay {
     (void)media_.ingest_rtp(builder_, id.view(), channel, bytes, offset, time, whole);
   }
 
-  void on_message(std::span<const std::uint8_t> bytes, const TcpFlow& flow, double offset) {
+  // A message cut by the capture's snapshot length holds what was stored whole of it: its
+  // head's lines, and the stored start of its body, which is not read.
+  void on_message(const MessageUnit& message, const TcpFlow& flow, double offset) {
+    const std::span<const std::uint8_t> bytes = message.bytes;
     rtsp_flows_.insert(flow);
     rtsp_flows_.insert(flow.reversed());
     const bool response = bytes.size() >= 5 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 5) == "RTSP/";
     const auto cseq = message_header_value(bytes, "CSeq");
     std::optional<std::string> related_method;
     if (!response) {
+      if (!session_start_ms_) session_start_ms_ = offset;
       const auto method = request_method(bytes);
       if (cseq && method) {
         put_bounded(methods_by_cseq_, *cseq, *method, kMaxCseqEntries);
@@ -251,11 +274,12 @@ class CaptureReplay {
     const std::string id(next_id("rtsp").view());
     auto record = rtsp::message::build_exchange_record_unpaired(id, response ? kServerToClient : kClientToServer,
                                                              bytes, related_method);
+    if (!message.whole) record.warnings.emplace_back(kCutMessageWarning);
     if (response) add_response_step(record, cseq, offset);
     builder_.on_rtsp_exchange(record, offset);
     if (!response) return;
 
-    if (record.content_type &&
+    if (message.whole && record.content_type &&
         text::ascii_lowercase(*record.content_type).find("application/sdp") != std::string::npos) {
       read_sdp(bytes, record);
     }
@@ -368,6 +392,7 @@ class CaptureReplay {
   session_build::MediaIngest media_;
   TcpReassembly reassembly_;
   std::optional<std::uint64_t> first_timestamp_us_;
+  std::optional<double> session_start_ms_;  // the offset of the first RTSP request
   std::vector<UdpMediaRoute> routes_;
   std::optional<std::string> last_request_url_;
   std::uint64_t next_record_number_ = 0;
