@@ -44,7 +44,6 @@ constexpr const char* kClientToServer = "client -> server";
 // Relative control attributes of an SDP that came before any request target resolve here.
 constexpr const char* kPlaceholderBaseUrl = "rtsp://capture.invalid/";
 constexpr const char* kFallbackFileName = "capture.pcap";
-constexpr const char* kCutMessageWarning = "stored cut short by the capture's snapshot length";
 
 // Bounds on the replay's own tables, so that no capture makes them grow without end.
 constexpr std::size_t kMaxCseqEntries = 4'096;
