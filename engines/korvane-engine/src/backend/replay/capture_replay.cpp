@@ -262,6 +262,11 @@ class CaptureReplay {
         if (*method == "SETUP" && target) {
           put_bounded(setup_targets_by_cseq_, *cseq, rtsp::model::sanitize_url(*target), kMaxCseqEntries);
         }
+        if (*method == "SETUP") {
+          if (auto transport = message_header_value(bytes, "Transport")) {
+            put_bounded(setup_transports_by_cseq_, *cseq, std::move(*transport), kMaxCseqEntries);
+          }
+        }
         if ((*method == "OPTIONS" || *method == "DESCRIBE") && target) last_request_url_ = *target;
       }
       related_method = method;
@@ -283,7 +288,20 @@ class CaptureReplay {
       read_sdp(bytes, record);
     }
     const auto status = session_build::status_code_of(record.method_or_status);
-    if (status && *status >= 200 && *status <= 299 && record.transport) bind_transport(*record.transport, cseq, flow);
+    if (!status || *status < 200 || *status > 299) return;
+    if (record.transport) {
+      bind_transport(*record.transport, cseq, flow);
+    } else if (const auto asked = requested_transport(message, cseq)) {
+      bind_transport(*asked, cseq, flow);
+    }
+  }
+
+  // An answer cut before its Transport header accepted the SETUP it answers: the media goes
+  // where the request asked for it.
+  const std::string* requested_transport(const MessageUnit& answer, const std::optional<std::string>& cseq) const {
+    if (answer.whole || !cseq) return nullptr;
+    const auto asked = setup_transports_by_cseq_.find(*cseq);
+    return asked == setup_transports_by_cseq_.end() ? nullptr : &asked->second;
   }
 
   void add_response_step(const rtsp::message::RtspMessageSummary& record, const std::optional<std::string>& cseq,
@@ -398,6 +416,7 @@ class CaptureReplay {
   std::map<std::string, std::string> methods_by_cseq_;
   std::map<std::string, double> request_offsets_by_cseq_;
   std::map<std::string, std::string> setup_targets_by_cseq_;
+  std::map<std::string, std::string> setup_transports_by_cseq_;  // the Transport each SETUP asked for
   std::map<std::string, rtsp::sdp::SdpTrack> tracks_by_key_;
   std::map<std::string, std::uint8_t> channels_by_track_;
   std::unordered_set<TcpFlow, TcpFlowHash> rtsp_flows_;
