@@ -201,6 +201,12 @@ TEST_P(SnapshotLengthCut, IsNoNetworkLossAndKeepsWhatTheFileHoldsWhole) {
   ASSERT_TRUE(whole.video_spec.fps_estimate);
   ASSERT_TRUE(cut.video_spec.fps_estimate);
   EXPECT_NEAR(*cut.video_spec.fps_estimate, *whole.video_spec.fps_estimate, 0.5);
+  // And the GOP: from the timestamps and the stored starts of the keyframes' packets.
+  ASSERT_TRUE(whole.video_spec.gop_ms);
+  ASSERT_TRUE(cut.video_spec.gop_ms);
+  EXPECT_NEAR(*cut.video_spec.gop_ms, *whole.video_spec.gop_ms, 0.01);
+  EXPECT_EQ(cut.video_spec.gop_frames, whole.video_spec.gop_frames);
+  EXPECT_EQ(cut.video_spec.idr_count, whole.video_spec.idr_count);
 
   // The cut leads, and nothing is blamed on the network or the camera's codec.
   const auto verdict = domain::diagnosis::diagnose(cut);

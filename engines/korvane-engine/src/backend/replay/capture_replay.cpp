@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "backend/replay/capture_findings.hpp"
+#include "backend/replay/keyframe_timeline.hpp"
 #include "backend/replay/rtsp_text.hpp"
 #include "backend/replay/tcp_reassembly.hpp"
 #include "backend/session_build/builder_text.hpp"
 #include "backend/session_build/media_ingest.hpp"
+#include "codecs/nal_header_guess.hpp"
 #include "common/ascii.hpp"
 #include "common/network_order.hpp"
 #include "common/utf8.hpp"
@@ -153,6 +155,7 @@ class CaptureReplay {
     builder_.source = domain::ProbeSource{std::move(source)};
     auto session = std::move(builder_).finish(nullptr);
     count_startup_from_session_start(session.video_spec);
+    gop_from_stored_headers(session.video_spec);
     if (diagnose) session.findings = diagnose(session);
     return session;
   }
@@ -239,7 +242,33 @@ class CaptureReplay {
                    bool whole) {
     const session_build::RecordId id = next_id("rtp");
     const session_build::PacketTime time{arrival_ms, media::CaptureTime::capture_offset(offset)};
-    (void)media_.ingest_rtp(builder_, id.view(), channel, bytes, offset, time, whole);
+    if (media_.ingest_rtp(builder_, id.view(), channel, bytes, offset, time, whole)) note_video_frame(channel, bytes);
+  }
+
+  // Every packet of the analysed video stream, cut or whole, marks its frame in the timeline
+  // that stands in for the GOP when the cut payloads could not be depacketized.
+  void note_video_frame(std::uint8_t channel, std::span<const std::uint8_t> bytes) {
+    if (builder_.video_channel != channel) return;
+    const auto payload = media::RtpAnalyzer::payload_of(bytes);
+    if (!payload) return;
+    if (!video_codec_) {
+      if (media_.analyzer.channel_track(channel)) {
+        video_codec_ = media_.analyzer.channel_is_h265(channel) ? VideoCodec::H265 : VideoCodec::H264;
+      } else {
+        video_codec_ = media::guess_codec_from_payload(*payload);
+      }
+    }
+    keyframes_.note(read_be32(bytes, 4), video_codec_ && begins_keyframe(*video_codec_, *payload));
+  }
+
+  // A capture that cut the payloads leaves the depacketized frames short of keyframes: the GOP
+  // comes from the packets' timestamps and stored payload starts instead.
+  void gop_from_stored_headers(domain::VideoStreamSpec& spec) const {
+    const auto figures = keyframes_.figures();
+    if (cut_packets_ == 0 || spec.gop_ms || !figures) return;
+    spec.gop_ms = figures->gop_ms;
+    spec.gop_frames = figures->gop_frames;
+    spec.idr_count = std::max(spec.idr_count, figures->keyframes);
   }
 
   // A message cut by the capture's snapshot length holds what was stored whole of it: its
@@ -424,6 +453,8 @@ class CaptureReplay {
   std::set<std::uint8_t> rtcp_channels_;
   // Looked up for every datagram of a capture without signalling.
   std::unordered_map<std::uint32_t, std::uint8_t> fallback_channels_;
+  std::optional<VideoCodec> video_codec_;  // of the analysed video stream
+  KeyframeTimeline keyframes_;
   std::uint64_t packets_seen_ = 0;
   std::uint64_t cut_packets_ = 0;
   std::uint64_t dropped_steps_ = 0;
