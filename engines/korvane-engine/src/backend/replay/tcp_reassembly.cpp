@@ -257,7 +257,7 @@ void TcpReassembly::end_cut_segment(Direction& direction, std::uint64_t missing,
       direction.skip = rest - missing;
       return;
     }
-  } else if (direction.unit_waiting && stored[0] != '$') {
+  } else if (direction.unit_waiting && !stored.empty() && stored[0] != '$') {
     // A message whose head is cut: its lines that are stored whole still say what it was.
     const std::string_view text(reinterpret_cast<const char*>(stored.data()), stored.size());
     if (const auto last_line_end = text.rfind('\n'); last_line_end != std::string_view::npos) {
