@@ -209,14 +209,19 @@ function(korvane_fuzz_instrument target)
   endforeach()
 endfunction()
 
-# korvane_fuzz(<name> SOURCE <file> DEPS ... CORPUS <dir>)
+# korvane_fuzz(<name> SOURCE <file> DEPS ... CORPUS <dir> [MAX_LEN <bytes>])
 # Builds a libFuzzer target and registers a run that first replays every committed seed, then
 # fuzzes for KORVANE_FUZZ_SECONDS: a time budget, so a slow target cannot stretch the run.
+# MAX_LEN (65536 by default) bounds the inputs it makes up: a target whose work grows with the
+# input takes a smaller one, so that it still runs many inputs a second.
 set(KORVANE_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz test fuzzes after replaying its seeds")
 function(korvane_fuzz name)
-  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS;MAX_LEN" "DEPS" ${ARGN})
   if(NOT KORVANE_FUZZ)
     return()
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 65536)
   endif()
   add_executable(fuzz_${name} ${ARG_SOURCE})
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
@@ -231,7 +236,7 @@ function(korvane_fuzz name)
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/corpus-${name}")
   file(MAKE_DIRECTORY "${scratch}")
   add_test(NAME fuzz.${name}
-    COMMAND fuzz_${name} -max_total_time=${KORVANE_FUZZ_SECONDS} -max_len=65536 -rss_limit_mb=2048
+    COMMAND fuzz_${name} -max_total_time=${KORVANE_FUZZ_SECONDS} -max_len=${ARG_MAX_LEN} -rss_limit_mb=2048
             ${scratch} ${ARG_CORPUS})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
 endfunction()

@@ -49,6 +49,9 @@ class RtpAnalyzer {
   // updated in place by each packet, so reading it per packet costs no copy.
   const std::vector<RtpStreamStats>& stream_stats() const { return published_; }
 
+  // The capture did not store some packets of every stream here (RtpStream::pass_capture_gap).
+  void pass_capture_gap();
+
   // The valid packets not tracked because kMaxTrackedStreams other SSRCs were tracked already.
   std::uint64_t untracked_packets() const { return untracked_packets_; }
 

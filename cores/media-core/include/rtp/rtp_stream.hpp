@@ -42,6 +42,9 @@ class RtpStream {
 
   const RtpStreamStats& stats() const { return stats_; }
   std::uint32_t clock_rate() const { return clock_rate_; }
+  // Packets may have been sent here that the capture did not store (cut by its snapshot
+  // length): the next packet's forward gap starts a new run instead of counting as loss.
+  void pass_capture_gap() { after_capture_gap_ = true; }
 
  private:
   std::optional<RtpWarning> track_sequence(std::uint16_t sequence);
@@ -60,6 +63,7 @@ class RtpStream {
   std::int64_t run_received_ = 0;
   // What earlier runs (before a resynchronisation) lost.
   std::uint64_t lost_before_run_ = 0;
+  bool after_capture_gap_ = false;
   std::optional<double> previous_arrival_;
   std::optional<std::uint32_t> previous_timestamp_;
   double jitter_ = 0.0;

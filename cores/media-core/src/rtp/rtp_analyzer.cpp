@@ -122,4 +122,8 @@ std::optional<std::string> RtpAnalyzer::channel_media(std::uint8_t channel) cons
   return track ? std::optional<std::string>(track->media) : std::nullopt;
 }
 
+void RtpAnalyzer::pass_capture_gap() {
+  for (auto& [ssrc, tracked] : streams_) tracked.stream.pass_capture_gap();
+}
+
 }  // namespace korvane::media

@@ -67,6 +67,12 @@ std::optional<RtpWarning> RtpStream::track_sequence(std::uint16_t sequence) {
   const std::uint16_t last = *last_in_order_;
   const auto expected = static_cast<std::uint16_t>(last + 1);
   const auto gap = static_cast<std::uint16_t>(sequence - expected);
+  if (std::exchange(after_capture_gap_, false) && gap != 0 && gap < kReorderGap) {
+    last_in_order_ = sequence;
+    lost_before_run_ = stats_.lost_packets;
+    start_run(sequence, 1);
+    return std::nullopt;
+  }
   if (gap == 0) {
     last_in_order_ = sequence;
     run_max_ += 1;

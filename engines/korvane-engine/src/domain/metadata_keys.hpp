@@ -41,6 +41,7 @@ inline constexpr const char* kReplayDiscardedBytes = "replay.tcp.discarded_bytes
 inline constexpr const char* kReplayOversizedMessages = "replay.tcp.oversized_messages";
 inline constexpr const char* kReplayRefusedFlows = "replay.tcp.refused_flows";
 inline constexpr const char* kReplayRetransmittedBytes = "replay.tcp.retransmitted_bytes";
+inline constexpr const char* kReplayCutUnits = "replay.tcp.cut_units";
 inline constexpr const char* kReplayDroppedSteps = "replay.dropped.handshake_steps";
 
 // Set on an opened archive whose stored Annex-B could not be decoded, so that a raw export of

@@ -435,6 +435,26 @@ TEST(Diagnosis, BlockingFindingBecomesTheVerdict) {
   EXPECT_EQ(w.warning_count, 1u);
 }
 
+// A capture cut by its snapshot length stored only the first bytes of the video payloads:
+// parameter sets, keyframes and a GOP read from them are no finding, and the cut leads. What
+// the packet headers tell (loss, jitter) still counts.
+TEST(Diagnosis, SnapshotLengthCutDrawsNoCodecFinding) {
+  StreamSession s = healthy_session();
+  s.video_spec.parameter_sets = {};
+  s.video_spec.idr_count = 0;
+  s.video_spec.gop_ms = 8000.0;
+  const auto uncut = diagnose(s);
+  EXPECT_EQ(ids(uncut), (std::vector<std::string>{"codec-missing-param-sets", "codec-long-gop-interval"}));
+
+  s.findings = {own_finding("inconclusive-capture-snaplen-cut", Severity::Warning, 96, FailureBoundary::Inconclusive)};
+  const auto cut = diagnose(s);
+  EXPECT_EQ(ids(cut), (std::vector<std::string>{"inconclusive-capture-snaplen-cut"}));
+  EXPECT_EQ(cut.primary_finding_id, "inconclusive-capture-snaplen-cut");
+
+  s.rtp_metrics[0].jitter_ms = 30;
+  EXPECT_EQ(ids(diagnose(s)), (std::vector<std::string>{"inconclusive-capture-snaplen-cut", "network-high-jitter"}));
+}
+
 TEST(Diagnosis, FindingOrder) {
   StreamSession s = healthy_session();
   s.findings = {

@@ -12,6 +12,7 @@
 #include "backend/replay/capture_replay.hpp"
 #include "backend/replay/rtsp_text.hpp"
 #include "backend/replay/tcp_reassembly.hpp"
+#include "domain/metadata_keys.hpp"
 #include "pcap_writer.hpp"
 
 namespace korvane::backend::replay {
@@ -270,6 +271,78 @@ TEST(Replay, SegmentsArePlacedBySequence) {
   EXPECT_EQ(session.messages[0].raw_redacted, first);
   EXPECT_EQ(session.messages[1].cseq, "3");
   EXPECT_EQ(session.metadata.at("replay.tcp.retransmitted_bytes"), "15");
+}
+
+// Segments stored cut (a capture's snapshot length): a frame whose header is stored is counted
+// and its rest passed over, in the same segment or the next ones; a frame that begins in the
+// missing bytes is not seen, its gap is no loss, and the framing resumes at the next segment
+// that begins with a frame.
+TEST(Replay, SnapshotLengthCutsKeepTheFramingInStep) {
+  PcapWriter w;
+  std::uint64_t t = 0;
+  interleaved_handshake(w, t);
+  const auto video = [](std::uint16_t sequence, std::size_t payload) {
+    return interleaved(0, rtp(96, sequence, sequence * 3000u, Bytes(payload, 0x41)));
+  };
+  const auto joined = [](std::initializer_list<Bytes> frames) {
+    Bytes all;
+    for (const auto& frame : frames) all.insert(all.end(), frame.begin(), frame.end());
+    return all;
+  };
+  const auto s2c = [&](const Bytes& payload, std::size_t stored) {
+    w.tcp(t += 1000, kServer, kRtsp, kClient, kClientPort, payload, std::nullopt, stored);
+  };
+  s2c(video(1, 600), 100);                                   // one frame, cut: nothing after it
+  s2c(joined({video(2, 50), video(3, 600), video(4, 50)}), 200);  // 4 begins in the missing bytes
+  s2c(joined({Bytes(300, 0x24), video(99, 10)}), 100);       // not a frame's start: passed over
+  s2c(video(5, 20), 100);                                    // whole: back in step
+  const Bytes long_frame = joined({video(6, 2900), video(7, 20)});
+  s2c(Bytes(long_frame.begin(), long_frame.begin() + 1500), 100);  // 6 runs on into the next segment
+  s2c(Bytes(long_frame.begin() + 1500, long_frame.end()), 1452);   // its rest, then 7 in step
+  const auto session = replay(w);
+
+  std::vector<std::uint16_t> sequences;
+  for (const auto& row : session.rtp_packets) sequences.push_back(row.sequence);
+  EXPECT_EQ(sequences, (std::vector<std::uint16_t>{1, 2, 3, 5, 6, 7}));
+  EXPECT_EQ(session.total_lost_packets(), 0u);
+  EXPECT_EQ(session.metadata.at(domain::metadata_keys::kReplayCutUnits), "3");
+  for (const auto& row : session.rtp_packets) EXPECT_FALSE(row.warning) << row.id << " " << *row.warning;
+}
+
+// Answers cut by the snapshot length before their Transport header, to requests stored whole:
+// the media still goes by the route that each SETUP asked for, and every answer is a step.
+TEST(Replay, CutSetupAnswersTakeTheRequestedTransport) {
+  PcapWriter w;
+  std::uint64_t t = 5'000'000;
+  auto c2s = [&](const std::string& text) { w.tcp(t += 1000, kClient, kClientPort, kServer, kRtsp, to_bytes(text)); };
+  const std::string server_header = "Server: " + std::string(200, 'x') + "\r\n";
+  auto s2c_cut = [&](const std::string& text) {
+    w.tcp(t += 1000, kServer, kRtsp, kClient, kClientPort, to_bytes(text), std::nullopt, 40 + server_header.size());
+  };
+  c2s(request("DESCRIBE", "rtsp://10.0.0.9/stream", 1));
+  w.tcp(t += 1000, kServer, kRtsp, kClient, kClientPort,
+        to_bytes(response(1, "200 OK", "Content-Type: application/sdp\r\n", kSdp)));
+  c2s(request("SETUP", "rtsp://10.0.0.9/stream/track1", 2, "Transport: RTP/AVP;unicast;client_port=5000-5001\r\n"));
+  s2c_cut(response(2, "200 OK", server_header + "Transport: RTP/AVP;unicast;client_port=5000-5001;server_port=6970-6971\r\n"));
+  c2s(request("SETUP", "rtsp://10.0.0.9/stream/track2", 3, "Transport: RTP/AVP;unicast;client_port=5002-5003\r\n"));
+  s2c_cut(response(3, "200 OK", server_header + "Transport: RTP/AVP;unicast;client_port=5002-5003\r\n"));
+  c2s(request("PLAY", "rtsp://10.0.0.9/stream/", 4));
+  s2c_cut(response(4, "200 OK", server_header + "RTP-Info: url=rtsp://10.0.0.9/stream/track1;seq=1\r\n"));
+  for (std::uint16_t i = 1; i <= 5; ++i) {
+    w.udp(t += 1000, kServer, 6970, kClient, 5000, rtp(96, i, i * 3000u, {0x41, 0x01}));
+    w.udp(t += 1000, kServer, 6972, kClient, 5002, rtp(0, i, i * 160u, {0xFF}, 0x55));
+  }
+  const auto session = replay(w);
+  EXPECT_NE(session.transport_used, kUdpOnlyTransport);
+  ASSERT_EQ(session.rtp_packets.size(), 10u);
+  EXPECT_EQ(session.rtp_packets[0].track_id, "m0-pt96");
+  EXPECT_EQ(session.rtp_packets[1].track_id, "m1-pt0");
+  std::vector<std::string> steps;
+  for (const auto& step : session.handshake) {
+    if (step.status_code) steps.push_back(step.stage_label + " " + step.summary);
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"DESCRIBE 200 OK", "SETUP 200 OK", "SETUP 200 OK", "PLAY 200 OK"}));
+  EXPECT_EQ(session.messages[3].warnings, std::vector<std::string>{kCutMessageWarning});
 }
 
 // Thousands of connections that never speak RTSP make room for the one that does.

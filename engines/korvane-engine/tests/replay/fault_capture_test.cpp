@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "domain/diagnosis/diagnosis.hpp"
 #include "domain/metadata_keys.hpp"
 #include "testing/process.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::backend::replay {
 namespace {
@@ -125,12 +127,151 @@ TEST(FaultCapture, SnapshotLengthCutsAreCountedKeptFromTheParsersAndWarned) {
   ASSERT_NE(warning, nullptr);
   EXPECT_EQ(warning->title, "Capture snapshot length cut " + std::to_string(cut) + " packets");
 
-  // Only whole messages reach the RTSP reader: each one read is one tshark also finds whole.
+  // Messages stored whole are read without a warning; of a cut one only its whole lines are
+  // read, and it says so.
   EXPECT_NE(session.transport_used, kUdpOnlyTransport);
-  for (const auto& message : session.messages) EXPECT_TRUE(message.warnings.empty()) << message.raw_redacted;
-  // Only RTP packets stored whole are analysed: every one fits in the 300 bytes kept of its
-  // record (after 66 bytes of Ethernet, IPv4 and TCP headers and a 4-byte interleaved header).
-  for (const auto& row : session.rtp_packets) EXPECT_LE(row.payload_size + 12, 300u - 66u - 4u) << row.id;
+  for (const auto& message : session.messages) {
+    if (message.warnings.empty()) continue;
+    EXPECT_EQ(message.warnings, std::vector<std::string>{kCutMessageWarning}) << message.raw_redacted;
+  }
+  // RTP stored cut is counted but its payload reaches no frame: only packets that fit in the
+  // 300 bytes kept of their record (after 66 bytes of Ethernet, IPv4 and TCP headers and a
+  // 4-byte interleaved header) are depacketized.
+  for (const auto& row : session.rtp_packets) {
+    if (row.payload_size + 12 <= 300u - 66u - 4u) continue;
+    EXPECT_TRUE(std::none_of(session.access_units.begin(), session.access_units.end(), [&](const auto& unit) {
+      return std::find(unit.packet_ids.begin(), unit.packet_ids.end(), row.id) != unit.packet_ids.end();
+    })) << row.id;
+  }
+}
+
+// A real session cut as `editcap -s 300` cuts it, held against the same session stored whole.
+struct SnapshotCase {
+  const char* whole;
+  bool all_rtp_headers_stored;  // over UDP every RTP header survives the cut
+};
+
+class SnapshotLengthCut : public ::testing::TestWithParam<SnapshotCase> {};
+
+std::size_t response_steps(const domain::StreamSession& session) {
+  return static_cast<std::size_t>(std::count_if(session.handshake.begin(), session.handshake.end(),
+                                                [](const auto& step) { return step.status_code.has_value(); }));
+}
+
+std::set<std::pair<std::uint32_t, std::uint16_t>> rtp_keys(const domain::StreamSession& session) {
+  std::set<std::pair<std::uint32_t, std::uint16_t>> keys;
+  for (const auto& row : session.rtp_packets) keys.emplace(row.ssrc, row.sequence);
+  return keys;
+}
+
+TEST_P(SnapshotLengthCut, IsNoNetworkLossAndKeepsWhatTheFileHoldsWhole) {
+  const SnapshotCase& c = GetParam();
+  const korvane::testing::TempFolder folder("korvane-snaplen");
+  ASSERT_TRUE(folder.ok());
+  const std::string cut_path = (folder / "cut.pcapng").string();
+  ASSERT_EQ(korvane::testing::run_process({"editcap", "-s", "300", fixture(c.whole), cut_path}).status, 0);
+  const auto whole = open(c.whole);
+  auto result = import_capture_file(cut_path);
+  ASSERT_TRUE(result.ok()) << result.error_text();
+  const auto& cut = *result;
+  ASSERT_NE(cut.metadata.count(domain::metadata_keys::kCutPackets), 0u);
+
+  // No byte missing for the snapshot length counts as lost, and every stream is kept.
+  EXPECT_EQ(whole.total_lost_packets(), 0u);
+  EXPECT_EQ(cut.total_lost_packets(), 0u);
+  ASSERT_EQ(cut.rtp_metrics.size(), whole.rtp_metrics.size());
+  EXPECT_GE(whole.rtp_metrics.size(), 2u);  // video and audio
+  EXPECT_EQ(cut.video_spec.corrupted_frames, 0u);
+
+  // Every RTP packet whose header the file holds is found: all of them over UDP; over TCP all
+  // but those that follow another in a segment past the stored bytes (rare: a keyframe burst).
+  const auto found = rtp_keys(cut);
+  const auto sent = rtp_keys(whole);
+  EXPECT_TRUE(std::includes(sent.begin(), sent.end(), found.begin(), found.end()));
+  if (c.all_rtp_headers_stored) {
+    EXPECT_EQ(found, sent);
+  } else {
+    EXPECT_GE(found.size() * 50, sent.size() * 49) << found.size() << " of " << sent.size();
+  }
+
+  // Every answer gives its step and the transport is read, although the answers are cut.
+  EXPECT_EQ(response_steps(cut), response_steps(whole));
+  EXPECT_EQ(cut.transport_used, whole.transport_used);
+  // The frame rate comes from the RTP timestamps that the file holds whole.
+  ASSERT_TRUE(whole.video_spec.fps_estimate);
+  ASSERT_TRUE(cut.video_spec.fps_estimate);
+  EXPECT_NEAR(*cut.video_spec.fps_estimate, *whole.video_spec.fps_estimate, 0.5);
+  // And the GOP: from the timestamps and the stored starts of the keyframes' packets.
+  ASSERT_TRUE(whole.video_spec.gop_ms);
+  ASSERT_TRUE(cut.video_spec.gop_ms);
+  EXPECT_NEAR(*cut.video_spec.gop_ms, *whole.video_spec.gop_ms, 0.01);
+  EXPECT_EQ(cut.video_spec.gop_frames, whole.video_spec.gop_frames);
+  EXPECT_EQ(cut.video_spec.idr_count, whole.video_spec.idr_count);
+
+  // The cut leads, and nothing is blamed on the network or the camera's codec.
+  const auto verdict = domain::diagnosis::diagnose(cut);
+  EXPECT_EQ(verdict.primary_finding_id, "inconclusive-capture-snaplen-cut");
+  for (const auto& f : verdict.findings) {
+    EXPECT_NE(f.boundary, domain::FailureBoundary::Network) << f.id;
+    EXPECT_NE(f.boundary, domain::FailureBoundary::Codec) << f.id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealSessions, SnapshotLengthCut,
+                         ::testing::Values(SnapshotCase{"av_tcp_25fps.pcap", false},
+                                           SnapshotCase{"av_udp.pcapng", true}),
+                         [](const auto& info) { return std::string(info.param.all_rtp_headers_stored ? "Udp" : "TcpInterleaved"); });
+
+// ffmpeg opens each UDP port towards the server with one RTP header and no payload (SSRC 0,
+// PT 0). Without the RTSP answers that name the routes, every RTP-looking datagram is taken:
+// the hole-punches must not become streams or the first RTP.
+TEST(FaultCapture, HolePunchesAreNeverStreams) {
+  const korvane::testing::TempFolder folder("korvane-hole-punch");
+  ASSERT_TRUE(folder.ok());
+  const std::string udp_only = (folder / "udp_only.pcap").string();
+  ASSERT_EQ(korvane::testing::run_process({"tshark", "-r", fixture("av_udp.pcapng"), "-Y", "udp", "-F", "pcap", "-w",
+                                           udp_only},
+                                          {.standard_error = korvane::testing::StandardError::discard})
+                .status,
+            0);
+  const std::string punches =
+      tshark_fields({"tshark", "-r", udp_only}, "udp.length == 20 && udp.payload[0] == 0x80", "udp.srcport");
+  ASSERT_GE(count_values(punches), 2u);
+
+  const auto whole = open("av_udp.pcapng");
+  auto result = import_capture_file(udp_only);
+  ASSERT_TRUE(result.ok()) << result.error_text();
+  const auto& session = *result;
+  EXPECT_EQ(session.transport_used, kUdpOnlyTransport);
+  EXPECT_EQ(session.rtp_metrics.size(), 2u);
+  EXPECT_EQ(session.rtp_packets.size(), whole.rtp_packets.size());
+  for (const auto& metrics : session.rtp_metrics) EXPECT_NE(metrics.ssrc, 0u);
+  for (const auto& row : session.rtp_packets) EXPECT_NE(row.payload_size, 0u) << row.id;
+  const auto first = std::find_if(session.handshake.begin(), session.handshake.end(),
+                                  [](const auto& step) { return step.stage_label == "First RTP"; });
+  ASSERT_NE(first, session.handshake.end());
+  EXPECT_EQ(first->summary.find("SSRC 0x00000000"), std::string::npos) << first->summary;
+}
+
+// Time to first RTP counts from the session's first request, however long other traffic ran
+// before it; tshark tells both times.
+TEST(FaultCapture, TimeToFirstRtpCountsFromTheSessionsFirstRequest) {
+  for (const char* name : {"unrelated_then_rtsp.pcap", "h264_tcp.pcap", "av_tcp_25fps.pcap"}) {
+    SCOPED_TRACE(name);
+    const std::string path = fixture(name);
+    const auto tshark = tshark_rtsp(path);
+    const auto first_time = [&](const std::string& filter) {
+      const std::string times = tshark_fields(tshark, filter, "frame.time_relative");
+      return std::stod(times.substr(0, times.find('\n'))) * 1000.0;
+    };
+    const double request_ms = first_time("rtsp.request");
+    const double rtp_ms = first_time("rtp");
+    const auto session = open(name);
+    ASSERT_TRUE(session.video_spec.time_to_first_rtp_ms);
+    EXPECT_NEAR(*session.video_spec.time_to_first_rtp_ms, rtp_ms - request_ms, 0.01);
+  }
+  // Before the session there were seconds of other connections.
+  EXPECT_LT(*open("unrelated_then_rtsp.pcap").video_spec.time_to_first_rtp_ms, 2'000.0);
 }
 
 // Over UDP the RTP header survives the cut: packets are counted and their loss judged, but

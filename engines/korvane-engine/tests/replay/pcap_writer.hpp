@@ -1,6 +1,7 @@
 #pragma once
 // Builds classic pcap files in memory: Ethernet, IPv4 and a TCP segment or UDP datagram per
 // record, so replay tests can script exactly the packets they need.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,8 +29,11 @@ class PcapWriter {
   }
 
   // Each direction's segments follow one another in sequence unless `sequence` places one.
+  // With `stored`, the record keeps only that many payload bytes, as a capture's snapshot
+  // length cuts it.
   void tcp(std::uint64_t time_us, std::uint8_t src_host, std::uint16_t src_port, std::uint8_t dst_host,
-           std::uint16_t dst_port, const Bytes& payload, std::optional<std::uint32_t> sequence = std::nullopt) {
+           std::uint16_t dst_port, const Bytes& payload, std::optional<std::uint32_t> sequence = std::nullopt,
+           std::optional<std::size_t> stored = std::nullopt) {
     std::uint32_t& next = next_sequence_[{src_host, src_port, dst_host, dst_port}];
     const std::uint32_t at = sequence.value_or(next);
     next = at + static_cast<std::uint32_t>(payload.size());
@@ -41,7 +45,7 @@ class PcapWriter {
     segment[12] = 0x50;
     segment[13] = 0x18;
     segment.insert(segment.end(), payload.begin(), payload.end());
-    record(time_us, 6, src_host, dst_host, segment);
+    record(time_us, 6, src_host, dst_host, segment, stored ? std::optional<std::size_t>(14 + 20 + 20 + *stored) : std::nullopt);
   }
 
   void udp(std::uint64_t time_us, std::uint8_t src_host, std::uint16_t src_port, std::uint8_t dst_host,
@@ -67,7 +71,7 @@ class PcapWriter {
 
  private:
   void record(std::uint64_t time_us, std::uint8_t protocol, std::uint8_t src_host, std::uint8_t dst_host,
-              const Bytes& transport) {
+              const Bytes& transport, std::optional<std::size_t> stored = std::nullopt) {
     Bytes frame(14, 0);
     frame[12] = 0x08;
     Bytes ip(20, 0);
@@ -83,9 +87,10 @@ class PcapWriter {
     frame.insert(frame.end(), transport.begin(), transport.end());
     put32(static_cast<std::uint32_t>(time_us / 1'000'000));
     put32(static_cast<std::uint32_t>(time_us % 1'000'000));
+    const std::size_t kept = std::min(frame.size(), stored.value_or(frame.size()));
+    put32(static_cast<std::uint32_t>(kept));
     put32(static_cast<std::uint32_t>(frame.size()));
-    put32(static_cast<std::uint32_t>(frame.size()));
-    bytes_.insert(bytes_.end(), frame.begin(), frame.end());
+    bytes_.insert(bytes_.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(kept));
   }
 
   static void set16(Bytes& b, std::size_t at, std::uint16_t v) {

@@ -203,6 +203,20 @@ TEST(FrameFigures, FrameRateFromTheRtpClock) {
   }
 }
 
+// Payloads cut by a capture's snapshot length give few frames; the RTP headers of all packets
+// still tell the rate.
+TEST(FrameFigures, FrameRateFromEveryPacketsTimestampWhenFewFramesWereDepacketized) {
+  auto builder = make_builder();
+  for (std::uint32_t i = 0; i < 51; ++i) {
+    const std::string id = "rtp-" + std::to_string(i + 1);
+    builder.on_rtp_packet(rtp_packet(id, i * 3600, 200), 40.0 * i, {}, true);
+    if (i % 10 == 0) builder.on_media_unit(unit("non-idr", i * 3600, id), 40.0 * i);
+  }
+  const auto session = finished(std::move(builder));
+  EXPECT_EQ(session.video_spec.total_frames, 6u);
+  EXPECT_EQ(session.video_spec.fps_estimate, 25.0);
+}
+
 TEST(FrameFigures, OnlyThe360EarliestFramesCount) {
   auto builder = make_builder();
   for (std::uint32_t i = 0; i < 400; ++i) builder.on_media_unit(unit(i == 380 ? "idr" : "non-idr", 10 + i * 3000), 0);

@@ -26,8 +26,8 @@ bool has_unit(const domain::StreamSession& session, const std::string& label) {
 
 const PacketTime kAt{1'700'000'000'000, media::CaptureTime::capture_offset(0.0)};
 
-// Live and replayed alike: a packet without payload on a video track is a malformed payload,
-// reported as one unit.
+// Live and replayed alike: a packet without payload within a video stream is a malformed
+// payload, reported as one unit.
 TEST(MediaIngest, EmptyPayloadOnAVideoTrackGivesAnEmptyPayloadUnit) {
   for (const bool live : {true, false}) {
     SCOPED_TRACE(live);
@@ -36,12 +36,38 @@ TEST(MediaIngest, EmptyPayloadOnAVideoTrackGivesAnEmptyPayloadUnit) {
     const media::MediaTrack track{"m0-pt96", "video", "H264", media::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt};
     ingest.learn_tracks({track});
     ingest.analyzer.set_tracks({{track, 0}});
-    EXPECT_TRUE(ingest.ingest_rtp(builder, "rtp-1", 0, rtp(96, 1, 3000, {}), 1.0,
-                                  live ? std::nullopt : std::optional<PacketTime>(kAt)));
+    const auto time = live ? std::nullopt : std::optional<PacketTime>(kAt);
+    EXPECT_TRUE(ingest.ingest_rtp(builder, "rtp-1", 0, rtp(96, 1, 0, {0x09, 0xF0}), 1.0, time));
+    EXPECT_TRUE(ingest.ingest_rtp(builder, "rtp-2", 0, rtp(96, 2, 3000, {}), 1.0, time));
     ingest.flush(builder, 2.0);
     const auto session = finished(std::move(builder));
-    EXPECT_EQ(session.rtp_packets.size(), 1u);
+    EXPECT_EQ(session.rtp_packets.size(), 2u);
     EXPECT_TRUE(has_unit(session, "empty-payload"));
+  }
+}
+
+// A client's NAT hole-punch (ffmpeg sends one RTP header with SSRC 0 and nothing after it) or
+// any other packet without payload starts no stream and is not the first RTP; the stream after
+// it is the session's first.
+TEST(MediaIngest, PacketWithoutPayloadIsNeverAStreamOrTheFirstRtp) {
+  for (const bool live : {true, false}) {
+    SCOPED_TRACE(live);
+    MediaIngest ingest;
+    SessionBuilder builder("s", domain::ProbeSource{});
+    const auto time = live ? std::nullopt : std::optional<PacketTime>(kAt);
+    EXPECT_FALSE(ingest.ingest_rtp(builder, "rtp-1", 0, rtp(0, 0, 0, {}, 0), 1.0, time));
+    EXPECT_TRUE(ingest.analyzer.stream_stats().empty());
+    EXPECT_EQ(builder.rtp_received(), 0u);
+    EXPECT_TRUE(ingest.ingest_rtp(builder, "rtp-2", 0, rtp(0, 7, 160, Bytes(160, 0xFF), 0xA0), 2.0, time));
+    const auto session = finished(std::move(builder));
+    ASSERT_EQ(session.rtp_packets.size(), 1u);
+    EXPECT_EQ(session.rtp_packets[0].ssrc, 0xA0u);
+    ASSERT_EQ(session.rtp_metrics.size(), 1u);
+    EXPECT_EQ(session.rtp_metrics[0].ssrc, 0xA0u);
+    const auto first = std::find_if(session.handshake.begin(), session.handshake.end(),
+                                    [](const auto& step) { return step.stage_label == "First RTP"; });
+    ASSERT_NE(first, session.handshake.end());
+    EXPECT_EQ(first->summary, "SSRC 0x000000a0 \u00b7 PT 0 \u00b7 seq 7");
   }
 }
 

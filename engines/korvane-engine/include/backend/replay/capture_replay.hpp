@@ -22,6 +22,9 @@ inline constexpr const char* kReplayStopped = "capture replay stopped";
 
 inline constexpr const char* kReplayTransport = "PCAP Capture Replay";
 inline constexpr const char* kUdpOnlyTransport = "UDP RTP (No RTSP Signaling in PCAP)";
+// The warning of an RTSP message that the capture's snapshot length cut: only its whole lines
+// were read.
+inline constexpr const char* kCutMessageWarning = "stored cut short by the capture's snapshot length";
 
 // Fails with "failed to read {path}: {system error}", or with the capture reader's error when
 // not a single packet could be read. Once `stop` is set, the replay ends soon with kReplayStopped.

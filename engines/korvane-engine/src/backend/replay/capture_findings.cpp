@@ -30,8 +30,9 @@ domain::DiagnosticFinding snapshot_length_finding(std::uint64_t cut, std::uint64
   auto f = capture_finding("inconclusive-capture-snaplen-cut", 96);
   f.title = "Capture snapshot length cut " + std::to_string(cut) + " packets";
   f.detail = std::to_string(cut) + " of " + std::to_string(packets) +
-             " TCP/UDP packets were stored shorter than sent; their missing bytes left RTSP messages and video "
-             "payloads out of this analysis.";
+             " TCP/UDP packets were stored shorter than sent: their cut video payloads were not decoded and of cut "
+             "RTSP messages only the whole lines were read. Packets and messages whose headers were stored are "
+             "counted, and the bytes missing for the snapshot length are not counted as loss.";
   f.root_cause = "The capture was recorded with a small snapshot length (tcpdump -s, editcap -s), which keeps only "
                  "the first bytes of every packet.";
   f.fix_action = "Capture again with the full snapshot length (tcpdump -s 0) so every packet is stored whole.";

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "backend/replay/capture_findings.hpp"
+#include "backend/replay/keyframe_timeline.hpp"
 #include "backend/replay/rtsp_text.hpp"
 #include "backend/replay/tcp_reassembly.hpp"
 #include "backend/session_build/builder_text.hpp"
 #include "backend/session_build/media_ingest.hpp"
+#include "codecs/nal_header_guess.hpp"
 #include "common/ascii.hpp"
 #include "common/network_order.hpp"
 #include "common/utf8.hpp"
@@ -140,6 +142,7 @@ class CaptureReplay {
         {domain::metadata_keys::kReplayOversizedMessages, counts.oversized_messages},
         {domain::metadata_keys::kReplayRefusedFlows, counts.refused_flows},
         {domain::metadata_keys::kReplayRetransmittedBytes, counts.retransmitted_bytes},
+        {domain::metadata_keys::kReplayCutUnits, counts.cut_units},
         {domain::metadata_keys::kCutPackets, cut_packets_},
         {domain::metadata_keys::kReplayDroppedSteps, dropped_steps_},
     };
@@ -150,7 +153,11 @@ class CaptureReplay {
     if (cut_packets_ > 0) builder_.add_finding(snapshot_length_finding(cut_packets_, packets_seen_));
     if (counts.refused_flows > 0) builder_.add_finding(tcp_flow_limit_finding(counts.refused_flows, kMaxTrackedFlows));
     builder_.source = domain::ProbeSource{std::move(source)};
-    return std::move(builder_).finish(diagnose);
+    auto session = std::move(builder_).finish(nullptr);
+    count_startup_from_session_start(session.video_spec);
+    gop_from_stored_headers(session.video_spec);
+    if (diagnose) session.findings = diagnose(session);
+    return session;
   }
 
  private:
@@ -158,6 +165,16 @@ class CaptureReplay {
     if (!first_timestamp_us_) first_timestamp_us_ = timestamp_us;
     if (timestamp_us < *first_timestamp_us_) return 0.0;
     return static_cast<double>(timestamp_us - *first_timestamp_us_) / 1000.0;
+  }
+
+  // The startup figures count from the session's first RTSP request, not from the first packet
+  // of the file, which may be unrelated traffic seconds before. Media that came before any
+  // request (a capture started mid-session) keeps the file's start.
+  void count_startup_from_session_start(domain::VideoStreamSpec& spec) const {
+    if (!session_start_ms_) return;
+    for (std::optional<double>* figure : {&spec.time_to_first_rtp_ms, &spec.time_to_first_idr_ms}) {
+      if (*figure && **figure >= *session_start_ms_) **figure -= *session_start_ms_;
+    }
   }
 
   // "rtp-12", "rtcp-13", …: one counter numbers the records of all three kinds.
@@ -198,17 +215,21 @@ class CaptureReplay {
     reassembly_.feed(flow, segment, known, [&](const StreamUnit& unit) {
       if (const auto* frame = std::get_if<InterleavedUnit>(&unit)) {
         on_interleaved(*frame, offset, arrival_ms);
+      } else if (const auto* message = std::get_if<MessageUnit>(&unit)) {
+        on_message(*message, flow, offset);
       } else {
-        on_message(std::get<MessageUnit>(unit).bytes, flow, offset);
+        // Packets sent in the bytes the capture did not store leave gaps that are no loss.
+        media_.analyzer.pass_capture_gap();
       }
     });
   }
 
   void on_interleaved(const InterleavedUnit& frame, double offset, std::int64_t arrival_ms) {
     if (rtcp_channels_.contains(frame.channel)) {
-      on_rtcp(frame.channel, frame.payload, offset);
+      // A compound packet cut short would be read as whole: leave it out.
+      if (frame.whole) on_rtcp(frame.channel, frame.payload, offset);
     } else if (rtp_channels_.contains(frame.channel) || frame.channel % 2 == 0) {
-      analyze_rtp(frame.channel, frame.payload, offset, arrival_ms, true);
+      analyze_rtp(frame.channel, frame.payload, offset, arrival_ms, frame.whole);
     }
   }
 
@@ -221,16 +242,46 @@ class CaptureReplay {
                    bool whole) {
     const session_build::RecordId id = next_id("rtp");
     const session_build::PacketTime time{arrival_ms, media::CaptureTime::capture_offset(offset)};
-    (void)media_.ingest_rtp(builder_, id.view(), channel, bytes, offset, time, whole);
+    if (media_.ingest_rtp(builder_, id.view(), channel, bytes, offset, time, whole)) note_video_frame(channel, bytes);
   }
 
-  void on_message(std::span<const std::uint8_t> bytes, const TcpFlow& flow, double offset) {
+  // Every packet of the analysed video stream, cut or whole, marks its frame in the timeline
+  // that stands in for the GOP when the cut payloads could not be depacketized.
+  void note_video_frame(std::uint8_t channel, std::span<const std::uint8_t> bytes) {
+    if (builder_.video_channel != channel) return;
+    const auto payload = media::RtpAnalyzer::payload_of(bytes);
+    if (!payload) return;
+    if (!video_codec_) {
+      if (media_.analyzer.channel_track(channel)) {
+        video_codec_ = media_.analyzer.channel_is_h265(channel) ? VideoCodec::H265 : VideoCodec::H264;
+      } else {
+        video_codec_ = media::guess_codec_from_payload(*payload);
+      }
+    }
+    keyframes_.note(read_be32(bytes, 4), video_codec_ && begins_keyframe(*video_codec_, *payload));
+  }
+
+  // A capture that cut the payloads leaves the depacketized frames short of keyframes: the GOP
+  // comes from the packets' timestamps and stored payload starts instead.
+  void gop_from_stored_headers(domain::VideoStreamSpec& spec) const {
+    const auto figures = keyframes_.figures();
+    if (cut_packets_ == 0 || spec.gop_ms || !figures) return;
+    spec.gop_ms = figures->gop_ms;
+    spec.gop_frames = figures->gop_frames;
+    spec.idr_count = std::max(spec.idr_count, figures->keyframes);
+  }
+
+  // A message cut by the capture's snapshot length holds what was stored whole of it: its
+  // head's lines, and the stored start of its body, which is not read.
+  void on_message(const MessageUnit& message, const TcpFlow& flow, double offset) {
+    const std::span<const std::uint8_t> bytes = message.bytes;
     rtsp_flows_.insert(flow);
     rtsp_flows_.insert(flow.reversed());
     const bool response = bytes.size() >= 5 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 5) == "RTSP/";
     const auto cseq = message_header_value(bytes, "CSeq");
     std::optional<std::string> related_method;
     if (!response) {
+      if (!session_start_ms_) session_start_ms_ = offset;
       const auto method = request_method(bytes);
       if (cseq && method) {
         put_bounded(methods_by_cseq_, *cseq, *method, kMaxCseqEntries);
@@ -239,6 +290,11 @@ class CaptureReplay {
         // Tracks are known by their sanitised control URL, so the target is looked up the same way.
         if (*method == "SETUP" && target) {
           put_bounded(setup_targets_by_cseq_, *cseq, rtsp::model::sanitize_url(*target), kMaxCseqEntries);
+        }
+        if (*method == "SETUP") {
+          if (auto transport = message_header_value(bytes, "Transport")) {
+            put_bounded(setup_transports_by_cseq_, *cseq, std::move(*transport), kMaxCseqEntries);
+          }
         }
         if ((*method == "OPTIONS" || *method == "DESCRIBE") && target) last_request_url_ = *target;
       }
@@ -251,16 +307,30 @@ class CaptureReplay {
     const std::string id(next_id("rtsp").view());
     auto record = rtsp::message::build_exchange_record_unpaired(id, response ? kServerToClient : kClientToServer,
                                                              bytes, related_method);
+    if (!message.whole) record.warnings.emplace_back(kCutMessageWarning);
     if (response) add_response_step(record, cseq, offset);
     builder_.on_rtsp_exchange(record, offset);
     if (!response) return;
 
-    if (record.content_type &&
+    if (message.whole && record.content_type &&
         text::ascii_lowercase(*record.content_type).find("application/sdp") != std::string::npos) {
       read_sdp(bytes, record);
     }
     const auto status = session_build::status_code_of(record.method_or_status);
-    if (status && *status >= 200 && *status <= 299 && record.transport) bind_transport(*record.transport, cseq, flow);
+    if (!status || *status < 200 || *status > 299) return;
+    if (record.transport) {
+      bind_transport(*record.transport, cseq, flow);
+    } else if (const auto asked = requested_transport(message, cseq)) {
+      bind_transport(*asked, cseq, flow);
+    }
+  }
+
+  // An answer cut before its Transport header accepted the SETUP it answers: the media goes
+  // where the request asked for it.
+  const std::string* requested_transport(const MessageUnit& answer, const std::optional<std::string>& cseq) const {
+    if (answer.whole || !cseq) return nullptr;
+    const auto asked = setup_transports_by_cseq_.find(*cseq);
+    return asked == setup_transports_by_cseq_.end() ? nullptr : &asked->second;
   }
 
   void add_response_step(const rtsp::message::RtspMessageSummary& record, const std::optional<std::string>& cseq,
@@ -385,12 +455,14 @@ class CaptureReplay {
   session_build::MediaIngest media_;
   TcpReassembly reassembly_;
   std::optional<std::uint64_t> first_timestamp_us_;
+  std::optional<double> session_start_ms_;  // the offset of the first RTSP request
   std::vector<UdpMediaRoute> routes_;
   std::optional<std::string> last_request_url_;
   std::uint64_t next_record_number_ = 0;
   std::map<std::string, std::string> methods_by_cseq_;
   std::map<std::string, double> request_offsets_by_cseq_;
   std::map<std::string, std::string> setup_targets_by_cseq_;
+  std::map<std::string, std::string> setup_transports_by_cseq_;  // the Transport each SETUP asked for
   std::map<std::string, rtsp::sdp::SdpTrack> tracks_by_key_;
   // Track ids by their control resolved as a URL reference, for SETUPs of clients that did so.
   std::map<std::string, std::string> tracks_by_reference_;
@@ -400,6 +472,8 @@ class CaptureReplay {
   std::set<std::uint8_t> rtcp_channels_;
   // Looked up for every datagram of a capture without signalling.
   std::unordered_map<std::uint32_t, std::uint8_t> fallback_channels_;
+  std::optional<VideoCodec> video_codec_;  // of the analysed video stream
+  KeyframeTimeline keyframes_;
   std::uint64_t packets_seen_ = 0;
   std::uint64_t cut_packets_ = 0;
   std::uint64_t dropped_steps_ = 0;

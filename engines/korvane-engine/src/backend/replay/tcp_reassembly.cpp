@@ -44,6 +44,19 @@ std::optional<std::size_t> next_marker(std::string_view text, bool dollar_counts
   return std::nullopt;
 }
 
+// Whether a segment of `sent` bytes, of which `stored` were kept, begins with a unit: a
+// message marker, or a "$" frame header whose RTP or RTCP version is 2 and which ends at the
+// segment's end or where another unit begins.
+bool begins_unit(std::span<const std::uint8_t> stored, std::uint64_t sent, bool dollar_counts) {
+  const std::string_view text(reinterpret_cast<const char*>(stored.data()), stored.size());
+  if (text.empty()) return false;
+  if (text[0] != '$') return message_marker_at(text, 0);
+  if (!dollar_counts || stored.size() < 5 || (stored[4] & 0xC0) != 0x80) return false;
+  const std::uint64_t end = 4 + std::uint64_t{read_be16(stored, 2)};
+  if (end >= sent || end >= stored.size()) return true;
+  return stored[end] == '$' || message_marker_at(text, end);
+}
+
 }  // namespace
 
 std::size_t TcpFlowHash::operator()(const TcpFlow& flow) const {
@@ -149,27 +162,113 @@ TcpReassembly::Cut TcpReassembly::cut_units(std::span<const std::uint8_t> bytes,
   }
 }
 
-std::span<const std::uint8_t> TcpReassembly::new_bytes(Direction& direction, const TcpSegment& segment) {
+TcpReassembly::NewBytes TcpReassembly::new_bytes(Direction& direction, const TcpSegment& segment) {
   const std::uint64_t wire_size = std::max<std::uint64_t>(segment.wire_size, segment.payload.size());
-  auto payload = segment.payload;
+  NewBytes fresh{segment.payload, wire_size};
   if (direction.next_sequence) {
     const auto ahead = static_cast<std::int32_t>(segment.sequence - *direction.next_sequence);
     if (ahead > 0 || -std::int64_t{ahead} > kMaxBehind) {
       // The capture misses bytes before this segment: what waits can never be completed.
       drop_pending(direction);
+      direction.skip = 0;
+      direction.out_of_step = false;
+      // Missing TCP bytes are the capture's loss: the sender sent them, and the network
+      // delivered them, or TCP would have sent them again.
+      fresh.missed_before = ahead > 0;
     } else if (ahead < 0) {
       const auto seen = static_cast<std::uint64_t>(-std::int64_t{ahead});
       if (seen >= wire_size) {
-        counts_.retransmitted_bytes += payload.size();
+        counts_.retransmitted_bytes += segment.payload.size();
         return {};
       }
-      const auto skip = static_cast<std::size_t>(std::min<std::uint64_t>(seen, payload.size()));
+      const auto skip = static_cast<std::size_t>(std::min<std::uint64_t>(seen, segment.payload.size()));
       counts_.retransmitted_bytes += skip;
-      payload = payload.subspan(skip);
+      fresh.stored = segment.payload.subspan(skip);
+      fresh.sent = wire_size - seen;
     }
   }
   direction.next_sequence = segment.sequence + static_cast<std::uint32_t>(wire_size);
-  return payload;
+  return fresh;
+}
+
+bool TcpReassembly::pass_skipped(Direction& direction, NewBytes& fresh) {
+  if (direction.skip == 0) return true;
+  const std::uint64_t over = std::min(direction.skip, fresh.sent);
+  direction.skip -= over;
+  fresh.stored = fresh.stored.subspan(static_cast<std::size_t>(std::min<std::uint64_t>(over, fresh.stored.size())));
+  fresh.sent -= over;
+  return fresh.sent > 0;
+}
+
+bool TcpReassembly::back_in_step(Direction& direction, const NewBytes& fresh, bool known) {
+  if (!direction.out_of_step) return true;
+  if (begins_unit(fresh.stored, fresh.sent, known || direction.rtsp)) {
+    direction.out_of_step = false;
+    return true;
+  }
+  counts_.discarded_bytes += fresh.stored.size();
+  return false;
+}
+
+void TcpReassembly::cut_stored(Direction& direction, std::span<const std::uint8_t> stored, bool known,
+                               const UnitSink& sink) {
+  std::vector<std::uint8_t>& bytes = direction.bytes;
+  Cut done;
+  if (bytes.empty()) {
+    // Most segments of a busy stream hold whole units: cut them straight from the payload.
+    direction.head = HeadSearch{};
+    done = cut_units(stored, known, direction.head, sink);
+    bytes.assign(stored.begin() + static_cast<std::ptrdiff_t>(done.used), stored.end());
+  } else {
+    bytes.insert(bytes.end(), stored.begin(), stored.end());
+    // The sink may not touch this buffer: it only reads the units it is handed.
+    done = cut_units(bytes, known, direction.head, sink);
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(done.used));
+  }
+  direction.head.shift(done.used);
+  direction.unit_waiting = done.unit_waiting;
+}
+
+std::optional<std::uint64_t> TcpReassembly::front_unit_length(const Direction& direction) const {
+  const auto& bytes = direction.bytes;
+  if (!direction.unit_waiting || bytes.empty()) return std::nullopt;
+  if (bytes[0] == '$') {
+    if (bytes.size() < 4) return std::nullopt;
+    return 4 + std::uint64_t{read_be16(bytes, 2)};
+  }
+  if (direction.head.total_start == std::size_t{0}) return direction.head.total;
+  return std::nullopt;
+}
+
+void TcpReassembly::end_cut_segment(Direction& direction, std::uint64_t missing, const UnitSink& sink) {
+  const std::span<const std::uint8_t> stored(direction.bytes);
+  if (const auto length = front_unit_length(direction); length && *length > stored.size()) {
+    ++counts_.cut_units;
+    if (stored[0] == '$') {
+      sink(InterleavedUnit{stored[1], stored.subspan(4), false});
+    } else {
+      sink(MessageUnit{stored, false});
+    }
+    const std::uint64_t rest = *length - stored.size();
+    direction.bytes.clear();
+    direction.head = HeadSearch{};
+    direction.unit_waiting = false;
+    if (rest >= missing) {
+      direction.skip = rest - missing;
+      return;
+    }
+  } else if (direction.unit_waiting && !stored.empty() && stored[0] != '$') {
+    // A message whose head is cut: its lines that are stored whole still say what it was.
+    const std::string_view text(reinterpret_cast<const char*>(stored.data()), stored.size());
+    if (const auto last_line_end = text.rfind('\n'); last_line_end != std::string_view::npos) {
+      ++counts_.cut_units;
+      sink(MessageUnit{stored.first(last_line_end + 1), false});
+    }
+  }
+  // The next unit begins in the bytes the capture did not store.
+  drop_pending(direction);
+  direction.out_of_step = true;
+  sink(CaptureGap{});
 }
 
 void TcpReassembly::drop_pending(Direction& direction) {
@@ -192,7 +291,6 @@ bool TcpReassembly::make_room() {
 }
 
 void TcpReassembly::feed(const TcpFlow& flow, const TcpSegment& segment, bool known, const UnitSink& sink) {
-  const bool cut = segment.wire_size > segment.payload.size();
   auto entry = directions_.find(flow);
   if (entry == directions_.end()) {
     if (directions_.size() >= kMaxTrackedFlows && !make_room()) {
@@ -207,26 +305,11 @@ void TcpReassembly::feed(const TcpFlow& flow, const TcpSegment& segment, bool kn
   }
   Direction& direction = entry->second;
   direction.rtsp = direction.rtsp || known;
-  const auto fresh = new_bytes(direction, segment);
-  if (!fresh.empty()) {
-    std::vector<std::uint8_t>& bytes = direction.bytes;
-    Cut done;
-    if (bytes.empty()) {
-      // Most segments of a busy stream hold whole units: cut them straight from the payload.
-      direction.head = HeadSearch{};
-      done = cut_units(fresh, known, direction.head, sink);
-      bytes.assign(fresh.begin() + static_cast<std::ptrdiff_t>(done.used), fresh.end());
-    } else {
-      bytes.insert(bytes.end(), fresh.begin(), fresh.end());
-      // The sink may not touch this buffer: it only reads the units it is handed.
-      done = cut_units(bytes, known, direction.head, sink);
-      bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(done.used));
-    }
-    direction.head.shift(done.used);
-    direction.unit_waiting = done.unit_waiting;
-  }
-  // Bytes beyond the stored part of a cut segment are missing: the unit they continue is lost.
-  if (cut) drop_pending(direction);
+  NewBytes fresh = new_bytes(direction, segment);
+  if (fresh.missed_before) sink(CaptureGap{});
+  if (!pass_skipped(direction, fresh) || !back_in_step(direction, fresh, known)) return;
+  if (!fresh.stored.empty()) cut_stored(direction, fresh.stored, known, sink);
+  if (fresh.sent > fresh.stored.size()) end_cut_segment(direction, fresh.sent - fresh.stored.size(), sink);
 }
 
 std::uint64_t TcpReassembly::pending_bytes() const {

@@ -3,9 +3,18 @@
 // buffer per direction of each connection.
 //
 // Segments are placed by their sequence numbers: bytes already taken (a retransmission) are
-// dropped and counted. Where the capture misses bytes of a direction, a segment that skips
-// ahead or one stored shorter than it was sent, the unit in progress cannot be completed; it
-// is dropped, and the next unit is looked for by its marker, as at the start of a capture.
+// dropped and counted. Where a segment skips ahead, the capture missed bytes of the direction:
+// the unit in progress cannot be completed; it is dropped, and the next unit is looked for by
+// its marker, as at the start of a capture.
+//
+// A segment stored shorter than it was sent (a capture's snapshot length) is no such loss: its
+// sender sent every byte. A unit whose length its stored start tells (a "$" frame header, a
+// message head with its Content-Length) is handed over cut, and its missing rest is passed
+// over in the next segments, so the units after it are found in step. A unit whose length is
+// not stored, or a unit that begins in the missing bytes, leaves the direction out of step:
+// a CaptureGap says that units may be missing there, and the next unit is taken only where a
+// segment begins with one, as senders begin a segment with each unit they write. Of a message
+// whose head is cut, the whole lines of its head are handed over.
 //
 // Work and memory stay linear in the bytes fed, whatever they hold: a direction without any
 // marker keeps only the few bytes that may begin a marker, the search for the end of a
@@ -49,20 +58,26 @@ struct TcpSegment {
 };
 
 // A unit cut from a direction; the bytes are valid only during the call that hands it over.
+// `whole` is false when the capture stored only the unit's first bytes.
 struct InterleavedUnit {
   std::uint8_t channel = 0;
   std::span<const std::uint8_t> payload;
+  bool whole = true;
 };
 struct MessageUnit {
-  std::span<const std::uint8_t> bytes;  // head and body
+  std::span<const std::uint8_t> bytes;  // head and body; of a cut message, what is stored whole
+  bool whole = true;
 };
-using StreamUnit = std::variant<InterleavedUnit, MessageUnit>;
+// Units of the direction may be missing here: the capture did not store where they begin.
+struct CaptureGap {};
+using StreamUnit = std::variant<InterleavedUnit, MessageUnit, CaptureGap>;
 
 struct ReassemblyCounts {
   std::uint64_t discarded_bytes = 0;      // bytes without a marker, or of abandoned units
   std::uint64_t oversized_messages = 0;   // bodies beyond the body limit
   std::uint64_t refused_flows = 0;        // segments of directions not followed for lack of room
   std::uint64_t retransmitted_bytes = 0;  // bytes that were taken already
+  std::uint64_t cut_units = 0;            // units handed over with their stored first bytes only
 };
 
 inline constexpr std::size_t kMaxHeadBytes = 64 * 1024;
@@ -119,6 +134,15 @@ class TcpReassembly {
     HeadSearch head;                             // for the message at the front of bytes
     bool unit_waiting = false;                   // bytes begin a unit that awaits more data
     bool rtsp = false;                           // the connection carried RTSP: always followed
+    std::uint64_t skip = 0;                      // bytes still to pass: the rest of a unit handed over cut
+    bool out_of_step = false;                    // the next unit is taken only at a segment's start
+  };
+  // The payload bytes of a segment that the direction has not taken yet: those stored, and
+  // how many were sent (more when the capture cut the segment).
+  struct NewBytes {
+    std::span<const std::uint8_t> stored;
+    std::uint64_t sent = 0;
+    bool missed_before = false;  // the capture lacks bytes of the direction before these
   };
   struct Cut {
     std::size_t used = 0;
@@ -129,7 +153,17 @@ class TcpReassembly {
   Cut cut_units(std::span<const std::uint8_t> bytes, bool known, HeadSearch& head, const UnitSink& sink);
   std::optional<std::size_t> message_head_end(std::string_view text, std::size_t start, HeadSearch& head) const;
   // The payload bytes the direction has not taken yet; updates its sequence position.
-  std::span<const std::uint8_t> new_bytes(Direction& direction, const TcpSegment& segment);
+  NewBytes new_bytes(Direction& direction, const TcpSegment& segment);
+  // Passes over the rest of a unit handed over cut; false when nothing of the segment is left.
+  static bool pass_skipped(Direction& direction, NewBytes& fresh);
+  // Takes what a direction out of step stores: only a segment that begins with a unit.
+  bool back_in_step(Direction& direction, const NewBytes& fresh, bool known);
+  void cut_stored(Direction& direction, std::span<const std::uint8_t> stored, bool known, const UnitSink& sink);
+  // The segment ended `missing` bytes before its sent end: hands over the unit in progress as
+  // far as it is stored, and passes over its rest or leaves the direction out of step.
+  void end_cut_segment(Direction& direction, std::uint64_t missing, const UnitSink& sink);
+  // The length of the unit at the front of the direction's bytes, when its stored start tells it.
+  std::optional<std::uint64_t> front_unit_length(const Direction& direction) const;
   void drop_pending(Direction& direction);
   // Makes room for one more direction if any holds nothing of RTSP; false when none does.
   bool make_room();

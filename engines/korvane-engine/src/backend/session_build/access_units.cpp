@@ -161,13 +161,25 @@ AccessUnitFrame build_frame(std::uint64_t index, std::int64_t key, const FrameGr
   return frame;
 }
 
-std::optional<double> frame_rate_estimate(const std::vector<AccessUnitFrame>& frames) {
-  if (frames.size() < 4) return std::nullopt;
-  const std::uint32_t ticks = frames.back().rtp_timestamp - frames.front().rtp_timestamp;
+// `frames` distinct timestamps spanning `ticks` of the 90 kHz clock.
+std::optional<double> frame_rate_estimate(std::size_t frames, std::int64_t ticks) {
+  if (frames < 4) return std::nullopt;
   const double span_s = static_cast<double>(ticks) / kVideoTicksPerSecond;
   if (!(span_s > 0.1)) return std::nullopt;
-  const double rate = std::clamp(static_cast<double>(frames.size() - 1) / span_s, 1.0, 240.0);
+  const double rate = std::clamp(static_cast<double>(frames - 1) / span_s, 1.0, 240.0);
   return std::round(rate * 10.0) / 10.0;
+}
+
+// From the timestamps of every video packet whose RTP header the capture holds when they tell
+// more frames than were depacketized: a capture that cut the payloads still tells the rate.
+std::optional<double> frame_rate_estimate(const std::vector<AccessUnitFrame>& frames,
+                                          const std::map<std::int64_t, FrameEntry>& frame_table) {
+  if (!frame_table.empty() && frame_table.size() >= frames.size()) {
+    return frame_rate_estimate(frame_table.size(), frame_table.rbegin()->first - frame_table.begin()->first);
+  }
+  if (frames.empty()) return std::nullopt;
+  const std::uint32_t ticks = frames.back().rtp_timestamp - frames.front().rtp_timestamp;
+  return frame_rate_estimate(frames.size(), ticks);
 }
 
 }  // namespace
@@ -195,7 +207,7 @@ AccessUnits assemble_access_units(const std::map<std::int64_t, FrameGroup>& grou
     const std::uint32_t ticks = result.frames[keyframes[1]].rtp_timestamp - result.frames[keyframes[0]].rtp_timestamp;
     if (ticks != 0) figures.gop_ms = static_cast<double>(ticks) / kVideoTicksPerMs;
   }
-  figures.fps_estimate = frame_rate_estimate(result.frames);
+  figures.fps_estimate = frame_rate_estimate(result.frames, frame_table);
   figures.total_frames = result.frames.size();
   return result;
 }

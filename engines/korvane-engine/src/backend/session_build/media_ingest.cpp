@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "codecs/static_payload_types.hpp"
+#include "common/network_order.hpp"
 
 namespace korvane::backend::session_build {
 namespace {
@@ -14,6 +15,16 @@ using media::VideoCodec;
 bool is_static_audio(std::uint8_t payload_type) {
   const auto assigned = media::static_payload_type(payload_type);
   return assigned && assigned->media == media::StaticMedia::Audio;
+}
+
+// A packet without payload carries no media: a client's NAT hole-punch (ffmpeg sends one with
+// SSRC 0), a keepalive. It never starts a stream; within a stream it still counts, as padding
+// packets take sequence numbers.
+bool starts_no_stream(media::ByteView packet, std::optional<media::ByteView> payload,
+                      const std::vector<media::RtpStreamStats>& streams) {
+  if (!payload || !payload->empty()) return false;
+  const std::uint32_t ssrc = read_be32(packet, 8);
+  return std::none_of(streams.begin(), streams.end(), [&](const auto& stream) { return stream.ssrc == ssrc; });
 }
 
 }  // namespace
@@ -47,6 +58,7 @@ bool MediaIngest::ingest_rtp(SessionBuilder& builder, std::string_view packet_id
                              bool payload_whole) {
   // A view into the packet, which outlives this call: no copy per packet.
   const auto payload = media::RtpAnalyzer::payload_of(packet);
+  if (payload_whole && starts_no_stream(packet, payload, analyzer.stream_stats())) return false;
   const auto analysed = time ? analyzer.analyze_packet(packet_id, channel, packet, time->unix_ms, time->captured_at)
                              : analyzer.analyze_packet_now(packet_id, channel, packet);
   if (!analysed.ok()) return false;

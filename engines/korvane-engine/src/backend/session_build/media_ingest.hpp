@@ -60,8 +60,8 @@ class MediaIngest {
   // Analyses one RTP packet, records it and, for the analysed video channel, accumulates and
   // depacketizes its payload. Without `time` the packet is stamped with the current time. A
   // packet whose payload is not whole (a capture stored it cut short) is analysed and
-  // recorded, but its payload goes no further. A packet that is not valid RTP leaves no
-  // trace; returns whether it was taken.
+  // recorded, but its payload goes no further. A packet that is not valid RTP, and one without
+  // payload whose SSRC has no stream yet, leave no trace; returns whether it was taken.
   bool ingest_rtp(SessionBuilder& builder, std::string_view packet_id, std::uint8_t channel, media::ByteView packet,
                   double offset_ms, std::optional<PacketTime> time, bool payload_whole = true);
 

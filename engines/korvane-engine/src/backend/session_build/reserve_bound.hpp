@@ -3,7 +3,9 @@
 // of them to the bound within seconds: growing there step by step copies everything several
 // times and takes a page fault for every 4 KiB, which on a virtual machine costs more than the
 // analysis itself. Huge pages, where the system offers them, take those faults 2 MiB at a time.
-// Untouched room costs address space only.
+// Untouched room costs address space only, but taking it costs a mapping and the collapse of
+// a huge page: a list stays in ordinary allocations until it outgrows kSmallListBytes, so the
+// many short sessions (a capture of a few packets, a quick probe) never pay for it.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@ inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 inline constexpr std::size_t kAllocatorHeaderBytes = 32;
 // MADV_COLLAPSE (Linux 6.1); older systems refuse it, and the advice is only lost.
 inline constexpr int kCollapseAdvice = 25;
+// Below this size a list grows as any vector does; beyond it the room at the bound is taken.
+inline constexpr std::size_t kSmallListBytes = std::size_t{64} << 10;
 
 // The capacity to ask for so that `bound` values fit in a block of whole huge pages.
 template <typename T>
@@ -32,7 +36,7 @@ constexpr std::size_t huge_page_capacity(std::size_t bound) {
 
 template <typename T>
 void reserve_bound(std::vector<T>& values, std::size_t bound) {
-  if (values.capacity() >= bound) return;
+  if (values.capacity() >= bound || values.size() * sizeof(T) < kSmallListBytes) return;
   values.reserve(huge_page_capacity<T>(bound));
   // The whole pages that hold the block: the first and last are the block's own mapping too
   // when the allocator mapped it apart, and advice changes no data where they are shared.

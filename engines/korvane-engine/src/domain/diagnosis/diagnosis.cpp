@@ -11,20 +11,33 @@ namespace {
 
 using Rule = std::optional<DiagnosticFinding> (*)(const StreamSession&);
 
-// In the order they are evaluated; the last rule, control without media, follows apart.
-constexpr Rule kRules[] = {
-    udp_blocked_tcp_ok, rtp_loss_cascade, long_gop_interval, missing_parameter_sets, no_idr_captured, high_jitter,
+struct CatalogueRule {
+  Rule rule;
+  bool reads_video_payloads;  // parameter sets, keyframes, GOP
 };
+
+// In the order they are evaluated; the last rule, control without media, follows apart.
+constexpr CatalogueRule kRules[] = {
+    {udp_blocked_tcp_ok, false},    {rtp_loss_cascade, false}, {long_gop_interval, true},
+    {missing_parameter_sets, true}, {no_idr_captured, true},   {high_jitter, false},
+};
+
+// The finding of a capture stored with a small snapshot length.
+constexpr const char* kSnapshotLengthCut = "inconclusive-capture-snaplen-cut";
 
 bool holds_id(const std::vector<DiagnosticFinding>& findings, const std::string& id) {
   return std::any_of(findings.begin(), findings.end(), [&](const auto& f) { return f.id == id; });
 }
 
 // A finding already present wins: a stored session that was diagnosed before keeps the
-// texts and figures it was stored with.
+// texts and figures it was stored with. A capture cut by its snapshot length holds only the
+// first bytes of the video payloads: parameter sets and keyframes missing from it say nothing
+// of the camera, so no codec finding is drawn from them, and the cut leads.
 std::vector<DiagnosticFinding> gather(const StreamSession& session) {
   std::vector<DiagnosticFinding> working = session.findings;
-  for (const Rule rule : kRules) {
+  const bool payloads_cut = holds_id(session.findings, kSnapshotLengthCut);
+  for (const auto& [rule, reads_video_payloads] : kRules) {
+    if (payloads_cut && reads_video_payloads) continue;
     if (auto f = rule(session); f && !holds_id(working, f->id)) working.push_back(std::move(*f));
   }
   if (auto f = no_rtp_media(session, working)) working.push_back(std::move(*f));

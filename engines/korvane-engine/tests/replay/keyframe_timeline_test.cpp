@@ -1,0 +1,58 @@
+// The GOP of a stream whose payloads a capture cut: keyframes told by the stored start of each
+// payload, frames by the RTP timestamps.
+#include "backend/replay/keyframe_timeline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace korvane::backend::replay {
+namespace {
+
+struct PayloadStart {
+  const char* name;
+  VideoCodec codec;
+  std::vector<std::uint8_t> payload;
+  bool keyframe;
+};
+
+class BeginsKeyframe : public ::testing::TestWithParam<PayloadStart> {};
+
+TEST_P(BeginsKeyframe, ReadsTheNalHeaderInEveryPacketisation) {
+  const auto& c = GetParam();
+  EXPECT_EQ(begins_keyframe(c.codec, c.payload), c.keyframe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, BeginsKeyframe,
+    ::testing::Values(PayloadStart{"H264Idr", VideoCodec::H264, {0x65, 0x88}, true},
+                      PayloadStart{"H264NonIdr", VideoCodec::H264, {0x41, 0x9A}, false},
+                      PayloadStart{"H264FuStartOfIdr", VideoCodec::H264, {0x7C, 0x85, 0x88}, true},
+                      PayloadStart{"H264FuMiddleOfIdr", VideoCodec::H264, {0x7C, 0x05, 0x88}, false},
+                      PayloadStart{"H264StapWithIdr", VideoCodec::H264, {0x78, 0x00, 0x02, 0x67, 0x42, 0x00, 0x01, 0x65}, true},
+                      PayloadStart{"H264StapCutBeforeIdr", VideoCodec::H264, {0x78, 0x00, 0x02, 0x67, 0x42}, false},
+                      PayloadStart{"H265Idr", VideoCodec::H265, {0x26, 0x01}, true},
+                      PayloadStart{"H265Trail", VideoCodec::H265, {0x02, 0x01}, false},
+                      PayloadStart{"H265FuStartOfCra", VideoCodec::H265, {0x62, 0x01, 0x95}, true},
+                      PayloadStart{"H265FuEndOfIdr", VideoCodec::H265, {0x62, 0x01, 0x53}, false},
+                      PayloadStart{"H265ApWithIdr", VideoCodec::H265, {0x60, 0x01, 0x00, 0x02, 0x40, 0x01, 0x00, 0x02, 0x26, 0x01}, true},
+                      PayloadStart{"Empty", VideoCodec::H264, {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyframeTimeline, GopFromTheFirstTwoKeyframes) {
+  KeyframeTimeline timeline;
+  EXPECT_FALSE(timeline.figures());
+  for (std::uint32_t frame = 0; frame < 70; ++frame) {
+    const std::uint32_t timestamp = 0xFFFF0000u + frame * 3600;  // 25 frames/s, wrapping
+    // A keyframe every 25 frames, in three packets of which only the first tells.
+    for (int packet = 0; packet < 3; ++packet) timeline.note(timestamp, frame % 25 == 0 && packet == 0);
+  }
+  const auto figures = timeline.figures();
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(figures->keyframes, 3u);
+  EXPECT_EQ(figures->gop_frames, 25u);
+  EXPECT_DOUBLE_EQ(figures->gop_ms, 1000.0);
+}
+
+}  // namespace
+}  // namespace korvane::backend::replay
