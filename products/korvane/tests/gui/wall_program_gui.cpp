@@ -31,7 +31,7 @@
 #include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -450,4 +450,4 @@ TEST(WallProgram, FastTypingIntoTheFormWhileTilesDrawKeepsEveryCharacter) {
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

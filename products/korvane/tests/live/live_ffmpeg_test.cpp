@@ -8,13 +8,13 @@
 #include <fstream>
 
 #include "../support/fake_ffmpeg.hpp"
-#include "app/cameras/camera_text.hpp"
-#include "app/live_monitor/live_monitor.hpp"
+#include "services/cameras/camera_text.hpp"
+#include "services/live_monitor/live_monitor.hpp"
 #include "testing/process.hpp"
 #include "testing/rtsp_camera.hpp"
 #include "testing/temp_folder.hpp"
 
-namespace korvane::app::live_monitor {
+namespace korvane::services::live_monitor {
 namespace {
 
 using namespace std::chrono_literals;
@@ -254,4 +254,4 @@ TEST_F(LiveFfmpegTest, ASnapshotIsA640x360RgbPngWithOnlyIhdrIdatAndIend) {
 }
 
 }  // namespace
-}  // namespace korvane::app::live_monitor
+}  // namespace korvane::services::live_monitor

@@ -4,7 +4,7 @@
 #include "ui/overview/empty_state.hpp"
 #include "ui/overview/findings_recipes.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 namespace {
 
 using orvex::ButtonVariant;
@@ -103,4 +103,4 @@ TEST(EmptyState, SharedButtonWidth) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -12,7 +12,7 @@
 #include "support/view_fixture.hpp"
 #include "widgets/widget_frame.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 namespace {
 
 using orvex::Rect;
@@ -78,15 +78,15 @@ TEST(OverviewClicks, GopBarSelectsItsUnitAndOpensTheGopTab) {
   };
   f.frame(draw, size);
   // The GOP chart is the 100-point-high chart background.
-  const orvex::Color background = ui_gop::gop_colors(true).background;
+  const orvex::Color background = ui::gop::gop_colors(true).background;
   std::optional<Rect> chart;
   for (const auto& r : f.shapes_of<orvex::RectShape>()) {
     if (r.fill == background && r.rect.height() == 100) chart = r.rect;
   }
   ASSERT_TRUE(chart);
-  const ui_gop::Plot plot = ui_gop::plot_area(*chart);
+  const ui::gop::Plot plot = ui::gop::plot_area(*chart);
   const std::size_t n = session.access_units.size();
-  const ui_gop::Column third = ui_gop::column(plot, n, 2, 1, 1);
+  const ui::gop::Column third = ui::gop::column(plot, n, 2, 1, 1);
   const Vec2 target{(third.sx0 + third.sx1) / 2, plot.bottom - 2};
   f.headless.move_to(target);
   f.frame(draw, size);
@@ -130,7 +130,7 @@ TEST(OverviewClicks, WatchQueuesOneAddCameraWithTheTypedCredentials) {
   f.frame(draw, {900, 200});
   ASSERT_EQ(actions.size(), 1u);
   ASSERT_EQ(count_of<action::AddCamera>(actions), 1u);
-  const ui::shell::AddCameraRequest& request = std::get<action::AddCamera>(actions[0]).request;
+  const model::AddCameraRequest& request = std::get<action::AddCamera>(actions[0]).request;
   EXPECT_EQ(request.name, "");
   EXPECT_EQ(request.url, "rtsp://127.0.0.1:8554/cam");
   EXPECT_EQ(request.username, "viewer");
@@ -159,11 +159,11 @@ TEST(OverviewClicks, ActionBarButtonsByState) {
 
 TEST(OverviewClicks, VerdictColours) {
   const orvex::Theme dark = orvex::Theme::dark_theme();
-  const PagePalette p = page_palette(true);
+  const PagePalette p = kit::page_palette(true);
   EXPECT_EQ(verdict_tone(domain::Severity::Info), orvex::Tone::accent);
   EXPECT_EQ(stripe_color(domain::Severity::Info, dark, p), dark.accent);
   EXPECT_EQ(stripe_color(domain::Severity::Error, dark, p), orvex::Color::from_hex(0xF87171));
-  EXPECT_EQ(stripe_color(domain::Severity::Warning, orvex::Theme::light_theme(), page_palette(false)),
+  EXPECT_EQ(stripe_color(domain::Severity::Warning, orvex::Theme::light_theme(), kit::page_palette(false)),
             orvex::Color::from_hex(0xD97706));
   EXPECT_EQ(stripe_color(domain::Severity::Ok, dark, p), orvex::Color::from_hex(0x34D399));
   EXPECT_EQ(stripe_rect(Rect::from_min_size({10, 20}, {500, 100})), Rect::from_min_size({11, 26}, {4, 88}));
@@ -178,4 +178,4 @@ TEST(OverviewClicks, VerdictColours) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "ui/wire/packet_figures.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 namespace {
 
-orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
+orvex::i18n::Catalog english() { return services::i18n::app_catalog(orvex::i18n::Language::English); }
 
 domain::RtpPacketRecord packet(std::string id, std::uint64_t seq_index) {
   domain::RtpPacketRecord record;
@@ -166,4 +166,4 @@ TEST(PacketHeader, SwitchLabelsAndChipOrder) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

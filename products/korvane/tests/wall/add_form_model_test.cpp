@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
 namespace {
 
-using app::cameras::kVendorPresets;
-using app::cameras::rtsp_url_from_form;
+using services::cameras::kVendorPresets;
+using services::cameras::rtsp_url_from_form;
 
 constexpr std::size_t kHikvision = 0;
 constexpr std::size_t kUnifi = 5;
@@ -85,7 +85,7 @@ TEST(AddForm, WidthsFollowTheDock) {
 }
 
 TEST(AddForm, PasswordHintIsTheTextBeforeTheBracket) {
-  EXPECT_EQ(password_hint(app::app_catalog(orvex::i18n::Language::English)), "Password");
+  EXPECT_EQ(password_hint(services::i18n::app_catalog(orvex::i18n::Language::English)), "Password");
   const orvex::i18n::CatalogEntry bracket_first[] = {{"bar.password_hint", " (memory only)"}, {"bar.auth", "Auth"}};
   EXPECT_EQ(password_hint(orvex::i18n::Catalog{bracket_first, {}}), "Auth");
   const orvex::i18n::CatalogEntry no_bracket[] = {{"bar.password_hint", " Kennwort "}};

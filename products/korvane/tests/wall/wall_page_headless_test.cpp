@@ -11,7 +11,7 @@
 #include "ui/wall/dock_pane.hpp"
 #include "ui/wall/grid_pane.hpp"
 #include "ui/wall/add_form_model.hpp"
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
 namespace {
@@ -37,7 +37,7 @@ class WallPage {
 
   FrameOutput frame() {
     actions.clear();
-    const WallView view{settings, statuses, textures, discovered, scanning, ffmpeg, probing, app::app_catalog(orvex::i18n::Language::English)};
+    const WallView view{settings, statuses, textures, discovered, scanning, ffmpeg, probing, services::i18n::app_catalog(orvex::i18n::Language::English)};
     return h.frame([&](Ui& ui) {
       orvex::theme::install_for_frame(orvex::Theme::dark_theme(), ui);
       const Rect all = ui.max_rect();

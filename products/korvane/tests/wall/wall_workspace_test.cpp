@@ -40,8 +40,8 @@ class WallWorkspace : public ::testing::Test {
   }
 
   orvex::testing::Headless h_{orvex::ContextOptions{true}};
-  ui_overview::testing::ViewFixture fixture_;
-  shell::WorkspaceState working_;
+  ui::overview::testing::ViewFixture fixture_;
+  model::WorkspaceState working_;
   ActionList actions_;
 };
 

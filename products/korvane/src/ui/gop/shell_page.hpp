@@ -4,8 +4,8 @@
 #include "ui/shell/placeholder_card.hpp"
 #include "ui/shell/window_frame.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
-ui::shell::PageBody shell_page(ui::shell::EmptyStateBody empty_state);
+shell::PageBody shell_page(shell::EmptyStateBody empty_state);
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -8,9 +8,14 @@
 #include "components/label/label.hpp"
 #include "icons/paint.hpp"
 #include "theme/theme.hpp"
-#include "ui/shell/app.hpp"
+#include "model/app.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+namespace action = model::action;
 
 using orvex::ButtonVariant;
 using orvex::Direction;
@@ -32,7 +37,7 @@ std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url) {
 
 UiAction empty_state_action(std::size_t position, const WorkspaceState& draft) {
   if (position == 0) {
-    if (url_typed(draft.url)) return action::StartProbe{ui::shell::App::probe_request(draft)};
+    if (url_typed(draft.url)) return action::StartProbe{model::App::probe_request(draft)};
     return action::SelectTab{WorkspaceTab::LiveWall};
   }
   if (position == 1) return action::OpenCaptureDialog{};
@@ -104,10 +109,10 @@ void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex:
   }
 }
 
-void show_analysis_empty_state(Ui& ui, const ui::shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
+void show_analysis_empty_state(Ui& ui, const shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
                                WorkspaceState& draft, ActionList& actions) {
   show_empty_state(ui, colors.text, colors.text_muted, colors.accent_strong, catalog, draft,
                    orvex::theme::for_ui(ui).comfortable_density, actions);
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -12,7 +12,10 @@
 #include "ui/overview/page_context.hpp"
 #include "ui/shell/placeholder_card.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using model::UiAction;
+using model::WorkspaceState;
 
 struct EmptyStateButton {
   std::string_view key;
@@ -38,7 +41,7 @@ float empty_state_label_size(bool comfortable);
 void show_empty_state(orvex::Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
                       const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions);
 // The same, in the form the shell's placeholder card calls on every analysis tab.
-void show_analysis_empty_state(orvex::Ui& ui, const ui::shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
+void show_analysis_empty_state(orvex::Ui& ui, const shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
                                WorkspaceState& draft, ActionList& actions);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

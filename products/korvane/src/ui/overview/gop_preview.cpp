@@ -4,10 +4,16 @@
 
 #include "components/button/button.hpp"
 #include "ui/gop/gop_chart.hpp"
-#include "ui/overview/card_heading.hpp"
+#include "ui/kit/card_heading.hpp"
 #include "ui/overview/telemetry_scope.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using model::WorkspaceState;
+using model::WorkspaceTab;
+namespace action = model::action;
+using kit::heading_with_trailing;
+using kit::outlined_card;
 
 void open_gop_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionList& actions) {
   orvex::Button button;
@@ -28,7 +34,7 @@ void show_gop_preview(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, Action
   const std::uint64_t length = std::max<std::uint64_t>(session.access_units.size(), 1);
   const std::optional<std::uint64_t> selected =
       draft.selected_access_unit ? std::optional<std::uint64_t>(*draft.selected_access_unit) : std::nullopt;
-  const auto clicked = ui_gop::paint_gop_chart(ui, catalog, session.access_units, selected, 0, length, 100);
+  const auto clicked = gop::paint_gop_chart(ui, catalog, session.access_units, selected, 0, length, 100);
   if (clicked) {
     draft.selected_access_unit = std::size_t(*clicked);
     actions.push_back(action::SelectTab{WorkspaceTab::GopXray});
@@ -43,4 +49,4 @@ void show_scope_and_gop_column(orvex::Ui& ui, const orvex::i18n::Catalog& catalo
                     [&](orvex::Ui& body) { show_gop_preview(body, catalog, actions, session, draft); });
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -7,11 +7,21 @@
 #include "components/label/label.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/chart_frame.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/chart_frame.hpp"
 #include "ui/overview/ladder_layout.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using model::WorkspaceTab;
+namespace action = model::action;
+using kit::heading_with_trailing;
+using kit::outlined_card;
+using kit::use_solid_scroll_bars;
+using kit::ChartFrame;
+using kit::chart_frame;
+using kit::PagePalette;
+using kit::page_palette;
 namespace {
 
 using orvex::Color;
@@ -123,4 +133,4 @@ void show_ladder_card(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const 
                     [&](orvex::Ui& body) { show_handshake_ladder(body, catalog, session, selected_message_id, actions); });
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -4,7 +4,7 @@
 #include "components/sparkline/tile.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/overview/card_heading.hpp"
+#include "ui/kit/card_heading.hpp"
 #include "ui/overview/empty_state.hpp"
 #include "ui/overview/findings_recipes.hpp"
 #include "ui/overview/handshake_ladder.hpp"
@@ -13,7 +13,12 @@
 #include "ui/overview/telemetry_scope.hpp"
 #include "ui/shell/placeholder_card.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using model::WorkspaceState;
+using model::WorkspaceView;
+using kit::outlined_card;
+using kit::use_solid_scroll_bars;
 namespace {
 
 using orvex::Direction;
@@ -102,7 +107,7 @@ void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView&
 void show_page(Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionList& actions) {
   const orvex::i18n::Catalog catalog = page_texts(ui.ctx());
   if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {
-    ui::shell::analysis_placeholder_card(ui, view, draft, actions, show_analysis_empty_state);
+    shell::analysis_placeholder_card(ui, view, draft, actions, show_analysis_empty_state);
     return;
   }
   use_solid_scroll_bars(ui);
@@ -121,4 +126,4 @@ void show_page(Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionL
   });
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

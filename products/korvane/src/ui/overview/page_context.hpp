@@ -6,22 +6,22 @@
 
 #include "i18n/catalog.hpp"
 #include "toolkit/context.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 
-using ui::shell::OpenDialog;
-using ui::shell::UiAction;
-using ui::shell::WorkspaceState;
-using ui::shell::WorkspaceTab;
-using ui::shell::WorkspaceView;
-namespace action = ui::shell::action;
+using model::OpenDialog;
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
+namespace action = model::action;
 using ActionList = std::vector<UiAction>;
 
 // The texts of the analysis pages in the active language; every visible label goes through it.
 orvex::i18n::Catalog page_texts(const orvex::Context& ctx);
 orvex::i18n::Catalog page_texts(orvex::i18n::Language language);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

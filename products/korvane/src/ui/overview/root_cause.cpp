@@ -6,11 +6,21 @@
 #include "components/button/button.hpp"
 #include "components/card/widget.hpp"
 #include "components/label/label.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/frame_box.hpp"
-#include "ui/overview/wrapping_row.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/frame_box.hpp"
+#include "ui/kit/wrapping_row.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using model::OpenDialog;
+using model::WorkspaceState;
+using model::WorkspaceView;
+namespace action = model::action;
+using kit::WrappingRow;
+using kit::FrameBox;
+using kit::frame_box;
+using kit::PagePalette;
+using kit::page_palette;
 namespace {
 
 using orvex::Color;
@@ -102,7 +112,7 @@ void apply_bar_click(BarButton button, const std::optional<LiveSource>& live, Wo
     case BarButton::PinBaseline: actions.push_back(action::PinBaselineA{}); return;
     case BarButton::Watch:
       if (!live) return;
-      actions.push_back(action::AddCamera{ui::shell::AddCameraRequest{"", live->sanitized_url, draft.username, draft.password,
+      actions.push_back(action::AddCamera{model::AddCameraRequest{"", live->sanitized_url, draft.username, draft.password,
                                                                       std::nullopt, true, live->transport}});
       return;
   }
@@ -193,4 +203,4 @@ void show_dual_transport(Ui& ui, const orvex::i18n::Catalog& catalog, const doma
   orvex::label::show(ui, dual.recommendation, FontId::proportional(12), recommendation_color(dual, theme, palette));
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -10,9 +10,13 @@
 #include "theme/tone_colors.hpp"
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/kit/page_palette.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using model::WorkspaceState;
+using model::WorkspaceView;
+using kit::PagePalette;
 
 // The verdict's tone: error danger, warning warning, info accent, ok success.
 orvex::Tone verdict_tone(domain::Severity severity);
@@ -46,4 +50,4 @@ orvex::Color recommendation_color(const domain::DualTransportSummary& dual, cons
                                   const PagePalette& palette);
 void show_dual_transport(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::DualTransportSummary& dual);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -8,7 +8,9 @@
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using model::WorkspaceState;
 
 void show_scope(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session);
 void scope_bitrate_badge(orvex::Ui& ui, const domain::StreamSession& session);
@@ -23,4 +25,4 @@ void open_gop_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionL
 void show_scope_and_gop_column(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session,
                                WorkspaceState& draft, ActionList& actions);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

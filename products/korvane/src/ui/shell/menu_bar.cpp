@@ -1,6 +1,6 @@
 #include "ui/shell/menu_bar.hpp"
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "i18n/active_language.hpp"
 #include "i18n/component_catalog.hpp"
 #include "menu/behavior_menu.hpp"
@@ -9,6 +9,10 @@
 #include "ui/shell/menu_rows.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 namespace {
 
@@ -22,7 +26,7 @@ void show_rows(orvex::Ui& ui, const std::vector<MenuRow>& rows, const WorkspaceV
                std::vector<UiAction>& actions) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const orvex::i18n::Language language = orvex::i18n::current_language(ui.ctx());
-  const orvex::i18n::Catalog app_texts = app::app_catalog(language);
+  const orvex::i18n::Catalog app_texts = services::i18n::app_catalog(language);
   const orvex::i18n::Catalog library_texts = orvex::i18n::component_catalog(language);
   const std::string codec = view.session.codec_family();
   for (const MenuRow& row : rows) {
@@ -43,7 +47,7 @@ void show_rows(orvex::Ui& ui, const std::vector<MenuRow>& rows, const WorkspaceV
 
 std::vector<std::string_view> menu_heading_texts(const orvex::Context& ctx) {
   const orvex::i18n::Language language = orvex::i18n::current_language(ctx);
-  const orvex::i18n::Catalog app_texts = app::app_catalog(language);
+  const orvex::i18n::Catalog app_texts = services::i18n::app_catalog(language);
   const orvex::i18n::Catalog library_texts = orvex::i18n::component_catalog(language);
   return {library_texts.lookup("menu.file"), app_texts.lookup("menu.probe"), app_texts.lookup("menu.view"),
           app_texts.lookup("menu.export"), library_texts.lookup("menu.help")};

@@ -10,11 +10,16 @@
 
 #include "i18n/catalog.hpp"
 #include "menu/shortcut.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
 
 enum class MenuEffect : std::uint8_t {
   QuickConnect,
@@ -47,7 +52,7 @@ struct MenuRow {
   bool separated = false;
   MenuEffect effect = MenuEffect::OpenCapture;
   WorkspaceTab tab = WorkspaceTab::LiveWall;
-  ExportKind export_kind = ExportKind::JsonReport;
+  model::ExportKind export_kind = model::ExportKind::JsonReport;
 };
 
 // What the rows' enabled and checked states depend on.

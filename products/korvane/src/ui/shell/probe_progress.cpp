@@ -13,6 +13,11 @@
 
 namespace korvane::ui::shell {
 
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
+namespace action = model::action;
+
 using orvex::Rect;
 
 ShownProgress shown_progress(const std::optional<backend::shell::ProbeProgress>& progress,

@@ -14,6 +14,10 @@
 
 namespace korvane::ui::shell {
 
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
+
 // What the progress view shows of the job's progress record.
 struct ShownProgress {
   float fraction = 0.15f;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/i18n/app_catalog.hpp"
-#include "app/window_texts.hpp"
+#include "services/i18n/app_catalog.hpp"
+#include "model/window_texts.hpp"
 #include "components/accessibility/widget_access.hpp"
 #include "components/label/label.hpp"
 #include "components/text/text_layout.hpp"
@@ -16,6 +16,10 @@
 #include "ui/shell/menu_bar.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 using orvex::Rect;
 using orvex::Vec2;
@@ -98,8 +102,8 @@ bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState&
       orvex::Direction::left_to_right));
   title_bar_menu_bar(menus, view, working, actions);
 
-  const orvex::i18n::Catalog catalog = app::app_catalog(language);
-  const std::string title = app::workspace_title(catalog, view.session);
+  const orvex::i18n::Catalog catalog = services::i18n::app_catalog(language);
+  const std::string title = model::workspace_title(catalog, view.session);
   const orvex::FontId title_font = orvex::FontId::proportional(12.5f);
   const float title_width = ctx.fonts().text_width(title_font, title);
   if (const auto box = title_bar::workspace_title_box(left, right, menu_width, title_width, root.max_rect().center().x)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "components/button/button.hpp"
 #include "components/icon_button/icon_button.hpp"
@@ -11,33 +11,42 @@
 #include "components/text_field/widget.hpp"
 #include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
-#include "ui/shell/app.hpp"
+#include "model/app.hpp"
 
 namespace korvane::ui::shell {
+
+using model::AddCameraRequest;
+using model::App;
+using model::UiAction;
+using model::OpenDialog;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
+namespace action = model::action;
 
 using orvex::Rect;
 
 namespace toolbar {
 
-std::string_view transport_label(TransportPreference transport) {
+std::string_view transport_label(domain::TransportPreference transport) {
   switch (transport) {
-    case TransportPreference::Tcp:
+    case domain::TransportPreference::Tcp:
       return "TCP";
-    case TransportPreference::Udp:
+    case domain::TransportPreference::Udp:
       return "UDP";
     default:
       return "Auto TCP+UDP";
   }
 }
 
-TransportPreference next_transport(TransportPreference transport) {
+domain::TransportPreference next_transport(domain::TransportPreference transport) {
   switch (transport) {
-    case TransportPreference::AutoDual:
-      return TransportPreference::Tcp;
-    case TransportPreference::Tcp:
-      return TransportPreference::Udp;
+    case domain::TransportPreference::AutoDual:
+      return domain::TransportPreference::Tcp;
+    case domain::TransportPreference::Tcp:
+      return domain::TransportPreference::Udp;
     default:
-      return TransportPreference::AutoDual;
+      return domain::TransportPreference::AutoDual;
   }
 }
 
@@ -203,7 +212,7 @@ void connection_credentials(orvex::Ui& row, const orvex::i18n::Catalog& texts, c
 float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceState& working,
                      std::vector<UiAction>& actions) {
   const orvex::Theme theme = orvex::theme::for_ui(region);
-  const orvex::i18n::Catalog texts = app::app_catalog(region.ctx());
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(region.ctx());
   const Rect area = region.max_rect();
 
   const Rect panel{area.min, {area.max.x, area.min.y + toolbar::height}};

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "toolkit/ui.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
 
 namespace toolbar {
 
@@ -20,9 +25,9 @@ inline constexpr float height = 46.0f;
 inline constexpr float strip_height = 36.0f;
 
 // "Auto TCP+UDP", "TCP", "UDP": fixed texts in every language.
-std::string_view transport_label(TransportPreference transport);
+std::string_view transport_label(domain::TransportPreference transport);
 // auto-dual → tcp → udp → auto-dual.
-TransportPreference next_transport(TransportPreference transport);
+domain::TransportPreference next_transport(domain::TransportPreference transport);
 
 // The URL field's width from the width left just before it.
 float url_field_width(float available);

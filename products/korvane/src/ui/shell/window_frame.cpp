@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "components/card/widget.hpp"
 #include "components/label/label.hpp"
 #include "components/status_bar/widget.hpp"
@@ -10,16 +10,27 @@
 #include "fonts/install.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/shell/app.hpp"
+#include "model/app.hpp"
 #include "ui/shell/dialog_host.hpp"
 #include "ui/shell/drop_overlay.hpp"
 #include "ui/shell/menu_rows.hpp"
 #include "ui/shell/palette.hpp"
-#include "ui/shell/split_pane.hpp"
+#include "ui/kit/split_pane.hpp"
 #include "ui/shell/title_bar.hpp"
 #include "ui/shell/toolbar.hpp"
 
 namespace korvane::ui::shell {
+
+using model::App;
+using model::UiAction;
+using model::MainFrame;
+using model::NoticeKind;
+using model::OpenDialog;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
+namespace action = model::action;
+namespace split_pane = kit::split_pane;
 
 using orvex::Rect;
 
@@ -36,7 +47,7 @@ void default_empty_state(orvex::Ui& ui, const EmptyStateColors& colors, const or
 // action, until the analysis pages draw the session themselves.
 void session_verdict(orvex::Ui& ui, const WorkspaceView& view) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const orvex::i18n::Catalog texts = app::app_catalog(ui.ctx());
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(ui.ctx());
   const Rect area = ui.available_rect();
   const float width = std::min(area.width() - 48.0f, 720.0f);
   orvex::Ui column = ui.new_child(orvex::UiBuilder{}.with_max_rect(
@@ -57,7 +68,7 @@ void session_verdict(orvex::Ui& ui, const WorkspaceView& view) {
 
 void default_wall_grid(orvex::Ui& ui, orvex::Color fill, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const orvex::i18n::Catalog texts = app::app_catalog(ui.ctx());
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(ui.ctx());
   const Rect area = ui.max_rect();
   ui.painter().rect_filled(area, orvex::CornerRadius{}, fill);
   orvex::Ui column = ui.new_child(orvex::UiBuilder{}.with_max_rect(
@@ -104,7 +115,7 @@ class WindowFrame final : public MainFrame {
     dialog_host(ctx, view, working, actions, pages_.compare_dialog);
 
     if (view.hovered_file && working.open_dialog == OpenDialog::None) {
-      const orvex::i18n::Catalog texts = app::app_catalog(ctx);
+      const orvex::i18n::Catalog texts = services::i18n::app_catalog(ctx);
       const orvex::i18n::FormatArg args[] = {{"file", *view.hovered_file}};
       show_drop_overlay(ctx, workspace, palette, texts.lookup_format("drop.overlay", args));
     }

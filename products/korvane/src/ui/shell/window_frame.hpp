@@ -8,10 +8,15 @@
 
 #include "runner/window_services.hpp"
 #include "theme/tone_colors.hpp"
-#include "ui/shell/main_frame.hpp"
+#include "model/main_frame.hpp"
 #include "ui/shell/placeholder_card.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::MainFrame;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 // The workspace pages. Each owner hands its page in; until then the frame shows the analysis
 // placeholder card and an empty wall.

@@ -8,7 +8,9 @@
 
 namespace korvane::ui::wall {
 
-using app::cameras::kVendorPresets;
+using model::AddCameraRequest;
+
+using services::cameras::kVendorPresets;
 
 const VendorPreset& preset_at(std::size_t vendor_index) {
   return kVendorPresets[vendor_index < kVendorPresets.size() ? vendor_index : 0];
@@ -24,7 +26,7 @@ bool is_full_url(std::string_view host) {
 std::optional<std::string> composed_url(std::string_view host, std::size_t vendor_index, StreamChoice choice) {
   const std::string_view trimmed = text::trim_unicode_whitespace(host);
   if (trimmed.empty() || is_full_url(trimmed)) return std::nullopt;
-  return app::cameras::rtsp_url_from_form(trimmed, preset_at(vendor_index), choice == StreamChoice::Sub);
+  return services::cameras::rtsp_url_from_form(trimmed, preset_at(vendor_index), choice == StreamChoice::Sub);
 }
 
 std::string effective_url(const WallDraft& draft) {
@@ -39,7 +41,7 @@ UrlPreview url_preview(const WallDraft& draft) {
   if (!url.empty()) return {rtsp::model::sanitize_url(url), false};
   const VendorPreset& preset = preset_at(draft.vendor_index);
   return {":" + std::to_string(preset.port) +
-              std::string(app::cameras::preset_path(preset, draft.stream_choice == StreamChoice::Sub)),
+              std::string(services::cameras::preset_path(preset, draft.stream_choice == StreamChoice::Sub)),
           true};
 }
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/cameras/vendor_presets.hpp"
+#include "services/cameras/vendor_presets.hpp"
 #include "ui/wall/wall_context.hpp"
 
 namespace korvane::ui::wall {
 
-using app::cameras::VendorPreset;
+using model::AddCameraRequest;
+
+using services::cameras::VendorPreset;
 
 // An index of 7 or more reads as preset 0.
 const VendorPreset& preset_at(std::size_t vendor_index);

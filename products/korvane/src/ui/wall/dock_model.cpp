@@ -6,6 +6,10 @@
 
 namespace korvane::ui::wall {
 
+using model::AddCameraRequest;
+using model::UiAction;
+namespace action = model::action;
+
 using orvex::Color;
 
 std::size_t discovered_rows_shown(std::size_t discovered) { return std::min(discovered, kMaxDiscoveredRows); }

@@ -11,6 +11,9 @@
 
 namespace korvane::ui::wall {
 
+using model::AddCameraRequest;
+using model::UiAction;
+
 inline constexpr std::size_t kMaxDiscoveredRows = 8;
 
 std::size_t discovered_rows_shown(std::size_t discovered);

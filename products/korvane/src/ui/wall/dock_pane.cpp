@@ -13,6 +13,8 @@
 
 namespace korvane::ui::wall {
 
+namespace action = model::action;
+
 using orvex::Button;
 using orvex::ButtonVariant;
 using orvex::Direction;

@@ -17,6 +17,9 @@
 
 namespace korvane::ui::wall {
 
+using model::AddCameraRequest;
+namespace action = model::action;
+
 using orvex::Button;
 using orvex::ButtonVariant;
 using orvex::CornerRadius;

@@ -9,6 +9,8 @@
 
 namespace korvane::ui::wall {
 
+namespace action = model::action;
+
 using orvex::Direction;
 using orvex::FontId;
 using orvex::Rect;

@@ -7,6 +7,9 @@
 
 namespace korvane::ui::wall {
 
+using model::UiAction;
+namespace action = model::action;
+
 using orvex::ButtonVariant;
 using orvex::Rect;
 using orvex::Tone;

@@ -16,6 +16,8 @@
 
 namespace korvane::ui::wall {
 
+using model::UiAction;
+
 struct StatePresentation {
   std::string_view badge_key;
   orvex::Tone tone = orvex::Tone::neutral;

@@ -8,30 +8,30 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/cameras/camera_textures.hpp"
-#include "app/cameras/vendor_presets.hpp"
-#include "app/live_monitor/live_status.hpp"
-#include "app/settings/settings_record.hpp"
+#include "system/camera_textures.hpp"
+#include "services/cameras/vendor_presets.hpp"
+#include "services/live_monitor/live_status.hpp"
+#include "services/settings/settings_record.hpp"
 #include "backend/discovery/discovered_camera.hpp"
 #include "backend/shell/probe_request.hpp"
 #include "i18n/catalog.hpp"
 #include "toolkit/color.hpp"
-#include "ui/shell/ui_action.hpp"
+#include "model/ui_action.hpp"
 
 namespace korvane::ui::wall {
 
-using app::cameras::TextureId;
-using app::live_monitor::LiveState;
-using app::live_monitor::LiveStatus;
-using app::settings::SavedCamera;
-using app::settings::Settings;
-using app::settings::WallLayout;
+using system::TextureId;
+using services::live_monitor::LiveState;
+using services::live_monitor::LiveStatus;
+using services::settings::SavedCamera;
+using services::settings::Settings;
+using services::settings::WallLayout;
 using backend::discovery::DiscoveredCamera;
 using backend::shell::ProbeRequest;
 using backend::shell::UserAgentPreset;
 using domain::TransportPreference;
 
-using app::cameras::StreamChoice;
+using services::cameras::StreamChoice;
 
 // Read-only, borrowed for one frame.
 struct WallView {
@@ -61,9 +61,9 @@ struct WallDraft {
 };
 
 // The wall asks for the shell's own actions.
-using shell::AddCameraRequest;
-using shell::UiAction;
-namespace action = shell::action;
+using model::AddCameraRequest;
+using model::UiAction;
+namespace action = model::action;
 using ActionList = std::vector<UiAction>;
 
 // The wall's fixed colours for the theme's dark flag.

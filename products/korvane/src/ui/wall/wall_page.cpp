@@ -2,23 +2,23 @@
 
 #include <utility>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "ui/wall/dock_pane.hpp"
 #include "ui/wall/grid_pane.hpp"
 
 namespace korvane::ui::wall {
 namespace {
 
-WallView wall_view(const orvex::Ui& ui, const shell::WorkspaceView& view) {
+WallView wall_view(const orvex::Ui& ui, const model::WorkspaceView& view) {
   return WallView{view.settings,          view.camera_statuses,  view.camera_textures, view.discovered,
-                  view.discovery_running, view.ffmpeg_available, view.probe_pending,   app::app_catalog(ui.ctx())};
+                  view.discovery_running, view.ffmpeg_available, view.probe_pending,   services::i18n::app_catalog(ui.ctx())};
 }
 
 // The draft borrows the workspace's fields for one pane and hands them back. The password is
 // swapped, not copied, so no second copy of it outlives the pass.
 class BorrowedDraft {
  public:
-  explicit BorrowedDraft(shell::WorkspaceState& working) : working_(working) {
+  explicit BorrowedDraft(model::WorkspaceState& working) : working_(working) {
     draft_.url = std::move(working.url);
     draft_.username = std::move(working.username);
     std::swap(draft_.password, working.password);
@@ -48,19 +48,19 @@ class BorrowedDraft {
   WallDraft& draft() { return draft_; }
 
  private:
-  shell::WorkspaceState& working_;
+  model::WorkspaceState& working_;
   WallDraft draft_;
 };
 
 }  // namespace
 
-void show_wall_dock(orvex::Ui& ui, const shell::WorkspaceView& view, shell::WorkspaceState& working,
+void show_wall_dock(orvex::Ui& ui, const model::WorkspaceView& view, model::WorkspaceState& working,
                     ActionList& actions) {
   BorrowedDraft borrowed(working);
   show_dock_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
 }
 
-void show_wall_grid_pane(orvex::Ui& ui, const shell::WorkspaceView& view, shell::WorkspaceState& working,
+void show_wall_grid_pane(orvex::Ui& ui, const model::WorkspaceView& view, model::WorkspaceState& working,
                          ActionList& actions) {
   BorrowedDraft borrowed(working);
   show_grid_pane(ui, wall_view(ui, view), borrowed.draft(), actions);

@@ -6,14 +6,15 @@
 #include "components/label/label.hpp"
 #include "components/search_field/widget.hpp"
 #include "theme/theme.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/wrapping_row.hpp"
-#include "ui/shell/split_pane.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/wrapping_row.hpp"
+#include "ui/kit/split_pane.hpp"
 #include "ui/wire/packet_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
+
 
 using orvex::Direction;
 using orvex::FontId;
@@ -43,7 +44,7 @@ void styled_cell(orvex::TableRow& row, std::string_view text, const FontId& font
 
 void show_packet_filters(Ui& ui, domain::packets::PacketTableQuery& query, const orvex::i18n::Catalog& catalog) {
   // Placed from the right edge: the search field first, then the chips to its left.
-  ui_overview::WrappingRow row(ui, "rtsp-rtp-filter-row", {5, kHeaderLineGap}, true, ui_overview::WrapFrom::right);
+  kit::WrappingRow row(ui, "rtsp-rtp-filter-row", {5, kHeaderLineGap}, true, kit::WrapFrom::right);
   row.item([&](Ui& item) {
     orvex::search_field::show(item, orvex::SearchField{.text = query.query,
                                                        .width = 190.0f,
@@ -61,7 +62,7 @@ void show_packet_filters(Ui& ui, domain::packets::PacketTableQuery& query, const
 void show_rtp_section(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, bool& show_rtcp,
                       domain::packets::PacketTableQuery& query) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui_overview::WrappingRow row(ui, "rtsp-rtp-header-row", {6, kHeaderLineGap}, true);
+  kit::WrappingRow row(ui, "rtsp-rtp-header-row", {6, kHeaderLineGap}, true);
   row.item([&](Ui& item) {
     orvex::label::show(item, catalog.lookup("wire.rtp_title"), FontId{13.5f, "orvex-emphasis"}, theme.text);
   });
@@ -75,7 +76,7 @@ void show_rtp_section(Ui& ui, const orvex::i18n::Catalog& catalog, const domain:
   row.trailing_item([&](Ui& filters) { show_packet_filters(filters, query, catalog); });
 }
 
-void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height, const ui_overview::PagePalette& palette) {
+void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height, const kit::PagePalette& palette) {
   const std::vector<domain::RtpPacketRecord>& packets = view.session.rtp_packets;
   const RowPositions& rows = view.packet_rows;
   orvex::DataTable table;
@@ -108,7 +109,7 @@ void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height
   }
 }
 
-void show_rtcp_table(Ui& ui, const WireView& view, float height, const ui_overview::PagePalette&) {
+void show_rtcp_table(Ui& ui, const WireView& view, float height, const kit::PagePalette&) {
   const std::vector<domain::RtcpPacketRecord>& packets = view.session.rtcp_packets;
   orvex::DataTable table;
   table.id = ui.make_id("rtsp-rtcp-datatable");
@@ -133,7 +134,7 @@ void show_rtcp_table(Ui& ui, const WireView& view, float height, const ui_overvi
 namespace {
 
 void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const SplitPane& split) {
-  const ui_overview::PagePalette palette = ui_overview::page_palette(orvex::theme::for_ui(ui).dark);
+  const kit::PagePalette palette = kit::page_palette(orvex::theme::for_ui(ui).dark);
   show_rtp_section(ui, view.catalog, view.session, draft.show_rtcp, draft.packet_query);
   ui.add_space(6);
   const float height = packet_table_height(ui.available_size().y);
@@ -144,7 +145,7 @@ void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const
   const RtpSplit sizes = rtp_split(ui.available_size().x);
   const Rect region = Rect::from_min_size(ui.cursor(), {sizes.width, height});
   Ui area = ui.new_child(UiBuilder{}.with_id_salt("rtsp-rtp-area").with_max_rect(region).with_direction(Direction::top_down));
-  const Split options{"rtsp-rtp-split", ui::shell::split_pane::preferred_default(sizes.table_width), kRtpTableMin, kInspectorMin};
+  const Split options{"rtsp-rtp-split", kit::split_pane::preferred_default(sizes.table_width), kRtpTableMin, kInspectorMin};
   split(
       area, options, [&](Ui& pane) { show_rtp_table(pane, view, draft, height, palette); },
       [&](Ui& pane) {
@@ -158,8 +159,8 @@ void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const
 }  // namespace
 
 void show_packet_card(Ui& ui, const WireView& view, WireDraft& draft, const SplitPane& split) {
-  orvex::card::show(ui_overview::outlined_card(std::nullopt), ui, nullptr,
+  orvex::card::show(kit::outlined_card(std::nullopt), ui, nullptr,
                     [&](Ui& body) { show_packet_card_body(body, view, draft, split); });
 }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -5,7 +5,7 @@
 #include "common/decimal.hpp"
 #include "ui/wire/message_figures.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 namespace {
 
 using orvex::ColumnAlign;
@@ -164,4 +164,4 @@ std::vector<InspectorRow> inspector_rows(const domain::RtpPacketRecord& packet, 
 
 std::string inspector_warning(std::string_view warning) { return "! " + std::string(warning); }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -15,7 +15,7 @@
 #include "i18n/catalog.hpp"
 #include "theme/tone_colors.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 
 using domain::packets::PacketFilter;
 using domain::packets::PacketSortColumn;
@@ -85,4 +85,4 @@ struct InspectorRow {
 std::vector<InspectorRow> inspector_rows(const domain::RtpPacketRecord& packet, const orvex::i18n::Catalog& catalog);
 std::string inspector_warning(std::string_view warning);  // "! {}"
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

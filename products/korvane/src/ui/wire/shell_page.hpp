@@ -4,9 +4,9 @@
 #include "ui/shell/placeholder_card.hpp"
 #include "ui/shell/window_frame.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 
 // The show-RTCP switch lives in the working state's first page flag.
-ui::shell::PageBody shell_page(ui::shell::EmptyStateBody empty_state);
+shell::PageBody shell_page(shell::EmptyStateBody empty_state);
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire
