@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "services/cameras/camera_book.hpp"
 #include "services/cameras/camera_text.hpp"
 #include "backend/export/summary_prompt.hpp"
 #include "common/unicode_whitespace.hpp"
@@ -125,38 +126,15 @@ void App::scan_lan() {
 }
 
 void App::add_camera(AddCameraRequest request) {
-  const std::string url(text::trim_unicode_whitespace(request.url));
-  if (url.empty()) return;
-  services::cameras::CameraCredentials credentials =
-      services::cameras::split_camera_credentials(url, request.username, request.password);
-  const std::string name(text::trim_unicode_whitespace(request.name));
-
-  services::settings::SavedCamera* camera = nullptr;
-  for (auto& saved : settings_.saved_cameras) {
-    if (saved.sanitized_url == credentials.sanitized_url) camera = &saved;
-    if (camera != nullptr) break;
-  }
-  if (camera != nullptr) {
-    if (!name.empty()) camera->name = name;
-    if (!credentials.username.empty()) camera->username = credentials.username;
-    camera->transport = request.transport;
-    if (request.vendor) camera->vendor = request.vendor;
-  } else {
-    services::settings::SavedCamera added;
-    added.id = services::cameras::unique_camera_id(cameras_->next_camera_number(), settings_.saved_cameras);
-    added.name = name.empty() ? services::cameras::camera_name_from_url(credentials.sanitized_url, request.vendor) : name;
-    added.sanitized_url = credentials.sanitized_url;
-    added.username = credentials.username;
-    added.vendor = request.vendor;
-    added.transport = request.transport;
-    settings_.saved_cameras.push_back(std::move(added));
-    camera = &settings_.saved_cameras.back();
-  }
+  const services::cameras::CameraEntry entry{std::move(request.name),     std::move(request.url),
+                                             std::move(request.username), std::move(request.password),
+                                             std::move(request.vendor),   request.transport};
+  std::optional<services::cameras::KeptCamera> kept =
+      services::cameras::keep_camera(settings_, cameras_->next_camera_number(), entry);
+  if (!kept) return;
   // The password stays in memory only; an empty one keeps what is remembered.
-  cameras_->remember_credentials(camera->id, credentials);
-  const services::settings::SavedCamera saved = *camera;
-  services::settings::recent_push(settings_, services::settings::RecentSourceKind::LiveUrl, saved.name, saved.sanitized_url,
-                             request.transport);
+  cameras_->remember_credentials(kept->saved.id, kept->credentials);
+  const services::settings::SavedCamera& saved = kept->saved;
   save_settings();
 
   workspace_.selected_camera = saved.id;

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/shell/saved_camera.hpp"
+#include "services/settings/settings_record.hpp"
 
 namespace korvane::services::cameras {
 
-using backend::shell::SavedCamera;
+using settings::SavedCamera;
 
 // What the add-camera form's URL and fields come to. Only `sanitized_url` and `username`
 // are ever stored or shown.

@@ -5,15 +5,11 @@
 #include "json/codecs.hpp"
 #include "json/record.hpp"
 
-// Found by the codecs through argument-dependent lookup, so they live in the namespace of the
-// saved-camera record.
-namespace korvane::backend::shell {
-void write_value(json::PrettyWriter& w, const SavedCamera& camera);
-bool read_value(json::Reader& r, SavedCamera& camera);
-}  // namespace korvane::backend::shell
-
 namespace korvane::services::settings {
 
+// Found by the codecs through argument-dependent lookup, beside the records.
+void write_value(json::PrettyWriter& w, const SavedCamera& camera);
+bool read_value(json::Reader& r, SavedCamera& camera);
 void write_value(json::PrettyWriter& w, const RecentSource& entry);
 bool read_value(json::Reader& r, RecentSource& entry);
 
@@ -69,18 +65,8 @@ constexpr json::RecordSpec kRecentSourceSpec{"struct RecentSource", "struct Rece
 void write_value(json::PrettyWriter& w, const RecentSource& entry) { json::write_record(w, &entry, kRecentSourceSpec); }
 bool read_value(json::Reader& r, RecentSource& entry) { return json::read_record(r, &entry, kRecentSourceSpec); }
 
-}  // namespace korvane::services::settings
-
-namespace korvane::backend::shell {
-void write_value(json::PrettyWriter& w, const SavedCamera& camera) {
-  json::write_record(w, &camera, services::settings::kSavedCameraSpec);
-}
-bool read_value(json::Reader& r, SavedCamera& camera) {
-  return json::read_record(r, &camera, services::settings::kSavedCameraSpec);
-}
-}  // namespace korvane::backend::shell
-
-namespace korvane::services::settings {
+void write_value(json::PrettyWriter& w, const SavedCamera& camera) { json::write_record(w, &camera, kSavedCameraSpec); }
+bool read_value(json::Reader& r, SavedCamera& camera) { return json::read_record(r, &camera, kSavedCameraSpec); }
 
 std::string serialize(const Settings& settings) {
   json::PrettyWriter writer;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "backend/shell/probe_request.hpp"
-#include "backend/shell/saved_camera.hpp"
 #include "domain/enums.hpp"
 
 namespace korvane::services::settings {
@@ -26,8 +25,6 @@ enum class RecentSourceKind : std::uint8_t { LiveUrl = 0, PcapFile = 1, SessionF
 inline constexpr std::array<std::string_view, 3> kAppThemeTexts = {"dark", "light", "system"};
 inline constexpr std::array<std::string_view, 4> kWallLayoutTexts = {"single1x1", "grid2x2", "grid3x3", "grid4x4"};
 inline constexpr std::array<std::string_view, 3> kRecentSourceKindTexts = {"live-url", "pcap-file", "session-file"};
-inline constexpr std::array<std::string_view, 5> kUserAgentPresetTexts = {"korvane", "lib-vlc", "ffmpeg-lavf",
-                                                                          "open-cv", "go2rtc-frigate"};
 
 inline std::span<const std::string_view> enum_texts(AppTheme) { return kAppThemeTexts; }
 inline std::span<const std::string_view> enum_texts(WallLayout) { return kWallLayoutTexts; }
@@ -38,8 +35,18 @@ std::string_view user_agent_display_name(UserAgentPreset preset);
 
 inline constexpr std::uint32_t kSchemaVersion = 2;
 
-// The wall's cameras are the same records the camera manager watches.
-using SavedCamera = backend::shell::SavedCamera;
+// A camera kept on the live wall. It never holds a password: that lives in the camera
+// manager's memory only.
+struct SavedCamera {
+  std::string id;             // the key of every per-camera map; letters, digits, '-' and '_'
+  std::string name;
+  std::string sanitized_url;  // no user name, no password, secret query values "<redacted>"
+  std::string username;       // may be empty
+  TransportPreference transport = TransportPreference::AutoDual;
+  std::optional<std::string> vendor;
+
+  bool operator==(const SavedCamera&) const = default;
+};
 
 struct RecentSource {
   RecentSourceKind kind = RecentSourceKind::LiveUrl;
@@ -76,10 +83,3 @@ void recent_push(Settings& settings, RecentSourceKind kind, std::string label, s
                  TransportPreference transport);
 
 }  // namespace korvane::services::settings
-
-namespace korvane::backend::shell {
-// Lets the JSON codecs write and read the preset by its text.
-inline std::span<const std::string_view> enum_texts(UserAgentPreset) {
-  return services::settings::kUserAgentPresetTexts;
-}
-}  // namespace korvane::backend::shell
