@@ -1,10 +1,10 @@
 #pragma once
 // The fonts built into the program: Inter (variable) for Latin text and Noto Sans CJK for the
-// rest. One copy serves the PDF report and, later, the UI.
+// rest. One copy serves the PDF report and the UI.
 #include <cstdint>
 #include <span>
 
-namespace korvane::pdf::fonts {
+namespace korvane::fonts {
 
 // Inter 4.0 variable, a single TrueType face.
 std::span<const std::uint8_t> inter_variable();
@@ -14,4 +14,4 @@ std::span<const std::uint8_t> inter_variable();
 std::span<const std::uint8_t> noto_sans_cjk();
 inline constexpr unsigned kNotoSansCjkScFace = 2;
 
-}  // namespace korvane::pdf::fonts
+}  // namespace korvane::fonts
