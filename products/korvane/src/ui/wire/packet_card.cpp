@@ -2,13 +2,13 @@
 // RTP table beside the packet inspector, or the RTCP table across the card.
 #include "components/button/button.hpp"
 #include "components/card/widget.hpp"
-#include "components/data_table/rows.hpp"
 #include "components/label/label.hpp"
 #include "components/search_field/widget.hpp"
 #include "theme/theme.hpp"
 #include "ui/kit/card_heading.hpp"
 #include "ui/kit/wrapping_row.hpp"
 #include "ui/kit/split_pane.hpp"
+#include "ui/wire/packet_columns.hpp"
 #include "ui/wire/packet_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
@@ -34,10 +34,6 @@ bool ghost_button(Ui& ui, std::string_view label, bool selected) {
   button.size = orvex::SizeVariant::Default;
   button.selected = selected;
   return orvex::button::ui(ui, button).clicked();
-}
-
-void styled_cell(orvex::TableRow& row, std::string_view text, const FontId& font, orvex::Color color) {
-  orvex::data_table::custom_cell(row, [&](Ui& cell) { orvex::label::truncated(cell, text, font, color); });
 }
 
 }  // namespace
@@ -91,17 +87,7 @@ void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height
   table.empty_title = view.catalog.lookup("wire.rtp_empty_title");
   table.empty_description = view.catalog.lookup("wire.rtp_empty_desc");
   const auto response = orvex::data_table::show(ui, table, rows.size(), [&](orvex::TableRow& row, std::size_t index) {
-    const domain::RtpPacketRecord& packet = packets[rows[index]];
-    const orvex::Theme& theme = row.theme;
-    styled_cell(row, rtp_index_cell(packet), FontId::monospace(11), theme.text_muted);
-    orvex::data_table::mono_cell(row, offset_cell(packet.offset_ms));
-    styled_cell(row, std::to_string(packet.sequence), bold_monospace(11.5f), theme.accent_strong);
-    orvex::data_table::mono_cell(row, std::to_string(packet.rtp_timestamp));
-    styled_cell(row, rtp_payload_type_cell(packet), FontId::monospace(11), theme.text_muted);
-    styled_cell(row, ssrc_text(packet.ssrc), FontId::monospace(11), theme.text_muted);
-    orvex::data_table::mono_cell(row, size_cell(packet));
-    styled_cell(row, marker_cell(packet.marker), bold_monospace(11), packet.marker ? palette.amber : theme.text_muted);
-    styled_cell(row, continuity_cell(packet), FontId::monospace(11), packet.warning ? palette.red : palette.green);
+    show_rtp_cells(row, packets[rows[index]], palette);
   });
   apply_sort_request(draft.packet_query, response.sort_request);
   if (response.clicked_row && *response.clicked_row < rows.size()) {
@@ -109,7 +95,7 @@ void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height
   }
 }
 
-void show_rtcp_table(Ui& ui, const WireView& view, float height, const kit::PagePalette&) {
+void show_rtcp_table(Ui& ui, const WireView& view, float height, const kit::PagePalette& palette) {
   const std::vector<domain::RtcpPacketRecord>& packets = view.session.rtcp_packets;
   orvex::DataTable table;
   table.id = ui.make_id("rtsp-rtcp-datatable");
@@ -121,13 +107,7 @@ void show_rtcp_table(Ui& ui, const WireView& view, float height, const kit::Page
   table.empty_title = view.catalog.lookup("wire.rtcp_empty_title");
   table.empty_description = view.catalog.lookup("wire.rtcp_empty_desc");
   orvex::data_table::show(ui, table, packets.size(), [&](orvex::TableRow& row, std::size_t index) {
-    const domain::RtcpPacketRecord& packet = packets[index];
-    const orvex::Theme& theme = row.theme;
-    orvex::data_table::mono_cell(row, offset_cell(packet.offset_ms));
-    styled_cell(row, rtcp_payload_type_cell(packet), bold_monospace(11.5f), theme.accent_strong);
-    orvex::data_table::text_cell(row, packet.packet_type_name);
-    orvex::data_table::mono_cell(row, rtcp_ssrc_cell(packet));
-    styled_cell(row, rtcp_summary_cell(packet), FontId::proportional(11.5f), packet.warning ? theme.danger : theme.text);
+    show_rtcp_cells(row, packets[index], palette);
   });
 }
 
