@@ -3,6 +3,7 @@
 
 #include "ui/overview/empty_state.hpp"
 #include "ui/overview/findings_recipes.hpp"
+#include "model/app.hpp"
 
 namespace korvane::ui::overview {
 namespace {
@@ -66,16 +67,17 @@ TEST(EmptyState, ButtonsFollowTheUrlField) {
   const UiAction wall = empty_state_action(0, draft);
   ASSERT_TRUE(std::holds_alternative<action::SelectTab>(wall));
   EXPECT_EQ(std::get<action::SelectTab>(wall).tab, WorkspaceTab::LiveWall);
-  // The probe request is the shell's, from the connection fields: trimmed URL and user name,
-  // the password as typed.
+  // The page only asks; the dispatcher builds the request from the committed connection fields:
+  // trimmed URL and user name, the password as typed.
   draft.url = " rtsp://127.0.0.1:8554/h264 ";
   draft.username = " admin ";
   draft.password = " canary ";
   const UiAction probe = empty_state_action(0, draft);
   ASSERT_TRUE(std::holds_alternative<action::StartProbe>(probe));
-  EXPECT_EQ(std::get<action::StartProbe>(probe).request.url, "rtsp://127.0.0.1:8554/h264");
-  EXPECT_EQ(std::get<action::StartProbe>(probe).request.username, "admin");
-  EXPECT_EQ(std::get<action::StartProbe>(probe).request.password, " canary ");
+  const model::ProbeRequest request = model::App::probe_request(draft);
+  EXPECT_EQ(request.url, "rtsp://127.0.0.1:8554/h264");
+  EXPECT_EQ(request.username, "admin");
+  EXPECT_EQ(request.password, " canary ");
 }
 
 TEST(EmptyState, SharedButtonWidth) {

@@ -8,7 +8,8 @@
 #include "components/label/label.hpp"
 #include "icons/paint.hpp"
 #include "theme/theme.hpp"
-#include "model/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::overview {
 
@@ -37,7 +38,7 @@ std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url) {
 
 UiAction empty_state_action(std::size_t position, const WorkspaceState& draft) {
   if (position == 0) {
-    if (url_typed(draft.url)) return action::StartProbe{model::App::probe_request(draft)};
+    if (url_typed(draft.url)) return action::StartProbe{};
     return action::SelectTab{WorkspaceTab::LiveWall};
   }
   if (position == 1) return action::OpenCaptureDialog{};

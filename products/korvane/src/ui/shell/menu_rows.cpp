@@ -3,11 +3,11 @@
 #include <array>
 
 #include "common/unicode_whitespace.hpp"
-#include "model/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
 
-using model::App;
 using model::UiAction;
 using model::OpenDialog;
 using model::WorkspaceState;
@@ -169,7 +169,7 @@ void activate_row(const MenuRow& row, const WorkspaceView& view, WorkspaceState&
       actions.emplace_back(action::ScanLan{});
       break;
     case MenuEffect::RunProbe:
-      actions.emplace_back(action::StartProbe{App::probe_request(working)});
+      actions.emplace_back(action::StartProbe{});
       break;
     case MenuEffect::StopProbe:
       actions.emplace_back(action::StopProbe{});

@@ -11,12 +11,12 @@
 #include "components/text_field/widget.hpp"
 #include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
-#include "model/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
 
 using model::AddCameraRequest;
-using model::App;
 using model::UiAction;
 using model::OpenDialog;
 using model::WorkspaceState;
@@ -59,7 +59,7 @@ MainAction main_action(bool probe_pending, WorkspaceTab tab, std::string_view ur
 }
 
 UiAction start_action(WorkspaceTab tab, const WorkspaceState& working) {
-  if (tab != WorkspaceTab::LiveWall) return action::StartProbe{App::probe_request(working)};
+  if (tab != WorkspaceTab::LiveWall) return action::StartProbe{};
   AddCameraRequest request;
   request.url = working.url;
   request.username = working.username;

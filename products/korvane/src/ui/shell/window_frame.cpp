@@ -10,7 +10,8 @@
 #include "fonts/install.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "model/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 #include "ui/shell/dialog_host.hpp"
 #include "ui/shell/drop_overlay.hpp"
 #include "ui/shell/menu_rows.hpp"
@@ -21,7 +22,6 @@
 
 namespace korvane::ui::shell {
 
-using model::App;
 using model::UiAction;
 using model::MainFrame;
 using model::NoticeKind;
@@ -219,7 +219,7 @@ void frame_shortcuts(orvex::Context& ctx, const WorkspaceView& view, const Works
   if (consume(orvex::Key::O)) actions.emplace_back(action::OpenCaptureDialog{});
   if (!view.probe_pending && toolbar::main_action(false, WorkspaceTab::Overview, working.url).enabled &&
       consume(orvex::Key::Enter)) {
-    actions.emplace_back(action::StartProbe{App::probe_request(working)});
+    actions.emplace_back(action::StartProbe{});
   }
   if (consume(orvex::Key::C, true)) actions.emplace_back(action::CopySummary{});
   if (ctx.focused_id().is_none()) {

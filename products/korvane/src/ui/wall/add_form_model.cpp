@@ -73,16 +73,4 @@ AddCameraRequest form_add_request(const WallDraft& draft) {
   return request;
 }
 
-ProbeRequest probe_request(const WallDraft& draft, const Settings& settings) {
-  ProbeRequest request;
-  request.url = std::string(text::trim_unicode_whitespace(draft.url));
-  request.username = std::string(text::trim_unicode_whitespace(draft.username));
-  request.password = draft.password;
-  request.connect_timeout_ms = std::clamp<std::uint32_t>(settings.connect_timeout_ms, 1000, 15000);
-  request.probe_duration_secs = std::uint16_t(std::clamp<std::uint32_t>(settings.probe_duration_secs, 1, 30));
-  request.transport = draft.transport;
-  request.user_agent = draft.user_agent;
-  return request;
-}
-
 }  // namespace korvane::ui::wall

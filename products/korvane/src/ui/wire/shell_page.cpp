@@ -1,7 +1,7 @@
 #include "ui/wire/shell_page.hpp"
 
 #include "services/i18n/app_catalog.hpp"
-#include "model/app.hpp"
+#include "model/ui_action.hpp"
 #include "ui/kit/split_pane.hpp"
 #include "ui/wire/wire_page.hpp"
 
@@ -43,11 +43,9 @@ shell::PageBody shell_page(shell::EmptyStateBody empty_state) {
     show_page(ui, WireView{view.session, view.packet_rows, view.probe_pending, services::i18n::app_catalog(ui.ctx())}, draft, wanted,
               shell_split, placeholder);
     commit(draft, working);
-    // The shell builds the request from the committed connection fields and the chosen preset.
+    // The committed draft holds the chosen preset; the dispatcher probes the connection bar.
     for (const WireAction& action : wanted) {
-      if (std::holds_alternative<action::StartProbe>(action)) {
-        actions.emplace_back(model::action::StartProbe{model::App::probe_request(working)});
-      }
+      if (std::holds_alternative<action::StartProbe>(action)) actions.emplace_back(model::action::StartProbe{});
     }
   };
 }
