@@ -28,17 +28,6 @@ using orvex::Rect;
 
 namespace toolbar {
 
-std::string_view transport_label(domain::TransportPreference transport) {
-  switch (transport) {
-    case domain::TransportPreference::Tcp:
-      return "TCP";
-    case domain::TransportPreference::Udp:
-      return "UDP";
-    default:
-      return "Auto TCP+UDP";
-  }
-}
-
 domain::TransportPreference next_transport(domain::TransportPreference transport) {
   switch (transport) {
     case domain::TransportPreference::AutoDual:

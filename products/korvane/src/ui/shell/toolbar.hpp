@@ -11,6 +11,7 @@
 #include "model/ui_action.hpp"
 #include "model/workspace_state.hpp"
 #include "model/workspace_view.hpp"
+#include "ui/kit/transport_label.hpp"
 
 namespace korvane::ui::shell {
 
@@ -24,8 +25,7 @@ namespace toolbar {
 inline constexpr float height = 46.0f;
 inline constexpr float strip_height = 36.0f;
 
-// "Auto TCP+UDP", "TCP", "UDP": fixed texts in every language.
-std::string_view transport_label(domain::TransportPreference transport);
+using kit::transport_label;
 // auto-dual → tcp → udp → auto-dual.
 domain::TransportPreference next_transport(domain::TransportPreference transport);
 

@@ -26,17 +26,8 @@ StatePresentation state_presentation(std::optional<LiveState> state) {
   return {"wall.badge_standby", Tone::neutral, "wall.standby", false};
 }
 
-std::string_view transport_label(TransportPreference transport) {
-  switch (transport) {
-    case TransportPreference::Tcp: return "TCP";
-    case TransportPreference::Udp: return "UDP";
-    case TransportPreference::AutoDual: break;
-  }
-  return "Auto TCP+UDP";
-}
-
 std::string tile_stream_label(const LiveStatus* status, TransportPreference transport) {
-  if (status == nullptr || status->state != LiveState::Live) return std::string(transport_label(transport));
+  if (status == nullptr || status->state != LiveState::Live) return std::string(kit::transport_label(transport));
   return std::to_string(status->width) + "\u00D7" + std::to_string(status->height) + " \u00B7 " +
          decimal::fixed(double(status->fps), 1) + " fps";
 }

@@ -12,6 +12,7 @@
 #include "icons/icon_id.hpp"
 #include "theme/tone_colors.hpp"
 #include "toolkit/geometry.hpp"
+#include "ui/kit/transport_label.hpp"
 #include "ui/wall/wall_context.hpp"
 
 namespace korvane::ui::wall {
@@ -27,8 +28,6 @@ struct StatePresentation {
 // No status reads as standby.
 StatePresentation state_presentation(std::optional<LiveState> state);
 
-// "Auto TCP+UDP", "TCP" or "UDP".
-std::string_view transport_label(TransportPreference transport);
 // "{w}×{h} · {fps:.1} fps" for a live status, else the transport label.
 std::string tile_stream_label(const LiveStatus* status, TransportPreference transport);
 
