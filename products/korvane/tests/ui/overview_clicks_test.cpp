@@ -6,6 +6,7 @@
 #include "ui/overview/page_context.hpp"
 #include "theme/theme.hpp"
 #include "ui/gop/chart_layout.hpp"
+#include "ui/gop/gop_chart.hpp"
 #include "ui/overview/handshake_ladder.hpp"
 #include "ui/overview/root_cause.hpp"
 #include "ui/overview/telemetry_scope.hpp"
@@ -74,7 +75,7 @@ TEST(OverviewClicks, GopBarSelectsItsUnitAndOpensTheGopTab) {
   const Vec2 size{600, 420};
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
-    show_scope_and_gop_column(ui, page_texts(orvex::i18n::Language::English), session, draft, actions);
+    show_scope_and_gop_column(ui, page_texts(orvex::i18n::Language::English), session, draft, actions, gop::paint_gop_chart);
   };
   f.frame(draw, size);
   // The GOP chart is the 100-point-high chart background.

@@ -6,10 +6,12 @@
 #include "support/view_fixture.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/headless.hpp"
-#include "ui/wall/wall_page.hpp"
+#include "ui/shell/pages/wall_adapter.hpp"
 
 namespace korvane::ui::wall {
 namespace {
+
+using shell::pages::show_wall_dock;
 
 constexpr const char* kCanary = "Canary-ws-61c0";
 

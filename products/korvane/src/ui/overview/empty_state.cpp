@@ -110,10 +110,4 @@ void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex:
   }
 }
 
-void show_analysis_empty_state(Ui& ui, const shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
-                               WorkspaceState& draft, ActionList& actions) {
-  show_empty_state(ui, colors.text, colors.text_muted, colors.accent_strong, catalog, draft,
-                   orvex::theme::for_ui(ui).comfortable_density, actions);
-}
-
 }  // namespace korvane::ui::overview

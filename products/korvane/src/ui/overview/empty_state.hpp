@@ -10,7 +10,6 @@
 #include "theme/tone_colors.hpp"
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
-#include "ui/shell/placeholder_card.hpp"
 
 namespace korvane::ui::overview {
 
@@ -40,8 +39,5 @@ float empty_state_label_size(bool comfortable);
 
 void show_empty_state(orvex::Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
                       const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions);
-// The same, in the form the shell's placeholder card calls on every analysis tab.
-void show_analysis_empty_state(orvex::Ui& ui, const shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
-                               WorkspaceState& draft, ActionList& actions);
 
 }  // namespace korvane::ui::overview

@@ -12,6 +12,7 @@
 #include "model/workspace_state.hpp"
 #include "model/workspace_view.hpp"
 #include "ui/kit/transport_label.hpp"
+#include "ui/shell/workspace_pages.hpp"
 
 namespace korvane::ui::shell {
 
@@ -48,7 +49,8 @@ UiAction start_action(WorkspaceTab tab, const WorkspaceState& working);
 
 // The toolbar panel and, when shown, the credential strip, from the top of `region`.
 // Returns the height they took.
+// The tab bar shows one tab per page, in table order.
 float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceState& working,
-                     std::vector<UiAction>& actions);
+                     std::vector<UiAction>& actions, PageRows pages);
 
 }  // namespace korvane::ui::shell

@@ -1,15 +1,20 @@
-#include "ui/wall/wall_page.hpp"
+#include "ui/shell/pages/wall_adapter.hpp"
 
 #include <utility>
 
 #include "services/i18n/app_catalog.hpp"
+#include "theme/theme.hpp"
+#include "ui/kit/split_pane.hpp"
 #include "ui/wall/dock_pane.hpp"
 #include "ui/wall/grid_pane.hpp"
 
-namespace korvane::ui::wall {
+namespace korvane::ui::shell::pages {
 namespace {
 
-WallView wall_view(const orvex::Ui& ui, const model::WorkspaceView& view) {
+using wall::WallDraft;
+using wall::WallView;
+
+WallView wall_view(const orvex::Ui& ui, const WorkspaceView& view) {
   return WallView{view.settings,          view.camera_statuses,  view.camera_textures, view.discovered,
                   view.discovery_running, view.ffmpeg_available, view.probe_pending,   services::i18n::app_catalog(ui.ctx())};
 }
@@ -18,7 +23,7 @@ WallView wall_view(const orvex::Ui& ui, const model::WorkspaceView& view) {
 // swapped, not copied, so no second copy of it outlives the pass.
 class BorrowedDraft {
  public:
-  explicit BorrowedDraft(model::WorkspaceState& working) : working_(working) {
+  explicit BorrowedDraft(WorkspaceState& working) : working_(working) {
     draft_.url = std::move(working.url);
     draft_.username = std::move(working.username);
     std::swap(draft_.password, working.password);
@@ -48,22 +53,31 @@ class BorrowedDraft {
   WallDraft& draft() { return draft_; }
 
  private:
-  model::WorkspaceState& working_;
+  WorkspaceState& working_;
   WallDraft draft_;
 };
 
 }  // namespace
 
-void show_wall_dock(orvex::Ui& ui, const model::WorkspaceView& view, model::WorkspaceState& working,
-                    ActionList& actions) {
+void show_wall_dock(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
+                    std::vector<UiAction>& actions) {
   BorrowedDraft borrowed(working);
-  show_dock_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
+  wall::show_dock_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
 }
 
-void show_wall_grid_pane(orvex::Ui& ui, const model::WorkspaceView& view, model::WorkspaceState& working,
-                         ActionList& actions) {
+void show_wall_grid_pane(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
+                         std::vector<UiAction>& actions) {
   BorrowedDraft borrowed(working);
-  show_grid_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
+  wall::show_grid_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
 }
 
-}  // namespace korvane::ui::wall
+PageBody wall_page() {
+  // The wall's panes paint their own backgrounds.
+  return [](orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working, std::vector<UiAction>& actions) {
+    kit::split_pane::show(
+        ui, kit::split_pane::live_wall, [&](orvex::Ui& dock) { show_wall_dock(dock, view, working, actions); },
+        [&](orvex::Ui& grid) { show_wall_grid_pane(grid, view, working, actions); });
+  };
+}
+
+}  // namespace korvane::ui::shell::pages
