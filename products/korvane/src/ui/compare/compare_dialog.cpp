@@ -15,7 +15,7 @@
 #include "components/modal/widget.hpp"
 #include "icons/paint.hpp"
 #include "ui/kit/frame_box.hpp"
-#include "ui/overview/root_cause.hpp"
+#include "ui/kit/verdict_tone.hpp"
 
 namespace korvane::ui::compare {
 namespace {
@@ -137,7 +137,7 @@ void show_ab_header(Ui& ui, const orvex::i18n::Catalog& catalog, const model::Wo
     const domain::diagnosis::Diagnosis verdict = domain::diagnosis::diagnose(*view.baseline);
     show_endpoint_card(row, EndpointCard{widths.first, compare_colors(theme.dark).amber,
                                          std::string(catalog.lookup("exp.col_baseline_a")), Tone::warning,
-                                         verdict_text(verdict.boundary), overview::verdict_tone(verdict.severity),
+                                         verdict_text(verdict.boundary), kit::verdict_tone(verdict.severity),
                                          model::workspace_title(catalog, *view.baseline), endpoint_meta(*view.baseline)});
   } else {
     show_not_pinned_card(row, catalog, widths.first);
@@ -154,7 +154,7 @@ void show_ab_header(Ui& ui, const orvex::i18n::Catalog& catalog, const model::Wo
                  Tone::neutral, model::workspace_title(catalog, view.session), std::string(catalog.lookup("ov.empty_title"))};
   if (loaded) {
     b.badge = verdict_text(view.diagnosis.boundary);
-    b.badge_tone = overview::verdict_tone(view.diagnosis.severity);
+    b.badge_tone = kit::verdict_tone(view.diagnosis.severity);
     b.meta = endpoint_meta(view.session);
   }
   show_endpoint_card(row, b);

@@ -67,16 +67,6 @@ orvex::Button bar_button(BarButton which, const orvex::i18n::Catalog& catalog) {
 
 }  // namespace
 
-Tone verdict_tone(domain::Severity severity) {
-  switch (severity) {
-    case domain::Severity::Error: return Tone::danger;
-    case domain::Severity::Warning: return Tone::warning;
-    case domain::Severity::Info: return Tone::accent;
-    case domain::Severity::Ok: return Tone::success;
-  }
-  return Tone::accent;
-}
-
 Color stripe_color(domain::Severity severity, const orvex::Theme& theme, const PagePalette& palette) {
   switch (severity) {
     case domain::Severity::Error: return palette.red;

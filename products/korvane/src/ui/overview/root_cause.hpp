@@ -11,6 +11,7 @@
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
 #include "ui/kit/page_palette.hpp"
+#include "ui/kit/verdict_tone.hpp"
 
 namespace korvane::ui::overview {
 
@@ -18,8 +19,7 @@ using model::WorkspaceState;
 using model::WorkspaceView;
 using kit::PagePalette;
 
-// The verdict's tone: error danger, warning warning, info accent, ok success.
-orvex::Tone verdict_tone(domain::Severity severity);
+using kit::verdict_tone;
 orvex::Color stripe_color(domain::Severity severity, const orvex::Theme& theme, const PagePalette& palette);
 // The stripe painted over the card frame's left edge.
 orvex::Rect stripe_rect(const orvex::Rect& frame);
