@@ -27,6 +27,7 @@
 #include "ui/overview/overview_page.hpp"
 #include "ui/gop/gop_chart.hpp"
 #include "ui/compare/compare_dialog.hpp"
+#include "ui/shell/pages/compare_adapter.hpp"
 #include "ui/kit/page_palette.hpp"
 #include "ui/shell/palette.hpp"
 
@@ -58,7 +59,7 @@ class OverviewWindow final : public platform::App {
     ActionList actions;
     const WorkspaceView view = scene_.fixture.view();
     show_page(ui, view, scene_.draft, actions, nullptr, ui::gop::paint_gop_chart);
-    if (scene_.draft.open_dialog == OpenDialog::Compare) ui::compare::show_compare_dialog(ui.ctx(), view, scene_.draft, actions);
+    if (scene_.draft.open_dialog == OpenDialog::Compare) ui::shell::pages::compare_dialog()(ui.ctx(), view, scene_.draft, actions);
     scene_.actions.insert(scene_.actions.end(), actions.begin(), actions.end());
   }
 
