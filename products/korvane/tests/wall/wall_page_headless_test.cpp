@@ -83,7 +83,7 @@ class WallPage {
   }
 
   // Clicks the node and expects exactly `expected`.
-  void expect_click(const AccessNode& node, const UiAction& expected) {
+  void expect_click(const AccessNode& node, const WallAction& expected) {
     SCOPED_TRACE(node.label.value_or("?"));
     click(node.bounds.center());
     ASSERT_EQ(actions.size(), 1u);

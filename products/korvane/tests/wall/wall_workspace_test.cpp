@@ -44,7 +44,7 @@ class WallWorkspace : public ::testing::Test {
   orvex::testing::Headless h_{orvex::ContextOptions{true}};
   ui::overview::testing::ViewFixture fixture_;
   model::WorkspaceState working_;
-  ActionList actions_;
+  std::vector<model::UiAction> actions_;
 };
 
 TEST_F(WallWorkspace, TheStreamChoiceKeepsItsOwnFieldBesideTheWireLabsRtcpSwitch) {

@@ -11,7 +11,6 @@
 
 namespace korvane::ui::wall {
 
-namespace action = model::action;
 
 using orvex::Button;
 using orvex::ButtonVariant;

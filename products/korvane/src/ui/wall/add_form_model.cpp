@@ -8,7 +8,6 @@
 
 namespace korvane::ui::wall {
 
-using model::AddCameraRequest;
 
 using services::cameras::kVendorPresets;
 

@@ -11,7 +11,6 @@
 
 namespace korvane::ui::wall {
 
-using model::AddCameraRequest;
 
 using services::cameras::VendorPreset;
 

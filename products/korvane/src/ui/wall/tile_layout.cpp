@@ -7,8 +7,6 @@
 
 namespace korvane::ui::wall {
 
-using model::UiAction;
-namespace action = model::action;
 
 using orvex::ButtonVariant;
 using orvex::Rect;
@@ -101,7 +99,7 @@ ControlLabels control_labels(float row_width, std::span<const float> labelled_wi
   return icons_then_diagnose <= row_width ? ControlLabels::diagnose_only : ControlLabels::none;
 }
 
-UiAction tile_action(TileControl::Kind kind, const std::string& camera_id) {
+WallAction tile_action(TileControl::Kind kind, const std::string& camera_id) {
   switch (kind) {
     case TileControl::Kind::watch: return action::WatchCamera{camera_id};
     case TileControl::Kind::stop: return action::StopCamera{camera_id};

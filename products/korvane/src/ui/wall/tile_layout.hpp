@@ -17,7 +17,6 @@
 
 namespace korvane::ui::wall {
 
-using model::UiAction;
 
 struct StatePresentation {
   std::string_view badge_key;
@@ -76,6 +75,6 @@ enum class ControlLabels : std::uint8_t { all, diagnose_only, none };
 ControlLabels control_labels(float row_width, std::span<const float> labelled_widths, float icon_width);
 
 // The action a control pushes for the camera.
-UiAction tile_action(TileControl::Kind kind, const std::string& camera_id);
+WallAction tile_action(TileControl::Kind kind, const std::string& camera_id);
 
 }  // namespace korvane::ui::wall

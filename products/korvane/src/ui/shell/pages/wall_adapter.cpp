@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model/overloaded.hpp"
 #include "services/i18n/app_catalog.hpp"
 #include "theme/theme.hpp"
 #include "ui/kit/split_pane.hpp"
@@ -57,18 +58,54 @@ class BorrowedDraft {
   WallDraft draft_;
 };
 
+model::AddCameraRequest shell_request(wall::AddCameraRequest&& form) {
+  return {std::move(form.name),   std::move(form.url),   std::move(form.username), std::move(form.password),
+          std::move(form.vendor), form.watch_now,        form.transport};
+}
+
+UiAction shell_action(wall::WallAction&& wanted) {
+  namespace act = wall::action;
+  namespace to = model::action;
+  return std::visit(model::Overloaded{
+                        [](act::ScanLan&) -> UiAction { return to::ScanLan{}; },
+                        [](act::StartProbe&) -> UiAction { return to::StartProbe{}; },
+                        [](act::OpenCaptureDialog&) -> UiAction { return to::OpenCaptureDialog{}; },
+                        [](act::AddCamera& a) -> UiAction { return to::AddCamera{shell_request(std::move(a.request))}; },
+                        [](act::RemoveCamera& a) -> UiAction { return to::RemoveCamera{std::move(a.camera_id)}; },
+                        [](act::WatchCamera& a) -> UiAction { return to::WatchCamera{std::move(a.camera_id)}; },
+                        [](act::StopCamera& a) -> UiAction { return to::StopCamera{std::move(a.camera_id)}; },
+                        [](act::SetWallLayout& a) -> UiAction { return to::SetWallLayout{a.layout}; },
+                        [](act::SnapshotCamera& a) -> UiAction { return to::SnapshotCamera{std::move(a.camera_id)}; },
+                        [](act::ToggleRecording& a) -> UiAction { return to::ToggleRecording{std::move(a.camera_id)}; },
+                        [](act::DiagnoseCamera& a) -> UiAction { return to::DiagnoseCamera{std::move(a.camera_id)}; },
+                    },
+                    wanted);
+}
+
+void hand_over(wall::ActionList& wanted, std::vector<UiAction>& actions) {
+  for (wall::WallAction& each : wanted) actions.push_back(shell_action(std::move(each)));
+}
+
 }  // namespace
 
 void show_wall_dock(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
                     std::vector<UiAction>& actions) {
-  BorrowedDraft borrowed(working);
-  wall::show_dock_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
+  wall::ActionList wanted;
+  {
+    BorrowedDraft borrowed(working);
+    wall::show_dock_pane(ui, wall_view(ui, view), borrowed.draft(), wanted);
+  }
+  hand_over(wanted, actions);
 }
 
 void show_wall_grid_pane(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
                          std::vector<UiAction>& actions) {
-  BorrowedDraft borrowed(working);
-  wall::show_grid_pane(ui, wall_view(ui, view), borrowed.draft(), actions);
+  wall::ActionList wanted;
+  {
+    BorrowedDraft borrowed(working);
+    wall::show_grid_pane(ui, wall_view(ui, view), borrowed.draft(), wanted);
+  }
+  hand_over(wanted, actions);
 }
 
 PageBody wall_page() {
