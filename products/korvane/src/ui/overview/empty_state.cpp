@@ -8,8 +8,6 @@
 #include "components/label/label.hpp"
 #include "icons/paint.hpp"
 #include "theme/theme.hpp"
-#include "model/ui_action.hpp"
-#include "model/workspace_view.hpp"
 
 namespace korvane::ui::overview {
 
