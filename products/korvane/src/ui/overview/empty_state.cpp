@@ -11,10 +11,6 @@
 
 namespace korvane::ui::overview {
 
-using model::UiAction;
-using model::WorkspaceState;
-using model::WorkspaceTab;
-namespace action = model::action;
 
 using orvex::ButtonVariant;
 using orvex::Direction;
@@ -34,10 +30,10 @@ std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url) {
           EmptyStateButton{"menu.load_sample", ButtonVariant::Ghost, 177}};
 }
 
-UiAction empty_state_action(std::size_t position, const WorkspaceState& draft) {
+OverviewAction empty_state_action(std::size_t position, const OverviewDraft& draft) {
   if (position == 0) {
     if (url_typed(draft.url)) return action::StartProbe{};
-    return action::SelectTab{WorkspaceTab::LiveWall};
+    return action::SelectTab{Tab::LiveWall};
   }
   if (position == 1) return action::OpenCaptureDialog{};
   return action::LoadSample{};
@@ -60,7 +56,7 @@ ButtonRow empty_state_row(std::span<const float> label_widths, bool comfortable,
 }
 
 void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
-                      const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions) {
+                      const orvex::i18n::Catalog& catalog, const OverviewDraft& draft, bool comfortable, ActionList& actions) {
   ui.set_item_spacing({ui.item_spacing().x, 9});
   const float centre = ui.available_rect().center().x;
   // Each element is centred on the region's middle.

@@ -13,8 +13,6 @@
 
 namespace korvane::ui::overview {
 
-using model::UiAction;
-using model::WorkspaceState;
 
 struct EmptyStateButton {
   std::string_view key;
@@ -24,7 +22,7 @@ struct EmptyStateButton {
 };
 // The three buttons for the connection bar's URL field.
 std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url);
-UiAction empty_state_action(std::size_t position, const WorkspaceState& draft);
+OverviewAction empty_state_action(std::size_t position, const OverviewDraft& draft);
 
 struct ButtonRow {
   float label_size = 12;   // f
@@ -38,6 +36,6 @@ ButtonRow empty_state_row(std::span<const float> label_widths, bool comfortable,
 float empty_state_label_size(bool comfortable);
 
 void show_empty_state(orvex::Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
-                      const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions);
+                      const orvex::i18n::Catalog& catalog, const OverviewDraft& draft, bool comfortable, ActionList& actions);
 
 }  // namespace korvane::ui::overview

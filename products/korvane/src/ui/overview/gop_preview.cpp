@@ -8,9 +8,6 @@
 
 namespace korvane::ui::overview {
 
-using model::WorkspaceState;
-using model::WorkspaceTab;
-namespace action = model::action;
 using kit::heading_with_trailing;
 using kit::outlined_card;
 
@@ -20,11 +17,11 @@ void open_gop_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionL
   button.leading_icon = 10;
   button.tone = orvex::ButtonVariant::Ghost;
   button.size = orvex::SizeVariant::Small;
-  if (orvex::button::ui(ui, button).clicked()) actions.push_back(action::SelectTab{WorkspaceTab::GopXray});
+  if (orvex::button::ui(ui, button).clicked()) actions.push_back(action::SelectTab{Tab::GopXray});
 }
 
 void show_gop_preview(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionList& actions,
-                      const domain::StreamSession& session, WorkspaceState& draft, const GopChart& gop_chart) {
+                      const domain::StreamSession& session, OverviewDraft& draft, const GopChart& gop_chart) {
   orvex::SectionHeading heading;
   heading.title = catalog.lookup("ov.gop_preview");
   heading.icon = 129;
@@ -36,12 +33,12 @@ void show_gop_preview(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, Action
   const auto clicked = gop_chart(ui, catalog, session.access_units, selected, 0, length, 100);
   if (clicked) {
     draft.selected_access_unit = std::size_t(*clicked);
-    actions.push_back(action::SelectTab{WorkspaceTab::GopXray});
+    actions.push_back(action::SelectTab{Tab::GopXray});
   }
 }
 
 void show_scope_and_gop_column(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session,
-                               WorkspaceState& draft, ActionList& actions, const GopChart& gop_chart) {
+                               OverviewDraft& draft, ActionList& actions, const GopChart& gop_chart) {
   ui.set_item_spacing({ui.item_spacing().x, 10});
   orvex::card::show(outlined_card(200.0f), ui, nullptr, [&](orvex::Ui& body) { show_scope(body, catalog, session); });
   orvex::card::show(outlined_card(168.0f), ui, nullptr,

@@ -14,8 +14,6 @@
 
 namespace korvane::ui::overview {
 
-using model::WorkspaceState;
-using model::WorkspaceView;
 using kit::outlined_card;
 using kit::use_solid_scroll_bars;
 namespace {
@@ -73,7 +71,7 @@ void show_kpi_cards(Ui& ui, const std::array<KpiTile, 4>& tiles, float tile_widt
   ui.advance_cursor_after_rect(row.min_rect());
 }
 
-void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const OverviewView& view, OverviewDraft& draft,
                ActionList& actions, const GopChart& gop_chart) {
   const domain::StreamSession& session = view.session;
   ui.set_item_spacing({ui.item_spacing().x, kPageItemSpacing});
@@ -103,7 +101,7 @@ void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView&
           });
 }
 
-void show_page(Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionList& actions,
+void show_page(Ui& ui, const OverviewView& view, OverviewDraft& draft, ActionList& actions,
                const Placeholder& placeholder, const GopChart& gop_chart) {
   const orvex::i18n::Catalog catalog = page_texts(ui.ctx());
   if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {

@@ -17,6 +17,7 @@
 #include "backend/shell/probe_request.hpp"
 #include "i18n/catalog.hpp"
 #include "toolkit/color.hpp"
+#include "ui/kit/camera_request.hpp"
 
 namespace korvane::ui::wall {
 
@@ -60,18 +61,7 @@ struct WallDraft {
   StreamChoice stream_choice = StreamChoice::Main;
 };
 
-// The add-camera form's fields. The password goes to memory only.
-struct AddCameraRequest {
-  std::string name;
-  std::string url;
-  std::string username;
-  std::string password;
-  std::optional<std::string> vendor;
-  bool watch_now = false;
-  TransportPreference transport = TransportPreference::AutoDual;
-
-  bool operator==(const AddCameraRequest&) const = default;
-};
+using kit::AddCameraRequest;
 
 // What the wall asks the shell to run after the frame.
 namespace action {

@@ -58,7 +58,7 @@ class BorrowedDraft {
   WallDraft draft_;
 };
 
-model::AddCameraRequest shell_request(wall::AddCameraRequest&& form) {
+model::AddCameraRequest shell_request(kit::AddCameraRequest&& form) {
   return {std::move(form.name),   std::move(form.url),   std::move(form.username), std::move(form.password),
           std::move(form.vendor), form.watch_now,        form.transport};
 }
