@@ -171,7 +171,9 @@ WorkspacePages default_pages() {
       session_verdict(ui, view);
     }
   };
-  for (WorkspacePage& page : pages.pages) page.draw = page.tab == WorkspaceTab::LiveWall ? PageBody(default_wall) : placeholder;
+  for (WorkspacePage& page : pages.pages) {
+    page.draw = page.tab == WorkspaceTab::LiveWall ? PageBody(default_wall) : placeholder;
+  }
   // Without the comparison page the dialog has nothing to show: it closes at once.
   pages.compare_dialog = [](orvex::Context&, const WorkspaceView&, WorkspaceState& working, std::vector<UiAction>&) {
     working.open_dialog = OpenDialog::None;
