@@ -1,6 +1,5 @@
 // The action dispatcher: what each UiAction does once its frame is committed. Long work never
 // runs here; it becomes a worker job, a file dialog or a camera-manager call.
-#include <type_traits>
 #include <variant>
 
 #include "services/cameras/camera_book.hpp"
@@ -11,6 +10,7 @@
 #include "i18n/active_language.hpp"
 #include "i18n/language.hpp"
 #include "model/app.hpp"
+#include "model/overloaded.hpp"
 
 namespace korvane::model {
 namespace {
@@ -23,79 +23,81 @@ constexpr std::string_view kNoSessionTitle = "No diagnostic session loaded";
 }  // namespace
 
 bool App::dispatch_action(UiAction action, orvex::Context& ctx) {
+  // One overload per action kind and no catch-all: a new kind does not compile until it is handled.
   return std::visit(
-      [&](auto& a) -> bool {
-        using A = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<A, action::SelectTab>) {
-          tab_ = a.tab;
-        } else if constexpr (std::is_same_v<A, action::StartProbe>) {
-          workspace_.show_startup = false;
-          tab_ = WorkspaceTab::Overview;
-          start_probe(std::move(a.request));
-        } else if constexpr (std::is_same_v<A, action::StopProbe>) {
-          worker_->cancel_current();
-        } else if constexpr (std::is_same_v<A, action::LoadSample>) {
-          load_sample();
-        } else if constexpr (std::is_same_v<A, action::OpenCaptureDialog>) {
-          file_dialog_->request_for(DialogPurpose::open_capture(), std::nullopt);
-        } else if constexpr (std::is_same_v<A, action::OpenPath>) {
-          workspace_.show_startup = false;
-          open_path(std::move(a.path));
-        } else if constexpr (std::is_same_v<A, action::ScanLan>) {
-          scan_lan();
-        } else if constexpr (std::is_same_v<A, action::AddCamera>) {
-          add_camera(std::move(a.request));
-        } else if constexpr (std::is_same_v<A, action::RemoveCamera>) {
-          remove_camera(a.camera_id);
-        } else if constexpr (std::is_same_v<A, action::WatchCamera>) {
-          watch_camera(a.camera_id);
-        } else if constexpr (std::is_same_v<A, action::StopCamera>) {
-          cameras_->stop_watching(a.camera_id);
-        } else if constexpr (std::is_same_v<A, action::SetWallLayout>) {
-          settings_.wall_layout = a.layout;
-          save_settings();
-        } else if constexpr (std::is_same_v<A, action::SnapshotCamera>) {
-          file_dialog_->request_for(DialogPurpose::camera_snapshot(a.camera_id),
-                                    safe_file_name(a.camera_id, "-snapshot.png"));
-        } else if constexpr (std::is_same_v<A, action::ToggleRecording>) {
-          toggle_recording(a.camera_id);
-        } else if constexpr (std::is_same_v<A, action::DiagnoseCamera>) {
-          diagnose_camera(a.camera_id);
-        } else if constexpr (std::is_same_v<A, action::PinBaselineA>) {
-          pin_baseline();
-        } else if constexpr (std::is_same_v<A, action::SwapAB>) {
-          swap_ab();
-        } else if constexpr (std::is_same_v<A, action::ClearBaseline>) {
-          baseline_.reset();
-          baseline_pinned_ = false;
-          comparison_.reset();
-        } else if constexpr (std::is_same_v<A, action::CopySummary>) {
-          if (!session_loaded()) {
-            set_notice(notice_info(kNoSessionTitle, "Run a live probe, open a PCAP, or load the example trace first."));
-          } else {
-            ctx.copy_text(backend::exports::ai_context_prompt(session_));
-            set_notice(notice_success("Diagnostic summary copied", "Redacted Markdown report copied to clipboard."));
-          }
-        } else if constexpr (std::is_same_v<A, action::CopyText>) {
-          ctx.copy_text(std::move(a.text));
-          set_notice(notice_success_with("Copied to clipboard", std::move(a.label)));
-        } else if constexpr (std::is_same_v<A, action::Export>) {
-          request_export(a.kind);
-        } else if constexpr (std::is_same_v<A, action::SetTheme>) {
-          settings_.theme = a.theme;
-          save_settings();
-        } else if constexpr (std::is_same_v<A, action::SetLanguage>) {
-          orvex::i18n::set_active_language(ctx, orvex::i18n::normalize_language_code(a.code));
-          settings_.language_code = std::move(a.code);
-          save_settings();
-        } else if constexpr (std::is_same_v<A, action::ApplyPreferences>) {
-          apply_preferences(a);
-        } else if constexpr (std::is_same_v<A, action::DismissNotice>) {
-          notice_.reset();
-        } else if constexpr (std::is_same_v<A, action::Quit>) {
-          return true;
-        }
-        return false;
+      Overloaded{
+          [&](action::SelectTab& a) { tab_ = a.tab; return false; },
+          [&](action::StartProbe&) {
+            workspace_.show_startup = false;
+            tab_ = WorkspaceTab::Overview;
+            start_probe(probe_request(workspace_));
+            return false;
+          },
+          [&](action::StopProbe&) { worker_->cancel_current(); return false; },
+          [&](action::LoadSample&) { load_sample(); return false; },
+          [&](action::OpenCaptureDialog&) {
+            file_dialog_->request_for(DialogPurpose::open_capture(), std::nullopt);
+            return false;
+          },
+          [&](action::OpenPath& a) {
+            workspace_.show_startup = false;
+            open_path(std::move(a.path));
+            return false;
+          },
+          [&](action::ScanLan&) { scan_lan(); return false; },
+          [&](action::AddCamera& a) { add_camera(std::move(a.request)); return false; },
+          [&](action::RemoveCamera& a) { remove_camera(a.camera_id); return false; },
+          [&](action::WatchCamera& a) { watch_camera(a.camera_id); return false; },
+          [&](action::StopCamera& a) { cameras_->stop_watching(a.camera_id); return false; },
+          [&](action::SetWallLayout& a) {
+            settings_.wall_layout = a.layout;
+            save_settings();
+            return false;
+          },
+          [&](action::SnapshotCamera& a) {
+            file_dialog_->request_for(DialogPurpose::camera_snapshot(a.camera_id),
+                                      safe_file_name(a.camera_id, "-snapshot.png"));
+            return false;
+          },
+          [&](action::ToggleRecording& a) { toggle_recording(a.camera_id); return false; },
+          [&](action::DiagnoseCamera& a) { diagnose_camera(a.camera_id); return false; },
+          [&](action::PinBaselineA&) { pin_baseline(); return false; },
+          [&](action::SwapAB&) { swap_ab(); return false; },
+          [&](action::ClearBaseline&) {
+            baseline_.reset();
+            baseline_pinned_ = false;
+            comparison_.reset();
+            return false;
+          },
+          [&](action::CopySummary&) {
+            if (!session_loaded()) {
+              set_notice(notice_info(kNoSessionTitle, "Run a live probe, open a PCAP, or load the example trace first."));
+            } else {
+              ctx.copy_text(backend::exports::ai_context_prompt(session_));
+              set_notice(notice_success("Diagnostic summary copied", "Redacted Markdown report copied to clipboard."));
+            }
+            return false;
+          },
+          [&](action::CopyText& a) {
+            ctx.copy_text(std::move(a.text));
+            set_notice(notice_success_with("Copied to clipboard", std::move(a.label)));
+            return false;
+          },
+          [&](action::Export& a) { request_export(a.kind); return false; },
+          [&](action::SetTheme& a) {
+            settings_.theme = a.theme;
+            save_settings();
+            return false;
+          },
+          [&](action::SetLanguage& a) {
+            orvex::i18n::set_active_language(ctx, orvex::i18n::normalize_language_code(a.code));
+            settings_.language_code = std::move(a.code);
+            save_settings();
+            return false;
+          },
+          [&](action::ApplyPreferences& a) { apply_preferences(a); return false; },
+          [&](action::DismissNotice&) { notice_.reset(); return false; },
+          [&](action::Quit&) { return true; },
       },
       action);
 }
@@ -182,21 +184,13 @@ void App::diagnose_camera(const std::string& camera_id) {
   const services::settings::SavedCamera* found = find_saved_camera(camera_id);
   if (found == nullptr) return;
   const services::settings::SavedCamera camera = *found;
-  const std::string password = cameras_->password_of(camera_id);
+  // The connection bar takes the camera's values; the probe is then the bar's own.
   workspace_.url = camera.sanitized_url;
   workspace_.username = camera.username;
-  workspace_.password = password;
+  workspace_.password = cameras_->password_of(camera_id);
   workspace_.transport = camera.transport;
-  ProbeRequest request;
-  request.url = camera.sanitized_url;
-  request.username = camera.username;
-  request.password = password;
-  request.connect_timeout_ms = clamp_connect_timeout(workspace_.connect_timeout_ms);
-  request.probe_duration_secs = clamp_probe_seconds(workspace_.probe_duration_secs);
-  request.transport = camera.transport;
-  request.user_agent = workspace_.user_agent;
   tab_ = WorkspaceTab::Overview;
-  start_probe(std::move(request));
+  start_probe(probe_request(workspace_));
 }
 
 void App::pin_baseline() {

@@ -5,18 +5,12 @@
 
 #include "common/decimal.hpp"
 #include "model/app.hpp"
+#include "model/overloaded.hpp"
 
 namespace korvane::model {
 namespace {
 
 using namespace backend::worker;
-
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // "{path} ({size} KB)" with the size in KiB to one decimal.
 std::string saved_file_text(const std::filesystem::path& path, std::uint64_t bytes) {

@@ -35,7 +35,9 @@ struct AddCameraRequest {
 namespace action {
 
 struct SelectTab { WorkspaceTab tab = WorkspaceTab::LiveWall; bool operator==(const SelectTab&) const = default; };
-struct StartProbe { ProbeRequest request; bool operator==(const StartProbe&) const = default; };
+// The dispatcher probes the committed connection bar (App::probe_request): a page that wants
+// other values edits the bar's fields in its draft first.
+struct StartProbe { bool operator==(const StartProbe&) const = default; };
 struct StopProbe { bool operator==(const StopProbe&) const = default; };
 struct LoadSample { bool operator==(const LoadSample&) const = default; };
 struct OpenCaptureDialog { bool operator==(const OpenCaptureDialog&) const = default; };

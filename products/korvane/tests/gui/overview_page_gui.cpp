@@ -26,6 +26,8 @@
 #include "theme/theme.hpp"
 #include "ui/overview/overview_page.hpp"
 #include "ui/compare/compare_dialog.hpp"
+#include "ui/shell/pages/compare_adapter.hpp"
+#include "ui/shell/pages/overview_adapter.hpp"
 #include "ui/kit/page_palette.hpp"
 #include "ui/shell/palette.hpp"
 
@@ -41,8 +43,8 @@ struct PageScene {
   testing::ViewFixture fixture;
   bool light = false;
   orvex::i18n::Language language = orvex::i18n::Language::English;
-  WorkspaceState draft;
-  ActionList actions;
+  model::WorkspaceState draft;
+  std::vector<model::UiAction> actions;
 };
 
 class OverviewWindow final : public platform::App {
@@ -54,10 +56,10 @@ class OverviewWindow final : public platform::App {
     orvex::theme::install_for_frame(ui::shell::app_theme(!scene_.light), ui);
     const Theme theme = orvex::theme::for_ui(ui);
     ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
-    ActionList actions;
-    const WorkspaceView view = scene_.fixture.view();
-    show_page(ui, view, scene_.draft, actions);
-    if (scene_.draft.open_dialog == OpenDialog::Compare) ui::compare::show_compare_dialog(ui.ctx(), view, scene_.draft, actions);
+    std::vector<model::UiAction> actions;
+    const model::WorkspaceView view = scene_.fixture.view();
+    ui::shell::pages::overview_page()(ui, view, scene_.draft, actions);
+    if (scene_.draft.open_dialog == model::OpenDialog::Compare) ui::shell::pages::compare_dialog()(ui.ctx(), view, scene_.draft, actions);
     scene_.actions.insert(scene_.actions.end(), actions.begin(), actions.end());
   }
 
@@ -134,10 +136,10 @@ TEST_P(CompareDialogGui, DialogOverThePage) {
   const bool with_baseline = GetParam();
   PageScene scene(domain::samples::field_sample());
   if (with_baseline) scene.fixture.set_baseline(domain::samples::baseline_sample());
-  scene.draft.open_dialog = OpenDialog::Compare;
+  scene.draft.open_dialog = model::OpenDialog::Compare;
   const QImage image = screenshot(scene, with_baseline ? "compare-dialog-dark.png" : "compare-dialog-no-baseline-dark.png");
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(scene.draft.open_dialog, OpenDialog::Compare);
+  EXPECT_EQ(scene.draft.open_dialog, model::OpenDialog::Compare);
   EXPECT_TRUE(scene.actions.empty());
   // Baseline A's amber bar and the key-figure cards' amber bars are on screen only with a baseline.
   EXPECT_EQ(count_colour(image, qcolor(ui::compare::compare_colors(true).amber), image.rect(), 3) > 20, with_baseline);

@@ -150,7 +150,7 @@ TEST(Actions, BaselinePinSwapAndClear) {
 TEST(Actions, LoadSampleWhileProbingDropsTheProbe) {
   AppHarness h;
   h.jobs().hold = true;
-  h.run_actions({action::StartProbe{probe_of("rtsp://cam/live")}});
+  h.run_probe(probe_of("rtsp://cam/live"));
   ASSERT_TRUE(h.jobs().wait_started(1));
   h.run_actions({action::LoadSample{}});
   EXPECT_FALSE(h.app().probe_job());

@@ -8,7 +8,7 @@ namespace {
 
 TEST(WorkerAnswers, FinishedProbeInstallsTheSessionAndPostsTheVerdict) {
   AppHarness h;
-  h.run_actions({model::action::StartProbe{probe_of("rtsp://cam/live")}});
+  h.run_probe(probe_of("rtsp://cam/live"));
   ASSERT_TRUE(h.pump_until([&] { return !h.app().probe_job(); }));
   EXPECT_EQ(h.app().session().source_label(), domain::samples::field_sample().source_label());
   EXPECT_EQ(h.app().tab(), model::WorkspaceTab::Overview);
@@ -33,7 +33,7 @@ TEST(WorkerAnswers, SecondLegBecomesBaselineUnlessOneIsPinned) {
       ASSERT_TRUE(h.app().baseline_pinned());
     }
     const std::optional<domain::StreamSession> before = h.app().baseline();
-    h.run_actions({model::action::StartProbe{probe_of("rtsp://cam/live")}});
+    h.run_probe(probe_of("rtsp://cam/live"));
     ASSERT_TRUE(h.pump_until([&] { return !h.app().probe_job(); }));
     ASSERT_TRUE(h.app().baseline());
     if (pinned) {
@@ -48,7 +48,7 @@ TEST(WorkerAnswers, SecondLegBecomesBaselineUnlessOneIsPinned) {
 TEST(WorkerAnswers, ProgressOnlyForThePendingProbe) {
   AppHarness h;
   h.jobs().hold = true;
-  h.run_actions({model::action::StartProbe{probe_of("rtsp://cam/live")}});
+  h.run_probe(probe_of("rtsp://cam/live"));
   ASSERT_TRUE(h.app().progress());
   EXPECT_EQ(h.app().progress()->message, "Starting RTSP probe...");
   EXPECT_FLOAT_EQ(h.app().progress()->fraction, 0.05f);
@@ -56,7 +56,7 @@ TEST(WorkerAnswers, ProgressOnlyForThePendingProbe) {
   EXPECT_EQ(h.scripted().headline, "Starting RTSP probe... (5%)");
   EXPECT_TRUE(h.scripted().probe_pending);
   // A new probe raises the generation: the first one's answers die with it.
-  h.run_actions({model::action::StartProbe{probe_of("rtsp://cam/other")}});
+  h.run_probe(probe_of("rtsp://cam/other"));
   EXPECT_EQ(*h.app().probe_job(), (model::JobTicket{3, 2}));
   h.jobs().release();
   ASSERT_TRUE(h.pump_until([&] { return !h.app().probe_job(); }));
@@ -67,7 +67,7 @@ TEST(WorkerAnswers, ProgressOnlyForThePendingProbe) {
 TEST(WorkerAnswers, StoppedProbeIsReportedAndFailureShowsItsMessage) {
   AppHarness h;
   h.jobs().hold = true;
-  h.run_actions({model::action::StartProbe{probe_of("rtsp://cam/live")}});
+  h.run_probe(probe_of("rtsp://cam/live"));
   ASSERT_TRUE(h.jobs().wait_started(1));
   h.run_actions({model::action::StopProbe{}});
   ASSERT_TRUE(h.pump_until([&] { return !h.app().probe_job(); }));
@@ -78,7 +78,7 @@ TEST(WorkerAnswers, StoppedProbeIsReportedAndFailureShowsItsMessage) {
     h.jobs().probe_error = "RTSP 401 Unauthorized";
   }
   h.jobs().release();
-  h.run_actions({model::action::StartProbe{probe_of("rtsp://cam/live")}});
+  h.run_probe(probe_of("rtsp://cam/live"));
   ASSERT_TRUE(h.pump_until([&] { return !h.app().probe_job(); }));
   EXPECT_EQ(h.app().notice(), notice_error_with("Operation failed", "RTSP 401 Unauthorized"));
 }
@@ -101,7 +101,7 @@ TEST(WorkerAnswers, SupersededExportAnswerNeverEndsTheRunningProbe) {
   h.app().start_export(ExportKind::JsonReport, h.config_dir() / "a.json");
   ASSERT_TRUE(h.jobs().wait_started(1));
   h.app().start_export(ExportKind::Markdown, h.config_dir() / "b.md");
-  h.run_actions({action::StartProbe{probe_of("rtsp://cam/live")}});
+  h.run_probe(probe_of("rtsp://cam/live"));
   const JobTicket probe = *h.app().probe_job();
   h.jobs().release();
   // The first export's answer (generation of its time, ticket no longer pending) is dropped.
@@ -166,7 +166,7 @@ TEST(WorkerAnswers, FullQueueRefusesWithTheBusyNotices) {
   EXPECT_FALSE(h.app().export_job());
   EXPECT_EQ(h.app().notice(), notice_error_with("Could not start export", "Busy"));
 
-  h.run_actions({action::StartProbe{probe_of("rtsp://cam/live")}});
+  h.run_probe(probe_of("rtsp://cam/live"));
   EXPECT_FALSE(h.app().probe_job());
   EXPECT_FALSE(h.app().progress());
   EXPECT_EQ(h.app().notice(), notice_warning("Worker busy", "Stop the current probe before starting another."));

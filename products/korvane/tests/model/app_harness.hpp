@@ -181,6 +181,8 @@ class AppHarness {
   bool pump_until(const std::function<bool()>& done);
   // Runs the actions as the frame's pushed list.
   orvex::FrameOutput run_actions(std::vector<model::UiAction> actions);
+  // One frame that types the request's values into the connection bar and pushes StartProbe.
+  orvex::FrameOutput run_probe(model::ProbeRequest request);
 
  private:
   korvane::testing::TempFolder config_{"korvane-shell"};
@@ -294,6 +296,19 @@ inline orvex::FrameOutput AppHarness::frame_with(ScriptedFrame::Script script, s
 inline orvex::FrameOutput AppHarness::run_actions(std::vector<model::UiAction> actions) {
   return frame_with([actions = std::move(actions)](orvex::Ui&, const model::WorkspaceView&, model::WorkspaceState&) mutable {
     return std::move(actions);
+  });
+}
+
+inline orvex::FrameOutput AppHarness::run_probe(model::ProbeRequest request) {
+  return frame_with([request = std::move(request)](orvex::Ui&, const model::WorkspaceView&, model::WorkspaceState& working) {
+    working.url = request.url;
+    working.username = request.username;
+    working.password = request.password;
+    working.connect_timeout_ms = request.connect_timeout_ms;
+    working.probe_duration_secs = request.probe_duration_secs;
+    working.transport = request.transport;
+    working.user_agent = request.user_agent;
+    return std::vector<model::UiAction>{model::action::StartProbe{}};
   });
 }
 

@@ -40,7 +40,7 @@ TEST(StartProbe, RecentEntryIsTheRedactedUrl) {
   h.jobs().hold = true;
   model::ProbeRequest request = probe_of("rtsp://admin:hunter2@cam.local:8554/live?token=s3cr3t&x=1");
   request.transport = domain::TransportPreference::Tcp;
-  h.run_actions({model::action::StartProbe{request}});
+  h.run_probe(request);
   ASSERT_EQ(h.app().settings().recent_sources.size(), 1u);
   const auto& entry = h.app().settings().recent_sources[0];
   EXPECT_EQ(entry.kind, services::settings::RecentSourceKind::LiveUrl);

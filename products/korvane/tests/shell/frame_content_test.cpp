@@ -69,7 +69,7 @@ TEST(MenuRows, StreamMenuByState) {
 TEST(MenuRows, ViewMenuChecksTheCurrentTab) {
   MenuInputs inputs;
   inputs.tab = WorkspaceTab::GopXray;
-  const auto rows = view_menu_rows(inputs);
+  const auto rows = view_menu_rows(inputs, default_pages().pages);
   ASSERT_EQ(rows.size(), 4u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].checked, i == 2);

@@ -1,5 +1,5 @@
-// The A/B compare dialog driven headless: how it closes, what its buttons queue, and its three
-// states (no session, no baseline, both).
+// The A/B compare dialog driven headless through the shell's adapter: how it closes, what its
+// buttons queue, and its three states (no session, no baseline, both).
 #include <gtest/gtest.h>
 
 #include "domain/samples/sample_sessions.hpp"
@@ -8,6 +8,7 @@
 #include "toolkit/headless.hpp"
 #include "services/i18n/app_catalog.hpp"
 #include "ui/compare/compare_dialog.hpp"
+#include "ui/shell/pages/compare_adapter.hpp"
 
 namespace korvane::ui::compare {
 namespace {
@@ -38,7 +39,7 @@ class CompareDialog : public ::testing::Test {
     actions_.clear();
     const model::WorkspaceView view = fixture_.view();
     return h_.frame([&](orvex::Ui& root) {
-      if (draft_.open_dialog == OpenDialog::Compare) show_compare_dialog(root.ctx(), view, draft_, actions_);
+      if (draft_.open_dialog == OpenDialog::Compare) shell::pages::compare_dialog()(root.ctx(), view, draft_, actions_);
     });
   }
 
@@ -125,7 +126,9 @@ TEST_F(CompareDialog, ButtonsQueueTheirActionsAndKeepItOpen) {
 }
 
 TEST_F(CompareDialog, FooterRequestsBecomeActionsInTheirOrder) {
-  std::vector<UiAction> queued;
+  // The page's own actions, before the shell maps them.
+  namespace action = compare::action;
+  ActionList queued;
   push_footer_actions(FooterRequests{true, true, false, "diff"}, services::i18n::app_catalog(orvex::i18n::Language::English), queued);
   ASSERT_EQ(queued.size(), 3u);
   EXPECT_TRUE(std::holds_alternative<action::PinBaselineA>(queued[0]));

@@ -117,30 +117,5 @@ TEST(AddForm, AddRequestCarriesTheFormAndAUnicastTransport) {
   EXPECT_EQ(form_add_request(draft).vendor, "MediaMTX / Generic");
 }
 
-TEST(AddForm, ProbeRequestUsesThePreferences) {
-  WallDraft draft;
-  draft.url = " rtsp://10.1.1.1/s ";
-  draft.username = " u ";
-  draft.password = " secret ";
-  draft.transport = TransportPreference::Udp;
-  draft.user_agent = UserAgentPreset::LibVlc;
-  Settings settings;
-  settings.connect_timeout_ms = 50;
-  settings.probe_duration_secs = 0;
-  ProbeRequest request = probe_request(draft, settings);
-  EXPECT_EQ(request.url, "rtsp://10.1.1.1/s");
-  EXPECT_EQ(request.username, "u");
-  EXPECT_EQ(request.password, " secret ");
-  EXPECT_EQ(request.connect_timeout_ms, 1000u);
-  EXPECT_EQ(request.probe_duration_secs, 1u);
-  EXPECT_EQ(request.transport, TransportPreference::Udp);
-  EXPECT_EQ(request.user_agent, UserAgentPreset::LibVlc);
-  settings.connect_timeout_ms = 90000;
-  settings.probe_duration_secs = 90;
-  request = probe_request(draft, settings);
-  EXPECT_EQ(request.connect_timeout_ms, 15000u);
-  EXPECT_EQ(request.probe_duration_secs, 30u);
-}
-
 }  // namespace
 }  // namespace korvane::ui::wall

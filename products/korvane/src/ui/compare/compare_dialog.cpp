@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "services/i18n/app_catalog.hpp"
-#include "model/window_texts.hpp"
 #include "components/badge/badge.hpp"
 #include "components/button/button.hpp"
 #include "components/data_table/rows.hpp"
@@ -15,7 +14,7 @@
 #include "components/modal/widget.hpp"
 #include "icons/paint.hpp"
 #include "ui/kit/frame_box.hpp"
-#include "ui/overview/root_cause.hpp"
+#include "ui/kit/verdict_tone.hpp"
 
 namespace korvane::ui::compare {
 namespace {
@@ -31,7 +30,6 @@ using orvex::Tone;
 using orvex::Ui;
 using orvex::UiBuilder;
 using orvex::Vec2;
-namespace action = model::action;
 
 const char* const kBold = "orvex-emphasis";
 
@@ -68,7 +66,7 @@ void one_line(Ui& ui, std::string_view text, const FontId& font, Color colour) {
 
 std::string verdict_text(domain::FailureBoundary boundary) { return std::string(domain::display_name(boundary)); }
 
-bool session_loaded(const model::WorkspaceView& view) {
+bool session_loaded(const CompareView& view) {
   return !std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value);
 }
 
@@ -112,7 +110,7 @@ void show_not_pinned_card(Ui& ui, const orvex::i18n::Catalog& catalog, float wid
   });
 }
 
-void show_swap_button(Ui& ui, const orvex::i18n::Catalog& catalog, const model::WorkspaceView& view, bool loaded,
+void show_swap_button(Ui& ui, const orvex::i18n::Catalog& catalog, const CompareView& view, bool loaded,
                       ActionList& actions) {
   const bool enabled = view.baseline.has_value() && loaded;
   ui.scope(UiBuilder{}.with_id_salt("swap").with_disabled(!enabled), [&](Ui& inner) {
@@ -123,7 +121,7 @@ void show_swap_button(Ui& ui, const orvex::i18n::Catalog& catalog, const model::
   });
 }
 
-void show_ab_header(Ui& ui, const orvex::i18n::Catalog& catalog, const model::WorkspaceView& view, bool loaded,
+void show_ab_header(Ui& ui, const orvex::i18n::Catalog& catalog, const CompareView& view, bool loaded,
                     ActionList& actions) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const PairWidths widths = header_widths(ui.available_size().x);
@@ -137,8 +135,8 @@ void show_ab_header(Ui& ui, const orvex::i18n::Catalog& catalog, const model::Wo
     const domain::diagnosis::Diagnosis verdict = domain::diagnosis::diagnose(*view.baseline);
     show_endpoint_card(row, EndpointCard{widths.first, compare_colors(theme.dark).amber,
                                          std::string(catalog.lookup("exp.col_baseline_a")), Tone::warning,
-                                         verdict_text(verdict.boundary), overview::verdict_tone(verdict.severity),
-                                         model::workspace_title(catalog, *view.baseline), endpoint_meta(*view.baseline)});
+                                         verdict_text(verdict.boundary), kit::verdict_tone(verdict.severity),
+                                         view.baseline_title, endpoint_meta(*view.baseline)});
   } else {
     show_not_pinned_card(row, catalog, widths.first);
   }
@@ -151,10 +149,10 @@ void show_ab_header(Ui& ui, const orvex::i18n::Catalog& catalog, const model::Wo
                                 .with_direction(Direction::left_to_right));
   show_swap_button(centre, catalog, view, loaded, actions);
   EndpointCard b{widths.second, theme.accent, std::string(catalog.lookup("exp.col_active_b")), Tone::accent, "READY",
-                 Tone::neutral, model::workspace_title(catalog, view.session), std::string(catalog.lookup("ov.empty_title"))};
+                 Tone::neutral, view.session_title, std::string(catalog.lookup("ov.empty_title"))};
   if (loaded) {
     b.badge = verdict_text(view.diagnosis.boundary);
-    b.badge_tone = overview::verdict_tone(view.diagnosis.severity);
+    b.badge_tone = kit::verdict_tone(view.diagnosis.severity);
     b.meta = endpoint_meta(view.session);
   }
   show_endpoint_card(row, b);
@@ -305,7 +303,7 @@ void show_empty_state(Ui& ui, const orvex::i18n::Catalog& catalog, bool loaded, 
   });
 }
 
-void show_footer(Ui& ui, const orvex::i18n::Catalog& catalog, bool loaded, const model::WorkspaceView& view,
+void show_footer(Ui& ui, const orvex::i18n::Catalog& catalog, bool loaded, const CompareView& view,
                  FooterRequests& requests) {
   const Rect available = ui.available_rect();
   Ui right = ui.new_child(UiBuilder{}.with_id_salt("footer-right").with_max_rect(available).with_direction(Direction::right_to_left));
@@ -354,8 +352,7 @@ void push_footer_actions(const FooterRequests& requests, const orvex::i18n::Cata
   if (requests.diff) actions.push_back(action::CopyText{std::string(catalog.lookup("cmp.copy_diff")), *requests.diff});
 }
 
-void show_compare_dialog(orvex::Context& ctx, const model::WorkspaceView& view, model::WorkspaceState& draft,
-                         ActionList& actions) {
+void show_compare_dialog(orvex::Context& ctx, const CompareView& view, CompareDraft& draft, ActionList& actions) {
   const orvex::i18n::Catalog catalog = services::i18n::app_catalog(ctx);
   const bool loaded = session_loaded(view);
   FooterRequests requests;
@@ -385,7 +382,7 @@ void show_compare_dialog(orvex::Context& ctx, const model::WorkspaceView& view, 
       },
       [&](Ui& footer) { show_footer(footer, catalog, loaded, view, requests); });
   push_footer_actions(requests, catalog, actions);
-  if (response.closed || requests.close) draft.open_dialog = model::OpenDialog::None;
+  if (response.closed || requests.close) draft.open = false;
 }
 
 }  // namespace korvane::ui::compare

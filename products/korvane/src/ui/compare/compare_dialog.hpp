@@ -10,14 +10,10 @@
 #include "domain/stream_session.hpp"
 #include "i18n/catalog.hpp"
 #include "toolkit/ui.hpp"
+#include "ui/compare/compare_context.hpp"
 #include "ui/compare/compare_figures.hpp"
-#include "model/ui_action.hpp"
-#include "model/workspace_state.hpp"
-#include "model/workspace_view.hpp"
 
 namespace korvane::ui::compare {
-
-using ActionList = std::vector<model::UiAction>;
 
 // What the footer asked for in this pass; turned into actions after the modal returns.
 struct FooterRequests {
@@ -27,13 +23,12 @@ struct FooterRequests {
   std::optional<std::string> diff;
 };
 
-// Called every pass while the workspace's open dialog is the compare dialog.
-void show_compare_dialog(orvex::Context& ctx, const model::WorkspaceView& view, model::WorkspaceState& draft,
-                         ActionList& actions);
+// Called every pass while the dialog is open; Escape, the close button and Close clear `draft.open`.
+void show_compare_dialog(orvex::Context& ctx, const CompareView& view, CompareDraft& draft, ActionList& actions);
 // The actions of a pass's footer requests, in their fixed order: pin, clear, copy.
 void push_footer_actions(const FooterRequests& requests, const orvex::i18n::Catalog& catalog, ActionList& actions);
 
-void show_ab_header(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const model::WorkspaceView& view,
+void show_ab_header(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const CompareView& view,
                     bool session_loaded, ActionList& actions);
 struct EndpointCard {
   float width = 0;
@@ -47,11 +42,11 @@ struct EndpointCard {
 };
 void show_endpoint_card(orvex::Ui& ui, const EndpointCard& card);
 void show_not_pinned_card(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, float width);
-void show_swap_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const model::WorkspaceView& view,
+void show_swap_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const CompareView& view,
                       bool session_loaded, ActionList& actions);
 void show_empty_state(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, bool session_loaded, ActionList& actions);
 void show_footer(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, bool session_loaded,
-                 const model::WorkspaceView& view, FooterRequests& requests);
+                 const CompareView& view, FooterRequests& requests);
 
 void show_summary_line(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::compare::ComparisonReport& report);
 void show_kpi_cards(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& baseline,

@@ -13,7 +13,7 @@
 #include "ui/gop/xray_figures.hpp"
 #include "ui/kit/card_heading.hpp"
 #include "ui/kit/wrapping_row.hpp"
-#include "ui/shell/probe_progress.hpp"
+#include "ui/kit/section_header.hpp"
 
 namespace korvane::ui::gop {
 
@@ -23,7 +23,6 @@ using orvex::FontId;
 using orvex::Rect;
 using orvex::Ui;
 using orvex::UiBuilder;
-namespace shell = ui::shell;
 
 namespace {
 
@@ -70,7 +69,7 @@ void show_heading(Ui& ui, const orvex::i18n::Catalog& catalog) {
                                .with_id_salt("rtsp-gop-heading-text")
                                .with_max_rect(Rect{{area.min.x + kTileSize + kTileGap, area.min.y}, area.max})
                                .with_direction(Direction::top_down));
-  shell::section_header_text(column, catalog.lookup("gop.title"), catalog.lookup("gop.subtitle"), theme.text, theme.text_muted);
+  kit::section_header_text(column, catalog.lookup("gop.title"), catalog.lookup("gop.subtitle"), theme.text, theme.text_muted);
   const Rect text = column.min_rect();
   const float middle = area.min.y + std::max(text.height(), kTileSize) / 2;
   const orvex::card::HeaderColors colors = orvex::card::header_colors(theme);

@@ -13,7 +13,6 @@
 
 namespace korvane::ui::overview {
 
-namespace action = model::action;
 using kit::WrappingRow;
 using kit::outlined_card;
 using kit::use_solid_scroll_bars;

@@ -25,7 +25,7 @@ float findings_scroll_height(float min_height);
 
 // The recipe shown: the stored index clamped to the list (none for an empty list).
 std::optional<std::size_t> shown_recipe(std::size_t selected, std::size_t count);
-model::action::CopyText copy_command_action(const backend::exports::VerificationRecipe& recipe);
+action::CopyText copy_command_action(const backend::exports::VerificationRecipe& recipe);
 
 void findings_card(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, float min_height);
 void show_findings(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, float min_height);

@@ -13,8 +13,6 @@
 
 namespace korvane::ui::overview {
 
-using model::WorkspaceTab;
-namespace action = model::action;
 using kit::heading_with_trailing;
 using kit::outlined_card;
 using kit::use_solid_scroll_bars;
@@ -123,7 +121,7 @@ void show_handshake_ladder(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, c
       selected_message_id ? std::optional<std::string_view>(*selected_message_id) : std::nullopt;
   if (auto clicked = show_ladder_list(ui, catalog, session.handshake, selected, ladder::kListMaxHeight)) {
     selected_message_id = std::move(*clicked);
-    actions.push_back(action::SelectTab{WorkspaceTab::WireLab});
+    actions.push_back(action::SelectTab{Tab::WireLab});
   }
 }
 

@@ -54,7 +54,7 @@ std::vector<std::string_view> menu_heading_texts(const orvex::Context& ctx) {
 }
 
 void title_bar_menu_bar(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
-                        std::vector<UiAction>& actions) {
+                        std::vector<UiAction>& actions, PageRows pages) {
   const std::vector<std::string_view> headings = menu_heading_texts(ui.ctx());
   const MenuInputs inputs = menu_inputs(view, working);
   orvex::menu::menu_bar(ui, "korvane-menu-bar", [&](orvex::Ui& bar) {
@@ -65,7 +65,7 @@ void title_bar_menu_bar(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState
       show_rows(popup, stream_menu_rows(inputs), view, working, actions);
     });
     orvex::menu::menu_button(bar, headings[2], [&](orvex::Ui& popup) {
-      show_rows(popup, view_menu_rows(inputs), view, working, actions);
+      show_rows(popup, view_menu_rows(inputs, pages), view, working, actions);
     });
     orvex::menu::menu_button(bar, headings[3], [&](orvex::Ui& popup) {
       show_rows(popup, export_menu_rows(inputs), view, working, actions);

@@ -9,6 +9,7 @@
 #include "model/ui_action.hpp"
 #include "model/workspace_state.hpp"
 #include "model/workspace_view.hpp"
+#include "ui/shell/workspace_pages.hpp"
 
 namespace korvane::ui::shell {
 
@@ -19,7 +20,8 @@ using model::WorkspaceView;
 // The five heading texts in the active language, in bar order.
 std::vector<std::string_view> menu_heading_texts(const orvex::Context& ctx);
 
+// The View menu has one row per page, in table order.
 void title_bar_menu_bar(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
-                        std::vector<UiAction>& actions);
+                        std::vector<UiAction>& actions, PageRows pages);
 
 }  // namespace korvane::ui::shell

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "common/unicode_whitespace.hpp"
-#include "model/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
 
-using model::App;
 using model::UiAction;
 using model::OpenDialog;
 using model::WorkspaceState;
@@ -87,17 +87,11 @@ std::vector<MenuRow> stream_menu_rows(const MenuInputs& inputs) {
   return {scan, run, stop, separated(row("menu.compare_ab", 177, MenuEffect::CompareAb)), pin, clear};
 }
 
-std::vector<MenuRow> view_menu_rows(const MenuInputs& inputs) {
-  constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> tabs = {{
-      {"tab.wall", 202},
-      {"tab.overview", 177},
-      {"tab.gop", 129},
-      {"tab.wire", 170},
-  }};
+std::vector<MenuRow> view_menu_rows(const MenuInputs& inputs, PageRows pages) {
   std::vector<MenuRow> rows;
-  for (std::size_t i = 0; i < tabs.size(); ++i) {
-    MenuRow r = row(tabs[i].first, tabs[i].second, MenuEffect::SelectTab);
-    r.tab = WorkspaceTab(i);
+  for (const WorkspacePage& page : pages) {
+    MenuRow r = row(page.text_key, page.icon, MenuEffect::SelectTab);
+    r.tab = page.tab;
     r.checked = inputs.tab == r.tab;
     rows.push_back(r);
   }
@@ -169,7 +163,7 @@ void activate_row(const MenuRow& row, const WorkspaceView& view, WorkspaceState&
       actions.emplace_back(action::ScanLan{});
       break;
     case MenuEffect::RunProbe:
-      actions.emplace_back(action::StartProbe{App::probe_request(working)});
+      actions.emplace_back(action::StartProbe{});
       break;
     case MenuEffect::StopProbe:
       actions.emplace_back(action::StopProbe{});

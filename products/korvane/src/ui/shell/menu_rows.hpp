@@ -13,6 +13,7 @@
 #include "model/ui_action.hpp"
 #include "model/workspace_state.hpp"
 #include "model/workspace_view.hpp"
+#include "ui/shell/workspace_pages.hpp"
 
 namespace korvane::ui::shell {
 
@@ -70,7 +71,7 @@ MenuInputs menu_inputs(const WorkspaceView& view, const WorkspaceState& working)
 
 std::vector<MenuRow> file_menu_rows();
 std::vector<MenuRow> stream_menu_rows(const MenuInputs& inputs);
-std::vector<MenuRow> view_menu_rows(const MenuInputs& inputs);
+std::vector<MenuRow> view_menu_rows(const MenuInputs& inputs, PageRows pages);
 std::vector<MenuRow> export_menu_rows(const MenuInputs& inputs);
 std::vector<MenuRow> help_menu_rows();
 

@@ -13,14 +13,14 @@
 #include "icons/paint.hpp"
 #include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
-#include "model/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 #include "ui/shell/logo.hpp"
 #include "ui/shell/toolbar.hpp"
 
 namespace korvane::ui::shell {
 
 using model::AddCameraRequest;
-using model::App;
 using model::UiAction;
 using model::WorkspaceState;
 using model::WorkspaceView;
@@ -71,7 +71,7 @@ std::optional<UiAction> footer_action(const FooterClicks& clicks, const Workspac
   const bool url_present = !text::trim_unicode_whitespace(working.url).empty();
   if (clicks.example) return action::LoadSample{};
   if (clicks.watch && url_present) return action::AddCamera{watch_request(working)};
-  if (clicks.probe && url_present) return action::StartProbe{App::probe_request(working)};
+  if (clicks.probe && url_present) return action::StartProbe{};
   return std::nullopt;
 }
 
@@ -219,7 +219,7 @@ void startup_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceSta
         if (entry.kind == RecentSourceKind::LiveUrl) {
           working.url = entry.target;
           working.transport = entry.transport;
-          actions.emplace_back(action::StartProbe{App::probe_request(working)});
+          actions.emplace_back(action::StartProbe{});
         } else {
           actions.emplace_back(action::OpenPath{entry.target});
         }

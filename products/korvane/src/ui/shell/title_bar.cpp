@@ -53,7 +53,7 @@ void header_branding(orvex::Ui& row, bool dark) {
 }  // namespace
 
 bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState& working,
-                     std::vector<UiAction>& actions, const TitleBarWindow& window) {
+                     std::vector<UiAction>& actions, const TitleBarWindow& window, PageRows pages) {
   orvex::Context& ctx = root.ctx();
   const orvex::Theme theme = orvex::theme::for_ui(root);
   const orvex::i18n::Language language = orvex::i18n::current_language(ctx);
@@ -100,7 +100,7 @@ bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState&
   orvex::Ui menus = row.new_child(orvex::UiBuilder{}.with_id_salt("menus").with_max_rect(
       Rect{{left, inner.min.y}, {std::min(left + menu_width, right), inner.max.y}}).with_direction(
       orvex::Direction::left_to_right));
-  title_bar_menu_bar(menus, view, working, actions);
+  title_bar_menu_bar(menus, view, working, actions, pages);
 
   const orvex::i18n::Catalog catalog = services::i18n::app_catalog(language);
   const std::string title = model::workspace_title(catalog, view.session);

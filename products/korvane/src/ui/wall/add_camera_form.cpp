@@ -11,7 +11,6 @@
 
 namespace korvane::ui::wall {
 
-namespace action = model::action;
 
 using orvex::Button;
 using orvex::ButtonVariant;
@@ -96,7 +95,7 @@ void show_add_camera_form(Ui& ui, const WallView& view, WallDraft& draft, Action
     draft.camera_host.clear();
   } else if (probe) {
     draft.url = url;
-    actions.push_back(action::StartProbe{probe_request(draft, view.settings)});
+    actions.push_back(action::StartProbe{});
   }
 }
 

@@ -8,7 +8,6 @@
 
 namespace korvane::ui::wall {
 
-using model::AddCameraRequest;
 
 using services::cameras::kVendorPresets;
 
@@ -70,18 +69,6 @@ AddCameraRequest form_add_request(const WallDraft& draft) {
   request.vendor = std::string(preset_at(draft.vendor_index).name);
   request.watch_now = true;
   request.transport = draft.transport == TransportPreference::Udp ? TransportPreference::Udp : TransportPreference::Tcp;
-  return request;
-}
-
-ProbeRequest probe_request(const WallDraft& draft, const Settings& settings) {
-  ProbeRequest request;
-  request.url = std::string(text::trim_unicode_whitespace(draft.url));
-  request.username = std::string(text::trim_unicode_whitespace(draft.username));
-  request.password = draft.password;
-  request.connect_timeout_ms = std::clamp<std::uint32_t>(settings.connect_timeout_ms, 1000, 15000);
-  request.probe_duration_secs = std::uint16_t(std::clamp<std::uint32_t>(settings.probe_duration_secs, 1, 30));
-  request.transport = draft.transport;
-  request.user_agent = draft.user_agent;
   return request;
 }
 

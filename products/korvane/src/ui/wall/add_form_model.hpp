@@ -11,7 +11,6 @@
 
 namespace korvane::ui::wall {
 
-using model::AddCameraRequest;
 
 using services::cameras::VendorPreset;
 
@@ -51,8 +50,5 @@ std::string password_hint(const orvex::i18n::Catalog& catalog);
 // What "Add & Watch Live" sends: the effective URL, the preset's vendor name, the user name
 // trimmed and the password as typed; auto-dual becomes tcp.
 AddCameraRequest form_add_request(const WallDraft& draft);
-// What "Probe" sends: the connection fields of the draft with the preferences' time-out,
-// capture window and user agent.
-ProbeRequest probe_request(const WallDraft& draft, const Settings& settings);
 
 }  // namespace korvane::ui::wall

@@ -6,9 +6,6 @@
 
 namespace korvane::ui::wall {
 
-using model::AddCameraRequest;
-using model::UiAction;
-namespace action = model::action;
 
 using orvex::Color;
 
@@ -51,7 +48,7 @@ SavedRowButton watch_or_stop(std::uint8_t state) {
   return {106, "bar.stop"};
 }
 
-UiAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id) {
+WallAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id) {
   if (state == 0) return action::WatchCamera{camera_id};
   return action::StopCamera{camera_id};
 }

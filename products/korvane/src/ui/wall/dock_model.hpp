@@ -11,8 +11,6 @@
 
 namespace korvane::ui::wall {
 
-using model::AddCameraRequest;
-using model::UiAction;
 
 inline constexpr std::size_t kMaxDiscoveredRows = 8;
 
@@ -40,7 +38,7 @@ struct SavedRowButton {
 };
 // Watch for a standby camera, Stop for every other state.
 SavedRowButton watch_or_stop(std::uint8_t state);
-UiAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id);
+WallAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id);
 
 // A click on a saved row or a tile's picture: the camera becomes the selection and fills the
 // connection bar; the password is kept.

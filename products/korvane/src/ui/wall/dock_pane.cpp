@@ -13,7 +13,6 @@
 
 namespace korvane::ui::wall {
 
-namespace action = model::action;
 
 using orvex::Button;
 using orvex::ButtonVariant;

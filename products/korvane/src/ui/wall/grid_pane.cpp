@@ -17,8 +17,6 @@
 
 namespace korvane::ui::wall {
 
-using model::AddCameraRequest;
-namespace action = model::action;
 
 using orvex::Button;
 using orvex::ButtonVariant;

@@ -9,7 +9,6 @@
 
 namespace korvane::ui::wall {
 
-namespace action = model::action;
 
 using orvex::Direction;
 using orvex::FontId;

@@ -10,6 +10,7 @@
 #include "domain/compare/comparison.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
 #include "model/workspace_view.hpp"
+#include "ui/overview/page_context.hpp"
 
 namespace korvane::ui::overview::testing {
 
@@ -28,6 +29,9 @@ struct ViewFixture {
     return model::WorkspaceView{std::nullopt, "", "", {}, session, diagnosis, recipes, packet_rows, discovered, baseline,
                                     comparison, progress, notice, settings, statuses, textures};
   }
+
+  // The overview's own view of the same pass.
+  OverviewView overview_view() const { return OverviewView{session, diagnosis, recipes, baseline.has_value()}; }
 
   domain::StreamSession session;
   domain::diagnosis::Diagnosis diagnosis;
