@@ -24,6 +24,7 @@ platform::WindowOptions native_window_options(std::string_view product_id, std::
   const auto icon = window_icon_png();
   options.icon_png.assign(icon.begin(), icon.end());
   options.centred = true;
+  options.close_on_termination_signals = true;
   return options;
 }
 

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 extern char** environ;
@@ -21,70 +25,143 @@ ExitStatus decode(int status) {
   return ExitStatus{WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0};
 }
 
-// File actions and attributes that are released whatever happens.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t empty;
-    sigemptyset(&empty);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &empty);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+// The program file execvp would run: argv[0] itself when it names a path, else the first
+// executable candidate along PATH. Found here, before the fork, because the child may only
+// make system calls until it runs the program.
+Result<std::string> resolve_program(const std::string& name) {
+  if (name.empty()) return fail(std::strerror(ENOENT));
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  const std::string_view search = path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+  int error = ENOENT;
+  std::size_t begin = 0;
+  while (begin <= search.size()) {
+    const std::size_t end = std::min(search.find(':', begin), search.size());
+    const std::string_view folder = search.substr(begin, end - begin);
+    const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + name;
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+      error = EACCES;
+    }
+    begin = end + 1;
   }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
+  return fail(std::strerror(error));
+}
+
+// One standard stream of the child: a pipe whose other end the parent keeps, or the null device.
+struct PlannedStream {
+  Stream choice = Stream::Null;
+  UniqueFd child_end;
+  UniqueFd parent_end;
 };
 
-// Sets up one standard stream of the child; a piped one yields the parent's end.
-Result<UniqueFd> plan_stream(SpawnSetup& setup, int target, Stream choice, UniqueFd& child_end) {
-  const bool child_reads = target == STDIN_FILENO;
-  if (choice == Stream::Null) {
-    posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", child_reads ? O_RDONLY : O_WRONLY, 0);
-    return UniqueFd();
-  }
+Result<PlannedStream> plan_stream(int target, Stream choice) {
+  PlannedStream planned;
+  planned.choice = choice;
+  if (choice == Stream::Null) return planned;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return fail(std::strerror(errno));
   UniqueFd read_end(ends[0]);
   UniqueFd write_end(ends[1]);
-  child_end = child_reads ? std::move(read_end) : std::move(write_end);
-  posix_spawn_file_actions_adddup2(&setup.actions, child_end.get(), target);
-  return child_reads ? std::move(write_end) : std::move(read_end);
+  const bool child_reads = target == STDIN_FILENO;
+  planned.child_end = child_reads ? std::move(read_end) : std::move(write_end);
+  planned.parent_end = child_reads ? std::move(write_end) : std::move(read_end);
+  return planned;
+}
+
+int death_signal(OnParentDeath on_parent_death) {
+  switch (on_parent_death) {
+    case OnParentDeath::Interrupt: return SIGINT;
+    case OnParentDeath::Kill: return SIGKILL;
+    case OnParentDeath::Nothing: return 0;
+  }
+  return 0;
+}
+
+// In the forked child: the reason the program did not start, for the parent, and the end.
+[[noreturn]] void give_up(int report, int error) {
+  (void)!::write(report, &error, sizeof error);
+  ::_exit(127);
+}
+
+// In the forked child: system calls only, then the program. A failure reaches the parent as
+// the errno value written to `report`, and the child ends.
+[[noreturn]] void become_program(const char* program, char* const argv[], const PlannedStream* streams, int report,
+                                 int signal_on_death, pid_t parent) {
+  if (signal_on_death != 0) {
+    if (::prctl(PR_SET_PDEATHSIG, signal_on_death) != 0) give_up(report, errno);
+    // The parent may have ended before the request took hold.
+    if (::getppid() != parent) ::_exit(127);
+  }
+  // A child that is to finish its work after the program's death keeps SIGPIPE ignored: its
+  // status lines to a pipe nobody reads any more must not kill it before it is done.
+  struct sigaction pipe_action {};
+  pipe_action.sa_handler = signal_on_death == SIGINT ? SIG_IGN : SIG_DFL;
+  sigemptyset(&pipe_action.sa_mask);
+  ::sigaction(SIGPIPE, &pipe_action, nullptr);
+  sigset_t empty;
+  sigemptyset(&empty);
+  ::sigprocmask(SIG_SETMASK, &empty, nullptr);
+  for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+    int source = streams[target].child_end.get();
+    if (streams[target].choice == Stream::Null) {
+      source = ::open("/dev/null", target == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (source < 0) give_up(report, errno);
+    }
+    // The copy has no close-on-exec flag; the pipes' own ends close when the program starts.
+    if (::dup2(source, target) < 0) give_up(report, errno);
+    if (streams[target].choice == Stream::Null) ::close(source);
+  }
+  ::execve(program, argv, environ);
+  give_up(report, errno);
 }
 
 }  // namespace
 
-Result<ChildProcess> ChildProcess::spawn(const std::vector<std::string>& argv, StreamChoice streams) {
+Result<ChildProcess> ChildProcess::spawn(const std::vector<std::string>& argv, StreamChoice streams,
+                                         OnParentDeath on_parent_death) {
   if (argv.empty()) return fail(std::strerror(EINVAL));
-  SpawnSetup setup;
-  UniqueFd child_in, child_out, child_err;
-  auto in = plan_stream(setup, STDIN_FILENO, streams.in, child_in);
-  if (!in.ok()) return in.error();
-  auto out = plan_stream(setup, STDOUT_FILENO, streams.out, child_out);
-  if (!out.ok()) return out.error();
-  auto err = plan_stream(setup, STDERR_FILENO, streams.err, child_err);
-  if (!err.ok()) return err.error();
+  auto program = resolve_program(argv[0]);
+  if (!program.ok()) return program.error();
+  PlannedStream planned[3];
+  const Stream choices[3] = {streams.in, streams.out, streams.err};
+  for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+    auto stream = plan_stream(target, choices[target]);
+    if (!stream.ok()) return stream.error();
+    planned[target] = std::move(*stream);
+  }
+  int report_ends[2];
+  if (::pipe2(report_ends, O_CLOEXEC) != 0) return fail(std::strerror(errno));
+  UniqueFd report_read(report_ends[0]);
+  UniqueFd report_write(report_ends[1]);
 
   std::vector<char*> raw;
   raw.reserve(argv.size() + 1);
   for (const auto& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
   raw.push_back(nullptr);
-  pid_t pid = -1;
-  const int error = ::posix_spawnp(&pid, raw[0], &setup.actions, &setup.attributes, raw.data(), environ);
-  if (error != 0) return fail(std::strerror(error));
+  const int signal_on_death = death_signal(on_parent_death);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) return fail(std::strerror(errno));
+  if (pid == 0) become_program(program->c_str(), raw.data(), planned, report_write.get(), signal_on_death, parent);
 
+  // The report pipe closes at exec, or carries the reason the program did not start.
+  report_write.reset();
+  int child_error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report_read.get(), &child_error, sizeof child_error);
+  } while (got < 0 && errno == EINTR);
   ChildProcess child;
   child.pid_ = pid;
-  child.stdin_ = std::move(*in);
-  child.stdout_ = std::move(*out);
-  child.stderr_ = std::move(*err);
+  if (got == static_cast<ssize_t>(sizeof child_error)) {
+    child.wait();
+    return fail(std::strerror(child_error));
+  }
+  child.stdin_ = std::move(planned[STDIN_FILENO].parent_end);
+  child.stdout_ = std::move(planned[STDOUT_FILENO].parent_end);
+  child.stderr_ = std::move(planned[STDERR_FILENO].parent_end);
   return child;
 }
 

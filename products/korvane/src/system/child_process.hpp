@@ -2,7 +2,9 @@
 // Child processes started by name through PATH with an argument vector (never through a
 // shell), each standard stream either the null device or a pipe. Pipes are close-on-exec,
 // so no other child inherits them; the child starts with default signal handling (SIGPIPE
-// included, which the program itself ignores) and an empty signal mask.
+// included, which the program itself ignores, but for the case below) and an empty signal mask. A child may be told
+// to end with a signal when the thread that started it ends, so that none outlives a program
+// that was killed or crashed.
 #include <sys/types.h>
 
 #include <atomic>
@@ -27,6 +29,12 @@ struct StreamChoice {
   Stream err = Stream::Null;
 };
 
+// What the child gets when the thread that started it ends (the kernel's parent-death
+// signal): nothing, SIGINT (FFmpeg then finishes its output file; such a child keeps SIGPIPE
+// ignored, so that writing to the dead program's pipes cannot end it first) or SIGKILL. Only a
+// thread that outlives its child may start one with a signal.
+enum class OnParentDeath { Nothing, Interrupt, Kill };
+
 // How a child ended: its exit code, or the signal that ended it.
 struct ExitStatus {
   int code = -1;
@@ -38,7 +46,8 @@ class ChildProcess {
  public:
   // argv[0] is the program name looked up in PATH. The error is the system's text of why
   // the program could not be started ("No such file or directory").
-  static Result<ChildProcess> spawn(const std::vector<std::string>& argv, StreamChoice streams);
+  static Result<ChildProcess> spawn(const std::vector<std::string>& argv, StreamChoice streams,
+                                    OnParentDeath on_parent_death = OnParentDeath::Nothing);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <optional>
+#include <thread>
 #include <sstream>
 
 #include "system/thread_name.hpp"
@@ -68,6 +70,33 @@ TEST(ChildProcess, TryWaitDoesNotWaitAndKillEndsTheChild) {
   EXPECT_EQ(status.signal, SIGKILL);
   EXPECT_FALSE(status.success());
   EXPECT_EQ(child->try_wait()->signal, SIGKILL);
+}
+
+TEST(ChildProcess, AChildToldToEndWithItsStarterGetsItsSignalWhenTheThreadEnds) {
+  const struct Case {
+    OnParentDeath on_parent_death;
+    int signal;
+  } cases[] = {{OnParentDeath::Kill, SIGKILL}, {OnParentDeath::Interrupt, SIGINT}};
+  for (const Case& c : cases) {
+    std::optional<ChildProcess> child;
+    // The starting thread hands the child over and ends; the child outlives it by a minute
+    // unless the kernel signals it.
+    std::thread starter([&] {
+      auto started = ChildProcess::spawn({"sleep", "60"}, {}, c.on_parent_death);
+      if (started.ok()) child.emplace(std::move(*started));
+    });
+    starter.join();
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->wait().signal, c.signal);
+  }
+  // Without the request the child keeps running after its starter is gone.
+  std::optional<ChildProcess> child;
+  std::thread([&] {
+    auto started = ChildProcess::spawn({"sleep", "60"}, {});
+    if (started.ok()) child.emplace(std::move(*started));
+  }).join();
+  ASSERT_TRUE(child);
+  EXPECT_FALSE(child->try_wait());
 }
 
 TEST(ThreadName, IsCutToFifteenBytesOutsideUtf8Sequences) {

@@ -99,8 +99,10 @@ enum class RunEnd { Stopped, Fatal, Retry };
 // One FFmpeg run; `left_message` tells the caller the failure message stays on the tile.
 RunEnd run_ffmpeg(const DecoderJob& job, bool& left_message) {
   left_message = false;
+  // This thread waits for its FFmpeg, so the child ends when the thread or the program does.
   auto child = system::ChildProcess::spawn(decoder_command(job.url, job.transport),
-                                             {system::Stream::Null, system::Stream::Pipe, system::Stream::Pipe});
+                                           {system::Stream::Null, system::Stream::Pipe, system::Stream::Pipe},
+                                           system::OnParentDeath::Kill);
   if (!child.ok()) {
     const std::string reason = child.error_text();
     update_status(job, [&reason](LiveStatus& status) {

@@ -39,8 +39,11 @@ Result<RecordingProcess> RecordingProcess::start(const std::string& url, domain:
   std::error_code error;
   auto path = std::filesystem::absolute(output_path, error);
   if (error) path = output_path;
+  // Started on the UI thread, which lives as long as the program: should the program die
+  // without stopping it, FFmpeg gets SIGINT and still writes the file's index.
   auto child = system::ChildProcess::spawn(recorder_command(url, transport, path.native()),
-                                             {system::Stream::Pipe, system::Stream::Null, system::Stream::Pipe});
+                                           {system::Stream::Pipe, system::Stream::Null, system::Stream::Pipe},
+                                           system::OnParentDeath::Interrupt);
   if (!child.ok()) return fail("Failed to start ffmpeg recorder: " + child.error_text());
   return RecordingProcess(std::move(*child), std::move(path));
 }
