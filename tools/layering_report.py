@@ -3,11 +3,15 @@
 #   1. every include of a library's header by another target, counted by whether it names the
 #      library's include/ (its public headers) or its src/ (its own, which must be none),
 #   2. the folders of the engine and which of them include which, with any cycle among them,
-#   3. each library's link line as CMake has it, next to the libraries its sources include.
-# Exits 1 when another target includes a private header or the engine's folders form a cycle.
+#   3. each library's link line as CMake has it, next to the libraries its sources include,
+#   4. the program's own folders (products/korvane/src) from the composition root down, and
+#      every include that points up that order or from one page into another.
+# Exits 1 when another target includes a private header, the engine's folders form a cycle or
+# a folder of the program includes one above it.
 #
-# Usage: layering_report.py [repository root]   (default: the folder above tools/; CMake
-# configures a scratch tree of it to report the link lines)
+# Usage: layering_report.py [--product] [repository root]   (default: the folder above tools/;
+# CMake configures a scratch tree of it to report the link lines; --product reports only 4,
+# which the CTest test layering.product_folders runs)
 import pathlib
 import re
 import subprocess
@@ -17,6 +21,23 @@ import tempfile
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = {".cpp", ".hpp", ".h", ".cc"}
 ENGINE = pathlib.Path("engines/korvane-engine")
+PRODUCT_SRC = pathlib.Path("products/korvane/src")
+# The program's folders from the top down: a folder includes only folders below it. Folders on
+# one level are peers: the pages never include one another, and the services may use one
+# another as long as they form no cycle.
+PRODUCT_LEVELS = [
+    ("composition root", ["program"]),
+    ("window frame", ["ui/shell"]),
+    ("pages", ["ui/overview", "ui/wire", "ui/gop", "ui/wall", "ui/compare"]),
+    ("the pages' widget kit", ["ui/kit"]),
+    ("application model", ["model"]),
+    ("services", ["services/cameras", "services/live_monitor", "services/settings", "services/i18n"]),
+    ("platform layer", ["system"]),
+]
+PEERS_MAY_INCLUDE = {"services"}
+# A page reaches the application only through its own view, draft and actions, which the window
+# frame adapts: it never includes the application model, though the model lies below it.
+SKIPS_NOT_ALLOWED = {("pages", "application model")}
 
 
 def targets(root):
@@ -182,12 +203,67 @@ def print_links(root, folders):
         print(f"     includes {' '.join(sorted(used)) or '-'}")
 
 
+def product_folder(relative):
+    """The declared folder a path below the program's src/ belongs to, and its level."""
+    text = relative.as_posix()
+    for level, (_, folders) in enumerate(PRODUCT_LEVELS):
+        for folder in folders:
+            if text == folder or text.startswith(folder + "/"):
+                return folder, level
+    return None, None
+
+
+def print_product(root):
+    base = root / PRODUCT_SRC
+    print(f"4. The program's folders ({PRODUCT_SRC}), from the top down, and the folders each includes")
+    edges, wrong, unplaced = {}, [], []
+    for path in sorted(base.rglob("*")):
+        if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
+            continue
+        user, user_level = product_folder(path.relative_to(base))
+        if user is None:
+            unplaced.append(str(path.relative_to(root)))
+            continue
+        for name in includes(path):
+            if not (base / name).exists() or (path.parent / name).exists():
+                continue
+            used, used_level = product_folder(pathlib.PurePosixPath(name))
+            if used is None or used == user:
+                continue
+            edges.setdefault(user, set()).add(used)
+            level_name = PRODUCT_LEVELS[user_level][0]
+            skipped = (level_name, PRODUCT_LEVELS[used_level][0]) in SKIPS_NOT_ALLOWED
+            if used_level < user_level or skipped or (used_level == user_level and level_name not in PEERS_MAY_INCLUDE):
+                wrong.append(f"{path.relative_to(root)}: \"{name}\"")
+    for level_name, folders in PRODUCT_LEVELS:
+        print(f"   {level_name}")
+        for folder in folders:
+            print(f"     {folder} -> {', '.join(sorted(edges.get(folder, ()))) or '(none)'}")
+    loops = cycles(edges)
+    print(f"   includes upward, between pages or from a page into the model: {len(wrong)}")
+    for line in wrong:
+        print(f"     {line}")
+    print(f"   cycles: {len(loops)}")
+    for loop in loops:
+        print(f"     {' <-> '.join(loop)}")
+    print(f"   sources in no declared folder: {len(unplaced)}")
+    for line in unplaced:
+        print(f"     {line}")
+    return not (wrong or loops or unplaced)
+
+
 def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent).resolve()
+    args = sys.argv[1:]
+    product_only = "--product" in args
+    args = [arg for arg in args if arg != "--product"]
+    root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent).resolve()
+    if product_only:
+        return 0 if print_product(root) else 1
     folders = targets(root)
     clean = cross_target_includes(root, folders)
     clean = print_engine(root) and clean
     print_links(root, folders)
+    clean = print_product(root) and clean
     return 0 if clean else 1
 
 

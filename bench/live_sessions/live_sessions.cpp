@@ -14,26 +14,26 @@
 #include <string>
 #include <thread>
 
-#include "app/cameras/camera_manager.hpp"
-#include "platform/child_process.hpp"
+#include "services/cameras/camera_manager.hpp"
+#include "system/child_process.hpp"
 
 using namespace korvane;
 using namespace std::chrono_literals;
 
 namespace {
 
-class NullTextures : public app::cameras::CameraTextures {
+class NullTextures : public system::CameraTextures {
  public:
-  app::cameras::TextureId upload_rgb(app::cameras::TextureId existing, std::string_view, std::uint32_t, std::uint32_t,
+  system::TextureId upload_rgb(system::TextureId existing, std::string_view, std::uint32_t, std::uint32_t,
                                      std::span<const std::uint8_t>) override {
     ++uploads;
     return existing != 0 ? existing : ++next_;
   }
-  void release(app::cameras::TextureId) override {}
+  void release(system::TextureId) override {}
   std::uint64_t uploads = 0;
 
  private:
-  app::cameras::TextureId next_ = 0;
+  system::TextureId next_ = 0;
 };
 
 double own_cpu_seconds() {
@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
   const int sessions = argc > 1 ? std::atoi(argv[1]) : 16;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
 
-  auto camera = platform::ChildProcess::spawn(
+  auto camera = system::ChildProcess::spawn(
       {"/usr/bin/python3", std::string(KORVANE_SOURCE_DIR) + "/tools/testing/gst_rtsp_server.py", "--lifetime", "600"},
-      {platform::Stream::Null, platform::Stream::Pipe, platform::Stream::Null});
+      {system::Stream::Null, system::Stream::Pipe, system::Stream::Null});
   if (!camera.ok()) return 1;
   std::string line;
   for (char c = 0; ::read(camera->stdout_pipe().get(), &c, 1) == 1 && c != '\n';) line += c;
@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
   auto textures = std::make_shared<NullTextures>();
   const long rss_before = rss_kib();
   {
-    app::cameras::CameraManager manager([] {}, textures);
+    services::cameras::CameraManager manager([] {}, textures);
     for (int i = 0; i < sessions; ++i) {
-      app::cameras::SavedCamera saved;
+      services::cameras::SavedCamera saved;
       saved.id = "cam-" + std::to_string(i + 1);
       saved.sanitized_url = url;
       saved.transport = domain::TransportPreference::Tcp;

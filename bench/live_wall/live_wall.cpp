@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "fonts/install.hpp"
-#include "platform/gl_camera_textures.hpp"
+#include "system/gl_camera_textures.hpp"
 #include "runner/gl_view.hpp"
 #include "runner/native_runner.hpp"
 #include "theme/theme.hpp"
 #include "ui/wall/dock_pane.hpp"
 #include "ui/wall/grid_pane.hpp"
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 
 namespace {
 
@@ -59,7 +59,7 @@ struct Wall {
   }
   void draw(orvex::Ui& ui) {
     orvex::theme::install_for_frame(orvex::Theme::dark_theme(), ui);
-    const WallView view{settings, statuses, textures, discovered, false, true, false, app::app_catalog(orvex::i18n::Language::English)};
+    const WallView view{settings, statuses, textures, discovered, false, true, false, services::i18n::app_catalog(orvex::i18n::Language::English)};
     const orvex::Rect all = ui.max_rect();
     orvex::Ui dock = ui.new_child(orvex::UiBuilder{}.with_id_salt("dock").with_max_rect(
         orvex::Rect{all.min, {all.min.x + 284, all.max.y}}));
@@ -152,7 +152,7 @@ class LiveWallPage final : public platform::App {
   orvex::fonts::UiFonts fonts_;
   WindowFigures& figures_;
   std::vector<std::uint8_t> frames_[kCameras][kTicks];
-  platform::GlCameraTextures textures_;
+  system::GlCameraTextures textures_;
   Wall wall_;
   Clock::time_point start_ = Clock::now();
   int last_tick_ = -1;

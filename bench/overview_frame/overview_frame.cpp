@@ -11,6 +11,7 @@
 #include "domain/samples/sample_sessions.hpp"
 #include "support/page_frames.hpp"
 #include "support/view_fixture.hpp"
+#include "ui/gop/gop_chart.hpp"
 #include "ui/overview/overview_page.hpp"
 
 namespace {
@@ -40,13 +41,13 @@ domain::StreamSession largest_session() {
 }
 
 void BM_OverviewFrame(benchmark::State& state) {
-  ui_overview::testing::ViewFixture fixture(largest_session());
+  ui::overview::testing::ViewFixture fixture(largest_session());
   fixture.set_baseline(domain::samples::baseline_sample());
   const domain::StreamSession& session = fixture.session;
-  ui::shell::WorkspaceState draft;
-  ui_overview::testing::time_page_frames(state, [&](orvex::Ui& ui) {
-    ui_overview::ActionList actions;
-    ui_overview::show_page(ui, fixture.view(), draft, actions);
+  ui::overview::OverviewDraft draft;
+  ui::overview::testing::time_page_frames(state, [&](orvex::Ui& ui) {
+    ui::overview::ActionList actions;
+    ui::overview::show_page(ui, fixture.overview_view(), draft, actions, nullptr, ui::gop::paint_gop_chart);
     benchmark::DoNotOptimize(actions);
   });
   state.counters["packet_rows"] = double(session.rtp_packets.size());

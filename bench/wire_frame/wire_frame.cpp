@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "domain/packets/packet_query.hpp"
 #include "domain/samples/sample_sessions.hpp"
 #include "support/fixed_split.hpp"
@@ -37,12 +37,12 @@ domain::StreamSession largest_session() {
 
 void BM_WireFrame(benchmark::State& state) {
   const domain::StreamSession session = largest_session();
-  ui_wire::WireDraft draft;
+  ui::wire::WireDraft draft;
   const domain::packets::RowPositions rows = domain::packets::filter_and_sort_rows(session.rtp_packets, draft.packet_query);
-  ui_overview::testing::time_page_frames(state, [&](orvex::Ui& ui) {
-    ui_wire::ActionList actions;
-    const ui_wire::WireView view{session, rows, true, app::app_catalog(orvex::i18n::Language::English)};
-    ui_wire::show_page(ui, view, draft, actions, ui_wire::testing::fixed_split, nullptr);
+  ui::overview::testing::time_page_frames(state, [&](orvex::Ui& ui) {
+    ui::wire::ActionList actions;
+    const ui::wire::WireView view{session, rows, true, services::i18n::app_catalog(orvex::i18n::Language::English)};
+    ui::wire::show_page(ui, view, draft, actions, ui::wire::testing::fixed_split, nullptr);
     benchmark::DoNotOptimize(actions);
   });
   state.counters["packet_rows"] = double(rows.size());

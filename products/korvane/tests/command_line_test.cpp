@@ -1,4 +1,4 @@
-#include "app/command_line.hpp"
+#include "program/command_line.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "testing/process.hpp"
 #include "testing/temp_folder.hpp"
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ std::string read(const fs::path& path) {
 TEST(ChooseRoad, EachCommandLineTakesItsRoad) {
   struct Case {
     std::vector<std::string> args;
-    Road road;
+    program::Road road;
   };
   const std::vector<Case> cases = {
       {{}, OpenWindow{}},
@@ -63,7 +63,7 @@ TEST(ChooseRoad, EachCommandLineTakesItsRoad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    EXPECT_EQ(choose_road(c.args), c.road);
+    EXPECT_EQ(program::choose_road(c.args), c.road);
   }
 }
 
@@ -86,12 +86,12 @@ TEST(DebugForm, QuotesAndEscapesLikeADebugString) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EQ(debug_form(c.message), c.expected);
+    EXPECT_EQ(program::debug_form(c.message), c.expected);
   }
 }
 
 TEST(AcceptanceSmokeError, WrapsTheRunsText) {
-  EXPECT_EQ(acceptance_smoke_error("exported artifact diagnosis.md was empty").message,
+  EXPECT_EQ(program::acceptance_smoke_error("exported artifact diagnosis.md was empty").message,
             "Korvane acceptance smoke failed: exported artifact diagnosis.md was empty");
 }
 
@@ -101,7 +101,7 @@ TEST(MainErrorExit, AnswerThatCannotBeWrittenIsAnError) {
   std::FILE* err = std::tmpfile();
   ASSERT_NE(err, nullptr);
   const std::vector<std::string> args = {"--version"};
-  EXPECT_EQ(main_error_exit(args, full, err), 1);
+  EXPECT_EQ(program::main_error_exit(args, full, err), 1);
   std::rewind(err);
   char line[256] = {};
   ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
@@ -208,4 +208,4 @@ TEST(WindowRoad, DisplayThatCannotBeReachedIsAnEntryError) {
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

@@ -1,11 +1,11 @@
-#include "app/window_texts.hpp"
+#include "model/window_texts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <limits>
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 using orvex::i18n::Catalog;
@@ -51,28 +51,28 @@ TEST(WindowHeadline, ProgressWinsAndIsClamped) {
                         {std::numeric_limits<float>::quiet_NaN(), "Connecting (0%)"}};
   for (const auto& c : cases) {
     const backend::shell::ProbeProgress progress{"Connecting", 0, c.fraction, 0};
-    EXPECT_EQ(window_headline(english(), session, progress, 3), c.text);
+    EXPECT_EQ(model::window_headline(english(), session, progress, 3), c.text);
   }
 }
 
 TEST(WindowHeadline, LiveBadgeThenTransportThenTitle) {
   const auto empty = domain::StreamSession::empty();
-  EXPECT_EQ(window_headline(english(), empty, std::nullopt, 0), "Live Camera Monitor");
-  EXPECT_EQ(window_headline(english(), empty, std::nullopt, 2), "2 LIVE \u00B7 Live Camera Monitor");
+  EXPECT_EQ(model::window_headline(english(), empty, std::nullopt, 0), "Live Camera Monitor");
+  EXPECT_EQ(model::window_headline(english(), empty, std::nullopt, 2), "2 LIVE \u00B7 Live Camera Monitor");
   const auto session = live_session(" TCP Interleaved ");
-  EXPECT_EQ(window_headline(english(), session, std::nullopt, 0),
+  EXPECT_EQ(model::window_headline(english(), session, std::nullopt, 0),
             session.source_label() + " \u00B7  TCP Interleaved ");
-  EXPECT_EQ(window_headline(english(), live_session(" \t"), std::nullopt, 0), session.source_label());
+  EXPECT_EQ(model::window_headline(english(), live_session(" \t"), std::nullopt, 0), session.source_label());
   Catalog german = english();
   german.language = Language::German;
-  EXPECT_EQ(workspace_title(german, empty), "Live-Kameramonitor");
+  EXPECT_EQ(model::workspace_title(german, empty), "Live-Kameramonitor");
 }
 
 TEST(LiveStreamsText, LiveCountOnlyWithoutRtpElseTheStreamSummary) {
   const auto empty = domain::StreamSession::empty();
-  EXPECT_EQ(live_streams_text(english(), empty, 2), "2 live monitor stream(s)");
-  EXPECT_EQ(live_streams_text(english(), empty, 0), "0 RTP \u00B7 0 kbps \u00B7 0.0 ms jitter");
-  EXPECT_EQ(live_streams_text(english(), live_session(""), 2), "1234 RTP \u00B7 2500 kbps \u00B7 3.2 ms jitter");
+  EXPECT_EQ(model::live_streams_text(english(), empty, 2), "2 live monitor stream(s)");
+  EXPECT_EQ(model::live_streams_text(english(), empty, 0), "0 RTP \u00B7 0 kbps \u00B7 0.0 ms jitter");
+  EXPECT_EQ(model::live_streams_text(english(), live_session(""), 2), "1234 RTP \u00B7 2500 kbps \u00B7 3.2 ms jitter");
 }
 
 TEST(HoveredFileName, LastComponentOfTheFirstItemWhenUsable) {
@@ -90,9 +90,9 @@ TEST(HoveredFileName, LastComponentOfTheFirstItemWhenUsable) {
       {{"/tmp/bad\xFF.pcap"}, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(hovered_file_name(c.paths), c.name);
+    EXPECT_EQ(model::hovered_file_name(c.paths), c.name);
   }
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

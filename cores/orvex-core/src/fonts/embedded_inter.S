@@ -1,13 +1,6 @@
 /* The three static instances of Inter that the UI bakes, linked in as read-only data so that
    no font file is read at run time. The paths come from CMake. */
-#define KORVANE_EMBED(symbol, path) \
-  .global symbol##_begin; \
-  .global symbol##_end; \
-  .balign 16; \
-  symbol##_begin: \
-  .incbin path; \
-  symbol##_end: \
-  .byte 0
+#include "fonts/embed_font.h"
 
   .section .rodata.korvane_ui_fonts, "a", @progbits
 KORVANE_EMBED(korvane_ui_font_inter_regular, KORVANE_INTER_REGULAR_FONT)

@@ -1,14 +1,7 @@
 /* DejaVu Sans Mono, regular and bold, which the UI hints and bakes for its monospace text,
    linked in as read-only data so that no font file is read at run time. The paths come from
    CMake. */
-#define KORVANE_EMBED(symbol, path) \
-  .global symbol##_begin; \
-  .global symbol##_end; \
-  .balign 16; \
-  symbol##_begin: \
-  .incbin path; \
-  symbol##_end: \
-  .byte 0
+#include "fonts/embed_font.h"
 
   .section .rodata.korvane_ui_mono_fonts, "a", @progbits
 KORVANE_EMBED(korvane_ui_font_mono_regular, KORVANE_MONO_REGULAR_FONT)

@@ -249,11 +249,11 @@ void merge_cjk(ImFontAtlas& atlas, float pixels, float em_scale, const ImVector<
   ImFontConfig config;
   name_config(config, kCjkFontName, pixels);
   config.MergeMode = true;
-  config.FontNo = static_cast<int>(pdf::fonts::kNotoSansCjkScFace);
+  config.FontNo = static_cast<int>(korvane::fonts::kNotoSansCjkScFace);
   // Ideographs have no fine horizontal detail worth sub-pixel positions; this keeps them small.
   config.OversampleH = 1;
   config.OversampleV = 1;
-  add_font_data(atlas, pdf::fonts::noto_sans_cjk(), pixels * em_scale, config, ranges.Data);
+  add_font_data(atlas, korvane::fonts::noto_sans_cjk(), pixels * em_scale, config, ranges.Data);
 }
 
 // Gives `target` the CJK glyphs that `source` baked, pointing at the same atlas pixels: the CJK
@@ -320,9 +320,9 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
   std::vector<i18n::Catalog> catalogs = options.catalogs;
   catalogs.push_back(i18n::component_catalog(i18n::Language::English));
 
-  constexpr int kCjkFace = static_cast<int>(pdf::fonts::kNotoSansCjkScFace);
+  constexpr int kCjkFace = static_cast<int>(korvane::fonts::kNotoSansCjkScFace);
   const auto inter_em = em_fraction(inter_instance(InterWeight::Regular), 0);
-  const auto cjk_em = em_fraction(pdf::fonts::noto_sans_cjk(), kCjkFace);
+  const auto cjk_em = em_fraction(korvane::fonts::noto_sans_cjk(), kCjkFace);
   if (!inter_em || !cjk_em) return fail("the UI fonts could not be read into the font atlas");
   const float cjk_em_scale = *inter_em / *cjk_em;
 

@@ -26,6 +26,9 @@ struct WindowOptions {
   std::vector<std::uint8_t> icon_png;
   // Centred on the primary screen when first shown.
   bool centred = true;
+  // SIGTERM, SIGINT and SIGHUP close the window as its close button does, so the program shuts
+  // down in order; off, they keep their default action (tests that open windows of their own).
+  bool close_on_termination_signals = false;
 };
 
 }  // namespace korvane::platform

@@ -3,9 +3,12 @@
 #include "accessibility/access_bridge.hpp"
 #include "runner/display_check.hpp"
 #include "runner/gl_view.hpp"
+#include "runner/termination_signals.hpp"
 
 #include <QApplication>
 #include <QSurfaceFormat>
+
+#include <optional>
 
 namespace korvane::platform {
 
@@ -39,6 +42,10 @@ Result<void> run_native_window(const WindowOptions& options, AppFactory factory)
   std::optional<std::string> failure;
   {
     GlView view(options, std::move(factory));
+    // Gone before the view, whose teardown (the application's threads and children) may take a
+    // while: a second signal meanwhile ends the program the default way.
+    std::optional<TerminationSignals> termination;
+    if (options.close_on_termination_signals) termination.emplace([&view] { view.close(); });
     view.show();
     QApplication::exec();
     failure = view.failure();

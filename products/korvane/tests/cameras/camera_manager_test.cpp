@@ -1,6 +1,6 @@
 // The camera manager with a stand-in ffmpeg first on PATH and a recording texture store in
 // place of the window runner's.
-#include "app/cameras/camera_manager.hpp"
+#include "services/cameras/camera_manager.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "../support/fake_ffmpeg.hpp"
 
-namespace korvane::app::cameras {
+namespace korvane::services::cameras {
 namespace {
 
 using namespace std::chrono_literals;
@@ -18,28 +18,28 @@ using testing::FakeFfmpeg;
 
 struct TextureCall {
   std::string kind;  // "create", "update" or "release"
-  TextureId id = 0;
+  system::TextureId id = 0;
   std::string name;
   std::uint8_t first_byte = 0;
 };
 
-class RecordingTextures : public CameraTextures {
+class RecordingTextures : public system::CameraTextures {
  public:
-  TextureId upload_rgb(TextureId existing, std::string_view name, std::uint32_t width, std::uint32_t height,
+  system::TextureId upload_rgb(system::TextureId existing, std::string_view name, std::uint32_t width, std::uint32_t height,
                        std::span<const std::uint8_t> rgb) override {
     EXPECT_EQ(width, 640u);
     EXPECT_EQ(height, 360u);
     EXPECT_EQ(rgb.size(), 691'200u);
-    const TextureId id = existing != 0 ? existing : next_id_++;
+    const system::TextureId id = existing != 0 ? existing : next_id_++;
     calls.push_back({existing != 0 ? "update" : "create", id, std::string(name), rgb[0]});
     return id;
   }
-  void release(TextureId texture) override { calls.push_back({"release", texture, "", 0}); }
+  void release(system::TextureId texture) override { calls.push_back({"release", texture, "", 0}); }
 
   std::vector<TextureCall> calls;
 
  private:
-  TextureId next_id_ = 7;
+  system::TextureId next_id_ = 7;
 };
 
 SavedCamera camera(const std::string& id = "cam-1") {
@@ -183,4 +183,4 @@ TEST_F(CameraManagerTest, NoRepaintReachesTheUiAfterTheManagerIsGone) {
 }
 
 }  // namespace
-}  // namespace korvane::app::cameras
+}  // namespace korvane::services::cameras

@@ -1,8 +1,8 @@
-#include "app/cameras/camera_text.hpp"
+#include "services/cameras/camera_text.hpp"
 
 #include <gtest/gtest.h>
 
-namespace korvane::app::cameras {
+namespace korvane::services::cameras {
 namespace {
 
 TEST(UrlWithCredentials, PutsTheEncodedUserAndPasswordIntoTheAuthority) {
@@ -94,4 +94,4 @@ TEST(CameraId, OnlyLettersDigitsDashAndUnderscore) {
 }
 
 }  // namespace
-}  // namespace korvane::app::cameras
+}  // namespace korvane::services::cameras

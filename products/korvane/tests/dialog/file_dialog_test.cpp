@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "platform/dialog/file_dialog_host.hpp"
-#include "platform/dialog/qt_dialog_backend.hpp"
+#include "system/dialog/file_dialog_host.hpp"
+#include "system/dialog/qt_dialog_backend.hpp"
 
-namespace korvane::platform::dialog {
+namespace korvane::system::dialog {
 namespace {
 
 // A dialog the test answers by hand.
@@ -165,4 +165,4 @@ TEST(QtNameFilter, ListsEveryExtension) {
 }
 
 }  // namespace
-}  // namespace korvane::platform::dialog
+}  // namespace korvane::system::dialog

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gui_road.hpp"
+#include "program/gui_road.hpp"
 #include "domain/packets/packet_query.hpp"
 #include "runner/gl_view.hpp"
 #include "support/test_scene.hpp"
@@ -29,14 +29,14 @@
 #include "testing/temp_folder.hpp"
 #include "theme/theme.hpp"
 #include "ui/gop/chart_layout.hpp"
-#include "ui/shell/app.hpp"
+#include "model/app.hpp"
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 using korvane::testing::run_process;
 using platform::testing::wait_until;
-using ui::shell::WorkspaceTab;
+using model::WorkspaceTab;
 using domain::packets::PacketSortColumn;
 
 // Waits until a window has drawn what follows an input. An idle window goes quiet soon; one that
@@ -63,7 +63,7 @@ class Recorder final : public platform::App {
  public:
   Recorder(std::unique_ptr<platform::App> inner, std::vector<orvex::AccessNode>& nodes)
       : inner_(std::move(inner)), nodes_(nodes) {}
-  ui::shell::App& program() { return static_cast<ui::shell::App&>(*inner_); }
+  model::App& program() { return static_cast<model::App&>(*inner_); }
 
   void update(orvex::Ui& ui) override {
     ui.ctx().set_accessibility(true);
@@ -91,7 +91,7 @@ class ProgramWindow {
     const platform::WindowOptions options = native_window_options(kProductId, kWindowTitle);
     view_ = std::make_unique<platform::GlView>(
         options, [this, target](orvex::Context& context, platform::WindowServices& window) -> std::unique_ptr<platform::App> {
-          auto recorder = std::make_unique<Recorder>(create_app(context, window, target), nodes_);
+          auto recorder = std::make_unique<Recorder>(program::create_app(context, window, target), nodes_);
           recorder_ = recorder.get();
           return recorder;
         });
@@ -105,7 +105,7 @@ class ProgramWindow {
   }
 
   bool opened() const { return opened_ && recorder_ != nullptr; }
-  ui::shell::App& program() { return recorder_->program(); }
+  model::App& program() { return recorder_->program(); }
   platform::GlView& view() { return *view_; }
 
   std::optional<orvex::AccessNode> node(std::string_view label) const {
@@ -184,7 +184,7 @@ class ProgramWindow {
 // The GOP chart's rectangle: the box of the chart background's pixels above `above_y` (nothing
 // else on the page has that colour), widened by the 1-pixel border drawn inside it.
 std::optional<orvex::Rect> chart_rect(const QImage& image, int above_y) {
-  const QRgb background = platform::testing::qcolor(ui_gop::gop_colors(true).background).rgb() & 0xFFFFFF;
+  const QRgb background = platform::testing::qcolor(ui::gop::gop_colors(true).background).rgb() & 0xFFFFFF;
   int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
   for (int y = 0; y < std::min(above_y, image.height()); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -224,7 +224,7 @@ class LongReplay : public ::testing::Test {
     return window.click("Wire & RTP") && window.wait_node("Row 1").has_value();
   }
 
-  static bool rows_match_query(ui::shell::App& program) {
+  static bool rows_match_query(model::App& program) {
     const auto& packets = program.session().rtp_packets;
     return program.packet_rows() == domain::packets::filter_and_sort_rows(packets, program.workspace().packet_query);
   }
@@ -241,7 +241,7 @@ TEST_F(LongReplay, WireLabSortsFiltersAndSelectsWithPointerAndKeys) {
   ASSERT_GT(packets_, domain::kMaxRtpPacketRows);
   ProgramWindow window(capture_);
   ASSERT_TRUE(open_wire_lab(window)) << window.labels();
-  ui::shell::App& program = window.program();
+  model::App& program = window.program();
   EXPECT_EQ(program.tab(), WorkspaceTab::WireLab);
   ASSERT_EQ(program.packet_rows().size(), domain::kMaxRtpPacketRows);
   window.keep("program-wire-replay-25k.png");
@@ -304,7 +304,7 @@ TEST_F(LongReplay, WireLabSortsFiltersAndSelectsWithPointerAndKeys) {
 TEST_F(LongReplay, GopXrayZoomsPagesAndSelects) {
   ProgramWindow window(capture_);
   ASSERT_TRUE(window.opened());
-  ui::shell::App& program = window.program();
+  model::App& program = window.program();
   ASSERT_TRUE(wait_until([&] { return !program.session().access_units.empty(); }, 120000));
   const std::size_t units = program.session().access_units.size();
   ASSERT_GT(units, 128u);
@@ -333,10 +333,10 @@ TEST_F(LongReplay, GopXrayZoomsPagesAndSelects) {
   const QImage before = window.keep("program-gop-replay-before-bar-click.png");
   const auto chart = chart_rect(before, int(zoom_row->bounds.min.y));
   ASSERT_TRUE(chart) << "no chart on screen";
-  const ui_gop::Plot plot = ui_gop::plot_area(*chart);
+  const ui::gop::Plot plot = ui::gop::plot_area(*chart);
   const auto& all_units = program.session().access_units;
   const std::span<const domain::AccessUnitFrame> shown(all_units.data() + start, 24);
-  const ui_gop::Column bar = ui_gop::column(plot, 24, offset, shown[offset].total_bytes, ui_gop::max_bytes(shown));
+  const ui::gop::Column bar = ui::gop::column(plot, 24, offset, shown[offset].total_bytes, ui::gop::max_bytes(shown));
   const QRect outline_edge(int(bar.bx0 - 4), int(bar.bar_top), 3, std::max(int(plot.bottom - bar.bar_top), 1));
   const QColor white(255, 255, 255);
   EXPECT_LT(platform::testing::count_colour(before, white, outline_edge, 24), outline_edge.height() / 2);
@@ -375,7 +375,7 @@ TEST(WindowDriver, WaitAfterInputEndsSoonAlsoWhileTheWindowKeepsDrawing) {
   EXPECT_LT(timer.elapsed(), 10000);
 }
 
-std::string notice_text(const ui::shell::App& program) {
+std::string notice_text(const model::App& program) {
   return program.notice() ? "\nnotice: " + program.notice()->title + ": " + program.notice()->text : "\nno notice";
 }
 
@@ -393,7 +393,7 @@ TEST(LiveProbeWindow, ReprobeWithLavfFollowsTheNewestRowUntilScrolledUp) {
   // Long enough a probe to be looked at while it runs, on a loaded machine too.
   ProgramWindow window(camera.url("/h264"), R"({"probe_duration_secs": 30, "default_transport": "tcp"})");
   ASSERT_TRUE(window.opened());
-  ui::shell::App& program = window.program();
+  model::App& program = window.program();
   ASSERT_TRUE(wait_until([&] { return !program.probe_job() && program.session().rtp_packets.size() > 100; }, 120000))
       << program.session().rtp_packets.size();
   const auto first_requests = camera.requests();
@@ -407,7 +407,7 @@ TEST(LiveProbeWindow, ReprobeWithLavfFollowsTheNewestRowUntilScrolledUp) {
   EXPECT_FALSE(row_shown(window, rows));
 
   ASSERT_TRUE(window.click("FFmpeg (Lavf)"));
-  ASSERT_TRUE(wait_until([&] { return program.workspace().user_agent == ui::shell::UserAgentPreset::FfmpegLavf; }));
+  ASSERT_TRUE(wait_until([&] { return program.workspace().user_agent == model::UserAgentPreset::FfmpegLavf; }));
   EXPECT_FALSE(program.probe_job()) << "choosing a preset alone starts nothing";
   ASSERT_TRUE(window.click("Re-Probe with UA"));
   ASSERT_TRUE(wait_until([&] { return program.probe_job().has_value() || program.tab() == WorkspaceTab::Overview; }))
@@ -470,4 +470,4 @@ TEST(LiveProbeWindow, ReprobeWithLavfFollowsTheNewestRowUntilScrolledUp) {
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

@@ -15,7 +15,7 @@
 #include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 using namespace gui_testing;
@@ -144,4 +144,4 @@ TEST_F(CompareProgram, PinnedExampleAgainstTheProbedCameraSwapsCopiesAndCloses) 
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

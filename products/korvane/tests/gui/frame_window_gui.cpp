@@ -13,7 +13,7 @@
 
 #include "support/program.hpp"
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 using namespace gui_testing;
@@ -262,4 +262,4 @@ TEST_F(FrameWindow, HeldClickOnAMenuRowRunsIt) {
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "backend/export/recipes.hpp"
 #include "backend/replay/capture_replay.hpp"
 #include "backend/probe/probe_job.hpp"
@@ -25,11 +25,13 @@
 #include "testing/rtsp_camera.hpp"
 #include "theme/theme.hpp"
 #include "ui/overview/overview_page.hpp"
-#include "ui/shell/compare/compare_dialog.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/compare/compare_dialog.hpp"
+#include "ui/shell/pages/compare_adapter.hpp"
+#include "ui/shell/pages/overview_adapter.hpp"
+#include "ui/kit/page_palette.hpp"
 #include "ui/shell/palette.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 namespace {
 
 using orvex::Theme;
@@ -41,8 +43,8 @@ struct PageScene {
   testing::ViewFixture fixture;
   bool light = false;
   orvex::i18n::Language language = orvex::i18n::Language::English;
-  WorkspaceState draft;
-  ActionList actions;
+  model::WorkspaceState draft;
+  std::vector<model::UiAction> actions;
 };
 
 class OverviewWindow final : public platform::App {
@@ -54,10 +56,10 @@ class OverviewWindow final : public platform::App {
     orvex::theme::install_for_frame(ui::shell::app_theme(!scene_.light), ui);
     const Theme theme = orvex::theme::for_ui(ui);
     ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
-    ActionList actions;
-    const WorkspaceView view = scene_.fixture.view();
-    show_page(ui, view, scene_.draft, actions);
-    if (scene_.draft.open_dialog == OpenDialog::Compare) ui_compare::show_compare_dialog(ui.ctx(), view, scene_.draft, actions);
+    std::vector<model::UiAction> actions;
+    const model::WorkspaceView view = scene_.fixture.view();
+    ui::shell::pages::overview_page()(ui, view, scene_.draft, actions);
+    if (scene_.draft.open_dialog == model::OpenDialog::Compare) ui::shell::pages::compare_dialog()(ui.ctx(), view, scene_.draft, actions);
     scene_.actions.insert(scene_.actions.end(), actions.begin(), actions.end());
   }
 
@@ -74,7 +76,7 @@ QImage screenshot(PageScene& scene, const char* file_name) {
                                                      -> std::unique_ptr<platform::App> {
     orvex::fonts::FontAtlasOptions fonts;
     fonts.screen_scale = window.screen_scale();
-    fonts.catalogs.push_back(app::app_catalog(orvex::i18n::Language::English));
+    fonts.catalogs.push_back(services::i18n::app_catalog(orvex::i18n::Language::English));
     auto built = orvex::fonts::install(context, fonts);
     if (!built.ok()) {
       std::fprintf(stderr, "font atlas: %s\n", built.error_text().c_str());
@@ -101,7 +103,7 @@ TEST_P(OverviewPageGui, ExampleTraceShowsTheFullPage) {
   const QImage image = screenshot(scene, light ? "overview-sample-light.png" : "overview-sample-dark.png");
   ASSERT_FALSE(image.isNull());
   const Theme theme = ui::shell::app_theme(!light);
-  const PagePalette palette = page_palette(!light);
+  const kit::PagePalette palette = kit::page_palette(!light);
   const QRect all = image.rect();
   // The page background, the chart and diagram backgrounds, the red loss markers and bars, the
   // amber IDR bars and the sky-blue bitrate curve are all on screen.
@@ -118,7 +120,7 @@ TEST(OverviewPageGuiLanguage, SimplifiedChineseTexts) {
   scene.language = orvex::i18n::Language::SimplifiedChinese;
   const QImage image = screenshot(scene, "overview-sample-dark-zh-hans.png");
   ASSERT_FALSE(image.isNull());
-  EXPECT_GT(count_colour(image, qcolor(page_palette(true).chart_background), image.rect(), 2), 20000);
+  EXPECT_GT(count_colour(image, qcolor(kit::page_palette(true).chart_background), image.rect(), 2), 20000);
 }
 
 TEST(OverviewPageGuiEmpty, EmptySessionShowsTheEmptyState) {
@@ -134,13 +136,13 @@ TEST_P(CompareDialogGui, DialogOverThePage) {
   const bool with_baseline = GetParam();
   PageScene scene(domain::samples::field_sample());
   if (with_baseline) scene.fixture.set_baseline(domain::samples::baseline_sample());
-  scene.draft.open_dialog = OpenDialog::Compare;
+  scene.draft.open_dialog = model::OpenDialog::Compare;
   const QImage image = screenshot(scene, with_baseline ? "compare-dialog-dark.png" : "compare-dialog-no-baseline-dark.png");
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(scene.draft.open_dialog, OpenDialog::Compare);
+  EXPECT_EQ(scene.draft.open_dialog, model::OpenDialog::Compare);
   EXPECT_TRUE(scene.actions.empty());
   // Baseline A's amber bar and the key-figure cards' amber bars are on screen only with a baseline.
-  EXPECT_EQ(count_colour(image, qcolor(ui_compare::compare_colors(true).amber), image.rect(), 3) > 20, with_baseline);
+  EXPECT_EQ(count_colour(image, qcolor(ui::compare::compare_colors(true).amber), image.rect(), 3) > 20, with_baseline);
 }
 
 INSTANTIATE_TEST_SUITE_P(Baseline, CompareDialogGui, ::testing::Values(true, false),
@@ -162,7 +164,7 @@ TEST(OverviewCaptureGui, CaptureWithLossShowsLossLinesAndRedBars) {
   PageScene scene(std::move(*session));
   const QImage image = screenshot(scene, "overview-capture-loss-dark.png");
   ASSERT_FALSE(image.isNull());
-  const PagePalette palette = page_palette(true);
+  const kit::PagePalette palette = kit::page_palette(true);
   EXPECT_GT(count_colour(image, qcolor(palette.red), image.rect()), 50);  // loss lines, dots and bars
 }
 
@@ -190,7 +192,7 @@ TEST_P(OverviewLiveGui, LiveProbeShowsTheFullPage) {
   PageScene scene(std::move(outcome->primary));
   const QImage image = screenshot(scene, (std::string("overview-live-") + GetParam().name + ".png").c_str());
   ASSERT_FALSE(image.isNull());
-  const PagePalette palette = page_palette(true);
+  const kit::PagePalette palette = kit::page_palette(true);
   EXPECT_GT(count_colour(image, qcolor(palette.chart_background), image.rect(), 2), 20000);
   EXPECT_GT(count_colour(image, qcolor(palette.amber), image.rect()), 20);  // IDR bars
   EXPECT_GT(count_colour(image, qcolor(palette.sky), image.rect()), 50);    // P bars and bitrate
@@ -203,4 +205,4 @@ INSTANTIATE_TEST_SUITE_P(Camera, OverviewLiveGui,
                                                                                                     : std::string(info.param.name); });
 
 }  // namespace
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -13,10 +13,10 @@
 #include "support/program.hpp"
 #include "support/test_scene.hpp"
 #include "testing/rtsp_camera.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/kit/page_palette.hpp"
 #include "ui/shell/palette.hpp"
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,7 +92,7 @@ TEST_F(OverviewProgram, LiveH265AudioProbeShowsTheWholePage) {
   const QImage top = window_screenshot(window, "overview-program-h265-audio.png");
   ASSERT_EQ(top.size(), QSize(1380, 860));
   const orvex::Theme theme = ui::shell::app_theme(true);
-  const ui_overview::PagePalette palette = ui_overview::page_palette(true);
+  const ui::kit::PagePalette palette = ui::kit::page_palette(true);
   EXPECT_GT(count_colour(top, qcolor(theme.background), top.rect()), 10000);
   EXPECT_GT(count_colour(top, qcolor(palette.chart_background), top.rect(), 2), 20000);
   EXPECT_GT(count_colour(top, qcolor(palette.amber), top.rect()), 20);  // IDR bars
@@ -125,11 +125,11 @@ TEST_F(OverviewProgram, CaptureWithLossOpenedFromTheFileDialog) {
                      "push button|TEARDOWN · 200 OK|"});
   const QImage top = window_screenshot(window, "overview-program-capture-loss.png");
   ASSERT_EQ(top.size(), QSize(1380, 860));
-  const ui_overview::PagePalette palette = ui_overview::page_palette(true);
+  const ui::kit::PagePalette palette = ui::kit::page_palette(true);
   EXPECT_GT(count_colour(top, qcolor(palette.red), top.rect()), 50);  // loss lines, dots and bars
   scroll_page_down();
   window_screenshot(window, "overview-program-capture-loss-lower.png");
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

@@ -14,7 +14,7 @@
 #include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -180,4 +180,4 @@ TEST(ProgramWindow, OpensTheSessionFileDroppedOntoIt) {
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

@@ -1,4 +1,4 @@
-#include "platform/dialog/qt_dialog_backend.hpp"
+#include "system/dialog/qt_dialog_backend.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 
 #include "testing/temp_folder.hpp"
 
-namespace korvane::platform::dialog {
+namespace korvane::system::dialog {
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,4 +102,4 @@ TEST(QtDialogBackend, SaveAndOpenDialogsAnswerThroughTheHost) {
 }
 
 }  // namespace
-}  // namespace korvane::platform::dialog
+}  // namespace korvane::system::dialog

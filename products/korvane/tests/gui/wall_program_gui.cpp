@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +32,7 @@
 #include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
 
-namespace korvane::app {
+namespace korvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -293,6 +294,73 @@ TEST(WallProgram, InstallerWatchesRecordsAndKeepsCameras) {
   }
 }
 
+// Whether a process whose command line holds `text` still runs (zombies have none).
+bool process_running(const std::string& text) { return run_process({"pgrep", "-f", "--", text}).status == 0; }
+
+// Waits until no process's command line holds `text`, for at most about a minute.
+bool no_process_left(const std::string& text) {
+  for (int look = 0; look < 600; ++look) {
+    if (!process_running(text)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// Waits until the file holds more than `bytes`, for at most about a minute.
+bool file_grows_past(const fs::path& path, std::uintmax_t bytes) {
+  for (int look = 0; look < 600; ++look) {
+    std::error_code error;
+    if (fs::file_size(path, error) > bytes && !error) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// Ended by a signal while it records, the program leaves no FFmpeg behind: SIGTERM, SIGINT and
+// SIGHUP close the window as its close button does, which finishes the MP4; after SIGKILL the
+// kernel tells the decoders and the recorder that the program is gone, and they end.
+TEST(WallProgram, EndedBySignalWhileRecordingLeavesNoFfmpegBehind) {
+  if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
+  RtspCamera camera(CameraOptions{.lifetime_seconds = 900});
+  ASSERT_TRUE(camera.ok()) << camera.error();
+  TempFolder folder{"korvane-wall-signal"};
+  ASSERT_TRUE(folder.ok());
+  const struct Case {
+    int signal_number;
+    std::string signal_name;
+    bool mp4_finished;
+  } cases[] = {{SIGTERM, "SIGTERM", true}, {SIGINT, "SIGINT", true}, {SIGHUP, "SIGHUP", true},
+               // The recorder is told of the end once per thread of the dying program, and FFmpeg
+               // gives up on its file after the fourth signal: only its end is promised here.
+               {SIGKILL, "SIGKILL", false}};
+  for (const auto& [signal_number, signal_name, mp4_finished] : cases) {
+    SCOPED_TRACE(signal_name);
+    Program program{Program::PrintsToTest{}};
+    Wall wall(program);
+    ASSERT_NO_FATAL_FAILURE(wall.open());
+    // Only this test's FFmpegs read this camera (pgrep reads the URL as a pattern: no "?").
+    const std::string url = camera.url("/h264");
+    ASSERT_NO_FATAL_FAILURE(wall.add_camera("Gate", url));
+    ASSERT_TRUE(wall.shows("|LIVE|"));
+    const fs::path mp4 = folder / (signal_name + ".mp4");
+    wall.click_nth("push button|Rec MP4|", false, 0);
+    wall.save_through_dialog("Record Live Camera Stream (MP4)", mp4);
+    ASSERT_TRUE(wall.shows("label|REC "));
+    ASSERT_TRUE(process_running(mp4.string()));
+    // The end comes once pictures are in the file, not while FFmpeg still opens the camera.
+    ASSERT_TRUE(file_grows_past(mp4, 64 * 1024));
+
+    ASSERT_EQ(::kill(program.pid(), signal_number), 0);
+    program.output_until_exit(std::chrono::seconds(120));
+    EXPECT_TRUE(no_process_left(url)) << run_process({"pgrep", "-af", "--", url}).output;
+    if (!mp4_finished) continue;
+    const auto probe = run_process(
+        {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", mp4.string()});
+    EXPECT_EQ(probe.status, 0) << probe.output;
+    EXPECT_NE(probe.output.find("video"), std::string::npos) << probe.output;
+  }
+}
+
 // The first column with ink in the band between the stream buttons and the add button, where
 // the URL preview is drawn, searched from a little left of the form's edge; -1 when none.
 // `above` and `below` are in the window's own coordinates.
@@ -450,4 +518,4 @@ TEST(WallProgram, FastTypingIntoTheFormWhileTilesDrawKeepsEveryCharacter) {
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::program

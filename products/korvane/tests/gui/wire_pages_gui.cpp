@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "backend/probe/probe_job.hpp"
 #include "backend/worker/progress_route.hpp"
 #include "domain/packets/packet_query.hpp"
@@ -25,11 +25,11 @@
 #include "testing/rtsp_camera.hpp"
 #include "theme/theme.hpp"
 #include "ui/gop/xray_page.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/kit/page_palette.hpp"
 #include "ui/wire/message_figures.hpp"
 #include "ui/wire/wire_page.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 namespace {
 
 using orvex::Theme;
@@ -43,7 +43,7 @@ struct PageScene {
   bool light = false;
   bool gop = false;
   WireDraft draft;
-  ui_gop::XrayDraft gop_draft;
+  ui::gop::XrayDraft gop_draft;
   ActionList actions;
   // The accessibility tree of the last pass drawn.
   std::vector<orvex::AccessNode> nodes;
@@ -66,13 +66,13 @@ class PageWindow final : public platform::App {
     const Theme theme = orvex::theme::for_ui(ui);
     ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, theme.background);
     if (scene_.gop) {
-      ui_gop::ActionList actions;
-      ui_gop::show_page(ui, ui_gop::XrayView{scene_.session, app::app_catalog(orvex::i18n::Language::English)}, scene_.gop_draft, actions, nullptr);
+      ui::gop::ActionList actions;
+      ui::gop::show_page(ui, ui::gop::XrayView{scene_.session, services::i18n::app_catalog(orvex::i18n::Language::English)}, scene_.gop_draft, actions, nullptr);
       return;
     }
     // What the shell does after a pass: the rows follow a changed query.
     ActionList actions;
-    show_page(ui, WireView{scene_.session, scene_.rows, false, app::app_catalog(orvex::i18n::Language::English)}, scene_.draft, actions,
+    show_page(ui, WireView{scene_.session, scene_.rows, false, services::i18n::app_catalog(orvex::i18n::Language::English)}, scene_.draft, actions,
               testing::fixed_split, nullptr);
     scene_.actions.insert(scene_.actions.end(), actions.begin(), actions.end());
     if (!(scene_.committed_query == scene_.draft.packet_query)) {
@@ -143,7 +143,7 @@ TEST_P(WirePageGui, ExampleTraceShowsTheWholeLab) {
   const QImage image = keep(*view, light ? "wire-sample-light.png" : "wire-sample-dark.png");
   ASSERT_FALSE(image.isNull());
   const Theme theme = light ? Theme::light_theme() : Theme::dark_theme();
-  const ui_overview::PagePalette palette = ui_overview::page_palette(!light);
+  const ui::kit::PagePalette palette = ui::kit::page_palette(!light);
   EXPECT_GT(count_colour(image, qcolor(theme.background), image.rect()), 10000);
   EXPECT_GT(count_colour(image, qcolor(palette.chart_background), image.rect(), 2), 5000);  // the raw message view
   EXPECT_GT(count_colour(image, qcolor(palette.green), image.rect(), 40), 30);  // "OK" continuity cells (thin text)
@@ -186,7 +186,7 @@ TEST(WireLiveGui, ReprobeWithTheLavfPresetReachesTheCamera) {
   ASSERT_TRUE(view);
   const QImage image = keep(*view, "wire-live-lavf.png");
   ASSERT_FALSE(image.isNull());
-  EXPECT_GT(count_colour(image, qcolor(ui_overview::page_palette(true).amber), image.rect(), 40), 10);  // marker bits
+  EXPECT_GT(count_colour(image, qcolor(ui::kit::page_palette(true).amber), image.rect(), 40), 10);  // marker bits
 }
 
 TEST(WireLiveGui, LongCaptureFiltersAndSorts) {
@@ -228,7 +228,7 @@ TEST(GopPageGui, ExampleTraceZoomedAndPaged) {
   ASSERT_TRUE(view);
   const QImage image = keep(*view, "gop-sample-zoom24.png");
   ASSERT_FALSE(image.isNull());
-  EXPECT_GT(count_colour(image, qcolor(ui_overview::page_palette(true).chart_background), image.rect(), 2), 5000);
+  EXPECT_GT(count_colour(image, qcolor(ui::kit::page_palette(true).chart_background), image.rect(), 2), 5000);
 }
 
 std::optional<orvex::AccessNode> node_labelled(const PageScene& scene, std::string_view label) {
@@ -318,4 +318,4 @@ INSTANTIATE_TEST_SUITE_P(Widths, GopHeaderGui,
                          [](const ::testing::TestParamInfo<GopHeaderCase>& info) { return std::to_string(info.param.width); });
 
 }  // namespace
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

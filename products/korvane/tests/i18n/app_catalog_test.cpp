@@ -1,4 +1,4 @@
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "common/utf8.hpp"
 #include "i18n/catalog_format.hpp"
 
-namespace korvane::app {
+namespace korvane::services::i18n {
 namespace {
 
 using orvex::i18n::Catalog;
@@ -22,7 +22,7 @@ using orvex::i18n::Language;
 namespace catalog_format = orvex::i18n::catalog_format;
 
 TEST(AppCatalog, HasUniqueKeysInTheBase) {
-  const auto base = app_catalog_base();
+  const auto base = services::i18n::app_catalog_base();
   ASSERT_EQ(base.size(), 238u);
   EXPECT_EQ(base.front().key, "ov.empty_title");
   EXPECT_EQ(base.back().key, "wall.remove_camera");
@@ -31,7 +31,7 @@ TEST(AppCatalog, HasUniqueKeysInTheBase) {
 }
 
 TEST(AppCatalog, HasOneOverlayPerFurtherLanguageInLanguageOrder) {
-  const auto overlays = app_catalog_overlays();
+  const auto overlays = services::i18n::app_catalog_overlays();
   ASSERT_EQ(overlays.size(), 9u);
   for (std::size_t i = 0; i < overlays.size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(overlays[i].language), i + 1);
@@ -41,8 +41,8 @@ TEST(AppCatalog, HasOneOverlayPerFurtherLanguageInLanguageOrder) {
 // Every overlay is a complete translation: same keys in the same order, the same placeholder
 // names, valid UTF-8 and no empty text.
 TEST(AppCatalog, OverlaysMatchTheBaseKeyByKey) {
-  const auto base = app_catalog_base();
-  for (const CatalogOverlay& overlay : app_catalog_overlays()) {
+  const auto base = services::i18n::app_catalog_base();
+  for (const CatalogOverlay& overlay : services::i18n::app_catalog_overlays()) {
     SCOPED_TRACE(std::string(orvex::i18n::language_code(overlay.language)));
     ASSERT_EQ(overlay.entries.size(), base.size());
     for (std::size_t i = 0; i < base.size(); ++i) {
@@ -59,8 +59,8 @@ TEST(AppCatalog, OverlaysMatchTheBaseKeyByKey) {
 }
 
 TEST(AppCatalog, EveryTextIsNonEmptyValidUtf8WithoutStrayBraces) {
-  std::vector<std::span<const CatalogEntry>> tables = {app_catalog_base()};
-  for (const CatalogOverlay& overlay : app_catalog_overlays()) tables.push_back(overlay.entries);
+  std::vector<std::span<const CatalogEntry>> tables = {services::i18n::app_catalog_base()};
+  for (const CatalogOverlay& overlay : services::i18n::app_catalog_overlays()) tables.push_back(overlay.entries);
   for (const auto& table : tables) {
     for (const CatalogEntry& entry : table) {
       EXPECT_FALSE(entry.text.empty()) << entry.key;
@@ -73,7 +73,7 @@ TEST(AppCatalog, EveryTextIsNonEmptyValidUtf8WithoutStrayBraces) {
 }
 
 TEST(AppCatalog, PlaceholdersAreTheDocumentedOnes) {
-  const Catalog english = app_catalog(Language::English);
+  const Catalog english = services::i18n::app_catalog(Language::English);
   const std::pair<const char*, std::vector<std::string_view>> expected[] = {
       {"drop.overlay", {"file"}},
       {"status.live_badge", {"count"}},
@@ -91,7 +91,7 @@ TEST(AppCatalog, PlaceholdersAreTheDocumentedOnes) {
     EXPECT_EQ(catalog_format::placeholder_names(english.lookup(key)), names) << key;
   }
   std::size_t with_placeholders = 0;
-  for (const CatalogEntry& entry : app_catalog_base()) {
+  for (const CatalogEntry& entry : services::i18n::app_catalog_base()) {
     if (!catalog_format::placeholder_names(entry.text).empty()) ++with_placeholders;
   }
   EXPECT_EQ(with_placeholders, 13u);
@@ -99,7 +99,7 @@ TEST(AppCatalog, PlaceholdersAreTheDocumentedOnes) {
 
 // The English texts that the window frame shows, word for word.
 TEST(AppCatalog, EnglishFrameTexts) {
-  const Catalog english = app_catalog(Language::English);
+  const Catalog english = services::i18n::app_catalog(Language::English);
   const std::pair<const char*, const char*> expected[] = {
       {"menu.probe", "Stream"},
       {"menu.view", "View"},
@@ -176,7 +176,7 @@ TEST(AppCatalog, EnglishFrameTexts) {
 // credential strip; it is the same address in every language.
 TEST(AppCatalog, UrlHintCarriesNoCredentials) {
   for (Language language : orvex::i18n::kAllLanguages) {
-    const std::string_view hint = app_catalog(language).lookup("bar.url_hint");
+    const std::string_view hint = services::i18n::app_catalog(language).lookup("bar.url_hint");
     EXPECT_EQ(hint, "rtsp://192.168.1.64:554/stream1");
     EXPECT_EQ(hint.find('@'), std::string_view::npos);
   }
@@ -184,7 +184,7 @@ TEST(AppCatalog, UrlHintCarriesNoCredentials) {
 
 TEST(AppCatalog, AboutPrivacyIsOneLineOfThreeClaims) {
   for (Language language : orvex::i18n::kAllLanguages) {
-    const std::string text(app_catalog(language).lookup("about.privacy"));
+    const std::string text(services::i18n::app_catalog(language).lookup("about.privacy"));
     EXPECT_EQ(text.find('\n'), std::string::npos);
     std::size_t separators = 0;
     for (std::size_t at = text.find(" · "); at != std::string::npos; at = text.find(" · ", at + 1)) ++separators;
@@ -215,7 +215,7 @@ const ShownText kShownTexts[] = {
 TEST(AppCatalog, ShowsTheFrameTextsInEveryLanguage) {
   for (const ShownText& row : kShownTexts) {
     for (Language language : orvex::i18n::kAllLanguages) {
-      EXPECT_EQ(app_catalog(language).lookup(row.key), row.texts[static_cast<int>(language)])
+      EXPECT_EQ(services::i18n::app_catalog(language).lookup(row.key), row.texts[static_cast<int>(language)])
           << row.key << " in " << orvex::i18n::language_code(language);
     }
   }
@@ -225,18 +225,18 @@ TEST(AppCatalog, ShowsTheFrameTextsInEveryLanguage) {
 TEST(AppCatalog, PercentSignsFollowTheLanguagesSpacing) {
   const std::string_view nbsp_percent = "\u00a0%";
   for (Language language : {Language::German, Language::French, Language::Spanish}) {
-    EXPECT_NE(app_catalog(language).lookup("about.privacy").find(nbsp_percent), std::string_view::npos);
+    EXPECT_NE(services::i18n::app_catalog(language).lookup("about.privacy").find(nbsp_percent), std::string_view::npos);
   }
   for (Language language : {Language::English, Language::SimplifiedChinese, Language::Portuguese}) {
-    EXPECT_NE(app_catalog(language).lookup("about.privacy").find("100%"), std::string_view::npos);
+    EXPECT_NE(services::i18n::app_catalog(language).lookup("about.privacy").find("100%"), std::string_view::npos);
   }
 }
 
 TEST(AppCatalog, UnsetLanguageReadsEnglish) {
-  EXPECT_EQ(app_catalog(Language::Unset).language, Language::English);
-  EXPECT_EQ(app_catalog(Language::Unset).lookup("tab.wall"), "Live Wall");
-  EXPECT_EQ(app_catalog(Language::German).lookup("no.such.key"), "no.such.key");
+  EXPECT_EQ(services::i18n::app_catalog(Language::Unset).language, Language::English);
+  EXPECT_EQ(services::i18n::app_catalog(Language::Unset).lookup("tab.wall"), "Live Wall");
+  EXPECT_EQ(services::i18n::app_catalog(Language::German).lookup("no.such.key"), "no.such.key");
 }
 
 }  // namespace
-}  // namespace korvane::app
+}  // namespace korvane::services::i18n

@@ -8,13 +8,13 @@
 #include <fstream>
 
 #include "../support/fake_ffmpeg.hpp"
-#include "app/cameras/camera_text.hpp"
-#include "app/live_monitor/live_monitor.hpp"
+#include "services/cameras/camera_text.hpp"
+#include "services/live_monitor/live_monitor.hpp"
 #include "testing/process.hpp"
 #include "testing/rtsp_camera.hpp"
 #include "testing/temp_folder.hpp"
 
-namespace korvane::app::live_monitor {
+namespace korvane::services::live_monitor {
 namespace {
 
 using namespace std::chrono_literals;
@@ -109,11 +109,14 @@ TEST_F(LiveFfmpegTest, H264OverTcpAndH265OverUdpDecodeToTenPicturesASecond) {
     const std::string label = transport == TransportPreference::Udp ? "UDP" : "TCP";
     const auto first = wait_for(monitor, [](const LiveStatus& s) { return s.frames_decoded >= 1; });
     ASSERT_TRUE(first) << path;
-    // Give the first second's window time to close, then measure.
-    const auto settled = wait_for(monitor, [](const LiveStatus& s) { return s.frames_decoded >= 25; });
-    ASSERT_TRUE(settled) << path;
+    // Give the first second's window time to close, then measure. On a loaded machine FFmpeg
+    // catches up on the pictures it fell behind with in a burst, which a one-second window
+    // shows as a higher rate for a moment: the tile settles on the camera's rate after it.
+    const auto settled = wait_for(monitor, [&label](const LiveStatus& s) {
+      return s.frames_decoded >= 25 && is_live_message(s.message, label);
+    });
+    ASSERT_TRUE(settled) << path << ": " << (messages_.empty() ? std::string() : messages_.back());
     EXPECT_EQ(settled->state, LiveState::Live);
-    EXPECT_TRUE(is_live_message(settled->message, label)) << settled->message;
     const auto frame = monitor.latest_frame_since("cam-1", 0);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->pixels.size(), 691'200u);
@@ -254,4 +257,4 @@ TEST_F(LiveFfmpegTest, ASnapshotIsA640x360RgbPngWithOnlyIhdrIdatAndIend) {
 }
 
 }  // namespace
-}  // namespace korvane::app::live_monitor
+}  // namespace korvane::services::live_monitor

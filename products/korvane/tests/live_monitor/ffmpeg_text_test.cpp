@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/live_monitor/ffmpeg_command.hpp"
-#include "app/live_monitor/ffmpeg_errors.hpp"
+#include "services/live_monitor/ffmpeg_command.hpp"
+#include "services/live_monitor/ffmpeg_errors.hpp"
 
-namespace korvane::app::live_monitor {
+namespace korvane::services::live_monitor {
 namespace {
 
 TEST(FfmpegCommand, TheDecoderHas23ArgumentsAndTheRecorder15) {
@@ -83,4 +83,4 @@ TEST(FfmpegErrors, UrlsInUnknownLinesLoseTheirCredentials) {
 }
 
 }  // namespace
-}  // namespace korvane::app::live_monitor
+}  // namespace korvane::services::live_monitor

@@ -1,6 +1,6 @@
 // The live monitor against a stand-in ffmpeg first on PATH (tests/fixtures/fake_ffmpeg.py).
-#include "app/live_monitor/live_monitor.hpp"
-#include "app/live_monitor/ffmpeg_command.hpp"
+#include "services/live_monitor/live_monitor.hpp"
+#include "services/live_monitor/ffmpeg_command.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,7 +13,7 @@
 
 #include "../support/fake_ffmpeg.hpp"
 
-namespace korvane::app::live_monitor {
+namespace korvane::services::live_monitor {
 namespace {
 
 using namespace std::chrono_literals;
@@ -421,4 +421,4 @@ TEST_F(LiveMonitorTest, NoStatusTextEverHoldsThePassword) {
 }
 
 }  // namespace
-}  // namespace korvane::app::live_monitor
+}  // namespace korvane::services::live_monitor

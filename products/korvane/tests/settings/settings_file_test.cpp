@@ -1,4 +1,4 @@
-#include "app/settings/settings_file.hpp"
+#include "services/settings/settings_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings/settings_json.hpp"
+#include "services/settings/settings_json.hpp"
 #include "testing/temp_folder.hpp"
 
-namespace korvane::app::settings {
+namespace korvane::services::settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -210,4 +210,4 @@ TEST(RecentPush, NewestFirstUniqueTargetsAtMostEight) {
 }
 
 }  // namespace
-}  // namespace korvane::app::settings
+}  // namespace korvane::services::settings

@@ -1,8 +1,8 @@
-#include "app/settings/settings_json.hpp"
+#include "services/settings/settings_json.hpp"
 
 #include <gtest/gtest.h>
 
-namespace korvane::app::settings {
+namespace korvane::services::settings {
 namespace {
 
 constexpr std::string_view kDefaultDocument =
@@ -167,4 +167,4 @@ TEST(SettingsJson, WrongValuesAreMalformedWithAPosition) {
 }
 
 }  // namespace
-}  // namespace korvane::app::settings
+}  // namespace korvane::services::settings

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "i18n/component_catalog.hpp"
 #include "ui/shell/dialog_host.hpp"
 #include "ui/shell/menu_rows.hpp"
@@ -41,8 +41,8 @@ TEST(MenuRows, FileMenu) {
   EXPECT_TRUE(rows[4].separated);
   EXPECT_TRUE(rows[4].library_text);
   const auto library = orvex::i18n::component_catalog(Language::German);
-  EXPECT_EQ(menu_row_label(rows[4], app::app_catalog(Language::German), library, "h264"), library.lookup("action.quit"));
-  EXPECT_EQ(menu_row_label(rows[4], app::app_catalog(Language::English), orvex::i18n::component_catalog(Language::English),
+  EXPECT_EQ(menu_row_label(rows[4], services::i18n::app_catalog(Language::German), library, "h264"), library.lookup("action.quit"));
+  EXPECT_EQ(menu_row_label(rows[4], services::i18n::app_catalog(Language::English), orvex::i18n::component_catalog(Language::English),
                            "h264"),
             "Quit");
 }
@@ -69,7 +69,7 @@ TEST(MenuRows, StreamMenuByState) {
 TEST(MenuRows, ViewMenuChecksTheCurrentTab) {
   MenuInputs inputs;
   inputs.tab = WorkspaceTab::GopXray;
-  const auto rows = view_menu_rows(inputs);
+  const auto rows = view_menu_rows(inputs, default_pages().pages);
   ASSERT_EQ(rows.size(), 4u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].checked, i == 2);
@@ -86,14 +86,14 @@ TEST(MenuRows, ExportMenuOrderKindsAndCodecName) {
                                                            "exp.tile_pdf_title", "exp.tile_html_title", "exp.tile_md_title",
                                                            "exp.tile_kvsession_title", "exp.tile_annexb_title"}));
   EXPECT_FALSE(rows[1].enabled);  // no recipes
-  const std::vector<ExportKind> kinds = {ExportKind::JsonReport, ExportKind::Pdf, ExportKind::Html,
-                                         ExportKind::Markdown, ExportKind::SessionArchive, ExportKind::AnnexB};
+  const std::vector<model::ExportKind> kinds = {model::ExportKind::JsonReport, model::ExportKind::Pdf, model::ExportKind::Html,
+                                         model::ExportKind::Markdown, model::ExportKind::SessionArchive, model::ExportKind::AnnexB};
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     EXPECT_EQ(rows[i + 2].export_kind, kinds[i]);
     EXPECT_TRUE(rows[i + 2].enabled);
   }
   EXPECT_EQ(orvex::menu::shortcut_text(*rows[0].shortcut), "Ctrl+Shift+C");
-  const auto english = app::app_catalog(Language::English);
+  const auto english = services::i18n::app_catalog(Language::English);
   const auto library = orvex::i18n::component_catalog(Language::English);
   EXPECT_EQ(menu_row_label(rows[7], english, library, "h265"), "Raw Annex-B (.h265)");
   EXPECT_EQ(menu_row_label(rows[7], english, library, "h264"), "Raw Annex-B (.h264)");
@@ -120,17 +120,17 @@ TEST(MenuRows, RowsEditTheWorkingCopyOrPushOneAction) {
   std::vector<UiAction> actions;
   activate_row(stream_menu_rows({})[3], view, working, actions, "A/B");
   EXPECT_FALSE(working.show_startup);
-  EXPECT_EQ(working.open_dialog, OpenDialog::Compare);
+  EXPECT_EQ(working.open_dialog, model::OpenDialog::Compare);
   EXPECT_TRUE(actions.empty());
   activate_row(file_menu_rows()[0], view, working, actions, "");
   EXPECT_TRUE(working.show_startup);
   activate_row(help_menu_rows()[0], view, working, actions, "");
-  EXPECT_EQ(working.open_dialog, OpenDialog::About);
+  EXPECT_EQ(working.open_dialog, model::OpenDialog::About);
   activate_row(file_menu_rows()[3], view, working, actions, "");
-  EXPECT_EQ(working.open_dialog, OpenDialog::Preferences);
+  EXPECT_EQ(working.open_dialog, model::OpenDialog::Preferences);
   activate_row(export_menu_rows({})[3], view, working, actions, "");
   ASSERT_EQ(actions.size(), 1u);
-  EXPECT_EQ(std::get<action::Export>(actions[0]).kind, ExportKind::Pdf);
+  EXPECT_EQ(std::get<action::Export>(actions[0]).kind, model::ExportKind::Pdf);
 }
 
 TEST(ProbeProgress, ShownValues) {
@@ -152,16 +152,16 @@ TEST(ProbeProgress, ShownValues) {
 }
 
 TEST(StartupDialog, RecentListShowsTheNewestFour) {
-  std::vector<app::settings::RecentSource> recent(6);
+  std::vector<services::settings::RecentSource> recent(6);
   for (std::size_t i = 0; i < recent.size(); ++i) recent[i].label = "entry " + std::to_string(i);
   const auto listed = startup::listed_recent(recent);
   ASSERT_EQ(listed.size(), 4u);
   EXPECT_EQ(listed.front().label, "entry 0");
   EXPECT_EQ(listed.back().label, "entry 3");
   EXPECT_TRUE(startup::listed_recent({}).empty());
-  EXPECT_EQ(startup::recent_icon(app::settings::RecentSourceKind::LiveUrl), 169);
-  EXPECT_EQ(startup::recent_icon(app::settings::RecentSourceKind::PcapFile), 170);
-  EXPECT_EQ(startup::recent_icon(app::settings::RecentSourceKind::SessionFile), 59);
+  EXPECT_EQ(startup::recent_icon(services::settings::RecentSourceKind::LiveUrl), 169);
+  EXPECT_EQ(startup::recent_icon(services::settings::RecentSourceKind::PcapFile), 170);
+  EXPECT_EQ(startup::recent_icon(services::settings::RecentSourceKind::SessionFile), 59);
 }
 
 TEST(StartupDialog, FooterActionsInTheirOrder) {
@@ -207,13 +207,13 @@ TEST(PreferencesDialog, LanguageSelectionAndCodes) {
   WorkspaceState working;
   working.pref_connect_timeout_ms = 4500;
   working.pref_probe_duration_secs = 12;
-  working.pref_transport = TransportPreference::Tcp;
-  working.pref_user_agent = UserAgentPreset::LibVlc;
+  working.pref_transport = domain::TransportPreference::Tcp;
+  working.pref_user_agent = model::UserAgentPreset::LibVlc;
   const action::ApplyPreferences pushed = preferences::apply_action(working);
   EXPECT_EQ(pushed.connect_timeout_ms, 4500u);
   EXPECT_EQ(pushed.probe_duration_secs, 12u);
-  EXPECT_EQ(pushed.transport, TransportPreference::Tcp);
-  EXPECT_EQ(pushed.user_agent, UserAgentPreset::LibVlc);
+  EXPECT_EQ(pushed.transport, domain::TransportPreference::Tcp);
+  EXPECT_EQ(pushed.user_agent, model::UserAgentPreset::LibVlc);
 }
 
 TEST(AboutDialog, SubtitleNamesVersionAndMaker) { EXPECT_EQ(about_subtitle(), "v1.0.8 \u00b7 Tollvik Software"); }

@@ -9,8 +9,8 @@
 #include "domain/stream_session.hpp"
 #include "i18n/active_language.hpp"
 #include "ui/shell/palette.hpp"
-#include "ui/shell/software_notices.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/software_notices.hpp"
+#include "model/workspace_view.hpp"
 #include "widgets/widget_frame.hpp"
 
 namespace korvane::ui::shell::testing {
@@ -20,22 +20,22 @@ struct ViewParts {
   domain::diagnosis::Diagnosis diagnosis;
   std::vector<backend::exports::VerificationRecipe> recipes;
   domain::packets::RowPositions rows;
-  std::vector<app::cameras::DiscoveredCamera> discovered;
+  std::vector<services::cameras::DiscoveredCamera> discovered;
   std::optional<domain::StreamSession> baseline;
   std::optional<domain::compare::ComparisonReport> comparison;
   std::optional<backend::shell::ProbeProgress> progress;
-  std::optional<Notice> notice;
-  app::settings::Settings settings;
-  std::unordered_map<std::string, app::cameras::LiveStatus> statuses;
-  std::unordered_map<std::string, app::cameras::TextureId> textures;
-  WorkspaceTab tab = WorkspaceTab::Overview;
+  std::optional<model::Notice> notice;
+  services::settings::Settings settings;
+  std::unordered_map<std::string, services::cameras::LiveStatus> statuses;
+  std::unordered_map<std::string, system::TextureId> textures;
+  model::WorkspaceTab tab = model::WorkspaceTab::Overview;
   bool probe_pending = false;
   bool discovery_running = false;
   std::optional<std::string> hovered_file;
   std::string headline = "Live Camera Monitor";
 
-  WorkspaceView view() const {
-    WorkspaceView v{hovered_file, headline, "0 RTP \u00b7 0 kbps \u00b7 0.0 ms jitter", kSoftwareNotices,
+  model::WorkspaceView view() const {
+    model::WorkspaceView v{hovered_file, headline, "0 RTP \u00b7 0 kbps \u00b7 0.0 ms jitter", model::kSoftwareNotices,
                     session, diagnosis, recipes, rows, discovered, baseline, comparison, progress, notice,
                     settings, statuses, textures};
     v.tab = tab;

@@ -8,7 +8,7 @@
 #include "ui/shell/logo.hpp"
 #include "ui/shell/palette.hpp"
 #include "ui/shell/placeholder_card.hpp"
-#include "ui/shell/split_pane.hpp"
+#include "ui/kit/split_pane.hpp"
 #include "ui/shell/startup_dialog.hpp"
 #include "ui/shell/title_bar.hpp"
 #include "ui/shell/toolbar.hpp"
@@ -33,63 +33,63 @@ TEST(SplitPane, BoundsOfTheLiveWall) {
       {4.0f, 1.0f, 1.0f},         // the usable length never falls below 2
   };
   for (const Case& c : cases) {
-    const auto b = split_pane::bounds(c.length, 240.0f, 480.0f);
+    const auto b = kit::split_pane::bounds(c.length, 240.0f, 480.0f);
     EXPECT_FLOAT_EQ(b.lo, c.lo) << c.length;
     EXPECT_FLOAT_EQ(b.hi, c.hi) << c.length;
   }
-  const auto wall600 = split_pane::bounds(600.0f, 240.0f, 480.0f);
+  const auto wall600 = kit::split_pane::bounds(600.0f, 240.0f, 480.0f);
   EXPECT_FLOAT_EQ(wall600.clamp(284.0f), 284.0f);
   EXPECT_FLOAT_EQ(wall600.clamp(400.0f), 296.0f);
   // A minimum that is no number counts as half the usable length.
-  const auto nan_min = split_pane::bounds(1000.0f, kNaN, kNaN);
+  const auto nan_min = kit::split_pane::bounds(1000.0f, kNaN, kNaN);
   EXPECT_FLOAT_EQ(nan_min.lo, 496.0f);
   EXPECT_FLOAT_EQ(nan_min.hi, 496.0f);
 }
 
 TEST(SplitPane, WireLabSplitsTakeThePreferredWidth) {
-  EXPECT_FLOAT_EQ(split_pane::rtp_split(600.0f).default_size, 600.0f);
-  EXPECT_FLOAT_EQ(split_pane::rtp_split(10.0f).default_size, 48.0f);
-  EXPECT_FLOAT_EQ(split_pane::rtp_split(kNaN).default_size, 240.0f);
-  EXPECT_FLOAT_EQ(split_pane::message_split(std::numeric_limits<float>::infinity()).default_size, 240.0f);
-  EXPECT_EQ(split_pane::rtp_split(0).id, "rtsp-rtp-split");
-  EXPECT_FLOAT_EQ(split_pane::rtp_split(0).min_primary, 460.0f);
-  EXPECT_FLOAT_EQ(split_pane::rtp_split(0).min_secondary, 250.0f);
-  EXPECT_EQ(split_pane::message_split(0).id, "rtsp-wire-msg-split");
-  EXPECT_FLOAT_EQ(split_pane::message_split(0).min_primary, 160.0f);
-  EXPECT_FLOAT_EQ(split_pane::message_split(0).min_secondary, 200.0f);
-  EXPECT_EQ(split_pane::live_wall.id, "rtsp-live-wall-split");
+  EXPECT_FLOAT_EQ(kit::split_pane::rtp_split(600.0f).default_size, 600.0f);
+  EXPECT_FLOAT_EQ(kit::split_pane::rtp_split(10.0f).default_size, 48.0f);
+  EXPECT_FLOAT_EQ(kit::split_pane::rtp_split(kNaN).default_size, 240.0f);
+  EXPECT_FLOAT_EQ(kit::split_pane::message_split(std::numeric_limits<float>::infinity()).default_size, 240.0f);
+  EXPECT_EQ(kit::split_pane::rtp_split(0).id, "rtsp-rtp-split");
+  EXPECT_FLOAT_EQ(kit::split_pane::rtp_split(0).min_primary, 460.0f);
+  EXPECT_FLOAT_EQ(kit::split_pane::rtp_split(0).min_secondary, 250.0f);
+  EXPECT_EQ(kit::split_pane::message_split(0).id, "rtsp-wire-msg-split");
+  EXPECT_FLOAT_EQ(kit::split_pane::message_split(0).min_primary, 160.0f);
+  EXPECT_FLOAT_EQ(kit::split_pane::message_split(0).min_secondary, 200.0f);
+  EXPECT_EQ(kit::split_pane::live_wall.id, "rtsp-live-wall-split");
 }
 
 TEST(SplitPane, PaneRectanglesBySide) {
   const Rect outer{{0, 0}, {1000, 600}};
-  const auto left = split_pane::pane_rects(outer, SplitSide::Left, 284.0f);
+  const auto left = kit::split_pane::pane_rects(outer, kit::SplitSide::Left, 284.0f);
   EXPECT_EQ(left.primary, (Rect{{0, 0}, {284, 600}}));
   EXPECT_EQ(left.handle, (Rect{{284, 0}, {292, 600}}));
   EXPECT_EQ(left.secondary, (Rect{{292, 0}, {1000, 600}}));
-  const auto right = split_pane::pane_rects(outer, SplitSide::Right, 300.0f);
+  const auto right = kit::split_pane::pane_rects(outer, kit::SplitSide::Right, 300.0f);
   EXPECT_EQ(right.primary, (Rect{{700, 0}, {1000, 600}}));
   EXPECT_EQ(right.handle, (Rect{{692, 0}, {700, 600}}));
   EXPECT_EQ(right.secondary, (Rect{{0, 0}, {692, 600}}));
-  const auto top = split_pane::pane_rects(outer, SplitSide::Top, 100.0f);
+  const auto top = kit::split_pane::pane_rects(outer, kit::SplitSide::Top, 100.0f);
   EXPECT_EQ(top.handle, (Rect{{0, 100}, {1000, 108}}));
-  const auto bottom = split_pane::pane_rects(outer, SplitSide::Bottom, 100.0f);
+  const auto bottom = kit::split_pane::pane_rects(outer, kit::SplitSide::Bottom, 100.0f);
   EXPECT_EQ(bottom.primary, (Rect{{0, 500}, {1000, 600}}));
   EXPECT_EQ(bottom.secondary, (Rect{{0, 0}, {1000, 492}}));
 }
 
 TEST(SplitPane, HandleLookFollowsTheInteraction) {
   const orvex::Theme theme = app_theme(true);
-  const auto idle = split_pane::handle_look(theme, false, false);
+  const auto idle = kit::split_pane::handle_look(theme, false, false);
   EXPECT_FLOAT_EQ(idle.line_width, 1.0f);
   EXPECT_EQ(idle.line, theme.border);
   EXPECT_FLOAT_EQ(idle.grip_half_length, 7.0f);
   EXPECT_EQ(idle.grip, orvex::color::lerp(theme.border, theme.text_muted, 0.35f));
-  const auto hovered = split_pane::handle_look(theme, true, false);
+  const auto hovered = kit::split_pane::handle_look(theme, true, false);
   EXPECT_FLOAT_EQ(hovered.line_width, 1.5f);
   EXPECT_EQ(hovered.line, orvex::color::lerp(theme.border, theme.accent, 0.55f));
   EXPECT_FLOAT_EQ(hovered.grip_half_length, 13.0f);
   EXPECT_EQ(hovered.grip, hovered.line);
-  EXPECT_EQ(split_pane::handle_look(theme, true, true).line, theme.accent);
+  EXPECT_EQ(kit::split_pane::handle_look(theme, true, true).line, theme.accent);
 }
 
 TEST(TitleBar, BrandingWidthLeavesTheCaptionArea) {
@@ -159,7 +159,7 @@ TEST(Palette, SlotsOfBothPalettes) {
 }
 
 TEST(Palette, ThePreferenceChoosesTheBrightness) {
-  using app::settings::AppTheme;
+  using services::settings::AppTheme;
   EXPECT_TRUE(palette_is_dark(AppTheme::Dark, false));
   EXPECT_FALSE(palette_is_dark(AppTheme::Light, true));
   EXPECT_FALSE(palette_is_dark(AppTheme::System, false));
@@ -172,7 +172,7 @@ TEST(Palette, ThePreferenceChoosesTheBrightness) {
 }
 
 TEST(Toolbar, TransportCycleReturnsAfterThreeClicks) {
-  TransportPreference t = TransportPreference::AutoDual;
+  domain::TransportPreference t = domain::TransportPreference::AutoDual;
   std::vector<std::string_view> labels;
   for (int i = 0; i < 3; ++i) {
     t = toolbar::next_transport(t);
@@ -216,17 +216,17 @@ TEST(Toolbar, WatchOnTheWallHandsTheUrlOnUnchanged) {
   WorkspaceState working;
   working.url = "rtsp://admin:canary-secret@10.0.0.9/stream";
   working.username = "viewer";
-  working.transport = TransportPreference::Udp;
+  working.transport = domain::TransportPreference::Udp;
   const UiAction pushed = toolbar::start_action(WorkspaceTab::LiveWall, working);
-  const auto* add = std::get_if<action::AddCamera>(&pushed);
+  const auto* add = std::get_if<model::action::AddCamera>(&pushed);
   ASSERT_NE(add, nullptr);
   EXPECT_EQ(add->request.url, working.url);
   EXPECT_EQ(add->request.username, "viewer");
   EXPECT_TRUE(add->request.name.empty());
   EXPECT_FALSE(add->request.vendor.has_value());
   EXPECT_TRUE(add->request.watch_now);
-  EXPECT_EQ(add->request.transport, TransportPreference::Udp);
-  EXPECT_TRUE(std::holds_alternative<action::StartProbe>(toolbar::start_action(WorkspaceTab::Overview, working)));
+  EXPECT_EQ(add->request.transport, domain::TransportPreference::Udp);
+  EXPECT_TRUE(std::holds_alternative<model::action::StartProbe>(toolbar::start_action(WorkspaceTab::Overview, working)));
 }
 
 TEST(PlaceholderCard, SizeAndPosition) {

@@ -85,12 +85,12 @@ TEST_F(MenuKeyboardTest, EnterAndSpaceActivateTheFocusedRowAndCloseTheMenu) {
   for (Key activate : {Key::Enter, Key::Space}) {
     open("File");
     walk({{Key::ArrowDown, "Open PCAP / Session..."}, {Key::ArrowDown, "Load Example Trace"}});
-    EXPECT_EQ(count<action::LoadSample>(press(activate)), 1);
+    EXPECT_EQ(count<model::action::LoadSample>(press(activate)), 1);
     EXPECT_EQ(node_labelled("Load Example Trace"), nullptr);
   }
   open("Help");
   press(Key::Enter);
-  EXPECT_EQ(working.open_dialog, OpenDialog::About);
+  EXPECT_EQ(working.open_dialog, model::OpenDialog::About);
 }
 
 }  // namespace

@@ -35,28 +35,28 @@ TEST_F(WindowFrameTest, PanelsTakeTheirHeightsFromTheTop) {
 }
 
 TEST_F(WindowFrameTest, ProbeIsDisabledWithABlankUrlAndStopShowsOnEveryTab) {
-  parts.tab = WorkspaceTab::Overview;
+  parts.tab = model::WorkspaceTab::Overview;
   working.url = "   ";
   draw();
   const orvex::AccessNode* probe = node_labelled("Probe");
   ASSERT_NE(probe, nullptr);
   EXPECT_TRUE(probe->disabled);
-  EXPECT_EQ(count<action::StartProbe>(click("Probe")), 0);
+  EXPECT_EQ(count<model::action::StartProbe>(click("Probe")), 0);
 
   working.url = "rtsp://127.0.0.1:8554/cam";
   draw();
   EXPECT_FALSE(node_labelled("Probe")->disabled);
-  EXPECT_EQ(count<action::StartProbe>(click("Probe")), 1);
+  EXPECT_EQ(count<model::action::StartProbe>(click("Probe")), 1);
 
   parts.probe_pending = true;
-  for (WorkspaceTab tab : {WorkspaceTab::LiveWall, WorkspaceTab::Overview, WorkspaceTab::GopXray, WorkspaceTab::WireLab}) {
+  for (model::WorkspaceTab tab : {model::WorkspaceTab::LiveWall, model::WorkspaceTab::Overview, model::WorkspaceTab::GopXray, model::WorkspaceTab::WireLab}) {
     parts.tab = tab;
     draw();
     EXPECT_EQ(node_labelled("Probe"), nullptr);
     EXPECT_EQ(node_labelled("Watch"), nullptr);
     ASSERT_NE(node_labelled("Stop"), nullptr);
   }
-  EXPECT_EQ(count<action::StopProbe>(click("Stop")), 1);
+  EXPECT_EQ(count<model::action::StopProbe>(click("Stop")), 1);
 }
 
 TEST_F(WindowFrameTest, TransportButtonCyclesAndAuthToggleShowsTheStrip) {
@@ -65,7 +65,7 @@ TEST_F(WindowFrameTest, TransportButtonCyclesAndAuthToggleShowsTheStrip) {
     click(label);
     draw();
   }
-  EXPECT_EQ(working.transport, TransportPreference::AutoDual);
+  EXPECT_EQ(working.transport, domain::TransportPreference::AutoDual);
   click("Auth");
   EXPECT_TRUE(working.show_auth_strip);
   draw();
@@ -86,59 +86,59 @@ TEST_F(WindowFrameTest, PasswordFieldExposesNoValue) {
 }
 
 TEST_F(WindowFrameTest, InfoNoticeLeavesAfterFiveSecondsWarningsStay) {
-  parts.notice = notice_info("Example trace loaded", "");
-  EXPECT_EQ(count<action::DismissNotice>(draw()), 0);
+  parts.notice = model::notice_info("Example trace loaded", "");
+  EXPECT_EQ(count<model::action::DismissNotice>(draw()), 0);
   frame.headless.time += 4.0;
-  EXPECT_EQ(count<action::DismissNotice>(draw()), 0);
+  EXPECT_EQ(count<model::action::DismissNotice>(draw()), 0);
   frame.headless.time += 1.1;
-  EXPECT_EQ(count<action::DismissNotice>(draw()), 1);
+  EXPECT_EQ(count<model::action::DismissNotice>(draw()), 1);
 
   WorkspaceState fresh;
   working = fresh;
-  parts.notice = notice_warning("Settings could not be saved", "disk full");
+  parts.notice = model::notice_warning("Settings could not be saved", "disk full");
   draw();
   frame.headless.time += 60.0;
-  EXPECT_EQ(count<action::DismissNotice>(draw()), 0);
+  EXPECT_EQ(count<model::action::DismissNotice>(draw()), 0);
   // A click on the status bar dismisses it.
   frame.headless.click({300.0f, kWindow.y - 10.0f});
-  EXPECT_EQ(count<action::DismissNotice>(draw()), 1);
+  EXPECT_EQ(count<model::action::DismissNotice>(draw()), 1);
 }
 
 TEST_F(WindowFrameTest, StatusToneFollowsTheNoticeOrTheJob) {
   EXPECT_EQ(status_tone(parts.view()), orvex::Tone::neutral);
   parts.probe_pending = true;
   EXPECT_EQ(status_tone(parts.view()), orvex::Tone::accent);
-  parts.notice = notice_error_with("Probe failed", "refused");
+  parts.notice = model::notice_error_with("Probe failed", "refused");
   EXPECT_EQ(status_tone(parts.view()), orvex::Tone::danger);
-  parts.notice = notice_success("Saved", "");
+  parts.notice = model::notice_success("Saved", "");
   EXPECT_EQ(status_tone(parts.view()), orvex::Tone::success);
 }
 
 TEST_F(WindowFrameTest, ShortcutsWorkOnlyWithoutADialog) {
   frame.headless.key(Key::O, ctrl());
-  EXPECT_EQ(count<action::OpenCaptureDialog>(draw()), 1);
+  EXPECT_EQ(count<model::action::OpenCaptureDialog>(draw()), 1);
 
   working.url = "    ";
   frame.headless.key(Key::Enter, ctrl());
-  EXPECT_EQ(count<action::StartProbe>(draw()), 0);
+  EXPECT_EQ(count<model::action::StartProbe>(draw()), 0);
   working.url = "rtsp://127.0.0.1:8554/cam";
   frame.headless.key(Key::Enter, ctrl());
-  EXPECT_EQ(count<action::StartProbe>(draw()), 1);
+  EXPECT_EQ(count<model::action::StartProbe>(draw()), 1);
 
   frame.headless.key(Key::C, ctrl(true));
-  EXPECT_EQ(count<action::CopySummary>(draw()), 1);
+  EXPECT_EQ(count<model::action::CopySummary>(draw()), 1);
 
   frame.headless.key(Key::Num3, ctrl());
   const auto tabs = draw();
-  ASSERT_EQ(count<action::SelectTab>(tabs), 1);
-  EXPECT_EQ(std::get<action::SelectTab>(tabs[0]).tab, WorkspaceTab::GopXray);
+  ASSERT_EQ(count<model::action::SelectTab>(tabs), 1);
+  EXPECT_EQ(std::get<model::action::SelectTab>(tabs[0]).tab, model::WorkspaceTab::GopXray);
 
-  working.open_dialog = OpenDialog::Preferences;
+  working.open_dialog = model::OpenDialog::Preferences;
   frame.headless.key(Key::O, ctrl());
   frame.headless.key(Key::Num2, ctrl());
   const auto blocked = draw();
-  EXPECT_EQ(count<action::OpenCaptureDialog>(blocked), 0);
-  EXPECT_EQ(count<action::SelectTab>(blocked), 0);
+  EXPECT_EQ(count<model::action::OpenCaptureDialog>(blocked), 0);
+  EXPECT_EQ(count<model::action::SelectTab>(blocked), 0);
 }
 
 TEST_F(WindowFrameTest, TabShortcutsWaitWhileAFieldHasFocusButOpenStillWorks) {
@@ -150,26 +150,26 @@ TEST_F(WindowFrameTest, TabShortcutsWaitWhileAFieldHasFocusButOpenStillWorks) {
   frame.headless.key(Key::Num3, ctrl());
   frame.headless.key(Key::O, ctrl());
   const auto actions = draw();
-  EXPECT_EQ(count<action::SelectTab>(actions), 0);
-  EXPECT_EQ(count<action::OpenCaptureDialog>(actions), 1);
+  EXPECT_EQ(count<model::action::SelectTab>(actions), 0);
+  EXPECT_EQ(count<model::action::OpenCaptureDialog>(actions), 1);
 }
 
 TEST_F(WindowFrameTest, ClickingATabSelectsItOnlyWhenItChanges) {
-  parts.tab = WorkspaceTab::Overview;
+  parts.tab = model::WorkspaceTab::Overview;
   draw();
-  EXPECT_EQ(count<action::SelectTab>(click("Diagnosis")), 0);
+  EXPECT_EQ(count<model::action::SelectTab>(click("Diagnosis")), 0);
   const auto actions = click("Wire & RTP");
-  ASSERT_EQ(count<action::SelectTab>(actions), 1);
-  EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, WorkspaceTab::WireLab);
+  ASSERT_EQ(count<model::action::SelectTab>(actions), 1);
+  EXPECT_EQ(std::get<model::action::SelectTab>(actions[0]).tab, model::WorkspaceTab::WireLab);
 }
 
 TEST_F(WindowFrameTest, CloseButtonQueuesQuit) {
   draw();
-  EXPECT_EQ(count<action::Quit>(click("Close")), 1);
+  EXPECT_EQ(count<model::action::Quit>(click("Close")), 1);
 }
 
 TEST_F(WindowFrameTest, AboutDialogClosesOnEscapeWithoutActions) {
-  working.open_dialog = OpenDialog::About;
+  working.open_dialog = model::OpenDialog::About;
   working.show_startup = true;
   draw();
   draw();
@@ -177,26 +177,26 @@ TEST_F(WindowFrameTest, AboutDialogClosesOnEscapeWithoutActions) {
   frame.headless.key(Key::Escape);
   const auto actions = draw();
   EXPECT_TRUE(actions.empty());
-  EXPECT_EQ(working.open_dialog, OpenDialog::None);
+  EXPECT_EQ(working.open_dialog, model::OpenDialog::None);
   EXPECT_TRUE(working.show_startup);
 }
 
 TEST_F(WindowFrameTest, PreferencesApplyPushesTheWorkingValuesAndCloses) {
-  working.open_dialog = OpenDialog::Preferences;
+  working.open_dialog = model::OpenDialog::Preferences;
   working.pref_probe_duration_secs = 12;
   draw();
   draw();
   const auto language = click("繁體中文");
-  ASSERT_EQ(count<action::SetLanguage>(language), 1);
-  EXPECT_EQ(std::get<action::SetLanguage>(language[0]).code, "zh-TW");
+  ASSERT_EQ(count<model::action::SetLanguage>(language), 1);
+  EXPECT_EQ(std::get<model::action::SetLanguage>(language[0]).code, "zh-TW");
   click("UDP");
-  EXPECT_EQ(working.pref_transport, TransportPreference::Udp);
+  EXPECT_EQ(working.pref_transport, domain::TransportPreference::Udp);
   const auto applied = click("Apply & Save");
-  ASSERT_EQ(count<action::ApplyPreferences>(applied), 1);
-  const auto& values = std::get<action::ApplyPreferences>(applied.back());
+  ASSERT_EQ(count<model::action::ApplyPreferences>(applied), 1);
+  const auto& values = std::get<model::action::ApplyPreferences>(applied.back());
   EXPECT_EQ(values.probe_duration_secs, 12u);
-  EXPECT_EQ(values.transport, TransportPreference::Udp);
-  EXPECT_EQ(working.open_dialog, OpenDialog::None);
+  EXPECT_EQ(values.transport, domain::TransportPreference::Udp);
+  EXPECT_EQ(working.open_dialog, model::OpenDialog::None);
 }
 
 TEST_F(WindowFrameTest, StartupDialogButtonsFollowTheUrl) {
@@ -213,7 +213,7 @@ TEST_F(WindowFrameTest, StartupDialogButtonsFollowTheUrl) {
   draw();
   EXPECT_FALSE(node_labelled("Watch Live")->disabled);
   const auto example = click("Example Trace");
-  EXPECT_EQ(count<action::LoadSample>(example), 1);
+  EXPECT_EQ(count<model::action::LoadSample>(example), 1);
   EXPECT_FALSE(working.show_startup);
 }
 

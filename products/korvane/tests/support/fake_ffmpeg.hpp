@@ -13,7 +13,7 @@
 
 #include "testing/temp_folder.hpp"
 
-namespace korvane::app::testing {
+namespace korvane::services::testing {
 
 struct FakeCall {
   std::string kind;  // "version", "decoder" or "recorder"
@@ -78,4 +78,4 @@ bool eventually(Condition condition, std::chrono::milliseconds limit = std::chro
   return true;
 }
 
-}  // namespace korvane::app::testing
+}  // namespace korvane::services::testing

@@ -1,21 +1,22 @@
-// The A/B compare dialog driven headless: how it closes, what its buttons queue, and its three
-// states (no session, no baseline, both).
+// The A/B compare dialog driven headless through the shell's adapter: how it closes, what its
+// buttons queue, and its three states (no session, no baseline, both).
 #include <gtest/gtest.h>
 
 #include "domain/samples/sample_sessions.hpp"
 #include "support/view_fixture.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/headless.hpp"
-#include "app/i18n/app_catalog.hpp"
-#include "ui/shell/compare/compare_dialog.hpp"
+#include "services/i18n/app_catalog.hpp"
+#include "ui/compare/compare_dialog.hpp"
+#include "ui/shell/pages/compare_adapter.hpp"
 
-namespace korvane::ui_compare {
+namespace korvane::ui::compare {
 namespace {
 
 using orvex::Vec2;
-using ui::shell::OpenDialog;
-using ui::shell::UiAction;
-namespace action = ui::shell::action;
+using model::OpenDialog;
+using model::UiAction;
+namespace action = model::action;
 
 class CompareDialog : public ::testing::Test {
  protected:
@@ -36,9 +37,9 @@ class CompareDialog : public ::testing::Test {
 
   orvex::FrameOutput frame() {
     actions_.clear();
-    const ui::shell::WorkspaceView view = fixture_.view();
+    const model::WorkspaceView view = fixture_.view();
     return h_.frame([&](orvex::Ui& root) {
-      if (draft_.open_dialog == OpenDialog::Compare) show_compare_dialog(root.ctx(), view, draft_, actions_);
+      if (draft_.open_dialog == OpenDialog::Compare) shell::pages::compare_dialog()(root.ctx(), view, draft_, actions_);
     });
   }
 
@@ -67,8 +68,8 @@ class CompareDialog : public ::testing::Test {
   }
 
   orvex::testing::Headless h_{orvex::ContextOptions{true}};
-  ui_overview::testing::ViewFixture fixture_;
-  ui::shell::WorkspaceState draft_;
+  ui::overview::testing::ViewFixture fixture_;
+  model::WorkspaceState draft_;
   std::vector<UiAction> actions_;
 };
 
@@ -109,7 +110,7 @@ TEST_F(CompareDialog, ButtonsQueueTheirActionsAndKeepItOpen) {
   ASSERT_EQ(queued.size(), 1u);
   ASSERT_TRUE(std::holds_alternative<action::CopyText>(queued[0]));
   EXPECT_EQ(std::get<action::CopyText>(queued[0]).label, "Copy A/B Diff");
-  EXPECT_EQ(std::get<action::CopyText>(queued[0]).text, diff_markdown(app::app_catalog(orvex::i18n::Language::English), *fixture_.comparison));
+  EXPECT_EQ(std::get<action::CopyText>(queued[0]).text, diff_markdown(services::i18n::app_catalog(orvex::i18n::Language::English), *fixture_.comparison));
   EXPECT_EQ(draft_.open_dialog, OpenDialog::Compare);
 
   queued = click("Pin Baseline A");
@@ -125,8 +126,10 @@ TEST_F(CompareDialog, ButtonsQueueTheirActionsAndKeepItOpen) {
 }
 
 TEST_F(CompareDialog, FooterRequestsBecomeActionsInTheirOrder) {
-  std::vector<UiAction> queued;
-  push_footer_actions(FooterRequests{true, true, false, "diff"}, app::app_catalog(orvex::i18n::Language::English), queued);
+  // The page's own actions, before the shell maps them.
+  namespace action = compare::action;
+  ActionList queued;
+  push_footer_actions(FooterRequests{true, true, false, "diff"}, services::i18n::app_catalog(orvex::i18n::Language::English), queued);
   ASSERT_EQ(queued.size(), 3u);
   EXPECT_TRUE(std::holds_alternative<action::PinBaselineA>(queued[0]));
   EXPECT_TRUE(std::holds_alternative<action::ClearBaseline>(queued[1]));
@@ -197,4 +200,4 @@ TEST_F(CompareDialogEmpty, NoSessionNoBaseline) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_compare
+}  // namespace korvane::ui::compare

@@ -2,12 +2,12 @@
 // Markdown diff.
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "components/fade/linear_fade.hpp"
 #include "domain/samples/sample_sessions.hpp"
-#include "ui/shell/compare/compare_figures.hpp"
+#include "ui/compare/compare_figures.hpp"
 
-namespace korvane::ui_compare {
+namespace korvane::ui::compare {
 namespace {
 
 using domain::compare::ComparisonReport;
@@ -16,7 +16,7 @@ using orvex::Color;
 using orvex::Tone;
 using orvex::i18n::Language;
 
-orvex::i18n::Catalog english() { return app::app_catalog(Language::English); }
+orvex::i18n::Catalog english() { return services::i18n::app_catalog(Language::English); }
 
 TEST(CompareFigures, Widths) {
   EXPECT_EQ(header_widths(820 - 40), (PairWidths{369, 369}));
@@ -51,7 +51,7 @@ TEST(CompareFigures, TableHeightAndDeltas) {
     EXPECT_EQ(delta_markdown(c.delta), c.markdown);
     EXPECT_EQ(delta_tone(c.delta), c.tone);
   }
-  const auto de = app::app_catalog(Language::German);
+  const auto de = services::i18n::app_catalog(Language::German);
   EXPECT_EQ(metric_label(english(), "RTP Packet Loss"), "RTP Packet Loss");
   EXPECT_EQ(metric_label(de, "RTP Packet Loss"), std::string(de.lookup("cmp.m_loss")));
   EXPECT_EQ(metric_label(de, "rtp packet loss"), "rtp packet loss");  // exact match only
@@ -190,7 +190,7 @@ TEST(CompareFigures, MarkdownDiff) {
   EXPECT_NE(expected.find("| Verdict | Failure Boundary | HEALTHY | TRANSPORT | REGRESSED |\n"), std::string::npos) << expected;
 
   // German: the title and the two labels follow the language, everything else stays English.
-  const auto de = app::app_catalog(Language::German);
+  const auto de = services::i18n::app_catalog(Language::German);
   const std::string german = diff_markdown(de, report);
   const std::string head = "# " + std::string(de.lookup("exp.compare_title")) + "\n\n- **" +
                            std::string(de.lookup("exp.col_baseline_a")) + "**: " + report.baseline_label + "\n- **" +
@@ -204,4 +204,4 @@ TEST(CompareFigures, MarkdownDiff) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_compare
+}  // namespace korvane::ui::compare

@@ -3,8 +3,9 @@
 
 #include "ui/overview/empty_state.hpp"
 #include "ui/overview/findings_recipes.hpp"
+#include "model/app.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 namespace {
 
 using orvex::ButtonVariant;
@@ -56,26 +57,31 @@ TEST(EmptyState, ButtonsFollowTheUrlField) {
     EXPECT_EQ(buttons[0], (EmptyStateButton{c.first, ButtonVariant::Primary, c.icon})) << c.url;
     EXPECT_EQ(buttons[1], (EmptyStateButton{"bar.open", ButtonVariant::Secondary, 51}));
     EXPECT_EQ(buttons[2], (EmptyStateButton{"menu.load_sample", ButtonVariant::Ghost, 177}));
-    WorkspaceState draft;
+    OverviewDraft draft;
     draft.url = c.url;
     EXPECT_TRUE(std::holds_alternative<action::OpenCaptureDialog>(empty_state_action(1, draft)));
     EXPECT_TRUE(std::holds_alternative<action::LoadSample>(empty_state_action(2, draft)));
   }
-  WorkspaceState draft;
+  OverviewDraft draft;
   draft.url = "   ";
-  const UiAction wall = empty_state_action(0, draft);
+  const OverviewAction wall = empty_state_action(0, draft);
   ASSERT_TRUE(std::holds_alternative<action::SelectTab>(wall));
-  EXPECT_EQ(std::get<action::SelectTab>(wall).tab, WorkspaceTab::LiveWall);
-  // The probe request is the shell's, from the connection fields: trimmed URL and user name,
-  // the password as typed.
+  EXPECT_EQ(std::get<action::SelectTab>(wall).tab, Tab::LiveWall);
+  // The page only asks; the dispatcher builds the request from the committed connection fields:
+  // trimmed URL and user name, the password as typed.
   draft.url = " rtsp://127.0.0.1:8554/h264 ";
   draft.username = " admin ";
   draft.password = " canary ";
-  const UiAction probe = empty_state_action(0, draft);
+  const OverviewAction probe = empty_state_action(0, draft);
   ASSERT_TRUE(std::holds_alternative<action::StartProbe>(probe));
-  EXPECT_EQ(std::get<action::StartProbe>(probe).request.url, "rtsp://127.0.0.1:8554/h264");
-  EXPECT_EQ(std::get<action::StartProbe>(probe).request.username, "admin");
-  EXPECT_EQ(std::get<action::StartProbe>(probe).request.password, " canary ");
+  model::WorkspaceState working;
+  working.url = draft.url;
+  working.username = draft.username;
+  working.password = draft.password;
+  const model::ProbeRequest request = model::App::probe_request(working);
+  EXPECT_EQ(request.url, "rtsp://127.0.0.1:8554/h264");
+  EXPECT_EQ(request.username, "admin");
+  EXPECT_EQ(request.password, " canary ");
 }
 
 TEST(EmptyState, SharedButtonWidth) {
@@ -103,4 +109,4 @@ TEST(EmptyState, SharedButtonWidth) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

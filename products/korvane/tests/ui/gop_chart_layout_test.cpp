@@ -4,7 +4,7 @@
 #include "ui/overview/page_context.hpp"
 #include "ui/gop/chart_layout.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 namespace {
 
 using domain::AccessUnitFrame;
@@ -112,7 +112,7 @@ TEST(GopChartLayout, Colours) {
 }
 
 TEST(GopChartLayout, InfoLine) {
-  const auto catalog = ui_overview::page_texts(orvex::i18n::Language::English);
+  const auto catalog = ui::overview::page_texts(orvex::i18n::Language::English);
   AccessUnitFrame unit;
   unit.index = 12;
   unit.kind = FrameKind::PredictedP;
@@ -136,4 +136,4 @@ TEST(GopChartLayout, InfoLine) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "ui/gop/unit_figures.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 namespace {
 
-orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
+orvex::i18n::Catalog english() { return services::i18n::app_catalog(orvex::i18n::Language::English); }
 
 std::vector<std::string> values(const std::vector<FactRow>& rows) {
   std::vector<std::string> out;
@@ -115,4 +115,4 @@ TEST(UnitInspector, RowsPacketIdsAndWarnings) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "ui/gop/xray_figures.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 namespace {
 
-orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
+orvex::i18n::Catalog english() { return services::i18n::app_catalog(orvex::i18n::Language::English); }
 
 TEST(XrayLayout, ChartHeight) {
   struct Case { float available; float height; };
@@ -90,4 +90,4 @@ TEST(XrayLegend, FiveKindColoursInOrder) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -3,7 +3,7 @@
 
 #include "ui/overview/ladder_layout.hpp"
 
-namespace korvane::ui_overview::ladder {
+namespace korvane::ui::overview::ladder {
 namespace {
 
 using orvex::Rect;
@@ -91,7 +91,7 @@ TEST(LadderLayout, RowTexts) {
 
 TEST(LadderLayout, RowColours) {
   const orvex::Theme dark = orvex::Theme::dark_theme();
-  const PagePalette p = page_palette(true);
+  const PagePalette p = kit::page_palette(true);
   const RowColors error = row_colors(domain::Severity::Error, dark, p);
   EXPECT_EQ(error.arrow, orvex::Color::from_hex(0xF87171));
   EXPECT_EQ(error.label, orvex::Color::from_hex(0xF87171));
@@ -103,8 +103,8 @@ TEST(LadderLayout, RowColours) {
   EXPECT_EQ(info.label, dark.text);
   EXPECT_EQ(info.right, dark.text.with_alpha(190));
   const orvex::Theme light = orvex::Theme::light_theme();
-  EXPECT_EQ(row_colors(domain::Severity::Error, light, page_palette(false)).arrow, orvex::Color::from_hex(0xDC2626));
+  EXPECT_EQ(row_colors(domain::Severity::Error, light, kit::page_palette(false)).arrow, orvex::Color::from_hex(0xDC2626));
 }
 
 }  // namespace
-}  // namespace korvane::ui_overview::ladder
+}  // namespace korvane::ui::overview::ladder

@@ -6,13 +6,14 @@
 #include "ui/overview/page_context.hpp"
 #include "theme/theme.hpp"
 #include "ui/gop/chart_layout.hpp"
+#include "ui/gop/gop_chart.hpp"
 #include "ui/overview/handshake_ladder.hpp"
 #include "ui/overview/root_cause.hpp"
 #include "ui/overview/telemetry_scope.hpp"
 #include "support/view_fixture.hpp"
 #include "widgets/widget_frame.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 namespace {
 
 using orvex::Rect;
@@ -28,13 +29,13 @@ const orvex::AccessNode* node_starting_with(const orvex::FrameOutput& out, std::
 
 template <typename T>
 std::size_t count_of(const ActionList& actions) {
-  return std::size_t(std::count_if(actions.begin(), actions.end(), [](const UiAction& a) { return std::holds_alternative<T>(a); }));
+  return std::size_t(std::count_if(actions.begin(), actions.end(), [](const OverviewAction& a) { return std::holds_alternative<T>(a); }));
 }
 
 TEST(OverviewClicks, LadderRowSelectsItsMessageAndOpensTheWireLab) {
   WidgetFrame f;
   const domain::StreamSession session = domain::samples::field_sample();
-  WorkspaceState draft;
+  OverviewDraft draft;
   ActionList actions;
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
@@ -53,7 +54,7 @@ TEST(OverviewClicks, LadderRowSelectsItsMessageAndOpensTheWireLab) {
   EXPECT_EQ(draft.selected_message, "rtsp-6");
   ASSERT_EQ(actions.size(), 1u);
   ASSERT_TRUE(std::holds_alternative<action::SelectTab>(actions[0]));
-  EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, WorkspaceTab::WireLab);
+  EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, Tab::WireLab);
 
   // The row now shows as selected; a row without a message changes nothing.
   out = f.frame(draw, {520, 400});
@@ -69,24 +70,24 @@ TEST(OverviewClicks, GopBarSelectsItsUnitAndOpensTheGopTab) {
   WidgetFrame f;
   const domain::StreamSession session = domain::samples::field_sample();
   ASSERT_GE(session.access_units.size(), 4u);
-  WorkspaceState draft;
+  OverviewDraft draft;
   ActionList actions;
   const Vec2 size{600, 420};
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
-    show_scope_and_gop_column(ui, page_texts(orvex::i18n::Language::English), session, draft, actions);
+    show_scope_and_gop_column(ui, page_texts(orvex::i18n::Language::English), session, draft, actions, gop::paint_gop_chart);
   };
   f.frame(draw, size);
   // The GOP chart is the 100-point-high chart background.
-  const orvex::Color background = ui_gop::gop_colors(true).background;
+  const orvex::Color background = ui::gop::gop_colors(true).background;
   std::optional<Rect> chart;
   for (const auto& r : f.shapes_of<orvex::RectShape>()) {
     if (r.fill == background && r.rect.height() == 100) chart = r.rect;
   }
   ASSERT_TRUE(chart);
-  const ui_gop::Plot plot = ui_gop::plot_area(*chart);
+  const ui::gop::Plot plot = ui::gop::plot_area(*chart);
   const std::size_t n = session.access_units.size();
-  const ui_gop::Column third = ui_gop::column(plot, n, 2, 1, 1);
+  const ui::gop::Column third = ui::gop::column(plot, n, 2, 1, 1);
   const Vec2 target{(third.sx0 + third.sx1) / 2, plot.bottom - 2};
   f.headless.move_to(target);
   f.frame(draw, size);
@@ -95,7 +96,7 @@ TEST(OverviewClicks, GopBarSelectsItsUnitAndOpensTheGopTab) {
   EXPECT_EQ(draft.selected_access_unit, std::size_t(session.access_units[2].index));
   ASSERT_EQ(actions.size(), 1u);
   ASSERT_TRUE(std::holds_alternative<action::SelectTab>(actions[0]));
-  EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, WorkspaceTab::GopXray);
+  EXPECT_EQ(std::get<action::SelectTab>(actions[0]).tab, Tab::GopXray);
 
   // The selected bar is outlined, 2 points outside, white in the dark theme.
   f.frame(draw, size);
@@ -111,11 +112,11 @@ TEST(OverviewClicks, WatchQueuesOneAddCameraWithTheTypedCredentials) {
   domain::StreamSession session = domain::samples::field_sample();
   session.source.value = domain::ProbeSource::LiveRtsp{"rtsp://127.0.0.1:8554/cam", domain::TransportPreference::Udp, "", {}};
   const testing::ViewFixture fixture(session);
-  WorkspaceState draft;
+  OverviewDraft draft;
   draft.username = "viewer";
   draft.password = "canary-Pa55word";
   ActionList actions;
-  const WorkspaceView view = fixture.view();
+  const OverviewView view = fixture.overview_view();
   const auto draw = [&](orvex::Ui& ui) {
     actions.clear();
     show_root_cause_card(ui, page_texts(orvex::i18n::Language::English), view, draft, actions);
@@ -130,7 +131,7 @@ TEST(OverviewClicks, WatchQueuesOneAddCameraWithTheTypedCredentials) {
   f.frame(draw, {900, 200});
   ASSERT_EQ(actions.size(), 1u);
   ASSERT_EQ(count_of<action::AddCamera>(actions), 1u);
-  const ui::shell::AddCameraRequest& request = std::get<action::AddCamera>(actions[0]).request;
+  const AddCameraRequest& request = std::get<action::AddCamera>(actions[0]).request;
   EXPECT_EQ(request.name, "");
   EXPECT_EQ(request.url, "rtsp://127.0.0.1:8554/cam");
   EXPECT_EQ(request.username, "viewer");
@@ -145,7 +146,7 @@ TEST(OverviewClicks, ActionBarButtonsByState) {
   EXPECT_EQ(action_bar_buttons(false, false), (std::vector<B>{B::CopySummary, B::PinBaseline}));
   EXPECT_EQ(action_bar_buttons(true, false), (std::vector<B>{B::CopySummary, B::Compare, B::PinBaseline}));
   EXPECT_EQ(action_bar_buttons(true, true), (std::vector<B>{B::CopySummary, B::Compare, B::PinBaseline, B::Watch}));
-  WorkspaceState draft;
+  OverviewDraft draft;
   ActionList actions;
   apply_bar_click(B::Compare, std::nullopt, draft, actions);
   EXPECT_EQ(draft.open_dialog, OpenDialog::Compare);
@@ -159,11 +160,11 @@ TEST(OverviewClicks, ActionBarButtonsByState) {
 
 TEST(OverviewClicks, VerdictColours) {
   const orvex::Theme dark = orvex::Theme::dark_theme();
-  const PagePalette p = page_palette(true);
+  const PagePalette p = kit::page_palette(true);
   EXPECT_EQ(verdict_tone(domain::Severity::Info), orvex::Tone::accent);
   EXPECT_EQ(stripe_color(domain::Severity::Info, dark, p), dark.accent);
   EXPECT_EQ(stripe_color(domain::Severity::Error, dark, p), orvex::Color::from_hex(0xF87171));
-  EXPECT_EQ(stripe_color(domain::Severity::Warning, orvex::Theme::light_theme(), page_palette(false)),
+  EXPECT_EQ(stripe_color(domain::Severity::Warning, orvex::Theme::light_theme(), kit::page_palette(false)),
             orvex::Color::from_hex(0xD97706));
   EXPECT_EQ(stripe_color(domain::Severity::Ok, dark, p), orvex::Color::from_hex(0x34D399));
   EXPECT_EQ(stripe_rect(Rect::from_min_size({10, 20}, {500, 100})), Rect::from_min_size({11, 26}, {4, 88}));
@@ -178,4 +179,4 @@ TEST(OverviewClicks, VerdictColours) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

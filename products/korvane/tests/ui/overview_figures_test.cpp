@@ -5,7 +5,7 @@
 #include "ui/overview/kpi_tiles.hpp"
 #include "ui/overview/page_layout.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 namespace {
 
 using domain::StreamSession;
@@ -157,4 +157,4 @@ TEST(OverviewLayout, Widths) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -3,7 +3,7 @@
 
 #include "ui/overview/scope_layout.hpp"
 
-namespace korvane::ui_overview::scope {
+namespace korvane::ui::overview::scope {
 namespace {
 
 using domain::TelemetryPoint;
@@ -97,4 +97,4 @@ TEST(ScopeLayout, ReadoutAndBadge) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_overview::scope
+}  // namespace korvane::ui::overview::scope

@@ -3,7 +3,7 @@
 // the paging buttons and the export button; then the draft and the queued actions checked.
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "domain/packets/packet_query.hpp"
 #include "domain/samples/sample_sessions.hpp"
 #include "support/fixed_split.hpp"
@@ -12,13 +12,13 @@
 #include "ui/wire/wire_page.hpp"
 #include "widgets/widget_frame.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 namespace {
 
 using orvex::Vec2;
 using orvex::testing::WidgetFrame;
 
-orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
+orvex::i18n::Catalog english() { return services::i18n::app_catalog(orvex::i18n::Language::English); }
 
 const orvex::AccessNode* node_named(const orvex::FrameOutput& out, std::string_view label) {
   for (const orvex::AccessNode* node : out.access_tree.nodes()) {
@@ -158,9 +158,9 @@ TEST(WireClicks, EmptySessionDrawsOnlyThePlaceholder) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 namespace {
 
 using orvex::Vec2;
@@ -197,7 +197,7 @@ TEST(XrayClicks, ExtractButtonNeedsAnnexBAndQueuesTheExport) {
     f.headless.screen = size;
     const auto draw = [&](orvex::Ui& ui) {
       actions.clear();
-      show_page(ui, XrayView{session, ui_wire::english()}, draft, actions, nullptr);
+      show_page(ui, XrayView{session, ui::wire::english()}, draft, actions, nullptr);
     };
     const orvex::FrameOutput out = f.frame(draw, size);
     const orvex::AccessNode* button = node_named(out, "Extract Raw Annex-B (.h265)");
@@ -222,7 +222,7 @@ TEST(XrayClicks, NextPagesTheWindowAndAllHidesPaging) {
   ActionList actions;
   const Vec2 size{1200, 900};
   f.headless.screen = size;
-  const auto draw = [&](orvex::Ui& ui) { show_page(ui, XrayView{session, ui_wire::english()}, draft, actions, nullptr); };
+  const auto draw = [&](orvex::Ui& ui) { show_page(ui, XrayView{session, ui::wire::english()}, draft, actions, nullptr); };
   orvex::FrameOutput out = f.frame(draw, size);
   ASSERT_NE(node_named(out, "Next"), nullptr);
   EXPECT_EQ(node_named(out, "Prev")->disabled, true);
@@ -247,4 +247,4 @@ TEST(XrayClicks, NextPagesTheWindowAndAllHidesPaging) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

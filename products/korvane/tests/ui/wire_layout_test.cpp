@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 namespace {
 
 TEST(WireLayout, TopRowHeightFollowsThePageHeight) {
@@ -62,4 +62,4 @@ TEST(WireLayout, InspectorKeepsItsMinimumSize) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -2,7 +2,7 @@
 
 #include "ui/wire/message_figures.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 namespace {
 
 domain::RtspExchangeRecord message(std::string id, std::string direction, std::string text,
@@ -87,7 +87,7 @@ TEST(MessageRow, StatusNumberTakesTheFirstDecimalWord) {
 
 TEST(MessageRow, ColoursByKind) {
   const orvex::Theme theme = orvex::Theme::dark_theme();
-  const auto palette = ui_overview::page_palette(true);
+  const auto palette = ui::kit::page_palette(true);
   EXPECT_EQ(message_color(MessageKind::Request, theme, palette), theme.accent_strong);
   EXPECT_EQ(message_color(MessageKind::Failure, theme, palette), palette.red);
   EXPECT_EQ(message_color(MessageKind::Success, theme, palette), palette.green);
@@ -125,4 +125,4 @@ TEST(UserAgentChoices, LabelsInPresetOrder) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
+#include "ui/wire/packet_columns.hpp"
 #include "ui/wire/packet_figures.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 namespace {
 
-orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
+orvex::i18n::Catalog english() { return services::i18n::app_catalog(orvex::i18n::Language::English); }
 
 domain::RtpPacketRecord packet(std::string id, std::uint64_t seq_index) {
   domain::RtpPacketRecord record;
@@ -74,6 +75,21 @@ TEST(RtpColumns, TitlesWidthsAndSortableColumns) {
   for (const auto& column : rtcp) EXPECT_FALSE(column.sortable);
   EXPECT_EQ(rtcp[2].title, "Type");
   EXPECT_EQ(rtcp[4].width.min_width, 200);
+}
+
+// The header's arrow finds a sort's column by its key, so no two columns may share one, and
+// every sort the packet query offers has its column.
+TEST(RtpColumns, EachPacketSortHasExactlyOneColumn) {
+  const PacketSortColumn sorts[] = {PacketSortColumn::Index, PacketSortColumn::Offset, PacketSortColumn::Sequence,
+                                    PacketSortColumn::Size, PacketSortColumn::RtpTimestamp};
+  for (const PacketSortColumn sort : sorts) {
+    SCOPED_TRACE(int(sort));
+    std::size_t columns = 0;
+    for (const RtpColumn& column : rtp_column_table()) columns += column.sort == sort ? 1 : 0;
+    EXPECT_EQ(columns, 1u);
+  }
+  for (const RtpColumn& column : rtp_column_table()) EXPECT_NE(column.cell, nullptr);
+  for (const RtcpColumn& column : rtcp_column_table()) EXPECT_NE(column.cell, nullptr);
 }
 
 TEST(RtpSort, ClicksOnSortableColumnsGoIntoTheQuery) {
@@ -166,4 +182,4 @@ TEST(PacketHeader, SwitchLabelsAndChipOrder) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "toolkit/headless.hpp"
-#include "ui/overview/wrapping_row.hpp"
+#include "ui/kit/wrapping_row.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 namespace {
 
 using orvex::Rect;
@@ -34,15 +34,15 @@ TEST(WrapOffsets, Cases) {
       {"no room at all: one item a line", {{10, 10}, {10, 10}}, 0, false, {{0, 0}, {0, 14}}},
   };
   for (const WrapCase& c : cases) {
-    EXPECT_EQ(wrap_offsets(c.sizes, c.width, spacing, c.centred), c.offsets) << c.name;
+    EXPECT_EQ(kit::wrap_offsets(c.sizes, c.width, spacing, c.centred), c.offsets) << c.name;
   }
 }
 
 TEST(MirrorOffsets, FromTheRightEdge) {
   const std::vector<Vec2> sizes{{60, 20}, {30, 20}, {50, 20}};
   // 100 wide: the first two on one line, the third below.
-  const std::vector<Vec2> offsets = wrap_offsets(sizes, 100, {5, 4}, false);
-  EXPECT_EQ(mirror_offsets(offsets, sizes, 100), (std::vector<Vec2>{{40, 0}, {5, 0}, {50, 24}}));
+  const std::vector<Vec2> offsets = kit::wrap_offsets(sizes, 100, {5, 4}, false);
+  EXPECT_EQ(kit::mirror_offsets(offsets, sizes, 100), (std::vector<Vec2>{{40, 0}, {5, 0}, {50, 24}}));
 }
 
 // A row as the packet card's header lays it out: three items from the left, then a group that
@@ -58,13 +58,13 @@ TEST(WrappingRow, TrailingItemKeepsTheRightEndOfItsLine) {
     orvex::Ui region = root.new_child(orvex::UiBuilder{}
                                           .with_max_rect(Rect::from_min_size({10, 10}, {width, 400}))
                                           .with_direction(orvex::Direction::top_down));
-    WrappingRow row(region, "header", {6, 4});
+    kit::WrappingRow row(region, "header", {6, 4});
     for (int i = 0; i < 3; ++i) {
       row.item([&](orvex::Ui& item) { placed.push_back(item.allocate_exact_size({40, 20}, orvex::Sense::hover()).rect); });
     }
     row.trailing_item([&](orvex::Ui& item) {
       // Two pieces filled from the right, as the search field and a chip.
-      WrappingRow inner(item, "group", {5, 4}, false, WrapFrom::right);
+      kit::WrappingRow inner(item, "group", {5, 4}, false, kit::WrapFrom::right);
       for (int i = 0; i < 2; ++i) {
         inner.item([&](orvex::Ui& piece) { placed.push_back(piece.allocate_exact_size({50, 20}, orvex::Sense::hover()).rect); });
       }
@@ -109,7 +109,7 @@ TEST(WrappingRow, RedoesThePassAndWrapsItsItems) {
                                           .with_max_rect(Rect::from_min_size({10, 10}, {200, 400}))
                                           .with_direction(orvex::Direction::top_down));
     {
-      WrappingRow row(region, "chips", {6, 4});
+      kit::WrappingRow row(region, "chips", {6, 4});
       for (int i = 0; i < 5; ++i) {
         row.item([&](orvex::Ui& item) { placed.push_back(item.allocate_exact_size({60, 20}, orvex::Sense::hover()).rect); });
       }
@@ -133,4 +133,4 @@ TEST(WrappingRow, RedoesThePassAndWrapsItsItems) {
 }
 
 }  // namespace
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
 namespace {
 
-using app::cameras::kVendorPresets;
-using app::cameras::rtsp_url_from_form;
+using services::cameras::kVendorPresets;
+using services::cameras::rtsp_url_from_form;
 
 constexpr std::size_t kHikvision = 0;
 constexpr std::size_t kUnifi = 5;
@@ -85,7 +85,7 @@ TEST(AddForm, WidthsFollowTheDock) {
 }
 
 TEST(AddForm, PasswordHintIsTheTextBeforeTheBracket) {
-  EXPECT_EQ(password_hint(app::app_catalog(orvex::i18n::Language::English)), "Password");
+  EXPECT_EQ(password_hint(services::i18n::app_catalog(orvex::i18n::Language::English)), "Password");
   const orvex::i18n::CatalogEntry bracket_first[] = {{"bar.password_hint", " (memory only)"}, {"bar.auth", "Auth"}};
   EXPECT_EQ(password_hint(orvex::i18n::Catalog{bracket_first, {}}), "Auth");
   const orvex::i18n::CatalogEntry no_bracket[] = {{"bar.password_hint", " Kennwort "}};
@@ -115,31 +115,6 @@ TEST(AddForm, AddRequestCarriesTheFormAndAUnicastTransport) {
   draft.vendor_index = 6;
   EXPECT_EQ(form_add_request(draft).url, "rtsp://10.1.1.1/stream");
   EXPECT_EQ(form_add_request(draft).vendor, "MediaMTX / Generic");
-}
-
-TEST(AddForm, ProbeRequestUsesThePreferences) {
-  WallDraft draft;
-  draft.url = " rtsp://10.1.1.1/s ";
-  draft.username = " u ";
-  draft.password = " secret ";
-  draft.transport = TransportPreference::Udp;
-  draft.user_agent = UserAgentPreset::LibVlc;
-  Settings settings;
-  settings.connect_timeout_ms = 50;
-  settings.probe_duration_secs = 0;
-  ProbeRequest request = probe_request(draft, settings);
-  EXPECT_EQ(request.url, "rtsp://10.1.1.1/s");
-  EXPECT_EQ(request.username, "u");
-  EXPECT_EQ(request.password, " secret ");
-  EXPECT_EQ(request.connect_timeout_ms, 1000u);
-  EXPECT_EQ(request.probe_duration_secs, 1u);
-  EXPECT_EQ(request.transport, TransportPreference::Udp);
-  EXPECT_EQ(request.user_agent, UserAgentPreset::LibVlc);
-  settings.connect_timeout_ms = 90000;
-  settings.probe_duration_secs = 90;
-  request = probe_request(draft, settings);
-  EXPECT_EQ(request.connect_timeout_ms, 15000u);
-  EXPECT_EQ(request.probe_duration_secs, 30u);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST(DockModel, SavedRowDotsAndButtons) {
     EXPECT_EQ(saved_dot_color(state, theme, wall_palette(true)), c.dark);
     EXPECT_EQ(saved_dot_color(state, light, wall_palette(false)), c.light);
     EXPECT_EQ(watch_or_stop(state), (SavedRowButton{c.icon, c.tooltip}));
-    const UiAction expected =
-        state == 0 ? UiAction{action::WatchCamera{"cam-1"}} : UiAction{action::StopCamera{"cam-1"}};
+    const WallAction expected =
+        state == 0 ? WallAction{action::WatchCamera{"cam-1"}} : WallAction{action::StopCamera{"cam-1"}};
     EXPECT_EQ(watch_or_stop_action(state, "cam-1"), expected);
   }
   // Another camera's status says nothing about this one.

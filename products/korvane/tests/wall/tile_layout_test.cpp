@@ -127,12 +127,12 @@ TEST(TileLayout, ControlsByState) {
   EXPECT_EQ(recording[2], (TileControl{Kind::stop_record, "wall.stop_rec", 106, ButtonVariant::DangerSoft, true}));
 
   const std::string id = "cam-7";
-  EXPECT_EQ(tile_action(Kind::watch, id), UiAction{action::WatchCamera{id}});
-  EXPECT_EQ(tile_action(Kind::stop, id), UiAction{action::StopCamera{id}});
-  EXPECT_EQ(tile_action(Kind::snapshot, id), UiAction{action::SnapshotCamera{id}});
-  EXPECT_EQ(tile_action(Kind::record, id), UiAction{action::ToggleRecording{id}});
-  EXPECT_EQ(tile_action(Kind::stop_record, id), UiAction{action::ToggleRecording{id}});
-  EXPECT_EQ(tile_action(Kind::diagnose, id), UiAction{action::DiagnoseCamera{id}});
+  EXPECT_EQ(tile_action(Kind::watch, id), WallAction{action::WatchCamera{id}});
+  EXPECT_EQ(tile_action(Kind::stop, id), WallAction{action::StopCamera{id}});
+  EXPECT_EQ(tile_action(Kind::snapshot, id), WallAction{action::SnapshotCamera{id}});
+  EXPECT_EQ(tile_action(Kind::record, id), WallAction{action::ToggleRecording{id}});
+  EXPECT_EQ(tile_action(Kind::stop_record, id), WallAction{action::ToggleRecording{id}});
+  EXPECT_EQ(tile_action(Kind::diagnose, id), WallAction{action::DiagnoseCamera{id}});
 }
 
 TEST(TileLayout, ControlLabelsGiveWayLeftFirst) {

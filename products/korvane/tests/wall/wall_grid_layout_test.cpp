@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
 namespace {
 
-orvex::i18n::Catalog english() { return app::app_catalog(orvex::i18n::Language::English); }
+orvex::i18n::Catalog english() { return services::i18n::app_catalog(orvex::i18n::Language::English); }
 
 using orvex::Rect;
 using orvex::Vec2;

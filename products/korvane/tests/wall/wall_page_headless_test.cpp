@@ -11,7 +11,7 @@
 #include "ui/wall/dock_pane.hpp"
 #include "ui/wall/grid_pane.hpp"
 #include "ui/wall/add_form_model.hpp"
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
 namespace {
@@ -37,7 +37,7 @@ class WallPage {
 
   FrameOutput frame() {
     actions.clear();
-    const WallView view{settings, statuses, textures, discovered, scanning, ffmpeg, probing, app::app_catalog(orvex::i18n::Language::English)};
+    const WallView view{settings, statuses, textures, discovered, scanning, ffmpeg, probing, services::i18n::app_catalog(orvex::i18n::Language::English)};
     return h.frame([&](Ui& ui) {
       orvex::theme::install_for_frame(orvex::Theme::dark_theme(), ui);
       const Rect all = ui.max_rect();
@@ -83,7 +83,7 @@ class WallPage {
   }
 
   // Clicks the node and expects exactly `expected`.
-  void expect_click(const AccessNode& node, const UiAction& expected) {
+  void expect_click(const AccessNode& node, const WallAction& expected) {
     SCOPED_TRACE(node.label.value_or("?"));
     click(node.bounds.center());
     ASSERT_EQ(actions.size(), 1u);
@@ -357,13 +357,9 @@ TEST_F(WallPageTest, AddFormComposesAddsAndProbes) {
   EXPECT_TRUE(page.in_dock("Probe").at(0).disabled);
   EXPECT_FALSE(page.in_dock("Add & Watch Live").at(0).disabled);
   page.probing = false;
-  ProbeRequest probe;
-  probe.url = "rtsp://192.168.1.64:554/Streaming/Channels/102";
-  probe.username = "admin";
-  probe.password = canary;
-  probe.connect_timeout_ms = 4000;
-  probe.probe_duration_secs = 4;
-  page.expect_click(page.in_dock("Probe").at(0), action::StartProbe{probe});
+  // The dispatcher probes the connection fields the form leaves in the draft.
+  page.expect_click(page.in_dock("Probe").at(0), action::StartProbe{});
+  EXPECT_EQ(page.draft.username, "admin");
   page.expect_click(page.in_dock("Add & Watch Live").at(0),
                     action::AddCamera{AddCameraRequest{"Gate 2", "rtsp://192.168.1.64:554/Streaming/Channels/102",
                                                        "admin", canary, "Hikvision", true, TransportPreference::Tcp}});

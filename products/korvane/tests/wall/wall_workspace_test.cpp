@@ -6,10 +6,12 @@
 #include "support/view_fixture.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/headless.hpp"
-#include "ui/wall/wall_page.hpp"
+#include "ui/shell/pages/wall_adapter.hpp"
 
 namespace korvane::ui::wall {
 namespace {
+
+using shell::pages::show_wall_dock;
 
 constexpr const char* kCanary = "Canary-ws-61c0";
 
@@ -40,9 +42,9 @@ class WallWorkspace : public ::testing::Test {
   }
 
   orvex::testing::Headless h_{orvex::ContextOptions{true}};
-  ui_overview::testing::ViewFixture fixture_;
-  shell::WorkspaceState working_;
-  ActionList actions_;
+  ui::overview::testing::ViewFixture fixture_;
+  model::WorkspaceState working_;
+  std::vector<model::UiAction> actions_;
 };
 
 TEST_F(WallWorkspace, TheStreamChoiceKeepsItsOwnFieldBesideTheWireLabsRtcpSwitch) {

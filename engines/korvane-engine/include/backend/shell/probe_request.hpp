@@ -1,7 +1,9 @@
 #pragma once
 // What the shell hands the engine for one live probe, and the progress line the engine
 // sends back while it runs.
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,11 @@ enum class UserAgentPreset : std::uint8_t {
 
 // The User-Agent header text a probe sends for the preset.
 std::string_view user_agent_text(UserAgentPreset preset);
+
+// The preset's name where a file stores it (the JSON codecs find it beside the enumeration).
+inline constexpr std::array<std::string_view, 5> kUserAgentPresetTexts = {"korvane", "lib-vlc", "ffmpeg-lavf",
+                                                                          "open-cv", "go2rtc-frigate"};
+inline std::span<const std::string_view> enum_texts(UserAgentPreset) { return kUserAgentPresetTexts; }
 
 struct ProbeRequest {
   std::string url;       // trimmed by the shell

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace korvane::backend::session_build {
 
@@ -25,14 +23,6 @@ std::string with_lower_transport(std::string_view transport);
 
 // The first white-space-separated word of a status text read as a u16.
 std::optional<std::uint16_t> status_code_of(std::string_view method_or_status);
-
-template <typename Pairs>
-std::vector<std::pair<std::string, std::string>> clone_header_pairs(const Pairs& headers) {
-  std::vector<std::pair<std::string, std::string>> copy;
-  copy.reserve(headers.size());
-  for (const auto& [name, value] : headers) copy.emplace_back(name, value);
-  return copy;
-}
 
 // The value when it is finite, else the fallback: no NaN or infinity reaches a session.
 inline double finite_or(double value, double fallback) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "backend/session_build/builder_text.hpp"
+#include "backend/session_build/domain_records.hpp"
 #include "backend/session_build/reserve_bound.hpp"
 #include "backend/session_build/status_findings.hpp"
 #include "codecs/codec_names.hpp"
@@ -120,21 +121,7 @@ void SessionBuilder::on_rtsp_exchange(const rtsp::message::RtspMessageSummary& m
     ++dropped_messages_;
     return;
   }
-  domain::RtspExchangeRecord record;
-  record.id = message.id;
-  record.offset_ms = offset_ms;
-  record.direction = message.direction;
-  record.method_or_status = message.method_or_status;
-  record.related_method = message.related_method;
-  record.cseq = message.cseq;
-  record.session = message.session;
-  record.transport = message.transport;
-  record.content_type = message.content_type;
-  record.body_length = message.body_length;
-  record.headers = clone_header_pairs(message.headers);
-  record.raw_redacted = message.raw_redacted;
-  record.warnings = message.warnings;
-  messages_.push_back(std::move(record));
+  messages_.push_back(exchange_record(message, offset_ms));
 }
 
 void SessionBuilder::append_decoded_parameter_set(std::string_view text) {
@@ -176,22 +163,7 @@ void SessionBuilder::on_sdp_track(const std::vector<rtsp::sdp::SdpTrack>& tracks
       ++dropped_sdp_tracks_;
       continue;
     }
-    domain::SdpTrackSummary summary;
-    summary.id = track.id;
-    summary.media = track.media;
-    summary.codec = track.codec;
-    summary.payload_type = track.payload_type;
-    summary.clock_rate = track.clock_rate;
-    summary.control = track.control;
-    summary.resolved_control = track.resolved_control;
-    summary.fmtp = track.fmtp;
-    summary.sps_b64 = track.sps_b64;
-    summary.pps_b64 = track.pps_b64;
-    summary.vps_b64 = vps;
-    summary.profile_level_id = track.profile_level_id;
-    summary.packetization_mode = track.packetization_mode;
-    summary.warnings = track.warnings;
-    sdp_tracks_.push_back(std::move(summary));
+    sdp_tracks_.push_back(track_summary(track, vps));
   }
 }
 
@@ -260,20 +232,7 @@ void SessionBuilder::account_rtp_row(const media::RtpPacketSummary& packet, doub
     return;
   }
   reserve_bound(rtp_packets_, domain::kMaxRtpPacketRows);
-  domain::RtpPacketRecord row;
-  row.seq_index = rtp_received_;
-  row.id = std::string(packet.id);
-  row.offset_ms = offset_ms;
-  row.channel = packet.channel;
-  if (packet.track_id) row.track_id = std::string(*packet.track_id);
-  row.ssrc = packet.ssrc;
-  row.payload_type = packet.payload_type;
-  row.sequence = packet.sequence;
-  row.rtp_timestamp = packet.rtp_timestamp;
-  row.marker = packet.marker;
-  row.payload_size = packet.payload_size;
-  if (packet.warning) row.warning = packet.warning->text();
-  rtp_packets_.push_back(std::move(row));
+  rtp_packets_.push_back(rtp_row(packet, rtp_received_, offset_ms));
 }
 
 void SessionBuilder::on_rtcp_packet(const media::RtcpSummary& summary, double offset_ms) {
@@ -283,16 +242,7 @@ void SessionBuilder::on_rtcp_packet(const media::RtcpSummary& summary, double of
     ++dropped_rtcp_rows_;
     return;
   }
-  domain::RtcpPacketRecord record;
-  record.id = summary.id;
-  record.offset_ms = offset_ms;
-  record.channel = summary.channel;
-  record.packet_type = summary.packet_type;
-  record.packet_type_name = summary.packet_type_name;
-  record.ssrc = summary.ssrc;
-  record.length_words = summary.length_words;
-  record.warning = summary.warning;
-  rtcp_packets_.push_back(std::move(record));
+  rtcp_packets_.push_back(rtcp_record(summary, offset_ms));
 }
 
 void SessionBuilder::on_media_unit(const media::MediaUnit& unit, double offset_ms) {

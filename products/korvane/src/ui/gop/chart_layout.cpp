@@ -5,7 +5,7 @@
 
 #include "common/decimal.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 using orvex::Color;
 using orvex::Rect;
@@ -60,7 +60,7 @@ std::optional<std::size_t> hit_offset(const Plot& plot, std::size_t count, Vec2 
 }
 
 GopColors gop_colors(bool dark) {
-  const ui_overview::PagePalette p = ui_overview::page_palette(dark);
+  const kit::PagePalette p = kit::page_palette(dark);
   return {p.amber, p.sky, p.violet, p.green, p.red, p.chart_background, p.grid};
 }
 
@@ -116,4 +116,4 @@ std::string caption_text(const Window& window, std::size_t total, const orvex::i
   return catalog.lookup_format("gop.chart_caption", args);
 }
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -12,9 +12,9 @@
 #include "domain/session_records.hpp"
 #include "i18n/catalog.hpp"
 #include "theme/theme.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/kit/page_palette.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 inline constexpr float kMinWidth = 260;
 
@@ -61,4 +61,4 @@ std::string_view kind_label(domain::FrameKind kind);
 std::string hover_text(const domain::AccessUnitFrame& unit, const orvex::i18n::Catalog& catalog);
 std::string caption_text(const Window& window, std::size_t total, const orvex::i18n::Catalog& catalog);
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -4,9 +4,9 @@
 
 #include "theme/theme.hpp"
 #include "ui/gop/chart_layout.hpp"
-#include "ui/overview/chart_frame.hpp"
+#include "ui/kit/chart_frame.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 namespace {
 
 using orvex::Color;
@@ -40,8 +40,8 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
                                              std::uint64_t window_len, float height) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const GopColors colors = gop_colors(theme.dark);
-  const ui_overview::ChartFrame frame =
-      ui_overview::chart_frame(ui, kMinWidth, height, orvex::Sense::click_sense(), colors.background);
+  const kit::ChartFrame frame =
+      kit::chart_frame(ui, kMinWidth, height, orvex::Sense::click_sense(), colors.background);
   const orvex::Response& response = frame.response;
   const Rect chart = response.rect;
   const orvex::Painter& painter = frame.painter;
@@ -89,4 +89,4 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
   return clicked;
 }
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -10,7 +10,7 @@
 #include "i18n/catalog.hpp"
 #include "toolkit/ui.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 // Returns the `index` of the unit whose column got a primary click in this pass.
 std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::Catalog& catalog,
@@ -18,4 +18,4 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
                                              std::optional<std::uint64_t> selected, std::uint64_t window_start,
                                              std::uint64_t window_len, float height);
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -8,11 +8,11 @@
 #include "components/fade/linear_fade.hpp"
 #include "toolkit/layers.hpp"
 #include "ui/gop/unit_figures.hpp"
-#include "ui/overview/wrapping_row.hpp"
+#include "ui/kit/wrapping_row.hpp"
 #include "ui/gop/xray_page.hpp"
-#include "ui/overview/card_heading.hpp"
+#include "ui/kit/card_heading.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 using orvex::FontId;
 using orvex::Rect;
@@ -69,14 +69,14 @@ void heading(Ui& ui, std::string_view title, std::uint8_t icon) {
 }  // namespace
 
 void show_spec_card(Ui& ui, const XrayView& view) {
-  orvex::card::show(ui_overview::outlined_card(kCardMinHeight), ui, nullptr, [&](Ui& body) {
+  orvex::card::show(kit::outlined_card(kCardMinHeight), ui, nullptr, [&](Ui& body) {
     heading(body, view.catalog.lookup("gop.spec_title"), 56);
     fact_rows(body, spec_rows(view.session, view.catalog));
   });
 }
 
 void show_frame_inspector(Ui& ui, const XrayView& view, const XrayDraft& draft) {
-  orvex::card::show(ui_overview::outlined_card(kCardMinHeight), ui, nullptr, [&](Ui& body) {
+  orvex::card::show(kit::outlined_card(kCardMinHeight), ui, nullptr, [&](Ui& body) {
     const orvex::Theme theme = orvex::theme::for_ui(body);
     heading(body, view.catalog.lookup("gop.inspector_title"), 177);
     const domain::AccessUnitFrame* unit = inspected_unit(view.session.access_units, draft.selected_frame);
@@ -85,7 +85,7 @@ void show_frame_inspector(Ui& ui, const XrayView& view, const XrayDraft& draft) 
       return;
     }
     {
-      ui_overview::WrappingRow row(body, "rtsp-gop-unit-badges", body.item_spacing());
+      kit::WrappingRow row(body, "rtsp-gop-unit-badges", body.item_spacing());
       for (const UnitBadge& badge : unit_badges(*unit, view.catalog)) {
         row.item([&](Ui& item) { orvex::badge::show(item, badge.text, badge.tone); });
       }
@@ -103,4 +103,4 @@ void show_frame_inspector(Ui& ui, const XrayView& view, const XrayDraft& draft) 
   });
 }
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -5,7 +5,7 @@
 #include "common/decimal.hpp"
 #include "ui/gop/chart_layout.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 namespace {
 
 constexpr std::string_view kMissing = "\u2014";
@@ -109,4 +109,4 @@ std::vector<std::string> unit_warning_lines(const domain::AccessUnitFrame& unit)
   return lines;
 }
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

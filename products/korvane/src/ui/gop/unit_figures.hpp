@@ -13,7 +13,7 @@
 #include "i18n/catalog.hpp"
 #include "theme/tone_colors.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 inline constexpr std::size_t kShownPacketIds = 6;
 inline constexpr std::size_t kShownWarnings = 2;
@@ -47,4 +47,4 @@ std::vector<FactRow> unit_rows(const domain::AccessUnitFrame& unit, const orvex:
 // "! {}" for the first two warnings.
 std::vector<std::string> unit_warning_lines(const domain::AccessUnitFrame& unit);
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

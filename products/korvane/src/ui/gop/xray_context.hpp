@@ -12,7 +12,7 @@
 #include "i18n/catalog.hpp"
 #include "toolkit/ui.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 struct XrayView {
   const domain::StreamSession& session;
@@ -41,4 +41,4 @@ using ActionList = std::vector<XrayAction>;
 // The shell's placeholder for a session without a stream (probe progress or the empty state).
 using Placeholder = std::function<void(orvex::Ui&)>;
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

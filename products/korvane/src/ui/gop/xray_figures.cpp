@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 float chart_height(float available_height) {
   return std::round(std::min(std::max(std::max(available_height, 480.0f) * 0.21f, 112.0f), 170.0f));
@@ -70,4 +70,4 @@ std::array<LegendItem, 5> legend(const GopColors& colors) {
            {colors.loss, "gop.legend_loss"}}};
 }
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -10,7 +10,7 @@
 #include "i18n/catalog.hpp"
 #include "ui/gop/chart_layout.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 // Sessions with at least this many units get the navigation row.
 inline constexpr std::uint64_t kPagingFrom = 25;
@@ -58,4 +58,4 @@ struct LegendItem {
 };
 std::array<LegendItem, 5> legend(const GopColors& colors);
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -11,18 +11,18 @@
 #include "toolkit/layers.hpp"
 #include "ui/gop/gop_chart.hpp"
 #include "ui/gop/xray_figures.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/wrapping_row.hpp"
-#include "ui/shell/probe_progress.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/wrapping_row.hpp"
+#include "ui/kit/section_header.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
+
 
 using orvex::Direction;
 using orvex::FontId;
 using orvex::Rect;
 using orvex::Ui;
 using orvex::UiBuilder;
-namespace shell = ui::shell;
 
 namespace {
 
@@ -69,7 +69,7 @@ void show_heading(Ui& ui, const orvex::i18n::Catalog& catalog) {
                                .with_id_salt("rtsp-gop-heading-text")
                                .with_max_rect(Rect{{area.min.x + kTileSize + kTileGap, area.min.y}, area.max})
                                .with_direction(Direction::top_down));
-  shell::section_header_text(column, catalog.lookup("gop.title"), catalog.lookup("gop.subtitle"), theme.text, theme.text_muted);
+  kit::section_header_text(column, catalog.lookup("gop.title"), catalog.lookup("gop.subtitle"), theme.text, theme.text_muted);
   const Rect text = column.min_rect();
   const float middle = area.min.y + std::max(text.height(), kTileSize) / 2;
   const orvex::card::HeaderColors colors = orvex::card::header_colors(theme);
@@ -84,7 +84,7 @@ void show_heading(Ui& ui, const orvex::i18n::Catalog& catalog) {
 // by side, at the end of a line of its own below.
 void show_header_row(Ui& ui, const XrayView& view, ActionList& actions) {
   {
-    ui_overview::WrappingRow row(ui, "rtsp-gop-header-row", {kHeaderGap, kHeaderLineGap}, true);
+    kit::WrappingRow row(ui, "rtsp-gop-header-row", {kHeaderGap, kHeaderLineGap}, true);
     row.item([&](Ui& item) { show_heading(item, view.catalog); });
     row.trailing_item([&](Ui& trailing) { show_extract_button(trailing, view, actions); });
   }
@@ -93,7 +93,7 @@ void show_header_row(Ui& ui, const XrayView& view, ActionList& actions) {
 
 void show_header_card(Ui& ui, const XrayView& view, XrayDraft& draft, ActionList& actions, float chart_h) {
   const domain::StreamSession& session = view.session;
-  orvex::card::show(ui_overview::outlined_card(std::nullopt), ui, nullptr, [&](Ui& body) {
+  orvex::card::show(kit::outlined_card(std::nullopt), ui, nullptr, [&](Ui& body) {
     show_header_row(body, view, actions);
     body.add_space(5);
     show_legend(body, view.catalog);
@@ -134,7 +134,7 @@ void show_lower_row(Ui& ui, const XrayView& view, const XrayDraft& draft) {
 
 void show_legend(Ui& ui, const orvex::i18n::Catalog& catalog) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui_overview::WrappingRow row(ui, "rtsp-gop-legend", {12, ui.item_spacing().y}, true);
+  kit::WrappingRow row(ui, "rtsp-gop-legend", {12, ui.item_spacing().y}, true);
   for (const LegendItem& item : legend(gop_colors(theme.dark))) {
     row.item([&](Ui& entry) {
       entry.set_item_spacing({5, entry.item_spacing().y});
@@ -147,7 +147,7 @@ void show_legend(Ui& ui, const orvex::i18n::Catalog& catalog) {
 
 void show_chart_navigation(Ui& ui, const orvex::i18n::Catalog& catalog, std::uint64_t unit_count, XrayDraft& draft) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui_overview::WrappingRow row(ui, "rtsp-gop-navigation", {6, 4}, true);
+  kit::WrappingRow row(ui, "rtsp-gop-navigation", {6, 4}, true);
   row.item([&](Ui& item) {
     orvex::label::show(item, catalog.lookup("gop.zoom_label"), FontId::proportional(11.5f), theme.text_muted);
   });
@@ -197,7 +197,7 @@ void show_page(Ui& ui, const XrayView& view, XrayDraft& draft, ActionList& actio
     return;
   }
   const float chart_h = chart_height(ui.available_size().y);
-  ui_overview::use_solid_scroll_bars(ui);
+  kit::use_solid_scroll_bars(ui);
   orvex::ScrollAreaOptions options;
   options.id_salt = "rtsp-gop-scroll";
   options.auto_shrink = false;
@@ -215,4 +215,4 @@ void show_page(Ui& ui, const XrayView& view, XrayDraft& draft, ActionList& actio
   });
 }
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

@@ -5,7 +5,7 @@
 #include "toolkit/ui.hpp"
 #include "ui/gop/xray_context.hpp"
 
-namespace korvane::ui_gop {
+namespace korvane::ui::gop {
 
 void show_page(orvex::Ui& ui, const XrayView& view, XrayDraft& draft, ActionList& actions, const Placeholder& placeholder);
 void show_chart_navigation(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, std::uint64_t unit_count, XrayDraft& draft);
@@ -15,4 +15,4 @@ void show_legend(orvex::Ui& ui, const orvex::i18n::Catalog& catalog);
 void show_spec_card(orvex::Ui& ui, const XrayView& view);
 void show_frame_inspector(orvex::Ui& ui, const XrayView& view, const XrayDraft& draft);
 
-}  // namespace korvane::ui_gop
+}  // namespace korvane::ui::gop

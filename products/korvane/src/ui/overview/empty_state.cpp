@@ -8,9 +8,9 @@
 #include "components/label/label.hpp"
 #include "icons/paint.hpp"
 #include "theme/theme.hpp"
-#include "ui/shell/app.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
 
 using orvex::ButtonVariant;
 using orvex::Direction;
@@ -30,10 +30,10 @@ std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url) {
           EmptyStateButton{"menu.load_sample", ButtonVariant::Ghost, 177}};
 }
 
-UiAction empty_state_action(std::size_t position, const WorkspaceState& draft) {
+OverviewAction empty_state_action(std::size_t position, const OverviewDraft& draft) {
   if (position == 0) {
-    if (url_typed(draft.url)) return action::StartProbe{ui::shell::App::probe_request(draft)};
-    return action::SelectTab{WorkspaceTab::LiveWall};
+    if (url_typed(draft.url)) return action::StartProbe{};
+    return action::SelectTab{Tab::LiveWall};
   }
   if (position == 1) return action::OpenCaptureDialog{};
   return action::LoadSample{};
@@ -56,7 +56,7 @@ ButtonRow empty_state_row(std::span<const float> label_widths, bool comfortable,
 }
 
 void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
-                      const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions) {
+                      const orvex::i18n::Catalog& catalog, const OverviewDraft& draft, bool comfortable, ActionList& actions) {
   ui.set_item_spacing({ui.item_spacing().x, 9});
   const float centre = ui.available_rect().center().x;
   // Each element is centred on the region's middle.
@@ -104,10 +104,4 @@ void show_empty_state(Ui& ui, orvex::Color text, orvex::Color text_muted, orvex:
   }
 }
 
-void show_analysis_empty_state(Ui& ui, const ui::shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
-                               WorkspaceState& draft, ActionList& actions) {
-  show_empty_state(ui, colors.text, colors.text_muted, colors.accent_strong, catalog, draft,
-                   orvex::theme::for_ui(ui).comfortable_density, actions);
-}
-
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -10,9 +10,9 @@
 #include "theme/tone_colors.hpp"
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
-#include "ui/shell/placeholder_card.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
 
 struct EmptyStateButton {
   std::string_view key;
@@ -22,7 +22,7 @@ struct EmptyStateButton {
 };
 // The three buttons for the connection bar's URL field.
 std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url);
-UiAction empty_state_action(std::size_t position, const WorkspaceState& draft);
+OverviewAction empty_state_action(std::size_t position, const OverviewDraft& draft);
 
 struct ButtonRow {
   float label_size = 12;   // f
@@ -36,9 +36,6 @@ ButtonRow empty_state_row(std::span<const float> label_widths, bool comfortable,
 float empty_state_label_size(bool comfortable);
 
 void show_empty_state(orvex::Ui& ui, orvex::Color text, orvex::Color text_muted, orvex::Color accent_strong,
-                      const orvex::i18n::Catalog& catalog, const WorkspaceState& draft, bool comfortable, ActionList& actions);
-// The same, in the form the shell's placeholder card calls on every analysis tab.
-void show_analysis_empty_state(orvex::Ui& ui, const ui::shell::EmptyStateColors& colors, const orvex::i18n::Catalog& catalog,
-                               WorkspaceState& draft, ActionList& actions);
+                      const orvex::i18n::Catalog& catalog, const OverviewDraft& draft, bool comfortable, ActionList& actions);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

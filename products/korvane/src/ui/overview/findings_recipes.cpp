@@ -6,12 +6,19 @@
 #include "components/button/button.hpp"
 #include "components/label/label.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/frame_box.hpp"
-#include "ui/overview/wrapping_row.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/frame_box.hpp"
+#include "ui/kit/wrapping_row.hpp"
+#include "ui/kit/page_palette.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using kit::WrappingRow;
+using kit::outlined_card;
+using kit::use_solid_scroll_bars;
+using kit::FrameBox;
+using kit::frame_box;
+using kit::page_palette;
 namespace {
 
 using orvex::CornerRadius;
@@ -161,4 +168,4 @@ void recipes_card(Ui& ui, const orvex::i18n::Catalog& catalog, std::span<const b
                     [&](Ui& body) { show_recipes(body, catalog, recipes, selected_recipe, actions); });
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -12,7 +12,7 @@
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 
 inline constexpr std::size_t kShownFindings = 5;
 inline constexpr float kFindingsMinHeight = 280;
@@ -25,7 +25,7 @@ float findings_scroll_height(float min_height);
 
 // The recipe shown: the stored index clamped to the list (none for an empty list).
 std::optional<std::size_t> shown_recipe(std::size_t selected, std::size_t count);
-ui::shell::action::CopyText copy_command_action(const backend::exports::VerificationRecipe& recipe);
+action::CopyText copy_command_action(const backend::exports::VerificationRecipe& recipe);
 
 void findings_card(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, float min_height);
 void show_findings(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, float min_height);
@@ -45,4 +45,4 @@ void show_recipe_command(orvex::Ui& ui, const backend::exports::VerificationReci
 void copy_command_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog,
                          const backend::exports::VerificationRecipe& recipe, ActionList& actions);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

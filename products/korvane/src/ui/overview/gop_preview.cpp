@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "components/button/button.hpp"
-#include "ui/gop/gop_chart.hpp"
-#include "ui/overview/card_heading.hpp"
+#include "ui/kit/card_heading.hpp"
 #include "ui/overview/telemetry_scope.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using kit::heading_with_trailing;
+using kit::outlined_card;
 
 void open_gop_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionList& actions) {
   orvex::Button button;
@@ -15,11 +17,11 @@ void open_gop_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionL
   button.leading_icon = 10;
   button.tone = orvex::ButtonVariant::Ghost;
   button.size = orvex::SizeVariant::Small;
-  if (orvex::button::ui(ui, button).clicked()) actions.push_back(action::SelectTab{WorkspaceTab::GopXray});
+  if (orvex::button::ui(ui, button).clicked()) actions.push_back(action::SelectTab{Tab::GopXray});
 }
 
 void show_gop_preview(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionList& actions,
-                      const domain::StreamSession& session, WorkspaceState& draft) {
+                      const domain::StreamSession& session, OverviewDraft& draft, const GopChart& gop_chart) {
   orvex::SectionHeading heading;
   heading.title = catalog.lookup("ov.gop_preview");
   heading.icon = 129;
@@ -28,19 +30,19 @@ void show_gop_preview(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, Action
   const std::uint64_t length = std::max<std::uint64_t>(session.access_units.size(), 1);
   const std::optional<std::uint64_t> selected =
       draft.selected_access_unit ? std::optional<std::uint64_t>(*draft.selected_access_unit) : std::nullopt;
-  const auto clicked = ui_gop::paint_gop_chart(ui, catalog, session.access_units, selected, 0, length, 100);
+  const auto clicked = gop_chart(ui, catalog, session.access_units, selected, 0, length, 100);
   if (clicked) {
     draft.selected_access_unit = std::size_t(*clicked);
-    actions.push_back(action::SelectTab{WorkspaceTab::GopXray});
+    actions.push_back(action::SelectTab{Tab::GopXray});
   }
 }
 
 void show_scope_and_gop_column(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session,
-                               WorkspaceState& draft, ActionList& actions) {
+                               OverviewDraft& draft, ActionList& actions, const GopChart& gop_chart) {
   ui.set_item_spacing({ui.item_spacing().x, 10});
   orvex::card::show(outlined_card(200.0f), ui, nullptr, [&](orvex::Ui& body) { show_scope(body, catalog, session); });
   orvex::card::show(outlined_card(168.0f), ui, nullptr,
-                    [&](orvex::Ui& body) { show_gop_preview(body, catalog, actions, session, draft); });
+                    [&](orvex::Ui& body) { show_gop_preview(body, catalog, actions, session, draft, gop_chart); });
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

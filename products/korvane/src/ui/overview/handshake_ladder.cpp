@@ -7,11 +7,19 @@
 #include "components/label/label.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/chart_frame.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/chart_frame.hpp"
 #include "ui/overview/ladder_layout.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using kit::heading_with_trailing;
+using kit::outlined_card;
+using kit::use_solid_scroll_bars;
+using kit::ChartFrame;
+using kit::chart_frame;
+using kit::PagePalette;
+using kit::page_palette;
 namespace {
 
 using orvex::Color;
@@ -113,7 +121,7 @@ void show_handshake_ladder(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, c
       selected_message_id ? std::optional<std::string_view>(*selected_message_id) : std::nullopt;
   if (auto clicked = show_ladder_list(ui, catalog, session.handshake, selected, ladder::kListMaxHeight)) {
     selected_message_id = std::move(*clicked);
-    actions.push_back(action::SelectTab{WorkspaceTab::WireLab});
+    actions.push_back(action::SelectTab{Tab::WireLab});
   }
 }
 
@@ -123,4 +131,4 @@ void show_ladder_card(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const 
                     [&](orvex::Ui& body) { show_handshake_ladder(body, catalog, session, selected_message_id, actions); });
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

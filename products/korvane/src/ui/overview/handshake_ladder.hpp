@@ -11,7 +11,7 @@
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 
 void show_ladder_card(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session,
                       std::optional<std::string>& selected_message_id, ActionList& actions);
@@ -24,4 +24,4 @@ std::optional<std::string> show_ladder_list(orvex::Ui& ui, const orvex::i18n::Ca
 void paint_ladder_rows(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, std::span<const domain::HandshakeStep> steps,
                        std::optional<std::string_view> selected, float content_height, std::optional<std::string>& clicked);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -3,7 +3,7 @@
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 namespace {
 
 using orvex::Tone;
@@ -109,4 +109,4 @@ std::array<KpiTile, 4> kpi_tiles(const domain::StreamSession& session, const orv
           transport_tile(session, catalog)};
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -9,7 +9,7 @@
 #include "i18n/catalog.hpp"
 #include "theme/tone_colors.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 
 struct KpiTile {
   std::string title;
@@ -27,4 +27,4 @@ KpiTile rtp_tile(const domain::StreamSession& session, const orvex::i18n::Catalo
 KpiTile transport_tile(const domain::StreamSession& session, const orvex::i18n::Catalog& catalog);
 std::array<KpiTile, 4> kpi_tiles(const domain::StreamSession& session, const orvex::i18n::Catalog& catalog);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -5,7 +5,9 @@
 
 #include "common/decimal.hpp"
 
-namespace korvane::ui_overview::ladder {
+namespace korvane::ui::overview::ladder {
+
+using kit::PagePalette;
 
 using orvex::Color;
 using orvex::Rect;
@@ -80,4 +82,4 @@ RowColors row_colors(domain::Severity severity, const orvex::Theme& theme, const
   return {arrow_color, theme.text, theme.text.with_alpha(190)};
 }
 
-}  // namespace korvane::ui_overview::ladder
+}  // namespace korvane::ui::overview::ladder

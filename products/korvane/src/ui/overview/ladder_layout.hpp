@@ -8,9 +8,11 @@
 
 #include "domain/session_records.hpp"
 #include "theme/theme.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/kit/page_palette.hpp"
 
-namespace korvane::ui_overview::ladder {
+namespace korvane::ui::overview::ladder {
+
+using kit::PagePalette;
 
 inline constexpr float kRowHeight = 33.5f;
 inline constexpr float kHeaderBand = 24;
@@ -66,4 +68,4 @@ RowColors row_colors(domain::Severity severity, const orvex::Theme& theme, const
 // The number of Unicode scalar values of a valid UTF-8 text.
 std::size_t scalar_count(std::string_view text);
 
-}  // namespace korvane::ui_overview::ladder
+}  // namespace korvane::ui::overview::ladder

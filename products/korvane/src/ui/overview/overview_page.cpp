@@ -4,16 +4,18 @@
 #include "components/sparkline/tile.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/overview/card_heading.hpp"
+#include "ui/kit/card_heading.hpp"
 #include "ui/overview/empty_state.hpp"
 #include "ui/overview/findings_recipes.hpp"
 #include "ui/overview/handshake_ladder.hpp"
 #include "ui/overview/page_layout.hpp"
 #include "ui/overview/root_cause.hpp"
 #include "ui/overview/telemetry_scope.hpp"
-#include "ui/shell/placeholder_card.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using kit::outlined_card;
+using kit::use_solid_scroll_bars;
 namespace {
 
 using orvex::Direction;
@@ -69,8 +71,8 @@ void show_kpi_cards(Ui& ui, const std::array<KpiTile, 4>& tiles, float tile_widt
   ui.advance_cursor_after_rect(row.min_rect());
 }
 
-void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
-               ActionList& actions) {
+void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const OverviewView& view, OverviewDraft& draft,
+               ActionList& actions, const GopChart& gop_chart) {
   const domain::StreamSession& session = view.session;
   ui.set_item_spacing({ui.item_spacing().x, kPageItemSpacing});
   const OverviewLayout layout = overview_layout(ui.available_size().x);
@@ -82,7 +84,7 @@ void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView&
             if (column == 0) {
               show_ladder_card(col, catalog, session, draft.selected_message, actions);
             } else {
-              show_scope_and_gop_column(col, catalog, session, draft, actions);
+              show_scope_and_gop_column(col, catalog, session, draft, actions, gop_chart);
             }
           });
   if (session.dual_transport) {
@@ -99,10 +101,11 @@ void show_body(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView&
           });
 }
 
-void show_page(Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionList& actions) {
+void show_page(Ui& ui, const OverviewView& view, OverviewDraft& draft, ActionList& actions,
+               const Placeholder& placeholder, const GopChart& gop_chart) {
   const orvex::i18n::Catalog catalog = page_texts(ui.ctx());
   if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {
-    ui::shell::analysis_placeholder_card(ui, view, draft, actions, show_analysis_empty_state);
+    if (placeholder) placeholder(ui);
     return;
   }
   use_solid_scroll_bars(ui);
@@ -115,10 +118,10 @@ void show_page(Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionL
                                   .with_id_salt("rtsp-overview-body")
                                   .with_max_rect(Rect{{max.min.x + 16, max.min.y + 12}, {max.max.x - 16, max.max.y}})
                                   .with_direction(Direction::top_down));
-    show_body(body, catalog, view, draft, actions);
+    show_body(body, catalog, view, draft, actions, gop_chart);
     const Rect used = body.min_rect();
     inner.advance_cursor_after_rect(Rect{max.min, {used.max.x + 16, used.max.y + 12}});
   });
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

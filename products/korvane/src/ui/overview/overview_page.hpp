@@ -8,11 +8,14 @@
 #include "ui/overview/kpi_tiles.hpp"
 #include "ui/overview/page_context.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 
-void show_page(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& draft, ActionList& actions);
-void show_body(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
-               ActionList& actions);
+
+// Without a stream the page is the shell's placeholder card.
+void show_page(orvex::Ui& ui, const OverviewView& view, OverviewDraft& draft, ActionList& actions,
+               const Placeholder& placeholder, const GopChart& gop_chart);
+void show_body(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const OverviewView& view, OverviewDraft& draft,
+               ActionList& actions, const GopChart& gop_chart);
 void show_kpi_cards(orvex::Ui& ui, const std::array<KpiTile, 4>& tiles, float tile_width);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

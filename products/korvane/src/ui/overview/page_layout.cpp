@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 
 OverviewLayout overview_layout(float body_width) {
   OverviewLayout layout;
@@ -14,4 +14,4 @@ OverviewLayout overview_layout(float body_width) {
   return layout;
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

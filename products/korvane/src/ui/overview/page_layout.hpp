@@ -2,7 +2,7 @@
 // The overview body's widths for a given body width W: the KPI tiles, the ladder and scope
 // columns and the findings and recipes columns. Below the minimums the rows grow wider than
 // the page; nothing wraps.
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
 
 struct OverviewLayout {
   float tile_width = 0;     // each of the four KPI tiles
@@ -21,4 +21,4 @@ inline constexpr float kFindingsRowHeight = 280;
 
 OverviewLayout overview_layout(float body_width);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

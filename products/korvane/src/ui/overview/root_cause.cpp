@@ -6,11 +6,17 @@
 #include "components/button/button.hpp"
 #include "components/card/widget.hpp"
 #include "components/label/label.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/frame_box.hpp"
-#include "ui/overview/wrapping_row.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/frame_box.hpp"
+#include "ui/kit/wrapping_row.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using kit::WrappingRow;
+using kit::FrameBox;
+using kit::frame_box;
+using kit::PagePalette;
+using kit::page_palette;
 namespace {
 
 using orvex::Color;
@@ -57,16 +63,6 @@ orvex::Button bar_button(BarButton which, const orvex::i18n::Catalog& catalog) {
 
 }  // namespace
 
-Tone verdict_tone(domain::Severity severity) {
-  switch (severity) {
-    case domain::Severity::Error: return Tone::danger;
-    case domain::Severity::Warning: return Tone::warning;
-    case domain::Severity::Info: return Tone::accent;
-    case domain::Severity::Ok: return Tone::success;
-  }
-  return Tone::accent;
-}
-
 Color stripe_color(domain::Severity severity, const orvex::Theme& theme, const PagePalette& palette) {
   switch (severity) {
     case domain::Severity::Error: return palette.red;
@@ -95,21 +91,21 @@ std::vector<BarButton> action_bar_buttons(bool baseline_set, bool live) {
   return buttons;
 }
 
-void apply_bar_click(BarButton button, const std::optional<LiveSource>& live, WorkspaceState& draft, ActionList& actions) {
+void apply_bar_click(BarButton button, const std::optional<LiveSource>& live, OverviewDraft& draft, ActionList& actions) {
   switch (button) {
     case BarButton::CopySummary: actions.push_back(action::CopySummary{}); return;
     case BarButton::Compare: draft.open_dialog = OpenDialog::Compare; return;
     case BarButton::PinBaseline: actions.push_back(action::PinBaselineA{}); return;
     case BarButton::Watch:
       if (!live) return;
-      actions.push_back(action::AddCamera{ui::shell::AddCameraRequest{"", live->sanitized_url, draft.username, draft.password,
+      actions.push_back(action::AddCamera{AddCameraRequest{"", live->sanitized_url, draft.username, draft.password,
                                                                       std::nullopt, true, live->transport}});
       return;
   }
 }
 
 void show_action_bar(Ui& ui, const orvex::i18n::Catalog& catalog, bool baseline_set, const std::optional<LiveSource>& live,
-                     WorkspaceState& draft, ActionList& actions) {
+                     OverviewDraft& draft, ActionList& actions) {
   for (const BarButton which : action_bar_buttons(baseline_set, live.has_value())) {
     if (orvex::button::ui(ui, bar_button(which, catalog)).clicked()) apply_bar_click(which, live, draft, actions);
   }
@@ -131,7 +127,7 @@ void show_verdict_headline(Ui& ui, const domain::diagnosis::Diagnosis& diagnosis
   ui.advance_cursor_after_rect(line.min_rect());
 }
 
-void show_root_cause(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+void show_root_cause(Ui& ui, const orvex::i18n::Catalog& catalog, const OverviewView& view, OverviewDraft& draft,
                      ActionList& actions, const std::optional<LiveSource>& live, Tone tone) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   ui.set_item_spacing({ui.item_spacing().x, 4});
@@ -141,7 +137,7 @@ void show_root_cause(Ui& ui, const orvex::i18n::Catalog& catalog, const Workspac
   const Rect row_max = ui.available_rect();
   Ui bar = ui.new_child(UiBuilder{}.with_id_salt("rtsp-overview-action-bar").with_max_rect(row_max).with_direction(Direction::right_to_left));
   bar.set_item_spacing({6, bar.item_spacing().y});
-  show_action_bar(bar, catalog, view.baseline.has_value(), live, draft, actions);
+  show_action_bar(bar, catalog, view.baseline_set, live, draft, actions);
   const Rect bar_used = bar.min_rect();
   const float row_height = std::max(bar_used.height(), 19.0f);
   // The badge (one 11-pt line with 3 px padding) centred on the buttons' row.
@@ -160,7 +156,7 @@ void show_root_cause(Ui& ui, const orvex::i18n::Catalog& catalog, const Workspac
   orvex::label::show(ui, fix, FontId{12, "orvex-emphasis"}, theme.text);
 }
 
-void show_root_cause_card(Ui& ui, const orvex::i18n::Catalog& catalog, const WorkspaceView& view, WorkspaceState& draft,
+void show_root_cause_card(Ui& ui, const orvex::i18n::Catalog& catalog, const OverviewView& view, OverviewDraft& draft,
                           ActionList& actions) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const PagePalette palette = page_palette(theme.dark);
@@ -193,4 +189,4 @@ void show_dual_transport(Ui& ui, const orvex::i18n::Catalog& catalog, const doma
   orvex::label::show(ui, dual.recommendation, FontId::proportional(12), recommendation_color(dual, theme, palette));
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

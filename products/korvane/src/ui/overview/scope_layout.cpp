@@ -5,7 +5,7 @@
 
 #include "common/decimal.hpp"
 
-namespace korvane::ui_overview::scope {
+namespace korvane::ui::overview::scope {
 
 using orvex::Rect;
 using orvex::Vec2;
@@ -85,4 +85,4 @@ Rect readout_box(const Plot& plot) {
 
 std::string bitrate_badge(double total_bitrate_kbps) { return decimal::fixed(total_bitrate_kbps, 0) + " kbps"; }
 
-}  // namespace korvane::ui_overview::scope
+}  // namespace korvane::ui::overview::scope

@@ -10,7 +10,7 @@
 #include "domain/session_records.hpp"
 #include "toolkit/geometry.hpp"
 
-namespace korvane::ui_overview::scope {
+namespace korvane::ui::overview::scope {
 
 inline constexpr float kChartHeight = 134;
 inline constexpr float kMinWidth = 260;
@@ -52,4 +52,4 @@ orvex::Rect readout_box(const Plot& plot);
 
 std::string bitrate_badge(double total_bitrate_kbps);
 
-}  // namespace korvane::ui_overview::scope
+}  // namespace korvane::ui::overview::scope

@@ -5,12 +5,18 @@
 #include "components/badge/badge.hpp"
 #include "components/fade/linear_fade.hpp"
 #include "theme/theme.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/chart_frame.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/chart_frame.hpp"
+#include "ui/kit/page_palette.hpp"
 #include "ui/overview/scope_layout.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
+using kit::heading_with_trailing;
+using kit::ChartFrame;
+using kit::chart_frame;
+using kit::PagePalette;
+using kit::page_palette;
 namespace {
 
 using orvex::Color;
@@ -116,4 +122,4 @@ void show_scope(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain
   paint_scope_chart(ui, catalog, session.telemetry, scope::kChartHeight);
 }
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

@@ -8,7 +8,8 @@
 #include "toolkit/ui.hpp"
 #include "ui/overview/page_context.hpp"
 
-namespace korvane::ui_overview {
+namespace korvane::ui::overview {
+
 
 void show_scope(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session);
 void scope_bitrate_badge(orvex::Ui& ui, const domain::StreamSession& session);
@@ -16,11 +17,11 @@ void paint_scope_chart(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, std::
                        float height);
 
 void show_gop_preview(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionList& actions,
-                      const domain::StreamSession& session, WorkspaceState& draft);
+                      const domain::StreamSession& session, OverviewDraft& draft, const GopChart& gop_chart);
 void open_gop_button(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, ActionList& actions);
 
 // The scope card above the GOP preview card, 10 px apart.
 void show_scope_and_gop_column(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session,
-                               WorkspaceState& draft, ActionList& actions);
+                               OverviewDraft& draft, ActionList& actions, const GopChart& gop_chart);
 
-}  // namespace korvane::ui_overview
+}  // namespace korvane::ui::overview

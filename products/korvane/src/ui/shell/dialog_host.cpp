@@ -1,11 +1,11 @@
 #include "ui/shell/dialog_host.hpp"
 
 #include "korvane_version.hpp"
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "components/label/label.hpp"
 #include "components/modal/widget.hpp"
 #include "fonts/install.hpp"
-#include "platform/open_url.hpp"
+#include "system/open_url.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/accessibility.hpp"
 #include "ui/shell/logo.hpp"
@@ -17,6 +17,11 @@
 #endif
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::OpenDialog;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 using orvex::Rect;
 
@@ -41,7 +46,7 @@ void product_link(orvex::Ui& ui, const orvex::Theme& theme) {
     return info;
   });
   // The browser is the system's; when it cannot be started nothing is reported.
-  if (link.clicked()) (void)platform::open_url(std::string(address));
+  if (link.clicked()) (void)system::open_url(std::string(address));
 }
 
 }  // namespace
@@ -50,7 +55,7 @@ std::string about_subtitle() { return "v" + std::string(korvane::kVersion) + " \
 
 void about_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceState& working) {
   const orvex::Theme theme = orvex::theme::for_context(ctx);
-  const orvex::i18n::Catalog texts = app::app_catalog(ctx);
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(ctx);
   const std::string subtitle = about_subtitle();
   orvex::Modal modal;
   modal.id = orvex::Id::from_name("korvane-about");

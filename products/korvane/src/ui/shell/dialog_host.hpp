@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "toolkit/context.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 using CompareDialog = std::function<void(orvex::Context&, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&)>;
 

@@ -1,6 +1,6 @@
 #include "ui/shell/menu_bar.hpp"
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "i18n/active_language.hpp"
 #include "i18n/component_catalog.hpp"
 #include "menu/behavior_menu.hpp"
@@ -9,6 +9,10 @@
 #include "ui/shell/menu_rows.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 namespace {
 
@@ -22,7 +26,7 @@ void show_rows(orvex::Ui& ui, const std::vector<MenuRow>& rows, const WorkspaceV
                std::vector<UiAction>& actions) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const orvex::i18n::Language language = orvex::i18n::current_language(ui.ctx());
-  const orvex::i18n::Catalog app_texts = app::app_catalog(language);
+  const orvex::i18n::Catalog app_texts = services::i18n::app_catalog(language);
   const orvex::i18n::Catalog library_texts = orvex::i18n::component_catalog(language);
   const std::string codec = view.session.codec_family();
   for (const MenuRow& row : rows) {
@@ -43,14 +47,14 @@ void show_rows(orvex::Ui& ui, const std::vector<MenuRow>& rows, const WorkspaceV
 
 std::vector<std::string_view> menu_heading_texts(const orvex::Context& ctx) {
   const orvex::i18n::Language language = orvex::i18n::current_language(ctx);
-  const orvex::i18n::Catalog app_texts = app::app_catalog(language);
+  const orvex::i18n::Catalog app_texts = services::i18n::app_catalog(language);
   const orvex::i18n::Catalog library_texts = orvex::i18n::component_catalog(language);
   return {library_texts.lookup("menu.file"), app_texts.lookup("menu.probe"), app_texts.lookup("menu.view"),
           app_texts.lookup("menu.export"), library_texts.lookup("menu.help")};
 }
 
 void title_bar_menu_bar(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
-                        std::vector<UiAction>& actions) {
+                        std::vector<UiAction>& actions, PageRows pages) {
   const std::vector<std::string_view> headings = menu_heading_texts(ui.ctx());
   const MenuInputs inputs = menu_inputs(view, working);
   orvex::menu::menu_bar(ui, "korvane-menu-bar", [&](orvex::Ui& bar) {
@@ -61,7 +65,7 @@ void title_bar_menu_bar(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState
       show_rows(popup, stream_menu_rows(inputs), view, working, actions);
     });
     orvex::menu::menu_button(bar, headings[2], [&](orvex::Ui& popup) {
-      show_rows(popup, view_menu_rows(inputs), view, working, actions);
+      show_rows(popup, view_menu_rows(inputs, pages), view, working, actions);
     });
     orvex::menu::menu_button(bar, headings[3], [&](orvex::Ui& popup) {
       show_rows(popup, export_menu_rows(inputs), view, working, actions);

@@ -6,16 +6,22 @@
 #include <vector>
 
 #include "toolkit/ui.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
+#include "ui/shell/workspace_pages.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 // The five heading texts in the active language, in bar order.
 std::vector<std::string_view> menu_heading_texts(const orvex::Context& ctx);
 
+// The View menu has one row per page, in table order.
 void title_bar_menu_bar(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
-                        std::vector<UiAction>& actions);
+                        std::vector<UiAction>& actions, PageRows pages);
 
 }  // namespace korvane::ui::shell

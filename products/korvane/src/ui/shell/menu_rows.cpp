@@ -3,9 +3,17 @@
 #include <array>
 
 #include "common/unicode_whitespace.hpp"
-#include "ui/shell/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::OpenDialog;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
+namespace action = model::action;
 
 namespace {
 
@@ -22,7 +30,7 @@ MenuRow separated(MenuRow r) {
   return r;
 }
 
-MenuRow export_row(std::string_view key, std::uint8_t icon, ExportKind kind) {
+MenuRow export_row(std::string_view key, std::uint8_t icon, model::ExportKind kind) {
   MenuRow r = row(key, icon, MenuEffect::Export);
   r.export_kind = kind;
   return r;
@@ -79,17 +87,11 @@ std::vector<MenuRow> stream_menu_rows(const MenuInputs& inputs) {
   return {scan, run, stop, separated(row("menu.compare_ab", 177, MenuEffect::CompareAb)), pin, clear};
 }
 
-std::vector<MenuRow> view_menu_rows(const MenuInputs& inputs) {
-  constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> tabs = {{
-      {"tab.wall", 202},
-      {"tab.overview", 177},
-      {"tab.gop", 129},
-      {"tab.wire", 170},
-  }};
+std::vector<MenuRow> view_menu_rows(const MenuInputs& inputs, PageRows pages) {
   std::vector<MenuRow> rows;
-  for (std::size_t i = 0; i < tabs.size(); ++i) {
-    MenuRow r = row(tabs[i].first, tabs[i].second, MenuEffect::SelectTab);
-    r.tab = WorkspaceTab(i);
+  for (const WorkspacePage& page : pages) {
+    MenuRow r = row(page.text_key, page.icon, MenuEffect::SelectTab);
+    r.tab = page.tab;
     r.checked = inputs.tab == r.tab;
     rows.push_back(r);
   }
@@ -104,12 +106,12 @@ std::vector<MenuRow> export_menu_rows(const MenuInputs& inputs) {
   return {
       copy,
       recipes,
-      separated(export_row("exp.tile_json_title", 56, ExportKind::JsonReport)),
-      export_row("exp.tile_pdf_title", 54, ExportKind::Pdf),
-      export_row("exp.tile_html_title", 155, ExportKind::Html),
-      export_row("exp.tile_md_title", 54, ExportKind::Markdown),
-      export_row("exp.tile_kvsession_title", 59, ExportKind::SessionArchive),
-      export_row("exp.tile_annexb_title", 129, ExportKind::AnnexB),
+      separated(export_row("exp.tile_json_title", 56, model::ExportKind::JsonReport)),
+      export_row("exp.tile_pdf_title", 54, model::ExportKind::Pdf),
+      export_row("exp.tile_html_title", 155, model::ExportKind::Html),
+      export_row("exp.tile_md_title", 54, model::ExportKind::Markdown),
+      export_row("exp.tile_kvsession_title", 59, model::ExportKind::SessionArchive),
+      export_row("exp.tile_annexb_title", 129, model::ExportKind::AnnexB),
   };
 }
 
@@ -118,7 +120,7 @@ std::vector<MenuRow> help_menu_rows() { return {row("menu.about", 132, MenuEffec
 std::string menu_row_label(const MenuRow& row, const orvex::i18n::Catalog& app, const orvex::i18n::Catalog& library,
                            std::string_view codec_family) {
   if (row.library_text) return std::string(library.lookup(row.key));
-  if (row.effect == MenuEffect::Export && row.export_kind == ExportKind::AnnexB) {
+  if (row.effect == MenuEffect::Export && row.export_kind == model::ExportKind::AnnexB) {
     const orvex::i18n::FormatArg args[] = {{"ext", codec_family}};
     return app.lookup_format(row.key, args);
   }
@@ -161,7 +163,7 @@ void activate_row(const MenuRow& row, const WorkspaceView& view, WorkspaceState&
       actions.emplace_back(action::ScanLan{});
       break;
     case MenuEffect::RunProbe:
-      actions.emplace_back(action::StartProbe{App::probe_request(working)});
+      actions.emplace_back(action::StartProbe{});
       break;
     case MenuEffect::StopProbe:
       actions.emplace_back(action::StopProbe{});

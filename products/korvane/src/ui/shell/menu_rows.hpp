@@ -10,11 +10,17 @@
 
 #include "i18n/catalog.hpp"
 #include "menu/shortcut.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
+#include "ui/shell/workspace_pages.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
 
 enum class MenuEffect : std::uint8_t {
   QuickConnect,
@@ -47,7 +53,7 @@ struct MenuRow {
   bool separated = false;
   MenuEffect effect = MenuEffect::OpenCapture;
   WorkspaceTab tab = WorkspaceTab::LiveWall;
-  ExportKind export_kind = ExportKind::JsonReport;
+  model::ExportKind export_kind = model::ExportKind::JsonReport;
 };
 
 // What the rows' enabled and checked states depend on.
@@ -65,7 +71,7 @@ MenuInputs menu_inputs(const WorkspaceView& view, const WorkspaceState& working)
 
 std::vector<MenuRow> file_menu_rows();
 std::vector<MenuRow> stream_menu_rows(const MenuInputs& inputs);
-std::vector<MenuRow> view_menu_rows(const MenuInputs& inputs);
+std::vector<MenuRow> view_menu_rows(const MenuInputs& inputs, PageRows pages);
 std::vector<MenuRow> export_menu_rows(const MenuInputs& inputs);
 std::vector<MenuRow> help_menu_rows();
 

@@ -41,11 +41,11 @@ orvex::Theme app_theme(bool dark) {
   return t;
 }
 
-bool palette_is_dark(app::settings::AppTheme preference, std::optional<bool> system_dark) {
+bool palette_is_dark(services::settings::AppTheme preference, std::optional<bool> system_dark) {
   switch (preference) {
-    case app::settings::AppTheme::Dark:
+    case services::settings::AppTheme::Dark:
       return true;
-    case app::settings::AppTheme::Light:
+    case services::settings::AppTheme::Light:
       return false;
     default:
       return system_dark.value_or(true);

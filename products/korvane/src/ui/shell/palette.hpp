@@ -3,7 +3,7 @@
 // replace the component library's, and which of the two the theme preference picks.
 #include <optional>
 
-#include "app/settings/settings_record.hpp"
+#include "services/settings/settings_record.hpp"
 #include "theme/theme.hpp"
 
 namespace korvane::ui::shell {
@@ -13,6 +13,6 @@ namespace korvane::ui::shell {
 orvex::Theme app_theme(bool dark);
 
 // Dark, light, or the system's mode (light only when the system reports light).
-bool palette_is_dark(app::settings::AppTheme preference, std::optional<bool> system_dark);
+bool palette_is_dark(services::settings::AppTheme preference, std::optional<bool> system_dark);
 
 }  // namespace korvane::ui::shell

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "components/card/widget.hpp"
 #include "ui/shell/probe_progress.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 using orvex::Rect;
 using orvex::Vec2;
@@ -27,7 +31,7 @@ Rect card_rect(const Rect& region, bool probe_pending) {
 void analysis_placeholder_card(orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
                                std::vector<UiAction>& actions, const EmptyStateBody& empty_state) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const orvex::i18n::Catalog texts = app::app_catalog(ui.ctx());
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(ui.ctx());
   const Rect region = ui.available_rect();
   const Vec2 area{std::max(region.width(), placeholder::min_area.x), std::max(region.height(), placeholder::min_area.y)};
   ui.allocate_exact_size(area, orvex::Sense::hover());

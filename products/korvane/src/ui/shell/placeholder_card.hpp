@@ -8,11 +8,15 @@
 #include "i18n/catalog.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/ui.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 // The empty-session content of the diagnosis page; given the card body's region, its three
 // colours (text, muted text, strong accent) and the catalog view.

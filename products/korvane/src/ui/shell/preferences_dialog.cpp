@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "components/button/button.hpp"
 #include "components/label/label.hpp"
 #include "components/modal/widget.hpp"
@@ -15,6 +15,12 @@
 #include "ui/shell/toolbar.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::OpenDialog;
+using model::WorkspaceState;
+using model::WorkspaceView;
+namespace action = model::action;
 
 using orvex::Rect;
 
@@ -119,7 +125,7 @@ void slider(orvex::Ui& row, Int& value, const preferences::SliderRange& range, s
 void preferences_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceState& working,
                         std::vector<UiAction>& actions) {
   const orvex::Theme theme = orvex::theme::for_context(ctx);
-  const orvex::i18n::Catalog texts = app::app_catalog(ctx);
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(ctx);
   bool apply = false;
 
   orvex::Modal modal;
@@ -140,10 +146,10 @@ void preferences_dialog(orvex::Context& ctx, const WorkspaceView& view, Workspac
     ui.set_item_spacing({ui.item_spacing().x, 11.0f});
     caption(ui, "set.appearance");
     ui.horizontal([&](orvex::Ui& row) {
-      constexpr std::array<std::pair<std::string_view, app::settings::AppTheme>, 3> themes = {{
-          {"set.theme_dark", app::settings::AppTheme::Dark},
-          {"set.theme_light", app::settings::AppTheme::Light},
-          {"set.theme_system", app::settings::AppTheme::System},
+      constexpr std::array<std::pair<std::string_view, services::settings::AppTheme>, 3> themes = {{
+          {"set.theme_dark", services::settings::AppTheme::Dark},
+          {"set.theme_light", services::settings::AppTheme::Light},
+          {"set.theme_system", services::settings::AppTheme::System},
       }};
       for (const auto& [key, value] : themes) {
         if (choice(row, texts.lookup(key), view.settings.theme == value)) actions.emplace_back(action::SetTheme{value});
@@ -165,7 +171,7 @@ void preferences_dialog(orvex::Context& ctx, const WorkspaceView& view, Workspac
     });
     caption(ui, "set.transport");
     ui.horizontal([&](orvex::Ui& row) {
-      for (TransportPreference value : {TransportPreference::AutoDual, TransportPreference::Tcp, TransportPreference::Udp}) {
+      for (domain::TransportPreference value : {domain::TransportPreference::AutoDual, domain::TransportPreference::Tcp, domain::TransportPreference::Udp}) {
         if (choice(row, toolbar::transport_label(value), working.pref_transport == value)) working.pref_transport = value;
       }
     });
@@ -177,7 +183,7 @@ void preferences_dialog(orvex::Context& ctx, const WorkspaceView& view, Workspac
       button.tone = orvex::ButtonTone::Ghost;
       button.size = orvex::SizeVariant::Small;
       button.selected = std::size_t(working.pref_user_agent) == i;
-      if (orvex::button::show(row, button).clicked()) working.pref_user_agent = UserAgentPreset(i);
+      if (orvex::button::show(row, button).clicked()) working.pref_user_agent = model::UserAgentPreset(i);
     });
     ui.horizontal([&](orvex::Ui& row) {
       orvex::label::show(row, texts.lookup("set.duration"), orvex::FontId::proportional(12.0f), theme.text);

@@ -13,6 +13,11 @@
 
 namespace korvane::ui::shell {
 
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
+namespace action = model::action;
+
 using orvex::Rect;
 
 ShownProgress shown_progress(const std::optional<backend::shell::ProbeProgress>& progress,
@@ -94,24 +99,6 @@ void probe_progress_card(orvex::Ui& ui, const EmptyStateColors& colors, std::uin
       Rect::from_center_size({ui.max_rect().center().x, ui.cursor().y + 16.0f}, {148.0f, 32.0f})));
   if (orvex::button::show(stop_row, stop).clicked()) actions.emplace_back(action::StopProbe{});
   ui.advance_cursor_after_rect(stop_row.min_rect());
-}
-
-void table_row_accessibility(const orvex::Response& row, std::string_view label, bool selected, bool enabled) {
-  row.widget_info([&] {
-    orvex::WidgetAccessInfo info;
-    info.kind = orvex::WidgetKind::selectable_item;
-    info.label = std::string(label);
-    info.selected = selected;
-    info.enabled = enabled;
-    return info;
-  });
-}
-
-void section_header_text(orvex::Ui& ui, std::optional<std::string_view> title, std::optional<std::string_view> subtitle,
-                         orvex::Color title_color, orvex::Color subtitle_color) {
-  ui.set_item_spacing({ui.item_spacing().x, 2.0f});
-  if (title) orvex::label::show(ui, *title, orvex::fonts::heading_font_id(ui, 13.5f), title_color);
-  if (subtitle) orvex::label::show(ui, *subtitle, orvex::FontId::proportional(12.0f), subtitle_color);
 }
 
 }  // namespace korvane::ui::shell

@@ -1,8 +1,6 @@
 #pragma once
 // The placeholder card's body: the running probe's progress (heading with the packet count,
 // the display-safe URL, a progress bar with the step's message, Stop), or the empty state.
-// Also the small routines the analysis pages share: a table row's accessibility report and the
-// text column of a card's section header.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +11,10 @@
 #include "ui/shell/placeholder_card.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 // What the progress view shows of the job's progress record.
 struct ShownProgress {
@@ -35,12 +37,5 @@ void connecting_card_body(orvex::Ui& ui, const WorkspaceView& view, const orvex:
 void probe_progress_card(orvex::Ui& ui, const EmptyStateColors& colors, std::uint64_t count,
                          const orvex::i18n::Catalog& texts, std::string_view url, float fraction,
                          std::string_view message, std::vector<UiAction>& actions);
-
-// One selectable table row as the accessibility tree sees it.
-void table_row_accessibility(const orvex::Response& row, std::string_view label, bool selected, bool enabled);
-
-// The title (heading font, 13.5 px) and subtitle (12 px) column of a card's section header.
-void section_header_text(orvex::Ui& ui, std::optional<std::string_view> title, std::optional<std::string_view> subtitle,
-                         orvex::Color title_color, orvex::Color subtitle_color);
 
 }  // namespace korvane::ui::shell

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "components/button/button.hpp"
 #include "components/label/label.hpp"
@@ -13,14 +13,21 @@
 #include "icons/paint.hpp"
 #include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
-#include "ui/shell/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 #include "ui/shell/logo.hpp"
 #include "ui/shell/toolbar.hpp"
 
 namespace korvane::ui::shell {
 
-using app::settings::RecentSource;
-using app::settings::RecentSourceKind;
+using model::AddCameraRequest;
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
+namespace action = model::action;
+
+using services::settings::RecentSource;
+using services::settings::RecentSourceKind;
 using orvex::Rect;
 
 namespace startup {
@@ -64,7 +71,7 @@ std::optional<UiAction> footer_action(const FooterClicks& clicks, const Workspac
   const bool url_present = !text::trim_unicode_whitespace(working.url).empty();
   if (clicks.example) return action::LoadSample{};
   if (clicks.watch && url_present) return action::AddCamera{watch_request(working)};
-  if (clicks.probe && url_present) return action::StartProbe{App::probe_request(working)};
+  if (clicks.probe && url_present) return action::StartProbe{};
   return std::nullopt;
 }
 
@@ -107,7 +114,7 @@ orvex::Response start_tile(orvex::Ui& ui, const orvex::Theme& theme, std::uint8_
 void startup_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceState& working,
                     std::vector<UiAction>& actions) {
   const orvex::Theme theme = orvex::theme::for_context(ctx);
-  const orvex::i18n::Catalog texts = app::app_catalog(ctx);
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(ctx);
   const bool url_present = !text::trim_unicode_whitespace(working.url).empty();
   startup::FooterClicks clicks;
   bool body_acted = false;
@@ -212,7 +219,7 @@ void startup_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceSta
         if (entry.kind == RecentSourceKind::LiveUrl) {
           working.url = entry.target;
           working.transport = entry.transport;
-          actions.emplace_back(action::StartProbe{App::probe_request(working)});
+          actions.emplace_back(action::StartProbe{});
         } else {
           actions.emplace_back(action::OpenPath{entry.target});
         }

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "toolkit/context.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
+
+using model::AddCameraRequest;
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 namespace startup {
 
@@ -24,8 +29,8 @@ float footer_button_width(float wider_label_width, bool comfortable);
 // Each start tile's width in a row of `available`.
 float tile_width(float available);
 // The recent entries listed: the first four (the newest).
-std::span<const app::settings::RecentSource> listed_recent(const std::vector<app::settings::RecentSource>& recent);
-std::uint8_t recent_icon(app::settings::RecentSourceKind kind);
+std::span<const services::settings::RecentSource> listed_recent(const std::vector<services::settings::RecentSource>& recent);
+std::uint8_t recent_icon(services::settings::RecentSourceKind kind);
 
 // The footer's outcome, in the order it is taken: the example wins, then watching, then probing.
 struct FooterClicks {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/i18n/app_catalog.hpp"
-#include "app/window_texts.hpp"
+#include "services/i18n/app_catalog.hpp"
+#include "model/window_texts.hpp"
 #include "components/accessibility/widget_access.hpp"
 #include "components/label/label.hpp"
 #include "components/text/text_layout.hpp"
@@ -16,6 +16,10 @@
 #include "ui/shell/menu_bar.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 using orvex::Rect;
 using orvex::Vec2;
@@ -49,7 +53,7 @@ void header_branding(orvex::Ui& row, bool dark) {
 }  // namespace
 
 bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState& working,
-                     std::vector<UiAction>& actions, const TitleBarWindow& window) {
+                     std::vector<UiAction>& actions, const TitleBarWindow& window, PageRows pages) {
   orvex::Context& ctx = root.ctx();
   const orvex::Theme theme = orvex::theme::for_ui(root);
   const orvex::i18n::Language language = orvex::i18n::current_language(ctx);
@@ -96,10 +100,10 @@ bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState&
   orvex::Ui menus = row.new_child(orvex::UiBuilder{}.with_id_salt("menus").with_max_rect(
       Rect{{left, inner.min.y}, {std::min(left + menu_width, right), inner.max.y}}).with_direction(
       orvex::Direction::left_to_right));
-  title_bar_menu_bar(menus, view, working, actions);
+  title_bar_menu_bar(menus, view, working, actions, pages);
 
-  const orvex::i18n::Catalog catalog = app::app_catalog(language);
-  const std::string title = app::workspace_title(catalog, view.session);
+  const orvex::i18n::Catalog catalog = services::i18n::app_catalog(language);
+  const std::string title = model::workspace_title(catalog, view.session);
   const orvex::FontId title_font = orvex::FontId::proportional(12.5f);
   const float title_width = ctx.fonts().text_width(title_font, title);
   if (const auto box = title_bar::workspace_title_box(left, right, menu_width, title_width, root.max_rect().center().x)) {

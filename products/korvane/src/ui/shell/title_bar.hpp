@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "toolkit/ui.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
+#include "ui/shell/workspace_pages.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
 namespace title_bar {
 
@@ -44,6 +49,6 @@ struct TitleBarWindow {
 // The title bar's panel at the top of `root`; returns true in the pass in which its close
 // button was clicked. Takes the rows it draws from the root's top and returns the rest.
 bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState& working,
-                     std::vector<UiAction>& actions, const TitleBarWindow& window);
+                     std::vector<UiAction>& actions, const TitleBarWindow& window, PageRows pages);
 
 }  // namespace korvane::ui::shell

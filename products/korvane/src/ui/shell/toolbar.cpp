@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "components/button/button.hpp"
 #include "components/icon_button/icon_button.hpp"
@@ -11,33 +11,31 @@
 #include "components/text_field/widget.hpp"
 #include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
-#include "ui/shell/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 
 namespace korvane::ui::shell {
+
+using model::AddCameraRequest;
+using model::UiAction;
+using model::OpenDialog;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
+namespace action = model::action;
 
 using orvex::Rect;
 
 namespace toolbar {
 
-std::string_view transport_label(TransportPreference transport) {
+domain::TransportPreference next_transport(domain::TransportPreference transport) {
   switch (transport) {
-    case TransportPreference::Tcp:
-      return "TCP";
-    case TransportPreference::Udp:
-      return "UDP";
+    case domain::TransportPreference::AutoDual:
+      return domain::TransportPreference::Tcp;
+    case domain::TransportPreference::Tcp:
+      return domain::TransportPreference::Udp;
     default:
-      return "Auto TCP+UDP";
-  }
-}
-
-TransportPreference next_transport(TransportPreference transport) {
-  switch (transport) {
-    case TransportPreference::AutoDual:
-      return TransportPreference::Tcp;
-    case TransportPreference::Tcp:
-      return TransportPreference::Udp;
-    default:
-      return TransportPreference::AutoDual;
+      return domain::TransportPreference::AutoDual;
   }
 }
 
@@ -50,7 +48,7 @@ MainAction main_action(bool probe_pending, WorkspaceTab tab, std::string_view ur
 }
 
 UiAction start_action(WorkspaceTab tab, const WorkspaceState& working) {
-  if (tab != WorkspaceTab::LiveWall) return action::StartProbe{App::probe_request(working)};
+  if (tab != WorkspaceTab::LiveWall) return action::StartProbe{};
   AddCameraRequest request;
   request.url = working.url;
   request.username = working.username;
@@ -145,21 +143,20 @@ void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const Wor
 }
 
 void workspace_tab_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const WorkspaceView& view,
-                       WorkspaceState& working, std::vector<UiAction>& actions) {
+                       WorkspaceState& working, std::vector<UiAction>& actions, PageRows pages) {
   row.set_item_spacing({8.0f, row.item_spacing().y});
   orvex::Tabs tabs;
   tabs.id = "rtsp-workspace-tabs";
-  tabs.tabs = {
-      {std::nullopt, std::string(texts.lookup("tab.wall")), 202, true},
-      {std::nullopt, std::string(texts.lookup("tab.overview")), 177, true},
-      {std::nullopt, std::string(texts.lookup("tab.gop")), 129, true},
-      {std::nullopt, std::string(texts.lookup("tab.wire")), 170, true},
-  };
-  tabs.selected = std::size_t(view.tab);
+  std::size_t selected = pages.size();
+  for (const WorkspacePage& page : pages) {
+    if (page.tab == view.tab) selected = tabs.tabs.size();
+    tabs.tabs.push_back({std::nullopt, std::string(texts.lookup(page.text_key)), page.icon, true});
+  }
+  tabs.selected = selected;
   tabs.style = orvex::TabStyle::Segmented;
   orvex::tabs::show(row, tabs);
-  if (tabs.selected != std::size_t(view.tab) && tabs.selected < 4) {
-    actions.emplace_back(action::SelectTab{WorkspaceTab(tabs.selected)});
+  if (tabs.selected != selected && tabs.selected < pages.size()) {
+    actions.emplace_back(action::SelectTab{pages[tabs.selected].tab});
   }
   const Rect rest{{row.cursor().x, row.max_rect().min.y}, row.max_rect().max};
   orvex::Ui right = row.new_child(orvex::UiBuilder{}.with_id_salt("connection-bar").with_max_rect(rest).with_direction(
@@ -201,9 +198,9 @@ void connection_credentials(orvex::Ui& row, const orvex::i18n::Catalog& texts, c
 }  // namespace
 
 float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceState& working,
-                     std::vector<UiAction>& actions) {
+                     std::vector<UiAction>& actions, PageRows pages) {
   const orvex::Theme theme = orvex::theme::for_ui(region);
-  const orvex::i18n::Catalog texts = app::app_catalog(region.ctx());
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(region.ctx());
   const Rect area = region.max_rect();
 
   const Rect panel{area.min, {area.max.x, area.min.y + toolbar::height}};
@@ -211,7 +208,7 @@ float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceStat
   orvex::Ui bar = region.new_child(orvex::UiBuilder{}.with_id_salt("korvane-toolbar").with_max_rect(
       Rect{{panel.min.x + 12.0f, panel.min.y}, {panel.max.x - 12.0f, panel.max.y}}).with_direction(
       orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
-  workspace_tab_bar(bar, texts, view, working, actions);
+  workspace_tab_bar(bar, texts, view, working, actions, pages);
   region.painter().line_segment({panel.min.x, panel.max.y - 0.5f}, {panel.max.x, panel.max.y - 0.5f},
                                 orvex::Stroke{1.0f, theme.border});
   float used = toolbar::height;

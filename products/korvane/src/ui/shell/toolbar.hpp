@@ -8,21 +8,27 @@
 #include <vector>
 
 #include "toolkit/ui.hpp"
-#include "ui/shell/ui_action.hpp"
-#include "ui/shell/workspace_state.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_state.hpp"
+#include "model/workspace_view.hpp"
+#include "ui/kit/transport_label.hpp"
+#include "ui/shell/workspace_pages.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
 
 namespace toolbar {
 
 inline constexpr float height = 46.0f;
 inline constexpr float strip_height = 36.0f;
 
-// "Auto TCP+UDP", "TCP", "UDP": fixed texts in every language.
-std::string_view transport_label(TransportPreference transport);
+using kit::transport_label;
 // auto-dual → tcp → udp → auto-dual.
-TransportPreference next_transport(TransportPreference transport);
+domain::TransportPreference next_transport(domain::TransportPreference transport);
 
 // The URL field's width from the width left just before it.
 float url_field_width(float available);
@@ -43,7 +49,8 @@ UiAction start_action(WorkspaceTab tab, const WorkspaceState& working);
 
 // The toolbar panel and, when shown, the credential strip, from the top of `region`.
 // Returns the height they took.
+// The tab bar shows one tab per page, in table order.
 float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceState& working,
-                     std::vector<UiAction>& actions);
+                     std::vector<UiAction>& actions, PageRows pages);
 
 }  // namespace korvane::ui::shell

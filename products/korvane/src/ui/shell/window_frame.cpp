@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/i18n/app_catalog.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "components/card/widget.hpp"
 #include "components/label/label.hpp"
 #include "components/status_bar/widget.hpp"
@@ -10,16 +10,28 @@
 #include "fonts/install.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/shell/app.hpp"
+#include "model/ui_action.hpp"
+#include "model/workspace_view.hpp"
 #include "ui/shell/dialog_host.hpp"
 #include "ui/shell/drop_overlay.hpp"
 #include "ui/shell/menu_rows.hpp"
 #include "ui/shell/palette.hpp"
-#include "ui/shell/split_pane.hpp"
+#include "ui/kit/split_pane.hpp"
+#include "ui/shell/pages/page_table.hpp"
 #include "ui/shell/title_bar.hpp"
 #include "ui/shell/toolbar.hpp"
 
 namespace korvane::ui::shell {
+
+using model::UiAction;
+using model::MainFrame;
+using model::NoticeKind;
+using model::OpenDialog;
+using model::WorkspaceState;
+using model::WorkspaceTab;
+using model::WorkspaceView;
+namespace action = model::action;
+namespace split_pane = kit::split_pane;
 
 using orvex::Rect;
 
@@ -36,7 +48,7 @@ void default_empty_state(orvex::Ui& ui, const EmptyStateColors& colors, const or
 // action, until the analysis pages draw the session themselves.
 void session_verdict(orvex::Ui& ui, const WorkspaceView& view) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const orvex::i18n::Catalog texts = app::app_catalog(ui.ctx());
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(ui.ctx());
   const Rect area = ui.available_rect();
   const float width = std::min(area.width() - 48.0f, 720.0f);
   orvex::Ui column = ui.new_child(orvex::UiBuilder{}.with_max_rect(
@@ -55,9 +67,9 @@ void session_verdict(orvex::Ui& ui, const WorkspaceView& view) {
   });
 }
 
-void default_wall_grid(orvex::Ui& ui, orvex::Color fill, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&) {
+void default_wall_grid(orvex::Ui& ui, orvex::Color fill) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const orvex::i18n::Catalog texts = app::app_catalog(ui.ctx());
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(ui.ctx());
   const Rect area = ui.max_rect();
   ui.painter().rect_filled(area, orvex::CornerRadius{}, fill);
   orvex::Ui column = ui.new_child(orvex::UiBuilder{}.with_max_rect(
@@ -67,8 +79,12 @@ void default_wall_grid(orvex::Ui& ui, orvex::Color fill, const WorkspaceView&, W
   orvex::label::show(column, texts.lookup("wall.empty_desc"), orvex::FontId::proportional(12.0f), theme.text_muted);
 }
 
-void default_wall_dock(orvex::Ui& ui, orvex::Color fill, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&) {
-  ui.painter().rect_filled(ui.max_rect(), orvex::CornerRadius{}, fill);
+void default_wall(orvex::Ui& ui, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&) {
+  const orvex::Theme theme = orvex::theme::for_ui(ui);
+  split_pane::show(
+      ui, split_pane::live_wall,
+      [&](orvex::Ui& dock) { dock.painter().rect_filled(dock.max_rect(), orvex::CornerRadius{}, theme.surface); },
+      [&](orvex::Ui& grid) { default_wall_grid(grid, theme.background); });
 }
 
 class WindowFrame final : public MainFrame {
@@ -82,7 +98,7 @@ class WindowFrame final : public MainFrame {
     const orvex::Theme palette = app_theme(palette_is_dark(view.settings.theme, window.system_dark));
     orvex::theme::install_for_frame(palette, root);
 
-    if (title_bar_menus(root, view, working, actions, {window.maximized, window.focused})) {
+    if (title_bar_menus(root, view, working, actions, {window.maximized, window.focused}, pages_.pages)) {
       actions.emplace_back(action::Quit{});
     }
     const Rect below_title{{root.max_rect().min.x, root.max_rect().min.y + title_bar::height}, root.max_rect().max};
@@ -90,21 +106,23 @@ class WindowFrame final : public MainFrame {
 
     status_bar(root, view, working, actions);
 
-    const float toolbar_height = toolbar_panels(root, view, working, actions);
+    const float toolbar_height = toolbar_panels(root, view, working, actions, pages_.pages);
     root.set_max_rect(Rect{{below_title.min.x, below_title.min.y + toolbar_height}, root.max_rect().max});
 
-    if (working.open_dialog == OpenDialog::None && !working.show_startup) frame_shortcuts(ctx, view, working, actions);
+    if (working.open_dialog == OpenDialog::None && !working.show_startup) frame_shortcuts(ctx, view, working, pages_.pages, actions);
 
     const Rect workspace = root.max_rect();
     root.painter().rect_filled(workspace, orvex::CornerRadius{}, palette.background);
     orvex::Ui panel = root.new_child(orvex::UiBuilder{}.with_id_salt("korvane-workspace").with_max_rect(workspace));
     panel.set_clip_rect(workspace.intersect(root.clip_rect()));
-    workspace_tabs_dispatch(panel, view, working, actions);
+    for (const WorkspacePage& page : pages_.pages) {
+      if (page.tab == view.tab) page.draw(panel, view, working, actions);
+    }
 
     dialog_host(ctx, view, working, actions, pages_.compare_dialog);
 
     if (view.hovered_file && working.open_dialog == OpenDialog::None) {
-      const orvex::i18n::Catalog texts = app::app_catalog(ctx);
+      const orvex::i18n::Catalog texts = services::i18n::app_catalog(ctx);
       const orvex::i18n::FormatArg args[] = {{"file", *view.hovered_file}};
       show_drop_overlay(ctx, workspace, palette, texts.lookup_format("drop.overlay", args));
     }
@@ -136,28 +154,6 @@ class WindowFrame final : public MainFrame {
     }
   }
 
-  void workspace_tabs_dispatch(orvex::Ui& panel, const WorkspaceView& view, WorkspaceState& working,
-                               std::vector<UiAction>& actions) {
-    const orvex::Theme theme = orvex::theme::for_ui(panel);
-    switch (view.tab) {
-      case WorkspaceTab::LiveWall:
-        split_pane::show(
-            panel, split_pane::live_wall,
-            [&](orvex::Ui& dock) { pages_.wall_dock(dock, theme.surface, view, working, actions); },
-            [&](orvex::Ui& grid) { pages_.wall_grid(grid, theme.background, view, working, actions); });
-        break;
-      case WorkspaceTab::Overview:
-        pages_.overview(panel, view, working, actions);
-        break;
-      case WorkspaceTab::GopXray:
-        pages_.gop(panel, view, working, actions);
-        break;
-      case WorkspaceTab::WireLab:
-        pages_.wire(panel, view, working, actions);
-        break;
-    }
-  }
-
   WindowFactsSource window_;
   WorkspacePages pages_;
 };
@@ -165,9 +161,8 @@ class WindowFrame final : public MainFrame {
 }  // namespace
 
 WorkspacePages default_pages() {
-  WorkspacePages pages;
-  pages.empty_state = default_empty_state;
-  const EmptyStateBody empty = pages.empty_state;
+  WorkspacePages pages = pages::product_pages();
+  const EmptyStateBody empty = default_empty_state;
   const PageBody placeholder = [empty](orvex::Ui& ui, const WorkspaceView& view, WorkspaceState& working,
                                        std::vector<UiAction>& actions) {
     if (std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value)) {
@@ -176,11 +171,9 @@ WorkspacePages default_pages() {
       session_verdict(ui, view);
     }
   };
-  pages.overview = placeholder;
-  pages.gop = placeholder;
-  pages.wire = placeholder;
-  pages.wall_dock = default_wall_dock;
-  pages.wall_grid = default_wall_grid;
+  for (WorkspacePage& page : pages.pages) {
+    page.draw = page.tab == WorkspaceTab::LiveWall ? PageBody(default_wall) : placeholder;
+  }
   // Without the comparison page the dialog has nothing to show: it closes at once.
   pages.compare_dialog = [](orvex::Context&, const WorkspaceView&, WorkspaceState& working, std::vector<UiAction>&) {
     working.open_dialog = OpenDialog::None;
@@ -199,7 +192,7 @@ std::unique_ptr<MainFrame> make_window_frame(WindowFactsSource window, Workspace
 }
 
 void frame_shortcuts(orvex::Context& ctx, const WorkspaceView& view, const WorkspaceState& working,
-                     std::vector<UiAction>& actions) {
+                     PageRows pages, std::vector<UiAction>& actions) {
   orvex::InputState& input = ctx.input();
   const auto consume = [&](orvex::Key key, bool shift = false) {
     const orvex::KeyboardShortcut shortcut = command_shortcut(key, shift);
@@ -208,13 +201,15 @@ void frame_shortcuts(orvex::Context& ctx, const WorkspaceView& view, const Works
   if (consume(orvex::Key::O)) actions.emplace_back(action::OpenCaptureDialog{});
   if (!view.probe_pending && toolbar::main_action(false, WorkspaceTab::Overview, working.url).enabled &&
       consume(orvex::Key::Enter)) {
-    actions.emplace_back(action::StartProbe{App::probe_request(working)});
+    actions.emplace_back(action::StartProbe{});
   }
   if (consume(orvex::Key::C, true)) actions.emplace_back(action::CopySummary{});
   if (ctx.focused_id().is_none()) {
-    constexpr std::array<orvex::Key, 4> digits = {orvex::Key::Num1, orvex::Key::Num2, orvex::Key::Num3, orvex::Key::Num4};
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-      if (consume(digits[i])) actions.emplace_back(action::SelectTab{WorkspaceTab(i)});
+    constexpr std::array<orvex::Key, 9> digits = {orvex::Key::Num1, orvex::Key::Num2, orvex::Key::Num3,
+                                                  orvex::Key::Num4, orvex::Key::Num5, orvex::Key::Num6,
+                                                  orvex::Key::Num7, orvex::Key::Num8, orvex::Key::Num9};
+    for (std::size_t i = 0; i < std::min(digits.size(), pages.size()); ++i) {
+      if (consume(digits[i])) actions.emplace_back(action::SelectTab{pages[i].tab});
     }
   }
 }

@@ -8,29 +8,20 @@
 
 #include "runner/window_services.hpp"
 #include "theme/tone_colors.hpp"
-#include "ui/shell/main_frame.hpp"
+#include "model/main_frame.hpp"
 #include "ui/shell/placeholder_card.hpp"
+#include "ui/shell/workspace_pages.hpp"
 
 namespace korvane::ui::shell {
 
-// The workspace pages. Each owner hands its page in; until then the frame shows the analysis
-// placeholder card and an empty wall.
-using PageBody = std::function<void(orvex::Ui&, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&)>;
-using PaneBody =
-    std::function<void(orvex::Ui&, orvex::Color, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&)>;
-using DialogBody = std::function<void(orvex::Context&, const WorkspaceView&, WorkspaceState&, std::vector<UiAction>&)>;
+using model::UiAction;
+using model::MainFrame;
+using model::WorkspaceState;
+using model::WorkspaceView;
 
-struct WorkspacePages {
-  PageBody overview;
-  PageBody gop;
-  PageBody wire;
-  PaneBody wall_dock;
-  PaneBody wall_grid;
-  EmptyStateBody empty_state;
-  DialogBody compare_dialog;
-};
-
-// The pages the frame draws while no workspace provides its own.
+// The product's page table with every page drawn as a stand-in: the analysis tabs show the
+// placeholder card (or a loaded session's verdict) and the wall an empty grid; the comparison
+// dialog closes at once. For frames that test the window around the pages.
 WorkspacePages default_pages();
 
 // What the frame needs of the window each pass.
@@ -47,7 +38,7 @@ std::unique_ptr<MainFrame> make_window_frame(WindowFactsSource window, Workspace
 
 // The window's key combinations, tested only while no dialog is open; each consumes its key.
 void frame_shortcuts(orvex::Context& ctx, const WorkspaceView& view, const WorkspaceState& working,
-                     std::vector<UiAction>& actions);
+                     PageRows pages, std::vector<UiAction>& actions);
 
 // The status bar's tone byte: the notice's kind plus one, else accent while a job runs.
 orvex::Tone status_tone(const WorkspaceView& view);

@@ -11,6 +11,7 @@
 
 namespace korvane::ui::wall {
 
+
 using orvex::Button;
 using orvex::ButtonVariant;
 using orvex::FontId;
@@ -51,7 +52,7 @@ void show_add_camera_form(Ui& ui, const WallView& view, WallDraft& draft, Action
   text_line(ui, view.catalog.lookup("wall.add_title"), strong_font(12.5f), theme.text);
 
   std::vector<orvex::SelectItem> items;
-  for (const VendorPreset& preset : app::cameras::kVendorPresets) {
+  for (const VendorPreset& preset : services::cameras::kVendorPresets) {
     items.push_back(orvex::SelectItem{preset.main_path, preset.name, orvex::kNoIcon, true});
   }
   orvex::Select select;
@@ -94,7 +95,7 @@ void show_add_camera_form(Ui& ui, const WallView& view, WallDraft& draft, Action
     draft.camera_host.clear();
   } else if (probe) {
     draft.url = url;
-    actions.push_back(action::StartProbe{probe_request(draft, view.settings)});
+    actions.push_back(action::StartProbe{});
   }
 }
 

@@ -8,7 +8,8 @@
 
 namespace korvane::ui::wall {
 
-using app::cameras::kVendorPresets;
+
+using services::cameras::kVendorPresets;
 
 const VendorPreset& preset_at(std::size_t vendor_index) {
   return kVendorPresets[vendor_index < kVendorPresets.size() ? vendor_index : 0];
@@ -24,7 +25,7 @@ bool is_full_url(std::string_view host) {
 std::optional<std::string> composed_url(std::string_view host, std::size_t vendor_index, StreamChoice choice) {
   const std::string_view trimmed = text::trim_unicode_whitespace(host);
   if (trimmed.empty() || is_full_url(trimmed)) return std::nullopt;
-  return app::cameras::rtsp_url_from_form(trimmed, preset_at(vendor_index), choice == StreamChoice::Sub);
+  return services::cameras::rtsp_url_from_form(trimmed, preset_at(vendor_index), choice == StreamChoice::Sub);
 }
 
 std::string effective_url(const WallDraft& draft) {
@@ -39,7 +40,7 @@ UrlPreview url_preview(const WallDraft& draft) {
   if (!url.empty()) return {rtsp::model::sanitize_url(url), false};
   const VendorPreset& preset = preset_at(draft.vendor_index);
   return {":" + std::to_string(preset.port) +
-              std::string(app::cameras::preset_path(preset, draft.stream_choice == StreamChoice::Sub)),
+              std::string(services::cameras::preset_path(preset, draft.stream_choice == StreamChoice::Sub)),
           true};
 }
 
@@ -68,18 +69,6 @@ AddCameraRequest form_add_request(const WallDraft& draft) {
   request.vendor = std::string(preset_at(draft.vendor_index).name);
   request.watch_now = true;
   request.transport = draft.transport == TransportPreference::Udp ? TransportPreference::Udp : TransportPreference::Tcp;
-  return request;
-}
-
-ProbeRequest probe_request(const WallDraft& draft, const Settings& settings) {
-  ProbeRequest request;
-  request.url = std::string(text::trim_unicode_whitespace(draft.url));
-  request.username = std::string(text::trim_unicode_whitespace(draft.username));
-  request.password = draft.password;
-  request.connect_timeout_ms = std::clamp<std::uint32_t>(settings.connect_timeout_ms, 1000, 15000);
-  request.probe_duration_secs = std::uint16_t(std::clamp<std::uint32_t>(settings.probe_duration_secs, 1, 30));
-  request.transport = draft.transport;
-  request.user_agent = draft.user_agent;
   return request;
 }
 

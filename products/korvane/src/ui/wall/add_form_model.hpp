@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/cameras/vendor_presets.hpp"
+#include "services/cameras/vendor_presets.hpp"
 #include "ui/wall/wall_context.hpp"
 
 namespace korvane::ui::wall {
 
-using app::cameras::VendorPreset;
+
+using services::cameras::VendorPreset;
 
 // An index of 7 or more reads as preset 0.
 const VendorPreset& preset_at(std::size_t vendor_index);
@@ -49,8 +50,5 @@ std::string password_hint(const orvex::i18n::Catalog& catalog);
 // What "Add & Watch Live" sends: the effective URL, the preset's vendor name, the user name
 // trimmed and the password as typed; auto-dual becomes tcp.
 AddCameraRequest form_add_request(const WallDraft& draft);
-// What "Probe" sends: the connection fields of the draft with the preferences' time-out,
-// capture window and user agent.
-ProbeRequest probe_request(const WallDraft& draft, const Settings& settings);
 
 }  // namespace korvane::ui::wall

@@ -6,6 +6,7 @@
 
 namespace korvane::ui::wall {
 
+
 using orvex::Color;
 
 std::size_t discovered_rows_shown(std::size_t discovered) { return std::min(discovered, kMaxDiscoveredRows); }
@@ -47,7 +48,7 @@ SavedRowButton watch_or_stop(std::uint8_t state) {
   return {106, "bar.stop"};
 }
 
-UiAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id) {
+WallAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id) {
   if (state == 0) return action::WatchCamera{camera_id};
   return action::StopCamera{camera_id};
 }

@@ -11,6 +11,7 @@
 
 namespace korvane::ui::wall {
 
+
 inline constexpr std::size_t kMaxDiscoveredRows = 8;
 
 std::size_t discovered_rows_shown(std::size_t discovered);
@@ -37,7 +38,7 @@ struct SavedRowButton {
 };
 // Watch for a standby camera, Stop for every other state.
 SavedRowButton watch_or_stop(std::uint8_t state);
-UiAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id);
+WallAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id);
 
 // A click on a saved row or a tile's picture: the camera becomes the selection and fills the
 // connection bar; the password is kept.

@@ -13,6 +13,7 @@
 
 namespace korvane::ui::wall {
 
+
 using orvex::Button;
 using orvex::ButtonVariant;
 using orvex::Direction;

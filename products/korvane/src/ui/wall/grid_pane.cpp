@@ -17,6 +17,7 @@
 
 namespace korvane::ui::wall {
 
+
 using orvex::Button;
 using orvex::ButtonVariant;
 using orvex::CornerRadius;

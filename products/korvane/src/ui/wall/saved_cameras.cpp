@@ -9,6 +9,7 @@
 
 namespace korvane::ui::wall {
 
+
 using orvex::Direction;
 using orvex::FontId;
 using orvex::Rect;

@@ -7,6 +7,7 @@
 
 namespace korvane::ui::wall {
 
+
 using orvex::ButtonVariant;
 using orvex::Rect;
 using orvex::Tone;
@@ -23,17 +24,8 @@ StatePresentation state_presentation(std::optional<LiveState> state) {
   return {"wall.badge_standby", Tone::neutral, "wall.standby", false};
 }
 
-std::string_view transport_label(TransportPreference transport) {
-  switch (transport) {
-    case TransportPreference::Tcp: return "TCP";
-    case TransportPreference::Udp: return "UDP";
-    case TransportPreference::AutoDual: break;
-  }
-  return "Auto TCP+UDP";
-}
-
 std::string tile_stream_label(const LiveStatus* status, TransportPreference transport) {
-  if (status == nullptr || status->state != LiveState::Live) return std::string(transport_label(transport));
+  if (status == nullptr || status->state != LiveState::Live) return std::string(kit::transport_label(transport));
   return std::to_string(status->width) + "\u00D7" + std::to_string(status->height) + " \u00B7 " +
          decimal::fixed(double(status->fps), 1) + " fps";
 }
@@ -107,7 +99,7 @@ ControlLabels control_labels(float row_width, std::span<const float> labelled_wi
   return icons_then_diagnose <= row_width ? ControlLabels::diagnose_only : ControlLabels::none;
 }
 
-UiAction tile_action(TileControl::Kind kind, const std::string& camera_id) {
+WallAction tile_action(TileControl::Kind kind, const std::string& camera_id) {
   switch (kind) {
     case TileControl::Kind::watch: return action::WatchCamera{camera_id};
     case TileControl::Kind::stop: return action::StopCamera{camera_id};

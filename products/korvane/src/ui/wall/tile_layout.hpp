@@ -12,9 +12,11 @@
 #include "icons/icon_id.hpp"
 #include "theme/tone_colors.hpp"
 #include "toolkit/geometry.hpp"
+#include "ui/kit/transport_label.hpp"
 #include "ui/wall/wall_context.hpp"
 
 namespace korvane::ui::wall {
+
 
 struct StatePresentation {
   std::string_view badge_key;
@@ -25,8 +27,6 @@ struct StatePresentation {
 // No status reads as standby.
 StatePresentation state_presentation(std::optional<LiveState> state);
 
-// "Auto TCP+UDP", "TCP" or "UDP".
-std::string_view transport_label(TransportPreference transport);
 // "{w}×{h} · {fps:.1} fps" for a live status, else the transport label.
 std::string tile_stream_label(const LiveStatus* status, TransportPreference transport);
 
@@ -75,6 +75,6 @@ enum class ControlLabels : std::uint8_t { all, diagnose_only, none };
 ControlLabels control_labels(float row_width, std::span<const float> labelled_widths, float icon_width);
 
 // The action a control pushes for the camera.
-UiAction tile_action(TileControl::Kind kind, const std::string& camera_id);
+WallAction tile_action(TileControl::Kind kind, const std::string& camera_id);
 
 }  // namespace korvane::ui::wall

@@ -6,32 +6,33 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
-#include "app/cameras/camera_textures.hpp"
-#include "app/cameras/vendor_presets.hpp"
-#include "app/live_monitor/live_status.hpp"
-#include "app/settings/settings_record.hpp"
+#include "system/camera_textures.hpp"
+#include "services/cameras/vendor_presets.hpp"
+#include "services/live_monitor/live_status.hpp"
+#include "services/settings/settings_record.hpp"
 #include "backend/discovery/discovered_camera.hpp"
 #include "backend/shell/probe_request.hpp"
 #include "i18n/catalog.hpp"
 #include "toolkit/color.hpp"
-#include "ui/shell/ui_action.hpp"
+#include "ui/kit/camera_request.hpp"
 
 namespace korvane::ui::wall {
 
-using app::cameras::TextureId;
-using app::live_monitor::LiveState;
-using app::live_monitor::LiveStatus;
-using app::settings::SavedCamera;
-using app::settings::Settings;
-using app::settings::WallLayout;
+using system::TextureId;
+using services::live_monitor::LiveState;
+using services::live_monitor::LiveStatus;
+using services::settings::SavedCamera;
+using services::settings::Settings;
+using services::settings::WallLayout;
 using backend::discovery::DiscoveredCamera;
 using backend::shell::ProbeRequest;
 using backend::shell::UserAgentPreset;
 using domain::TransportPreference;
 
-using app::cameras::StreamChoice;
+using services::cameras::StreamChoice;
 
 // Read-only, borrowed for one frame.
 struct WallView {
@@ -60,11 +61,28 @@ struct WallDraft {
   StreamChoice stream_choice = StreamChoice::Main;
 };
 
-// The wall asks for the shell's own actions.
-using shell::AddCameraRequest;
-using shell::UiAction;
-namespace action = shell::action;
-using ActionList = std::vector<UiAction>;
+using kit::AddCameraRequest;
+
+// What the wall asks the shell to run after the frame.
+namespace action {
+struct ScanLan { bool operator==(const ScanLan&) const = default; };
+// The shell probes the committed connection bar, which the draft's fields became.
+struct StartProbe { bool operator==(const StartProbe&) const = default; };
+struct OpenCaptureDialog { bool operator==(const OpenCaptureDialog&) const = default; };
+struct AddCamera { AddCameraRequest request; bool operator==(const AddCamera&) const = default; };
+struct RemoveCamera { std::string camera_id; bool operator==(const RemoveCamera&) const = default; };
+struct WatchCamera { std::string camera_id; bool operator==(const WatchCamera&) const = default; };
+struct StopCamera { std::string camera_id; bool operator==(const StopCamera&) const = default; };
+struct SetWallLayout { WallLayout layout = WallLayout::Single1x1; bool operator==(const SetWallLayout&) const = default; };
+struct SnapshotCamera { std::string camera_id; bool operator==(const SnapshotCamera&) const = default; };
+struct ToggleRecording { std::string camera_id; bool operator==(const ToggleRecording&) const = default; };
+struct DiagnoseCamera { std::string camera_id; bool operator==(const DiagnoseCamera&) const = default; };
+}  // namespace action
+
+using WallAction = std::variant<action::ScanLan, action::StartProbe, action::OpenCaptureDialog, action::AddCamera,
+                                action::RemoveCamera, action::WatchCamera, action::StopCamera, action::SetWallLayout,
+                                action::SnapshotCamera, action::ToggleRecording, action::DiagnoseCamera>;
+using ActionList = std::vector<WallAction>;
 
 // The wall's fixed colours for the theme's dark flag.
 struct WallColors {

@@ -6,7 +6,7 @@
 #include "common/unicode_whitespace.hpp"
 #include "components/section_heading/widget.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -94,7 +94,7 @@ MessageKind message_kind(const domain::RtspExchangeRecord& message) {
   return status && *status >= 400 ? MessageKind::Failure : MessageKind::Success;
 }
 
-orvex::Color message_color(MessageKind kind, const orvex::Theme& theme, const ui_overview::PagePalette& palette) {
+orvex::Color message_color(MessageKind kind, const orvex::Theme& theme, const kit::PagePalette& palette) {
   switch (kind) {
     case MessageKind::Request: return theme.accent_strong;
     case MessageKind::Failure: return palette.red;
@@ -120,4 +120,4 @@ bool reprobe_enabled(bool probe_running, std::string_view url) {
   return !probe_running && !text::trim_unicode_whitespace(url).empty();
 }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -12,9 +12,9 @@
 #include "domain/session_records.hpp"
 #include "theme/theme.hpp"
 #include "theme/tone_colors.hpp"
-#include "ui/overview/page_palette.hpp"
+#include "ui/kit/page_palette.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 
 inline constexpr std::string_view kMissing = "\u2014";
 
@@ -34,7 +34,7 @@ std::string message_label(const domain::RtspExchangeRecord& message);
 std::optional<std::uint16_t> status_number(std::string_view method_or_status);
 enum class MessageKind : std::uint8_t { Request, Success, Failure };
 MessageKind message_kind(const domain::RtspExchangeRecord& message);
-orvex::Color message_color(MessageKind kind, const orvex::Theme& theme, const ui_overview::PagePalette& palette);
+orvex::Color message_color(MessageKind kind, const orvex::Theme& theme, const kit::PagePalette& palette);
 std::string message_offset_text(double offset_ms);
 
 // The message the raw view shows: the selected one, else the first; none for an empty transcript.
@@ -56,4 +56,4 @@ inline constexpr std::array<UserAgentChoice, 5> kUserAgentChoices{{
 // Off while a probe runs or while the URL is blank.
 bool reprobe_enabled(bool probe_running, std::string_view url);
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

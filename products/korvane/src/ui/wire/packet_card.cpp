@@ -2,18 +2,19 @@
 // RTP table beside the packet inspector, or the RTCP table across the card.
 #include "components/button/button.hpp"
 #include "components/card/widget.hpp"
-#include "components/data_table/rows.hpp"
 #include "components/label/label.hpp"
 #include "components/search_field/widget.hpp"
 #include "theme/theme.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/wrapping_row.hpp"
-#include "ui/shell/split_pane.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/wrapping_row.hpp"
+#include "ui/kit/split_pane.hpp"
+#include "ui/wire/packet_columns.hpp"
 #include "ui/wire/packet_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
+
 
 using orvex::Direction;
 using orvex::FontId;
@@ -35,15 +36,11 @@ bool ghost_button(Ui& ui, std::string_view label, bool selected) {
   return orvex::button::ui(ui, button).clicked();
 }
 
-void styled_cell(orvex::TableRow& row, std::string_view text, const FontId& font, orvex::Color color) {
-  orvex::data_table::custom_cell(row, [&](Ui& cell) { orvex::label::truncated(cell, text, font, color); });
-}
-
 }  // namespace
 
 void show_packet_filters(Ui& ui, domain::packets::PacketTableQuery& query, const orvex::i18n::Catalog& catalog) {
   // Placed from the right edge: the search field first, then the chips to its left.
-  ui_overview::WrappingRow row(ui, "rtsp-rtp-filter-row", {5, kHeaderLineGap}, true, ui_overview::WrapFrom::right);
+  kit::WrappingRow row(ui, "rtsp-rtp-filter-row", {5, kHeaderLineGap}, true, kit::WrapFrom::right);
   row.item([&](Ui& item) {
     orvex::search_field::show(item, orvex::SearchField{.text = query.query,
                                                        .width = 190.0f,
@@ -61,7 +58,7 @@ void show_packet_filters(Ui& ui, domain::packets::PacketTableQuery& query, const
 void show_rtp_section(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::StreamSession& session, bool& show_rtcp,
                       domain::packets::PacketTableQuery& query) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui_overview::WrappingRow row(ui, "rtsp-rtp-header-row", {6, kHeaderLineGap}, true);
+  kit::WrappingRow row(ui, "rtsp-rtp-header-row", {6, kHeaderLineGap}, true);
   row.item([&](Ui& item) {
     orvex::label::show(item, catalog.lookup("wire.rtp_title"), FontId{13.5f, "orvex-emphasis"}, theme.text);
   });
@@ -75,7 +72,7 @@ void show_rtp_section(Ui& ui, const orvex::i18n::Catalog& catalog, const domain:
   row.trailing_item([&](Ui& filters) { show_packet_filters(filters, query, catalog); });
 }
 
-void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height, const ui_overview::PagePalette& palette) {
+void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height, const kit::PagePalette& palette) {
   const std::vector<domain::RtpPacketRecord>& packets = view.session.rtp_packets;
   const RowPositions& rows = view.packet_rows;
   orvex::DataTable table;
@@ -90,17 +87,7 @@ void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height
   table.empty_title = view.catalog.lookup("wire.rtp_empty_title");
   table.empty_description = view.catalog.lookup("wire.rtp_empty_desc");
   const auto response = orvex::data_table::show(ui, table, rows.size(), [&](orvex::TableRow& row, std::size_t index) {
-    const domain::RtpPacketRecord& packet = packets[rows[index]];
-    const orvex::Theme& theme = row.theme;
-    styled_cell(row, rtp_index_cell(packet), FontId::monospace(11), theme.text_muted);
-    orvex::data_table::mono_cell(row, offset_cell(packet.offset_ms));
-    styled_cell(row, std::to_string(packet.sequence), bold_monospace(11.5f), theme.accent_strong);
-    orvex::data_table::mono_cell(row, std::to_string(packet.rtp_timestamp));
-    styled_cell(row, rtp_payload_type_cell(packet), FontId::monospace(11), theme.text_muted);
-    styled_cell(row, ssrc_text(packet.ssrc), FontId::monospace(11), theme.text_muted);
-    orvex::data_table::mono_cell(row, size_cell(packet));
-    styled_cell(row, marker_cell(packet.marker), bold_monospace(11), packet.marker ? palette.amber : theme.text_muted);
-    styled_cell(row, continuity_cell(packet), FontId::monospace(11), packet.warning ? palette.red : palette.green);
+    show_rtp_cells(row, packets[rows[index]], palette);
   });
   apply_sort_request(draft.packet_query, response.sort_request);
   if (response.clicked_row && *response.clicked_row < rows.size()) {
@@ -108,7 +95,7 @@ void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height
   }
 }
 
-void show_rtcp_table(Ui& ui, const WireView& view, float height, const ui_overview::PagePalette&) {
+void show_rtcp_table(Ui& ui, const WireView& view, float height, const kit::PagePalette& palette) {
   const std::vector<domain::RtcpPacketRecord>& packets = view.session.rtcp_packets;
   orvex::DataTable table;
   table.id = ui.make_id("rtsp-rtcp-datatable");
@@ -120,20 +107,14 @@ void show_rtcp_table(Ui& ui, const WireView& view, float height, const ui_overvi
   table.empty_title = view.catalog.lookup("wire.rtcp_empty_title");
   table.empty_description = view.catalog.lookup("wire.rtcp_empty_desc");
   orvex::data_table::show(ui, table, packets.size(), [&](orvex::TableRow& row, std::size_t index) {
-    const domain::RtcpPacketRecord& packet = packets[index];
-    const orvex::Theme& theme = row.theme;
-    orvex::data_table::mono_cell(row, offset_cell(packet.offset_ms));
-    styled_cell(row, rtcp_payload_type_cell(packet), bold_monospace(11.5f), theme.accent_strong);
-    orvex::data_table::text_cell(row, packet.packet_type_name);
-    orvex::data_table::mono_cell(row, rtcp_ssrc_cell(packet));
-    styled_cell(row, rtcp_summary_cell(packet), FontId::proportional(11.5f), packet.warning ? theme.danger : theme.text);
+    show_rtcp_cells(row, packets[index], palette);
   });
 }
 
 namespace {
 
 void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const SplitPane& split) {
-  const ui_overview::PagePalette palette = ui_overview::page_palette(orvex::theme::for_ui(ui).dark);
+  const kit::PagePalette palette = kit::page_palette(orvex::theme::for_ui(ui).dark);
   show_rtp_section(ui, view.catalog, view.session, draft.show_rtcp, draft.packet_query);
   ui.add_space(6);
   const float height = packet_table_height(ui.available_size().y);
@@ -144,7 +125,7 @@ void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const
   const RtpSplit sizes = rtp_split(ui.available_size().x);
   const Rect region = Rect::from_min_size(ui.cursor(), {sizes.width, height});
   Ui area = ui.new_child(UiBuilder{}.with_id_salt("rtsp-rtp-area").with_max_rect(region).with_direction(Direction::top_down));
-  const Split options{"rtsp-rtp-split", ui::shell::split_pane::preferred_default(sizes.table_width), kRtpTableMin, kInspectorMin};
+  const Split options{"rtsp-rtp-split", kit::split_pane::preferred_default(sizes.table_width), kRtpTableMin, kInspectorMin};
   split(
       area, options, [&](Ui& pane) { show_rtp_table(pane, view, draft, height, palette); },
       [&](Ui& pane) {
@@ -158,8 +139,8 @@ void show_packet_card_body(Ui& ui, const WireView& view, WireDraft& draft, const
 }  // namespace
 
 void show_packet_card(Ui& ui, const WireView& view, WireDraft& draft, const SplitPane& split) {
-  orvex::card::show(ui_overview::outlined_card(std::nullopt), ui, nullptr,
+  orvex::card::show(kit::outlined_card(std::nullopt), ui, nullptr,
                     [&](Ui& body) { show_packet_card_body(body, view, draft, split); });
 }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

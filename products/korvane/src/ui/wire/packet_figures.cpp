@@ -5,27 +5,7 @@
 #include "common/decimal.hpp"
 #include "ui/wire/message_figures.hpp"
 
-namespace korvane::ui_wire {
-namespace {
-
-using orvex::ColumnAlign;
-using orvex::ColumnWidth;
-using orvex::DataTableColumn;
-
-struct SortableColumn {
-  std::size_t table_column;
-  PacketSortColumn sort;
-};
-constexpr SortableColumn kSortable[] = {
-    {0, PacketSortColumn::Index},
-    {1, PacketSortColumn::Offset},
-    {2, PacketSortColumn::Sequence},
-    {3, PacketSortColumn::RtpTimestamp},
-    {6, PacketSortColumn::Size},
-};
-
-}  // namespace
-
+namespace korvane::ui::wire {
 std::string ssrc_text(std::uint32_t ssrc) {
   char text[11];
   std::snprintf(text, sizeof text, "0x%08x", unsigned(ssrc));
@@ -62,57 +42,6 @@ std::string rtcp_summary_cell(const domain::RtcpPacketRecord& packet) {
            *packet.warning;
   }
   return "ch " + std::to_string(unsigned(packet.channel)) + " \u00b7 " + std::to_string(packet.length_words) + " words \u00b7 OK";
-}
-
-std::vector<DataTableColumn> rtp_columns(const orvex::i18n::Catalog& catalog) {
-  return {
-      {"#", ColumnWidth::fixed(68), true, ColumnAlign::Right},
-      {catalog.lookup("wire.col_offset"), ColumnWidth::fixed(96), true, ColumnAlign::Right},
-      {catalog.lookup("wire.col_seq"), ColumnWidth::fixed(74), true, ColumnAlign::Right},
-      {catalog.lookup("wire.col_rtp_ts"), ColumnWidth::fixed(102), true, ColumnAlign::Right},
-      {"PT", ColumnWidth::fixed(58), false, ColumnAlign::Left},
-      {"SSRC", ColumnWidth::fixed(104), false, ColumnAlign::Left},
-      {catalog.lookup("wire.col_size"), ColumnWidth::fixed(82), true, ColumnAlign::Right},
-      {"M", ColumnWidth::fixed(42), false, ColumnAlign::Center},
-      {catalog.lookup("wire.col_continuity"), ColumnWidth::flexible(1, 120), false, ColumnAlign::Left},
-  };
-}
-
-std::vector<DataTableColumn> rtcp_columns(const orvex::i18n::Catalog& catalog) {
-  return {
-      {catalog.lookup("wire.col_offset"), ColumnWidth::fixed(100), false, ColumnAlign::Right},
-      {"PT", ColumnWidth::fixed(72), false, ColumnAlign::Left},
-      {catalog.lookup("wire.col_type"), ColumnWidth::fixed(200), false, ColumnAlign::Left},
-      {"SSRC", ColumnWidth::fixed(120), false, ColumnAlign::Left},
-      {catalog.lookup("wire.col_summary"), ColumnWidth::flexible(1, 200), false, ColumnAlign::Left},
-  };
-}
-
-std::optional<std::size_t> table_column(PacketSortColumn column) {
-  for (const auto& sortable : kSortable) {
-    if (sortable.sort == column) return sortable.table_column;
-  }
-  return std::nullopt;
-}
-
-std::optional<PacketSortColumn> packet_sort_column(std::size_t column) {
-  for (const auto& sortable : kSortable) {
-    if (sortable.table_column == column) return sortable.sort;
-  }
-  return std::nullopt;
-}
-
-orvex::ColumnSort table_sort(const PacketTableQuery& query) {
-  return {table_column(query.sort_column).value_or(0),
-          query.descending ? orvex::SortDirection::Descending : orvex::SortDirection::Ascending};
-}
-
-void apply_sort_request(PacketTableQuery& query, std::optional<orvex::ColumnSort> request) {
-  if (!request) return;
-  const auto column = packet_sort_column(request->column);
-  if (!column) return;
-  query.sort_column = *column;
-  query.descending = request->direction == orvex::SortDirection::Descending;
 }
 
 std::string rtp_switch_label(std::size_t packets) { return "RTP (" + std::to_string(packets) + ")"; }
@@ -164,4 +93,4 @@ std::vector<InspectorRow> inspector_rows(const domain::RtpPacketRecord& packet, 
 
 std::string inspector_warning(std::string_view warning) { return "! " + std::string(warning); }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

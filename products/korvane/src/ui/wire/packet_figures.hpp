@@ -1,7 +1,6 @@
 #pragma once
-// What the packet card and the packet inspector show: the RTP and RTCP columns and cells, the
-// sort state between the table's columns and the packet query, the highlighted row, and which
-// packet the inspector shows with its badges and rows.
+// What the packet card and the packet inspector show: the RTP and RTCP cells' texts, the
+// highlighted row, and which packet the inspector shows with its badges and rows.
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -9,22 +8,19 @@
 #include <string_view>
 #include <vector>
 
-#include "components/data_table/widget.hpp"
 #include "domain/packets/packet_query.hpp"
 #include "domain/session_records.hpp"
 #include "i18n/catalog.hpp"
 #include "theme/tone_colors.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 
 using domain::packets::PacketFilter;
-using domain::packets::PacketSortColumn;
-using domain::packets::PacketTableQuery;
 using domain::packets::RowPositions;
 
 std::string ssrc_text(std::uint32_t ssrc);  // "0x" and 8 lower-case hex digits
 
-// RTP table cells, in column order.
+// RTP table cells.
 std::string rtp_index_cell(const domain::RtpPacketRecord& packet);
 std::string offset_cell(double offset_ms);  // "+{:.1}ms"
 std::string rtp_payload_type_cell(const domain::RtpPacketRecord& packet);
@@ -36,16 +32,6 @@ std::string_view continuity_cell(const domain::RtpPacketRecord& packet);
 std::string rtcp_payload_type_cell(const domain::RtcpPacketRecord& packet);
 std::string rtcp_ssrc_cell(const domain::RtcpPacketRecord& packet);
 std::string rtcp_summary_cell(const domain::RtcpPacketRecord& packet);
-
-std::vector<orvex::DataTableColumn> rtp_columns(const orvex::i18n::Catalog& catalog);
-std::vector<orvex::DataTableColumn> rtcp_columns(const orvex::i18n::Catalog& catalog);
-
-// The sortable RTP columns and the packet sort each stands for.
-std::optional<std::size_t> table_column(PacketSortColumn column);
-std::optional<PacketSortColumn> packet_sort_column(std::size_t table_column);
-orvex::ColumnSort table_sort(const PacketTableQuery& query);
-// A sort request on a sortable column goes into the query; others change nothing.
-void apply_sort_request(PacketTableQuery& query, std::optional<orvex::ColumnSort> request);
 
 // The view switch labels and the filter chips, as the header row places them from the right.
 std::string rtp_switch_label(std::size_t packets);
@@ -85,4 +71,4 @@ struct InspectorRow {
 std::vector<InspectorRow> inspector_rows(const domain::RtpPacketRecord& packet, const orvex::i18n::Catalog& catalog);
 std::string inspector_warning(std::string_view warning);  // "! {}"
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

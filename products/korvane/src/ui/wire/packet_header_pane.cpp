@@ -5,14 +5,14 @@
 #include "components/section_heading/widget.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/frame_box.hpp"
-#include "ui/overview/wrapping_row.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/frame_box.hpp"
+#include "ui/kit/wrapping_row.hpp"
 #include "ui/wire/packet_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 
 using orvex::FontId;
 using orvex::Rect;
@@ -24,12 +24,12 @@ namespace {
 void show_packet_fields(Ui& ui, const domain::RtpPacketRecord& packet, const orvex::i18n::Catalog& catalog) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   {
-    ui_overview::WrappingRow row(ui, "rtsp-pkt-badges", {5, 4});
+    kit::WrappingRow row(ui, "rtsp-pkt-badges", {5, 4});
     for (const BadgeText& badge : inspector_badges(packet, catalog)) {
       row.item([&](Ui& item) { orvex::badge::show(item, badge.text, badge.tone); });
     }
   }
-  ui_overview::use_solid_scroll_bars(ui);
+  kit::use_solid_scroll_bars(ui);
   orvex::ScrollAreaOptions options;
   options.id_salt = "rtsp-pkt-inspector-scroll";
   options.auto_shrink = false;
@@ -52,9 +52,9 @@ void show_packet_fields(Ui& ui, const domain::RtpPacketRecord& packet, const orv
 void show_packet_inspector(Ui& ui, const domain::RtpPacketRecord* packet, float pane_height,
                            const orvex::i18n::Catalog& catalog) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const ui_overview::FrameBox box{.fill = theme.surface, .border = theme.border, .corner_radius = 10,
+  const kit::FrameBox box{.fill = theme.surface, .border = theme.border, .corner_radius = 10,
                                   .left = 10, .right = 10, .top = 6, .bottom = 6, .senses_hover = false};
-  ui_overview::frame_box(ui, box, [&](Ui& frame) {
+  kit::frame_box(ui, box, [&](Ui& frame) {
     const Rect content = Rect::from_min_size(
         frame.cursor(), {inspector_content_width(frame.available_size().x), inspector_content_height(pane_height)});
     Ui inner = frame.new_child(UiBuilder{}.with_id_salt("rtsp-pkt-inspector").with_max_rect(content).with_direction(
@@ -74,4 +74,4 @@ void show_packet_inspector(Ui& ui, const domain::RtpPacketRecord* packet, float 
   });
 }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -6,15 +6,16 @@
 #include "components/section_heading/widget.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/shell/split_pane.hpp"
-#include "ui/overview/frame_box.hpp"
-#include "ui/overview/wrapping_row.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/split_pane.hpp"
+#include "ui/kit/frame_box.hpp"
+#include "ui/kit/wrapping_row.hpp"
 #include "ui/wire/message_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
+
 
 using orvex::Direction;
 using orvex::FontId;
@@ -36,7 +37,7 @@ void show_reprobe_button(Ui& ui, const WireView& view, const WireDraft& draft, A
 
 void show_user_agent_picker(Ui& ui, const orvex::i18n::Catalog& catalog, UserAgentPreset& user_agent) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  ui_overview::WrappingRow row(ui, "rtsp-ua-presets", {5, 3}, true);
+  kit::WrappingRow row(ui, "rtsp-ua-presets", {5, 3}, true);
   row.item([&](Ui& item) {
     orvex::label::show(item, std::string(catalog.lookup("wire.ua_label")) + ":", FontId::proportional(11), theme.text_muted);
   });
@@ -55,7 +56,7 @@ void show_user_agent_picker(Ui& ui, const orvex::i18n::Catalog& catalog, UserAge
 namespace {
 
 void paint_message_row(Ui& ui, const domain::RtspExchangeRecord& message, bool selected,
-                       const ui_overview::PagePalette& palette, std::optional<std::string>& selected_message_id) {
+                       const kit::PagePalette& palette, std::optional<std::string>& selected_message_id) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const float width = std::max(ui.available_size().x, kMessageRowMinWidth);
   const orvex::Response row = ui.allocate_exact_size({width, kMessageRowHeight}, orvex::Sense::click_sense());
@@ -82,8 +83,8 @@ void paint_message_row(Ui& ui, const domain::RtspExchangeRecord& message, bool s
 }  // namespace
 
 void show_message_list(Ui& ui, const WireView& view, std::optional<std::string>& selected_message_id,
-                       const ui_overview::PagePalette& palette, float height) {
-  ui_overview::use_solid_scroll_bars(ui);
+                       const kit::PagePalette& palette, float height) {
+  kit::use_solid_scroll_bars(ui);
   orvex::ScrollAreaOptions options;
   options.id_salt = "rtsp-msg-list";
   options.max_height = height;
@@ -97,14 +98,14 @@ void show_message_list(Ui& ui, const WireView& view, std::optional<std::string>&
   });
 }
 
-void show_message_raw(Ui& ui, const WireView& view, const WireDraft& draft, const ui_overview::PagePalette& palette,
+void show_message_raw(Ui& ui, const WireView& view, const WireDraft& draft, const kit::PagePalette& palette,
                       float height) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
   const domain::RtspExchangeRecord* shown = shown_message(view.session.messages, draft.selected_message_id);
-  const ui_overview::FrameBox box{.fill = palette.chart_background, .border = theme.border, .corner_radius = 7,
+  const kit::FrameBox box{.fill = palette.chart_background, .border = theme.border, .corner_radius = 7,
                                   .left = 8, .right = 8, .top = 8, .bottom = 8, .senses_hover = false};
-  ui_overview::frame_box(ui, box, [&](Ui& inner) {
-    ui_overview::use_solid_scroll_bars(inner);
+  kit::frame_box(ui, box, [&](Ui& inner) {
+    kit::use_solid_scroll_bars(inner);
     orvex::ScrollAreaOptions options;
     options.id_salt = "rtsp-msg-raw";
     options.max_height = raw_view_height(inner.available_size().y, height);
@@ -121,18 +122,18 @@ void show_message_raw(Ui& ui, const WireView& view, const WireDraft& draft, cons
 namespace {
 
 void show_rtsp_messages(Ui& ui, const WireView& view, WireDraft& draft, ActionList& actions,
-                        const ui_overview::PagePalette& palette, const SplitPane& split) {
+                        const kit::PagePalette& palette, const SplitPane& split) {
   ui.set_item_spacing({ui.item_spacing().x, 4});
   orvex::SectionHeading heading;
   heading.title = view.catalog.lookup("wire.rtsp_title");
   heading.icon = 154;
-  ui_overview::heading_with_trailing(ui, heading, [&](Ui& trailing) { show_reprobe_button(trailing, view, draft, actions); });
+  kit::heading_with_trailing(ui, heading, [&](Ui& trailing) { show_reprobe_button(trailing, view, draft, actions); });
   show_user_agent_picker(ui, view.catalog, draft.user_agent);
 
   const MessageSplit sizes = message_split(ui.available_size());
   const Rect region = Rect::from_min_size(ui.cursor(), {sizes.width, sizes.height});
   Ui area = ui.new_child(UiBuilder{}.with_id_salt("rtsp-wire-msg-area").with_max_rect(region).with_direction(Direction::top_down));
-  const Split options{"rtsp-wire-msg-split", ui::shell::split_pane::preferred_default(sizes.list_width), kMessageListMin, kMessageRawMin};
+  const Split options{"rtsp-wire-msg-split", kit::split_pane::preferred_default(sizes.list_width), kMessageListMin, kMessageRawMin};
   split(
       area, options,
       [&](Ui& pane) { show_message_list(pane, view, draft.selected_message_id, palette, sizes.height); },
@@ -143,9 +144,9 @@ void show_rtsp_messages(Ui& ui, const WireView& view, WireDraft& draft, ActionLi
 }  // namespace
 
 void show_rtsp_card(Ui& ui, const WireView& view, WireDraft& draft, ActionList& actions,
-                    const ui_overview::PagePalette& palette, const SplitPane& split, float row_height) {
-  orvex::card::show(ui_overview::outlined_card(row_height), ui, nullptr,
+                    const kit::PagePalette& palette, const SplitPane& split, float row_height) {
+  orvex::card::show(kit::outlined_card(row_height), ui, nullptr,
                     [&](Ui& body) { show_rtsp_messages(body, view, draft, actions, palette, split); });
 }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

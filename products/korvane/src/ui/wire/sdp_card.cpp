@@ -5,26 +5,26 @@
 #include "components/section_heading/widget.hpp"
 #include "theme/theme.hpp"
 #include "toolkit/layers.hpp"
-#include "ui/overview/card_heading.hpp"
-#include "ui/overview/frame_box.hpp"
-#include "ui/overview/wrapping_row.hpp"
+#include "ui/kit/card_heading.hpp"
+#include "ui/kit/frame_box.hpp"
+#include "ui/kit/wrapping_row.hpp"
 #include "ui/wire/message_figures.hpp"
 #include "ui/wire/wire_layout.hpp"
 #include "ui/wire/wire_page.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 
 using orvex::FontId;
 using orvex::Ui;
 
 void show_sdp_track(Ui& ui, const domain::SdpTrackSummary& track) {
   const orvex::Theme theme = orvex::theme::for_ui(ui);
-  const ui_overview::FrameBox box{.fill = theme.surface, .border = theme.border, .corner_radius = 7,
+  const kit::FrameBox box{.fill = theme.surface, .border = theme.border, .corner_radius = 7,
                                   .left = 10, .right = 10, .top = 7, .bottom = 7, .senses_hover = false};
-  ui_overview::frame_box(ui, box, [&](Ui& inner) {
+  kit::frame_box(ui, box, [&](Ui& inner) {
     inner.set_item_spacing({inner.item_spacing().x, 3});
     {
-      ui_overview::WrappingRow row(inner, "rtsp-sdp-track-header", inner.item_spacing());
+      kit::WrappingRow row(inner, "rtsp-sdp-track-header", inner.item_spacing());
       row.item([&](Ui& item) { orvex::badge::show(item, media_badge_text(track.media), media_tone(track.media)); });
       row.item([&](Ui& item) { orvex::label::truncated(item, sdp_header_text(track), bold_monospace(12), theme.text); });
     }
@@ -44,7 +44,7 @@ void show_sdp_tracks(Ui& ui, const orvex::i18n::Catalog& catalog, float row_heig
   heading.title = catalog.lookup("wire.sdp_title");
   heading.icon = 56;
   orvex::section_heading::show(ui, heading);
-  ui_overview::use_solid_scroll_bars(ui);
+  kit::use_solid_scroll_bars(ui);
   orvex::ScrollAreaOptions options;
   options.id_salt = "rtsp-sdp-tracks-scroll";
   options.max_height = sdp_list_max_height(row_height);
@@ -64,8 +64,8 @@ void show_sdp_tracks(Ui& ui, const orvex::i18n::Catalog& catalog, float row_heig
 }  // namespace
 
 void show_sdp_card(Ui& ui, const WireView& view, float row_height) {
-  orvex::card::show(ui_overview::outlined_card(row_height), ui, nullptr,
+  orvex::card::show(kit::outlined_card(row_height), ui, nullptr,
                     [&](Ui& body) { show_sdp_tracks(body, view.catalog, row_height, view.session); });
 }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -16,7 +16,8 @@
 #include "i18n/catalog.hpp"
 #include "toolkit/ui.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
+
 
 using backend::shell::UserAgentPreset;
 
@@ -65,4 +66,4 @@ using SplitPane = std::function<void(orvex::Ui&, const Split&, const PaneContent
 // The shell's placeholder for a session without a stream (probe progress or the empty state).
 using Placeholder = std::function<void(orvex::Ui&)>;
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

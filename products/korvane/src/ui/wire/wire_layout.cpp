@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 
 float top_row_height(float available_height) {
   return std::round(std::min(256.0f, std::max(210.0f, std::max(available_height, 480.0f) * 0.37f)));
@@ -47,4 +47,4 @@ float rtcp_table_height(float table_height) { return table_body_height(table_hei
 float inspector_content_width(float available_width) { return std::max(available_width - 2, 180.0f); }
 float inspector_content_height(float pane_height) { return std::max(pane_height - 12, 140.0f); }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

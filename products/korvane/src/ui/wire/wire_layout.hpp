@@ -3,7 +3,7 @@
 // list, the message split, the packet card's table height and RTP split, and the inspector.
 #include "toolkit/geometry.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
 
 inline constexpr float kPageMarginX = 16;
 inline constexpr float kPageMarginY = 10;
@@ -57,4 +57,4 @@ float rtcp_table_height(float table_height);
 float inspector_content_width(float available_width);
 float inspector_content_height(float pane_height);
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

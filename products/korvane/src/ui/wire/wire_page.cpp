@@ -6,7 +6,8 @@
 #include "theme/theme.hpp"
 #include "ui/wire/wire_layout.hpp"
 
-namespace korvane::ui_wire {
+namespace korvane::ui::wire {
+
 
 using orvex::Direction;
 using orvex::Rect;
@@ -18,7 +19,7 @@ void layout_body(Ui& ui, const WireView& view, WireDraft& draft, ActionList& act
   const orvex::Vec2 available = ui.available_size();
   const float row_height = top_row_height(available.y);
   const TopWidths widths = top_widths(available.x);
-  const ui_overview::PagePalette palette = ui_overview::page_palette(orvex::theme::for_ui(ui).dark);
+  const kit::PagePalette palette = kit::page_palette(orvex::theme::for_ui(ui).dark);
 
   const orvex::Vec2 origin = ui.cursor();
   Rect used = Rect::from_min_size(origin, {widths.sdp + kTopGap + widths.rtsp, row_height});
@@ -59,4 +60,4 @@ void show_page(Ui& ui, const WireView& view, WireDraft& draft, ActionList& actio
   ui.advance_cursor_after_rect(Rect{max.min, {used.max.x + kPageMarginX, used.max.y + kPageMarginY}});
 }
 
-}  // namespace korvane::ui_wire
+}  // namespace korvane::ui::wire

@@ -10,7 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace korvane::app::gui_testing {
+namespace korvane::program::gui_testing {
 
 namespace fs = std::filesystem;
 using korvane::testing::ChildProcess;
@@ -189,4 +189,4 @@ void press_primary(const ScreenRect& rect) {
 void release_primary() { run_process({"xdotool", "mouseup", "1"}); }
 // --- End of the held click's additions. ---
 
-}  // namespace korvane::app::gui_testing
+}  // namespace korvane::program::gui_testing

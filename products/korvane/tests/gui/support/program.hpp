@@ -18,7 +18,7 @@
 #include "testing/process.hpp"
 #include "testing/temp_folder.hpp"
 
-namespace korvane::app::gui_testing {
+namespace korvane::program::gui_testing {
 
 struct ScreenRect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -99,4 +99,4 @@ void press_primary(const ScreenRect& rect);
 void release_primary();
 // --- End of the held click's additions. ---
 
-}  // namespace korvane::app::gui_testing
+}  // namespace korvane::program::gui_testing

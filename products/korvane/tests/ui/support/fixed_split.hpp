@@ -5,7 +5,7 @@
 
 #include "ui/wire/wire_context.hpp"
 
-namespace korvane::ui_wire::testing {
+namespace korvane::ui::wire::testing {
 
 inline void fixed_split(orvex::Ui& ui, const Split& split, const PaneContent& primary, const PaneContent& secondary) {
   const orvex::Rect area = ui.available_rect();
@@ -24,4 +24,4 @@ inline void fixed_split(orvex::Ui& ui, const Split& split, const PaneContent& pr
   ui.advance_cursor_after_rect(area);
 }
 
-}  // namespace korvane::ui_wire::testing
+}  // namespace korvane::ui::wire::testing

@@ -10,7 +10,7 @@
 #include "toolkit/context.hpp"
 #include "toolkit/ui.hpp"
 
-namespace korvane::ui_overview::testing {
+namespace korvane::ui::overview::testing {
 
 inline void time_page_frames(benchmark::State& state, const std::function<void(orvex::Ui&)>& page) {
   orvex::Context ctx;
@@ -32,4 +32,4 @@ inline void time_page_frames(benchmark::State& state, const std::function<void(o
   }
 }
 
-}  // namespace korvane::ui_overview::testing
+}  // namespace korvane::ui::overview::testing

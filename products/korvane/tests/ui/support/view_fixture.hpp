@@ -9,9 +9,10 @@
 #include "backend/export/recipes.hpp"
 #include "domain/compare/comparison.hpp"
 #include "domain/diagnosis/diagnosis.hpp"
-#include "ui/shell/workspace_view.hpp"
+#include "model/workspace_view.hpp"
+#include "ui/overview/page_context.hpp"
 
-namespace korvane::ui_overview::testing {
+namespace korvane::ui::overview::testing {
 
 struct ViewFixture {
   explicit ViewFixture(domain::StreamSession s)
@@ -24,23 +25,26 @@ struct ViewFixture {
     comparison = domain::compare::compare_sessions(*baseline, session);
   }
 
-  ui::shell::WorkspaceView view() const {
-    return ui::shell::WorkspaceView{std::nullopt, "", "", {}, session, diagnosis, recipes, packet_rows, discovered, baseline,
+  model::WorkspaceView view() const {
+    return model::WorkspaceView{std::nullopt, "", "", {}, session, diagnosis, recipes, packet_rows, discovered, baseline,
                                     comparison, progress, notice, settings, statuses, textures};
   }
+
+  // The overview's own view of the same pass.
+  OverviewView overview_view() const { return OverviewView{session, diagnosis, recipes, baseline.has_value()}; }
 
   domain::StreamSession session;
   domain::diagnosis::Diagnosis diagnosis;
   std::vector<backend::exports::VerificationRecipe> recipes;
   domain::packets::RowPositions packet_rows;
-  std::vector<app::cameras::DiscoveredCamera> discovered;
+  std::vector<services::cameras::DiscoveredCamera> discovered;
   std::optional<domain::StreamSession> baseline;
   std::optional<domain::compare::ComparisonReport> comparison;
   std::optional<backend::shell::ProbeProgress> progress;
-  std::optional<ui::shell::Notice> notice;
-  app::settings::Settings settings;
-  std::unordered_map<std::string, app::cameras::LiveStatus> statuses;
-  std::unordered_map<std::string, app::cameras::TextureId> textures;
+  std::optional<model::Notice> notice;
+  services::settings::Settings settings;
+  std::unordered_map<std::string, services::cameras::LiveStatus> statuses;
+  std::unordered_map<std::string, system::TextureId> textures;
 };
 
-}  // namespace korvane::ui_overview::testing
+}  // namespace korvane::ui::overview::testing

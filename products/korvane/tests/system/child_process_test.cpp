@@ -1,0 +1,117 @@
+#include "system/child_process.hpp"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <optional>
+#include <thread>
+#include <sstream>
+
+#include "system/thread_name.hpp"
+
+namespace korvane::system {
+namespace {
+
+std::string output_of(std::vector<std::string> argv) {
+  auto child = system::ChildProcess::spawn(argv, {system::Stream::Null, system::Stream::Pipe, system::Stream::Null});
+  if (!child.ok()) return "spawn failed: " + child.error_text();
+  auto text = system::read_tail(child->stdout_pipe().get(), 1 << 20);
+  child->wait();
+  return text;
+}
+
+TEST(ChildProcess, StartsAProgramByNameWithPipesAndTheNullDevice) {
+  auto child = system::ChildProcess::spawn({"cat"}, {system::Stream::Pipe, system::Stream::Pipe, system::Stream::Null});
+  ASSERT_TRUE(child.ok()) << child.error_text();
+  ASSERT_TRUE(system::write_all(child->stdin_pipe().get(), "hello\n"));
+  child->stdin_pipe().reset();
+  EXPECT_EQ(system::read_tail(child->stdout_pipe().get(), 100), "hello\n");
+  EXPECT_TRUE(child->wait().success());
+  EXPECT_FALSE(child->stderr_pipe().valid());
+
+  // Arguments travel as they are: no shell ever sees them.
+  EXPECT_EQ(output_of({"printf", "%s|", "$(touch /tmp/x)", "a b", "'q'"}), "$(touch /tmp/x)|a b|'q'|");
+}
+
+TEST(ChildProcess, AProgramNotOnPathIsTheSystemsError) {
+  auto child = system::ChildProcess::spawn({"korvane-no-such-program"}, {});
+  ASSERT_FALSE(child.ok());
+  EXPECT_EQ(child.error_text(), "No such file or directory");
+}
+
+TEST(ChildProcess, TheChildGetsSigpipeBackAndNoPipeOfAnotherChild) {
+  std::signal(SIGPIPE, SIG_IGN);
+  auto holder = system::ChildProcess::spawn({"cat"}, {system::Stream::Pipe, system::Stream::Pipe, system::Stream::Pipe});
+  ASSERT_TRUE(holder.ok());
+
+  std::istringstream status(output_of({"grep", "SigIgn", "/proc/self/status"}));
+  std::string label, mask;
+  status >> label >> mask;
+  ASSERT_EQ(label, "SigIgn:");
+  EXPECT_EQ(std::stoull(mask, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << mask;
+
+  // None of the holder's pipes reaches the next child: they are close-on-exec.
+  const auto fds = output_of({"ls", "-l", "/proc/self/fd"});
+  for (UniqueFd* end : {&holder->stdin_pipe(), &holder->stdout_pipe(), &holder->stderr_pipe()}) {
+    struct stat info {};
+    ASSERT_EQ(::fstat(end->get(), &info), 0);
+    EXPECT_EQ(fds.find("pipe:[" + std::to_string(info.st_ino) + "]"), std::string::npos) << fds;
+  }
+}
+
+TEST(ChildProcess, TryWaitDoesNotWaitAndKillEndsTheChild) {
+  auto child = system::ChildProcess::spawn({"sleep", "30"}, {});
+  ASSERT_TRUE(child.ok());
+  EXPECT_FALSE(child->try_wait());
+  child->kill();
+  const auto status = child->wait();
+  EXPECT_EQ(status.signal, SIGKILL);
+  EXPECT_FALSE(status.success());
+  EXPECT_EQ(child->try_wait()->signal, SIGKILL);
+}
+
+TEST(ChildProcess, AChildToldToEndWithItsStarterGetsItsSignalWhenTheThreadEnds) {
+  const struct Case {
+    OnParentDeath on_parent_death;
+    int signal;
+  } cases[] = {{OnParentDeath::Kill, SIGKILL}, {OnParentDeath::Interrupt, SIGINT}};
+  for (const Case& c : cases) {
+    std::optional<ChildProcess> child;
+    // The starting thread hands the child over and ends; the child outlives it by a minute
+    // unless the kernel signals it.
+    std::thread starter([&] {
+      auto started = ChildProcess::spawn({"sleep", "60"}, {}, c.on_parent_death);
+      if (started.ok()) child.emplace(std::move(*started));
+    });
+    starter.join();
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->wait().signal, c.signal);
+  }
+  // Without the request the child keeps running after its starter is gone.
+  std::optional<ChildProcess> child;
+  std::thread([&] {
+    auto started = ChildProcess::spawn({"sleep", "60"}, {});
+    if (started.ok()) child.emplace(std::move(*started));
+  }).join();
+  ASSERT_TRUE(child);
+  EXPECT_FALSE(child->try_wait());
+}
+
+TEST(ThreadName, IsCutToFifteenBytesOutsideUtf8Sequences) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"rtsp-live-cam-1", "rtsp-live-cam-1"},
+      {"rtsp-live-cam-12345", "rtsp-live-cam-1"},
+      {"rtsp-live-abcd\xC3\xA9", "rtsp-live-abcd"},  // é would straddle byte 15
+  };
+  for (const auto& [name, kept] : cases) {
+    system::name_current_thread(name);
+    char read_back[32] = {};
+    ASSERT_EQ(pthread_getname_np(pthread_self(), read_back, sizeof read_back), 0);
+    EXPECT_EQ(read_back, kept);
+  }
+}
+
+}  // namespace
+}  // namespace korvane::system
