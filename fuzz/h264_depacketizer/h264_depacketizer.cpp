@@ -13,7 +13,7 @@
 using namespace korvane::media;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const MediaTrack track{"m0-pt96", "video", "H264", VideoCodec::H264, 90000, 96, "Z0LAHw==", "aM4="};
+  const MediaTrack track{"m0-pt96", "video", "H264", korvane::common::VideoCodec::H264, 90000, 96, "Z0LAHw==", "aM4="};
   H264Depacketizer depacketizer;
   (void)depacketizer.seed_from_sdp({track});
 

@@ -13,7 +13,7 @@
 using namespace korvane::media;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const MediaTrack track{"m0-pt96", "video", "H265", VideoCodec::H265, 90000, 96, std::nullopt, std::nullopt};
+  const MediaTrack track{"m0-pt96", "video", "H265", korvane::common::VideoCodec::H265, 90000, 96, std::nullopt, std::nullopt};
   H265Depacketizer depacketizer;
   depacketizer.register_payload_types({track});
 

@@ -15,7 +15,7 @@ namespace {
 
 bool is_secret_header(std::string_view name) {
   for (const std::string_view secret : {"authorization", "proxy-authorization", "cookie", "set-cookie", "x-api-key"}) {
-    if (korvane::text::ascii_iequals(name, secret)) return true;
+    if (korvane::common::ascii_iequals(name, secret)) return true;
   }
   return false;
 }
@@ -24,7 +24,7 @@ bool is_secret_header(std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace message = korvane::rtsp::message;
-  using korvane::text::is_valid_utf8;
+  using korvane::common::is_valid_utf8;
   const std::span<const std::uint8_t> bytes(data, size);
 
   if (auto response = message::parse_response(bytes); response.ok()) {

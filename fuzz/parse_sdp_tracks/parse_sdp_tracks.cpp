@@ -28,7 +28,7 @@ bool holds(const std::optional<std::string>& text, std::string_view needle) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using korvane::text::is_valid_utf8;
+  using korvane::common::is_valid_utf8;
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   const auto tracks = korvane::rtsp::sdp::parse_sdp_tracks(
       body, "rtsp://cam:554/live", "rtsp://admin:FUZZCANARY@cam:554/live/", std::nullopt);

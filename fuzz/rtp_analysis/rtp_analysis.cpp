@@ -14,8 +14,8 @@
 using namespace korvane::media;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const MediaTrack h264{"m0-pt96", "video", "H264", VideoCodec::H264, 90000, 96, "Z0LAHw==", "aM4="};
-  const MediaTrack h265{"m1-pt97", "video", "H265", VideoCodec::H265, 0, 97, std::nullopt, std::nullopt};
+  const MediaTrack h264{"m0-pt96", "video", "H264", korvane::common::VideoCodec::H264, 90000, 96, "Z0LAHw==", "aM4="};
+  const MediaTrack h265{"m1-pt97", "video", "H265", korvane::common::VideoCodec::H265, 0, 97, std::nullopt, std::nullopt};
   RtpAnalyzer analyzer;
   analyzer.set_tracks({{h264, 0}, {h265, 2}});
   H264Depacketizer h264_depacketizer;

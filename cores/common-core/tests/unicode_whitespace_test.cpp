@@ -5,7 +5,7 @@
 
 #include "common/unicode_whitespace.hpp"
 
-using namespace korvane::text;
+using namespace korvane::common;
 
 TEST(WireWhiteSpace, TrimsEveryUnicodeSpaceAndNothingElse) {
   struct Case {

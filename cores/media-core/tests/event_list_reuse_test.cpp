@@ -49,8 +49,8 @@ struct Input {
 
 const std::vector<std::pair<MediaTrack, std::uint8_t>>& track_table() {
   static const std::vector<std::pair<MediaTrack, std::uint8_t>> table = {
-      {MediaTrack{"m0-pt96", "video", "H264", VideoCodec::H264, 90000, 96, "Z0IAHpWoLQSZ", "aM4G4g=="}, 0},
-      {MediaTrack{"m1-pt97", "video", "H265", VideoCodec::H265, 90000, 97, std::nullopt, std::nullopt}, 2},
+      {MediaTrack{"m0-pt96", "video", "H264", common::VideoCodec::H264, 90000, 96, "Z0IAHpWoLQSZ", "aM4G4g=="}, 0},
+      {MediaTrack{"m1-pt97", "video", "H265", common::VideoCodec::H265, 90000, 97, std::nullopt, std::nullopt}, 2},
       {MediaTrack{"m2-pt0-with-a-long-track-identifier", "audio", "PCMU", std::nullopt, 8000, 0, std::nullopt, std::nullopt}, 4},
   };
   return table;
@@ -188,8 +188,8 @@ TEST(EventListReuse, RecordingsGiveTheSameEventsThroughAKeptList) {
 TEST(EventListReuse, MutatedPacketsGiveTheSameEventsThroughAKeptList) { expect_lists_agree(mutated_inputs()); }
 
 TEST(EventListReuse, TheNowFormStampsTheClockReading) {
-  const auto at = clock::TimePoint{} + std::chrono::hours(475000) + std::chrono::microseconds(400);
-  RtpAnalyzer now_form(clock::Clock{[at] { return at; }});
+  const auto at = common::TimePoint{} + std::chrono::hours(475000) + std::chrono::microseconds(400);
+  RtpAnalyzer now_form(common::Clock{[at] { return at; }});
   RtpAnalyzer explicit_form;
   now_form.set_tracks(track_table());
   explicit_form.set_tracks(track_table());
@@ -197,7 +197,7 @@ TEST(EventListReuse, TheNowFormStampsTheClockReading) {
   for (std::size_t i = 0; i < 50; ++i) {
     const std::string id = "rtp-" + std::to_string(i);
     auto stamped = now_form.analyze_packet_now(id, 0, packets[i]);
-    auto expected = explicit_form.analyze_packet(id, 0, packets[i], clock::unix_millis(at), CaptureTime::wall_clock(at));
+    auto expected = explicit_form.analyze_packet(id, 0, packets[i], common::unix_millis(at), CaptureTime::wall_clock(at));
     ASSERT_TRUE(stamped.ok());
     ASSERT_TRUE(expected.ok());
     EXPECT_EQ(*stamped, *expected) << id;

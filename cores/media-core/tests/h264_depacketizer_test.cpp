@@ -14,7 +14,7 @@ using testing::UnitRow;
 
 MediaTrack h264_track(std::uint8_t pt, std::optional<std::string> sps = std::nullopt,
                       std::optional<std::string> pps = std::nullopt, std::string codec = "H264") {
-  return MediaTrack{"m0-pt" + std::to_string(pt), "video", codec, video_codec_named(codec), 90000, pt, std::move(sps), std::move(pps)};
+  return MediaTrack{"m0-pt" + std::to_string(pt), "video", codec, common::video_codec_named(codec), 90000, pt, std::move(sps), std::move(pps)};
 }
 
 // The summary views its id, so ids are literals.

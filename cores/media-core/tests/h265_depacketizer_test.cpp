@@ -13,7 +13,7 @@ using testing::unit_rows;
 using testing::UnitRow;
 
 MediaTrack track(std::string codec, std::optional<std::uint8_t> pt) {
-  return MediaTrack{"m0", "video", codec, video_codec_named(codec), 90000, pt, std::nullopt, std::nullopt};
+  return MediaTrack{"m0", "video", codec, common::video_codec_named(codec), 90000, pt, std::nullopt, std::nullopt};
 }
 
 // The summary views its id, so ids are literals.

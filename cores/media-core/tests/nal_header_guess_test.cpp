@@ -11,11 +11,11 @@ namespace {
 struct GuessCase {
   const char* what;
   std::vector<std::uint8_t> payload;
-  std::optional<VideoCodec> guess;
+  std::optional<common::VideoCodec> guess;
 };
 
 TEST(NalHeaderGuess, TellsTheCodecsApartOnlyWhenOneReadingFits) {
-  using enum VideoCodec;
+  using enum common::VideoCodec;
   const GuessCase cases[] = {
       {"H.264 SPS", {0x67, 0x64, 0x00, 0x1F}, H264},
       {"H.264 PPS", {0x68, 0xEE, 0x3C, 0x80}, H264},

@@ -54,13 +54,13 @@ const Bytes kH265End = {0x62, 0x01, 0x53, 0xAA};
 
 H264Depacketizer seeded_h264() {
   H264Depacketizer d;
-  (void)d.seed_from_sdp({MediaTrack{"m0-pt96", "video", "H264", VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt}});
+  (void)d.seed_from_sdp({MediaTrack{"m0-pt96", "video", "H264", common::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt}});
   return d;
 }
 
 H265Depacketizer seeded_h265() {
   H265Depacketizer d;
-  d.register_payload_types({MediaTrack{"m0-pt97", "video", "H265", VideoCodec::H265, 90000, 97, std::nullopt, std::nullopt}});
+  d.register_payload_types({MediaTrack{"m0-pt97", "video", "H265", common::VideoCodec::H265, 90000, 97, std::nullopt, std::nullopt}});
   return d;
 }
 

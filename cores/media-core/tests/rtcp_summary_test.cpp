@@ -12,9 +12,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-clock::Clock fixed_clock() {
-  clock::Clock fixed;
-  fixed.now = [] { return clock::TimePoint(std::chrono::milliseconds(1714564807250)); };
+common::Clock fixed_clock() {
+  common::Clock fixed;
+  fixed.now = [] { return common::TimePoint(std::chrono::milliseconds(1714564807250)); };
   return fixed;
 }
 

@@ -20,7 +20,7 @@ using testing::RtpFields;
 
 MediaTrack video_track(std::string id, std::optional<std::uint8_t> pt = 96,
                        std::optional<std::uint32_t> clock_rate = 90000) {
-  return MediaTrack{std::move(id), "video", "H264", VideoCodec::H264, clock_rate, pt, std::nullopt, std::nullopt};
+  return MediaTrack{std::move(id), "video", "H264", common::VideoCodec::H264, clock_rate, pt, std::nullopt, std::nullopt};
 }
 
 Result<RtpPacketSummary> analyze(RtpAnalyzer& analyzer, const RtpFields& fields, std::int64_t time_ms = 0,
@@ -344,7 +344,7 @@ TEST(RtpAnalyzer, AveragesTheBitrateOverTheStreamDuration) {
 TEST(RtpAnalyzer, StampsPacketsWithTheClockWhenAskedForNow) {
   using namespace std::chrono;
   const auto fixed = sys_days{year{2024} / 5 / 1} + hours{12} + seconds{7} + milliseconds{250};
-  RtpAnalyzer analyzer(clock::Clock{[fixed] { return time_point_cast<system_clock::duration>(fixed); }});
+  RtpAnalyzer analyzer(common::Clock{[fixed] { return time_point_cast<system_clock::duration>(fixed); }});
   auto summary = analyzer.analyze_packet_now("rtp-1", 0, rtp_packet({1}));
   ASSERT_TRUE(summary.ok());
   EXPECT_EQ(summary->captured_at.text(), "2024-05-01T12:00:07.250Z");

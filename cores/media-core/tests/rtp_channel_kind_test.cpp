@@ -6,7 +6,7 @@ namespace korvane::media {
 namespace {
 
 MediaTrack track(std::string media, std::string codec) {
-  return MediaTrack{"m0-pt96", std::move(media), codec, video_codec_named(codec), 90000, 96, std::nullopt, std::nullopt};
+  return MediaTrack{"m0-pt96", std::move(media), codec, common::video_codec_named(codec), 90000, 96, std::nullopt, std::nullopt};
 }
 
 TEST(RtpAnalyzer, ChannelKindsAgreeWithTheChannelTexts) {

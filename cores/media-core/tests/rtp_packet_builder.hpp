@@ -39,7 +39,7 @@ inline Bytes rtp_packet(const RtpFields& f, const Bytes& payload = {0x41, 0x9A})
 
 // A wall-clock capture time from milliseconds since the Unix epoch.
 inline CaptureTime wall_time(std::int64_t unix_ms) {
-  return CaptureTime::wall_clock(clock::TimePoint(std::chrono::milliseconds(unix_ms)));
+  return CaptureTime::wall_clock(common::TimePoint(std::chrono::milliseconds(unix_ms)));
 }
 
 // 2024-05-01T12:00:07.250Z.

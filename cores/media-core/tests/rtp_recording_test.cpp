@@ -73,7 +73,7 @@ struct AnalysisContext {
   RtpPacketSummary run(const Bytes& packet, std::int64_t time_ms) {
     const auto payload = RtpAnalyzer::payload_of(packet);
     const auto media = analyzer.channel_media(0);
-    const bool video = !media || text::ascii_iequals(*media, "video");
+    const bool video = !media || common::ascii_iequals(*media, "video");
     auto summary = analyzer.analyze_packet(testing::kept_id("rtp-" + std::to_string(units_per_packet.size() + 1)), 0,
                                            packet, time_ms, testing::wall_time(1'714'564'800'000));
     EXPECT_TRUE(summary.ok()) << summary.error_text();
@@ -101,7 +101,7 @@ std::string joined_labels(const std::vector<MediaUnit>& units) {
 }
 
 MediaTrack track_for(const char* codec, std::uint8_t pt) {
-  return MediaTrack{"m0-pt" + std::to_string(pt), "video", codec, video_codec_named(codec), 90000, pt, std::nullopt, std::nullopt};
+  return MediaTrack{"m0-pt" + std::to_string(pt), "video", codec, common::video_codec_named(codec), 90000, pt, std::nullopt, std::nullopt};
 }
 
 TEST(RtpRecording, DepacketizesRealStreamsIntoTheExpectedLabels) {

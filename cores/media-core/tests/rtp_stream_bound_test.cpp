@@ -32,7 +32,7 @@ void fill_table(RtpAnalyzer& analyzer, std::uint32_t count) {
 TEST(RtpStreamBound, APacketOfOneSsrcTooManyIsSummarisedWithAWarningButNotTracked) {
   RtpAnalyzer analyzer;
   analyzer.set_tracks(
-      {{MediaTrack{"m0-pt96", "video", "H264", VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt}, channel_of(0xDEADBEEF)}});
+      {{MediaTrack{"m0-pt96", "video", "H264", common::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt}, channel_of(0xDEADBEEF)}});
   fill_table(analyzer, kMaxTrackedStreams);
   EXPECT_EQ(analyzer.untracked_packets(), 0u);
 

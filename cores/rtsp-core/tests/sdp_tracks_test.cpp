@@ -38,7 +38,7 @@ TEST(SdpTracks, ReadsAnH264TrackCompletely) {
   expected.id = "m0-pt96";
   expected.media = "video";
   expected.codec = "H264";
-  expected.video_codec = VideoCodec::H264;
+  expected.video_codec = common::VideoCodec::H264;
   expected.control = "trackID=1";
   expected.resolved_control = "rtsp://cam/live/trackID=1";
   expected.request_url = "rtsp://cam/live/trackID=1";
@@ -122,7 +122,7 @@ TEST(SdpTracks, TakesCodecsFromRtpmapOrStaticTypes) {
     EXPECT_EQ(track.id, c.id) << c.name;
     EXPECT_EQ(track.codec, c.codec) << c.name;
     // The one place the name becomes a codec: "h264" is H.264, "h265" and "hevc" H.265, in any case.
-    EXPECT_EQ(track.video_codec, video_codec_named(c.codec)) << c.name;
+    EXPECT_EQ(track.video_codec, common::video_codec_named(c.codec)) << c.name;
     EXPECT_EQ(track.clock_rate, c.clock_rate) << c.name;
     EXPECT_EQ(track.payload_type, c.payload_type) << c.name;
     EXPECT_EQ(track.warnings, c.warnings) << c.name;

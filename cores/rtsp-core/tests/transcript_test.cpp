@@ -16,8 +16,8 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
 std::string redacted(const std::string& raw) { return redact_transcript(bytes_of(raw)); }
 
 // 2024-05-01T12:00:07.250Z
-const korvane::clock::Clock kFixedClock{[] {
-  return korvane::clock::TimePoint(std::chrono::milliseconds(1'714'564'807'250));
+const korvane::common::Clock kFixedClock{[] {
+  return korvane::common::TimePoint(std::chrono::milliseconds(1'714'564'807'250));
 }};
 
 RtspMessageSummary record_of(const std::string& raw, std::optional<std::string> expected_cseq = std::nullopt,

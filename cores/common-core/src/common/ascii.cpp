@@ -1,6 +1,6 @@
 #include "common/ascii.hpp"
 
-namespace korvane::text {
+namespace korvane::common {
 
 std::string ascii_lowercase(std::string_view s) {
   std::string out(s);
@@ -40,4 +40,4 @@ std::string_view trim_ascii_whitespace(std::string_view s) {
   return s;
 }
 
-}  // namespace korvane::text
+}  // namespace korvane::common

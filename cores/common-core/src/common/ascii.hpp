@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::text {
+namespace korvane::common {
 
 constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -23,4 +23,4 @@ constexpr bool is_ascii_whitespace(char c) {
 }
 std::string_view trim_ascii_whitespace(std::string_view s);
 
-}  // namespace korvane::text
+}  // namespace korvane::common

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace korvane::base64 {
+namespace korvane::common {
 namespace {
 
 constexpr std::string_view kAlphabet =
@@ -103,4 +103,4 @@ Result<Bytes> decode_unpadded(std::string_view text) {
   return decode_symbols(text);
 }
 
-}  // namespace korvane::base64
+}  // namespace korvane::common

@@ -9,7 +9,7 @@
 
 #include "common/result.hpp"
 
-namespace korvane::base64 {
+namespace korvane::common {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -24,4 +24,4 @@ Result<Bytes> decode_padded(std::string_view text);
 // Padding forbidden: any '=' is refused; a final group of 2 or 3 characters is allowed.
 Result<Bytes> decode_unpadded(std::string_view text);
 
-}  // namespace korvane::base64
+}  // namespace korvane::common

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace korvane::clock {
+namespace korvane::common {
 namespace {
 
 struct Parts {
@@ -61,4 +61,4 @@ std::int64_t unix_millis(TimePoint t) {
   return duration_cast<milliseconds>(t.time_since_epoch()).count();
 }
 
-}  // namespace korvane::clock
+}  // namespace korvane::common

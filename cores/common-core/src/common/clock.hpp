@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace korvane::clock {
+namespace korvane::common {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
@@ -25,4 +25,4 @@ std::string rfc3339_auto(TimePoint t);
 // Milliseconds since the Unix epoch, truncated.
 std::int64_t unix_millis(TimePoint t);
 
-}  // namespace korvane::clock
+}  // namespace korvane::common

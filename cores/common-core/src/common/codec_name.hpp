@@ -8,14 +8,14 @@
 
 #include "common/ascii.hpp"
 
-namespace korvane {
+namespace korvane::common {
 
 enum class VideoCodec : std::uint8_t { H264, H265 };
 
 inline std::optional<VideoCodec> video_codec_named(std::string_view codec) {
-  if (text::ascii_iequals(codec, "h264")) return VideoCodec::H264;
-  if (text::ascii_iequals(codec, "h265") || text::ascii_iequals(codec, "hevc")) return VideoCodec::H265;
+  if (common::ascii_iequals(codec, "h264")) return VideoCodec::H264;
+  if (common::ascii_iequals(codec, "h265") || common::ascii_iequals(codec, "hevc")) return VideoCodec::H265;
   return std::nullopt;
 }
 
-}  // namespace korvane
+}  // namespace korvane::common

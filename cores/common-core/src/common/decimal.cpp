@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace korvane::decimal {
+namespace korvane::common {
 
 std::string fixed(double value, int decimals) {
   // to_chars rounds the exact binary value like printf's "%.*f"; the integer part of a
@@ -44,4 +44,4 @@ std::string fixed_half_away(double value, int decimals) {
   return out;
 }
 
-}  // namespace korvane::decimal
+}  // namespace korvane::common

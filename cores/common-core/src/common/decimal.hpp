@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::decimal {
+namespace korvane::common {
 
 // Fixed decimals, ties to even on the exact binary value (what printf's "%.*f" does).
 std::string fixed(double value, int decimals);
@@ -27,4 +27,4 @@ std::optional<Unsigned> parse_unsigned(std::string_view text, PlusSign plus = Pl
   return value;
 }
 
-}  // namespace korvane::decimal
+}  // namespace korvane::common

@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-namespace korvane {
+namespace korvane::common {
 
 enum class ErrorKind { Failed, Cancelled };
 
@@ -66,4 +66,15 @@ class [[nodiscard]] Result<void, E> {
   std::optional<E> error_;
 };
 
+}  // namespace korvane::common
+
+// Every layer returns these, so they are named in the project's namespace too.
+namespace korvane {
+using common::cancelled;
+using common::Error;
+using common::error_message;
+using common::ErrorKind;
+using common::fail;
+using common::is_cancelled;
+using common::Result;
 }  // namespace korvane

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace korvane::text {
+namespace korvane::common {
 
 template <std::size_t Capacity>
 class StaticText {
@@ -36,4 +36,4 @@ class StaticText {
   std::size_t size_ = 0;
 };
 
-}  // namespace korvane::text
+}  // namespace korvane::common

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace korvane::text {
+namespace korvane::common {
 namespace {
 
 // The UTF-8 forms of the White_Space code points beyond ASCII.
@@ -81,4 +81,4 @@ std::vector<std::string_view> split_unicode_whitespace(std::string_view s) {
   return pieces;
 }
 
-}  // namespace korvane::text
+}  // namespace korvane::common

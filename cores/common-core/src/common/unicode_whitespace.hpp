@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane::text {
+namespace korvane::common {
 
 // `s` is UTF-8; leading and trailing white space code points are removed.
 std::string_view trim_unicode_whitespace(std::string_view s);
@@ -19,4 +19,4 @@ std::vector<std::string_view> split_unicode_whitespace(std::string_view s);
 // and the number of all pieces is returned.
 std::size_t split_unicode_whitespace(std::string_view s, std::span<std::string_view> first_pieces);
 
-}  // namespace korvane::text
+}  // namespace korvane::common

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace korvane {
+namespace korvane::common {
 
 class UniqueFd {
  public:
@@ -32,4 +32,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace korvane
+}  // namespace korvane::common

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace korvane::text {
+namespace korvane::common {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -115,4 +115,4 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace korvane::text
+}  // namespace korvane::common

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::text {
+namespace korvane::common {
 
 // Decodes bytes as UTF-8; each maximal invalid subpart becomes U+FFFD (the WHATWG and
 // Unicode "substitution of maximal subparts" rule).
@@ -17,4 +17,4 @@ bool is_valid_utf8(std::string_view bytes);
 // Appends one code point (at most U+10FFFF) in UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
 
-}  // namespace korvane::text
+}  // namespace korvane::common

@@ -10,8 +10,8 @@
 
 namespace korvane::media {
 
-using korvane::video_codec_named;
-using korvane::VideoCodec;
+using korvane::common::video_codec_named;
+using korvane::common::VideoCodec;
 
 // "0x" and eight lower-case hexadecimal digits.
 inline std::string ssrc_hex(std::uint32_t ssrc) {

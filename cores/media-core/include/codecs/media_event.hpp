@@ -16,7 +16,7 @@
 
 namespace korvane::media {
 
-using korvane::VideoCodec;
+using korvane::common::VideoCodec;
 
 // What a unit reports. With its codec and NAL type the kind names the unit's label, message and
 // detail texts.
@@ -46,7 +46,7 @@ std::string_view ordering_warning_text(OrderingWarning warning);
 
 // One NAL unit, fragment marker or issue found in an RTP payload.
 struct MediaUnit {
-  VideoCodec codec = VideoCodec::H264;
+  common::VideoCodec codec = common::VideoCodec::H264;
   UnitKind kind = UnitKind::Nal;
   std::uint8_t nal_type = 0;           // the NAL type the unit names (a fragment's from its FU header)
   std::uint8_t temporal_id_plus1 = 0;  // H.265 single NAL units

@@ -13,7 +13,7 @@ struct MediaTrack {
   std::string id;     // "m{}-pt{}"
   std::string media;  // "video", "audio", ... as written in the SDP
   std::string codec;  // encoding name as written ("H264", "H265", ...) or "unknown"
-  std::optional<VideoCodec> video_codec;  // what `codec` names, decided where the track was read
+  std::optional<common::VideoCodec> video_codec;  // what `codec` names, decided where the track was read
   std::optional<std::uint32_t> clock_rate;
   std::optional<std::uint8_t> payload_type;
   std::optional<std::string> sps_b64;

@@ -9,6 +9,6 @@
 
 namespace korvane::media {
 
-std::optional<VideoCodec> guess_codec_from_payload(ByteView payload);
+std::optional<common::VideoCodec> guess_codec_from_payload(ByteView payload);
 
 }  // namespace korvane::media

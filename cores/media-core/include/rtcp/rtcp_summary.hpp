@@ -30,7 +30,7 @@ std::string packet_type_name(std::uint8_t packet_type);
 
 RtcpSummary summarize_packet(std::string id, std::uint8_t channel,
                              std::span<const std::uint8_t> frame,
-                             const clock::Clock& clock = clock::Clock{});
+                             const common::Clock& clock = common::Clock{});
 
 }  // namespace rtcp
 }  // namespace korvane::media

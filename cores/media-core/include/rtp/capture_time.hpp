@@ -13,7 +13,7 @@ class CaptureTime {
  public:
   CaptureTime() = default;  // the start of a capture: offset 0
 
-  static CaptureTime wall_clock(clock::TimePoint time) {
+  static CaptureTime wall_clock(common::TimePoint time) {
     CaptureTime at;
     at.wall_clock_ = true;
     at.time_ = time;
@@ -28,15 +28,15 @@ class CaptureTime {
   // "2024-05-01T12:00:07.250Z" (RFC 3339, milliseconds truncated) for a wall-clock time;
   // "+12.500ms" (three decimals) for an offset.
   std::string text() const {
-    if (wall_clock_) return clock::rfc3339_millis(time_);
-    return "+" + decimal::fixed(offset_ms_, 3) + "ms";
+    if (wall_clock_) return common::rfc3339_millis(time_);
+    return "+" + common::fixed(offset_ms_, 3) + "ms";
   }
 
   bool operator==(const CaptureTime&) const = default;
 
  private:
   bool wall_clock_ = false;
-  clock::TimePoint time_{};
+  common::TimePoint time_{};
   double offset_ms_ = 0.0;
 };
 

@@ -32,7 +32,7 @@ inline constexpr std::size_t kMaxTrackedStreams = 64;
 
 class RtpAnalyzer {
  public:
-  explicit RtpAnalyzer(clock::Clock clock = {}) : clock_(std::move(clock)) {}
+  explicit RtpAnalyzer(common::Clock clock = {}) : clock_(std::move(clock)) {}
 
   // Replaces the channel-to-track table; a later pair for the same channel wins. Streams
   // already created keep their track id and clock rate.
@@ -79,7 +79,7 @@ class RtpAnalyzer {
   // Lays the published list out anew, in the order of the stream table, after a stream was added.
   void republish();
 
-  clock::Clock clock_;
+  common::Clock clock_;
   std::unordered_map<std::uint32_t, TrackedStream> streams_;
   // The statistics of every stream in the order of `streams_`.
   std::vector<RtpStreamStats> published_;

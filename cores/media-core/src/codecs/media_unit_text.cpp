@@ -71,7 +71,7 @@ FixedTexts h265_texts(UnitKind kind) {
 }
 
 FixedTexts fixed_texts(const MediaUnit& unit) {
-  return unit.codec == VideoCodec::H264 ? h264_texts(unit.kind) : h265_texts(unit.kind);
+  return unit.codec == common::VideoCodec::H264 ? h264_texts(unit.kind) : h265_texts(unit.kind);
 }
 
 std::string_view h264_label(const MediaUnit& unit) {
@@ -95,7 +95,7 @@ std::string_view h265_label(const MediaUnit& unit) {
 }
 
 std::string incomplete_fragment_message(const MediaUnit& unit) {
-  const char* what = unit.codec == VideoCodec::H264 ? " FU-A for NAL type " : " H265 FU for NAL type ";
+  const char* what = unit.codec == common::VideoCodec::H264 ? " FU-A for NAL type " : " H265 FU for NAL type ";
   return "SSRC " + ssrc_hex(unit.ssrc) + what + std::to_string(unit.nal_type) + " never saw end fragment";
 }
 
@@ -110,13 +110,13 @@ std::string_view ordering_warning_text(OrderingWarning warning) {
   return {};
 }
 
-std::string_view MediaUnit::codec_name() const { return codec == VideoCodec::H264 ? "h264" : "h265"; }
+std::string_view MediaUnit::codec_name() const { return codec == common::VideoCodec::H264 ? "h264" : "h265"; }
 
-std::string_view MediaUnit::label() const { return codec == VideoCodec::H264 ? h264_label(*this) : h265_label(*this); }
+std::string_view MediaUnit::label() const { return codec == common::VideoCodec::H264 ? h264_label(*this) : h265_label(*this); }
 
 std::string MediaUnit::message() const {
   if (kind == UnitKind::IncompleteFragment) return incomplete_fragment_message(*this);
-  if (codec == VideoCodec::H264) {
+  if (codec == common::VideoCodec::H264) {
     switch (kind) {
       case UnitKind::Nal:
       case UnitKind::AggregatedNal: return std::string(h264::nal_message(nal_type));

@@ -38,12 +38,12 @@ bool plausible_h265(ByteView payload) {
 
 }  // namespace
 
-std::optional<VideoCodec> guess_codec_from_payload(ByteView payload) {
+std::optional<common::VideoCodec> guess_codec_from_payload(ByteView payload) {
   if (payload.empty()) return std::nullopt;
   const bool h264 = plausible_h264(payload);
   const bool h265 = plausible_h265(payload);
   if (h264 == h265) return std::nullopt;
-  return h264 ? VideoCodec::H264 : VideoCodec::H265;
+  return h264 ? common::VideoCodec::H264 : common::VideoCodec::H265;
 }
 
 }  // namespace korvane::media

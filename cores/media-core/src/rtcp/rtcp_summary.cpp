@@ -28,10 +28,10 @@ std::string packet_type_name(std::uint8_t packet_type) {
 }
 
 RtcpSummary summarize_packet(std::string id, std::uint8_t channel,
-                             std::span<const std::uint8_t> frame, const clock::Clock& clock) {
+                             std::span<const std::uint8_t> frame, const common::Clock& clock) {
   RtcpSummary summary;
   summary.id = std::move(id);
-  summary.captured_at = clock::rfc3339_millis(clock.now());
+  summary.captured_at = common::rfc3339_millis(clock.now());
   summary.channel = channel;
 
   if (frame.size() < kFixedHeaderBytes) {
@@ -42,13 +42,13 @@ RtcpSummary summarize_packet(std::string id, std::uint8_t channel,
       summary.warning = "unsupported RTCP version " + std::to_string(version);
     }
     summary.packet_type = frame[1];
-    summary.length_words = read_be16(frame, 2);
+    summary.length_words = common::read_be16(frame, 2);
     const std::size_t declared_bytes = (std::size_t{summary.length_words} + 1) * 4;
     if (declared_bytes > frame.size()) {
       summary.warning = "RTCP length says " + std::to_string(declared_bytes) +
                         " bytes but frame has " + std::to_string(frame.size()) + " bytes";
     }
-    if (frame.size() >= kBytesWithSsrc) summary.ssrc = read_be32(frame, 4);
+    if (frame.size() >= kBytesWithSsrc) summary.ssrc = common::read_be32(frame, 4);
   }
   summary.packet_type_name = packet_type_name(summary.packet_type);
   return summary;

@@ -21,7 +21,7 @@ void RtpAnalyzer::set_tracks(std::vector<std::pair<MediaTrack, std::uint8_t>> tr
   track_slot_ = slots;
   for (std::size_t channel = 0; channel < channel_kinds_.size(); ++channel) {
     const MediaTrack* track = track_on(static_cast<std::uint8_t>(channel));
-    channel_kinds_[channel] = track ? ChannelKind{track->video_codec == VideoCodec::H265, text::ascii_iequals(track->media, "video")}
+    channel_kinds_[channel] = track ? ChannelKind{track->video_codec == common::VideoCodec::H265, common::ascii_iequals(track->media, "video")}
                                     : ChannelKind{};
   }
 }
@@ -74,7 +74,7 @@ Result<RtpPacketSummary> RtpAnalyzer::analyze_packet(std::string_view packet_id,
 Result<RtpPacketSummary> RtpAnalyzer::analyze_packet_now(std::string_view packet_id, std::uint8_t channel,
                                                          ByteView packet) {
   const auto now = clock_.now();
-  return analyze_packet(packet_id, channel, packet, clock::unix_millis(now), CaptureTime::wall_clock(now));
+  return analyze_packet(packet_id, channel, packet, common::unix_millis(now), CaptureTime::wall_clock(now));
 }
 
 RtpAnalyzer::TrackedStream* RtpAnalyzer::stream_for(const RtpPacketSummary& packet, const MediaTrack* track,

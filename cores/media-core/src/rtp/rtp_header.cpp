@@ -26,7 +26,7 @@ Result<RtpHeader> read_rtp_header(ByteView packet) {
   if (size < header_size) return invalid("CSRC list runs past the packet end");
   if (packet[0] & 0x10) {
     if (size < header_size + 4) return invalid("header extension runs past the packet end");
-    header_size += 4 + 4 * std::size_t{read_be16(packet, header_size + 2)};
+    header_size += 4 + 4 * std::size_t{common::read_be16(packet, header_size + 2)};
     if (size < header_size) return invalid("header extension runs past the packet end");
   }
 
@@ -41,9 +41,9 @@ Result<RtpHeader> read_rtp_header(ByteView packet) {
   RtpHeader header;
   header.marker = (packet[1] & 0x80) != 0;
   header.payload_type = packet[1] & 0x7F;
-  header.sequence = read_be16(packet, 2);
-  header.timestamp = read_be32(packet, 4);
-  header.ssrc = read_be32(packet, 8);
+  header.sequence = common::read_be16(packet, 2);
+  header.timestamp = common::read_be32(packet, 4);
+  header.ssrc = common::read_be32(packet, 8);
   header.payload = packet.subspan(header_size, size - header_size - padding);
   return header;
 }

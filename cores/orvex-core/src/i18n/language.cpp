@@ -55,7 +55,7 @@ std::string_view language_native_name(Language language) {
 }
 
 Language normalize_language_code(std::string_view code) {
-  const std::string folded = text::ascii_lowercase(text::trim_unicode_whitespace(code));
+  const std::string folded = common::ascii_lowercase(common::trim_unicode_whitespace(code));
   for (const CodeAlias& alias : kAliases) {
     if (alias.code == folded) return alias.language;
   }

@@ -57,7 +57,7 @@ TEST(ComponentCatalog, EveryTextIsNonEmptyValidUtf8WithoutStrayBraces) {
   for (const auto& table : tables) {
     for (const CatalogEntry& entry : table) {
       EXPECT_FALSE(entry.text.empty()) << entry.key;
-      EXPECT_TRUE(text::is_valid_utf8(entry.text)) << entry.key;
+      EXPECT_TRUE(common::is_valid_utf8(entry.text)) << entry.key;
       // Braces in a catalog text are placeholders, never malformed leftovers.
       for (const CatalogToken& token : catalog_format::parse(entry.text)) {
         EXPECT_NE(token.kind, CatalogToken::Kind::Verbatim) << entry.key << ": " << entry.text;

@@ -7,7 +7,7 @@ namespace korvane::pdf::report {
 std::u32string to_code_points(std::string_view utf8) {
   // Valid input is decoded directly; anything else is repaired first.
   const std::string repaired =
-      text::is_valid_utf8(utf8) ? std::string() : text::decode_utf8_lossy(utf8);
+      common::is_valid_utf8(utf8) ? std::string() : common::decode_utf8_lossy(utf8);
   const std::string_view s = repaired.empty() ? utf8 : std::string_view(repaired);
   std::u32string out;
   out.reserve(s.size());

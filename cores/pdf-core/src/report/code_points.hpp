@@ -11,7 +11,7 @@ namespace korvane::pdf::report {
 // Decodes UTF-8; invalid sequences become U+FFFD, so any bytes are accepted.
 std::u32string to_code_points(std::string_view utf8);
 
-using korvane::text::append_utf8;
+using korvane::common::append_utf8;
 std::string to_utf8(std::u32string_view code_points);
 
 }  // namespace korvane::pdf::report

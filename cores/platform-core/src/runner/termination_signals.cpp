@@ -29,8 +29,8 @@ void note_signal(int) {
 TerminationSignals::TerminationSignals(std::function<void()> on_signal) : on_signal_(std::move(on_signal)) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  read_end_ = UniqueFd(ends[0]);
-  write_end_ = UniqueFd(ends[1]);
+  read_end_ = common::UniqueFd(ends[0]);
+  write_end_ = common::UniqueFd(ends[1]);
   int expected = -1;
   if (!signal_pipe.compare_exchange_strong(expected, write_end_.get())) return;  // another one is live
   notifier_ = std::make_unique<QSocketNotifier>(read_end_.get(), QSocketNotifier::Read);

@@ -28,8 +28,8 @@ class TerminationSignals {
 
  private:
   std::function<void()> on_signal_;
-  UniqueFd read_end_;
-  UniqueFd write_end_;
+  common::UniqueFd read_end_;
+  common::UniqueFd write_end_;
   std::unique_ptr<QSocketNotifier> notifier_;
   std::array<struct sigaction, 3> previous_{};
 };

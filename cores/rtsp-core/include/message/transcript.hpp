@@ -45,12 +45,12 @@ RtspMessageSummary build_exchange_record(std::string id, std::string_view direct
                                          std::span<const std::uint8_t> raw,
                                          std::optional<std::string> related_method,
                                          std::optional<std::string> expected_cseq,
-                                         const korvane::clock::Clock& clock = {});
+                                         const korvane::common::Clock& clock = {});
 
 // The record of a message that answers no request of ours, such as one read from a capture.
 RtspMessageSummary build_exchange_record_unpaired(std::string id, std::string_view direction,
                                                   std::span<const std::uint8_t> raw,
                                                   std::optional<std::string> related_method,
-                                                  const korvane::clock::Clock& clock = {});
+                                                  const korvane::common::Clock& clock = {});
 
 }  // namespace korvane::rtsp::message

@@ -23,7 +23,7 @@ struct SdpTrack {
   // The rtpmap encoding name as written (H264, h264, PCMU ...) or "unknown".
   std::string codec;
   // The video codec the encoding name stands for, decided here once for every later reader.
-  std::optional<VideoCodec> video_codec;
+  std::optional<common::VideoCodec> video_codec;
   std::vector<std::string> warnings;
   // The section's first control attribute and its resolution against the base URL, both
   // passed through model::sanitize_url: these are the texts a record may keep.
@@ -65,7 +65,7 @@ std::map<std::string, std::string> fmtp_parameters(std::string_view fmtp);
 std::vector<std::string> split_parameter_sets(std::string_view value);
 
 // Canonical padded Base64, else the text without trailing '=' as unpadded Base64.
-std::optional<base64::Bytes> decode_base64_lenient(std::string_view text);
+std::optional<common::Bytes> decode_base64_lenient(std::string_view text);
 
 // The base URL of the tracks' controls: Content-Base, else Content-Location, else the
 // request URL; the request URL again when the chosen text is no absolute URL. Fails with

@@ -43,7 +43,7 @@ bool offers_qop_auth(const std::optional<std::string>& qop) {
   std::string_view rest = *qop;
   while (true) {
     const auto comma = rest.find(',');
-    if (text::trim_unicode_whitespace(rest.substr(0, comma)) == "auth") return true;
+    if (common::trim_unicode_whitespace(rest.substr(0, comma)) == "auth") return true;
     if (comma == std::string_view::npos) return false;
     rest.remove_prefix(comma + 1);
   }
@@ -59,7 +59,7 @@ std::string basic_header(std::string_view user, std::string_view password) {
   std::string credentials(user);
   credentials += ':';
   credentials += password;
-  return "Basic " + base64::encode(credentials);
+  return "Basic " + common::encode(credentials);
 }
 
 std::optional<std::string> digest_header(const ChallengeParams& params, std::string_view method,
@@ -80,7 +80,7 @@ std::optional<std::string> digest_header(const ChallengeParams& params, std::str
 
   const bool qop_auth = offers_qop_auth(lookup(params, "qop"));
   const std::string nc = nonce_count_hex(nonce_count);
-  const std::string algorithm_upper = text::ascii_uppercase(algorithm.value_or("MD5"));
+  const std::string algorithm_upper = common::ascii_uppercase(algorithm.value_or("MD5"));
   const bool use_sha256 =
       algorithm_upper.starts_with("SHA-256") || algorithm_upper.starts_with("SHA256");
   const bool session_variant = algorithm_upper.ends_with("-SESS");

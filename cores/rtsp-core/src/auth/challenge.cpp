@@ -6,7 +6,7 @@
 namespace korvane::rtsp::auth {
 namespace {
 
-using text::trim_unicode_whitespace;
+using common::trim_unicode_whitespace;
 
 // RFC 7230 tchar.
 bool is_token_char(char c) {
@@ -58,7 +58,7 @@ int strength(const AuthChallenge& challenge) {
   if (digest == nullptr) return 1;
   const auto algorithm = digest->params.find("algorithm");
   if (algorithm != digest->params.end()) {
-    const std::string upper = text::ascii_uppercase(algorithm->second);
+    const std::string upper = common::ascii_uppercase(algorithm->second);
     if (upper.starts_with("SHA-256") || upper.starts_with("SHA256")) return 3;
   }
   return 2;
@@ -72,7 +72,7 @@ ChallengeParams split_challenge_params(std::string_view params_text) {
     const std::string_view trimmed = trim_unicode_whitespace(item.text);
     const auto equals = trimmed.find('=');
     if (equals == std::string_view::npos) continue;
-    std::string key = text::ascii_lowercase(trim_unicode_whitespace(trimmed.substr(0, equals)));
+    std::string key = common::ascii_lowercase(trim_unicode_whitespace(trimmed.substr(0, equals)));
     std::string value(strip_quotes(trim_unicode_whitespace(trimmed.substr(equals + 1))));
     params.insert_or_assign(std::move(key), std::move(value));
   }
@@ -81,7 +81,7 @@ ChallengeParams split_challenge_params(std::string_view params_text) {
 
 std::optional<AuthChallenge> parse_challenge(std::string_view header_value) {
   const std::string_view value = trim_unicode_whitespace(header_value);
-  if (text::ascii_istarts_with(value, "basic")) {
+  if (common::ascii_istarts_with(value, "basic")) {
     const ChallengeParams params = split_challenge_params(value.substr(5));
     AuthChallenge challenge{AuthChallenge::Basic{}};
     if (auto found = params.find("realm"); found != params.end()) {
@@ -89,7 +89,7 @@ std::optional<AuthChallenge> parse_challenge(std::string_view header_value) {
     }
     return challenge;
   }
-  if (text::ascii_istarts_with(value, "digest")) {
+  if (common::ascii_istarts_with(value, "digest")) {
     AuthChallenge challenge{AuthChallenge::Digest{}};
     std::get<AuthChallenge::Digest>(challenge.scheme).params = split_challenge_params(value.substr(6));
     return challenge;

@@ -5,11 +5,11 @@
 
 namespace korvane::rtsp::message {
 
-using korvane::text::trim_unicode_whitespace;
+using korvane::common::trim_unicode_whitespace;
 
 std::optional<std::string> header_value(const HeaderList& headers, std::string_view name) {
   for (const auto& [header_name, value] : headers) {
-    if (korvane::text::ascii_iequals(header_name, name)) return value;
+    if (korvane::common::ascii_iequals(header_name, name)) return value;
   }
   return std::nullopt;
 }
@@ -17,7 +17,7 @@ std::optional<std::string> header_value(const HeaderList& headers, std::string_v
 std::vector<std::string_view> header_values(const HeaderList& headers, std::string_view name) {
   std::vector<std::string_view> values;
   for (const auto& [header_name, value] : headers) {
-    if (korvane::text::ascii_iequals(header_name, name)) values.emplace_back(value);
+    if (korvane::common::ascii_iequals(header_name, name)) values.emplace_back(value);
   }
   return values;
 }

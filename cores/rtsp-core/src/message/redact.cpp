@@ -10,10 +10,10 @@
 namespace korvane::rtsp::message {
 namespace {
 
-using korvane::text::ascii_iequals;
-using korvane::text::ascii_istarts_with;
-using korvane::text::trim_unicode_whitespace;
-using korvane::text::split_unicode_whitespace;
+using korvane::common::ascii_iequals;
+using korvane::common::ascii_istarts_with;
+using korvane::common::trim_unicode_whitespace;
+using korvane::common::split_unicode_whitespace;
 
 struct SecretHeader {
   std::string_view name;
@@ -166,7 +166,7 @@ std::optional<std::string> with_sanitized_request_url(std::string_view line) {
 }  // namespace
 
 std::string redact_transcript(std::span<const std::uint8_t> raw) {
-  const std::string text = korvane::text::decode_utf8_lossy(raw);
+  const std::string text = korvane::common::decode_utf8_lossy(raw);
   std::string out;
   out.reserve(text.size());
   // Lines that stay as they are are copied in runs, not one by one: a body of millions of

@@ -9,8 +9,8 @@
 namespace korvane::rtsp::message {
 namespace {
 
-using korvane::text::trim_unicode_whitespace;
-using korvane::text::split_unicode_whitespace;
+using korvane::common::trim_unicode_whitespace;
+using korvane::common::split_unicode_whitespace;
 
 RtspResponse from_strict(StrictResponse strict) {
   RtspResponse response;
@@ -41,7 +41,7 @@ Result<RtspResponse> parse_lenient(std::span<const std::uint8_t> bytes) {
   const std::size_t header_end = head_end->head_length;
   const std::size_t terminator = head_end->terminator_length;
 
-  const std::string header_text = korvane::text::decode_utf8_lossy(all.substr(0, header_end));
+  const std::string header_text = korvane::common::decode_utf8_lossy(all.substr(0, header_end));
   if (header_text.empty()) return fail("RTSP response empty");
   const auto lines = split_lines(header_text);
 

@@ -101,7 +101,7 @@ std::optional<StrictResponse> parse_strict_response(std::span<const std::uint8_t
   std::size_t block_end = 0;
   const auto lines = crlf_lines(all, block_end);
   if (!lines || lines->empty()) return std::nullopt;
-  if (!korvane::text::is_valid_utf8(all.substr(0, block_end))) return std::nullopt;
+  if (!korvane::common::is_valid_utf8(all.substr(0, block_end))) return std::nullopt;
 
   StrictResponse response;
   if (!parse_status_line(lines->front(), response)) return std::nullopt;
@@ -131,7 +131,7 @@ std::optional<StrictResponse> parse_strict_response(std::span<const std::uint8_t
 
   std::map<std::string, MergedHeader> by_name;
   for (auto& field : fields) {
-    auto [it, inserted] = by_name.try_emplace(korvane::text::ascii_lowercase(field.name), field);
+    auto [it, inserted] = by_name.try_emplace(korvane::common::ascii_lowercase(field.name), field);
     if (!inserted) it->second.value.append(", ").append(field.value);
   }
   for (auto& [key, header] : by_name) {

@@ -7,7 +7,7 @@
 namespace korvane::rtsp::message {
 namespace {
 
-using korvane::text::trim_unicode_whitespace;
+using korvane::common::trim_unicode_whitespace;
 
 struct HeadAndBody {
   std::string_view head;
@@ -46,7 +46,7 @@ RtspMessageSummary build_exchange_record(std::string id, std::string_view direct
                                          std::span<const std::uint8_t> raw,
                                          std::optional<std::string> related_method,
                                          std::optional<std::string> expected_cseq,
-                                         const korvane::clock::Clock& clock) {
+                                         const korvane::common::Clock& clock) {
   RtspMessageSummary record;
   record.raw_redacted = redact_transcript(raw);
 
@@ -64,7 +64,7 @@ RtspMessageSummary build_exchange_record(std::string id, std::string_view direct
   record.content_type = header_value(record.headers, "Content-Type");
   record.warnings = cseq_warnings(record.cseq, expected_cseq);
   record.body_length = body_length;
-  record.captured_at = korvane::clock::rfc3339_millis(clock.now());
+  record.captured_at = korvane::common::rfc3339_millis(clock.now());
   record.direction = std::string(direction);
   record.id = std::move(id);
   record.related_method = std::move(related_method);
@@ -74,7 +74,7 @@ RtspMessageSummary build_exchange_record(std::string id, std::string_view direct
 RtspMessageSummary build_exchange_record_unpaired(std::string id, std::string_view direction,
                                                   std::span<const std::uint8_t> raw,
                                                   std::optional<std::string> related_method,
-                                                  const korvane::clock::Clock& clock) {
+                                                  const korvane::common::Clock& clock) {
   return build_exchange_record(std::move(id), direction, raw, std::move(related_method), std::nullopt, clock);
 }
 

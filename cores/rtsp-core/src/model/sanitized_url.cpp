@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 14> kSecretNames = {
 };
 
 bool is_secret_name(std::string_view name) {
-  const auto lowered = text::ascii_lowercase(name);
+  const auto lowered = common::ascii_lowercase(name);
   for (auto secret : kSecretNames) {
     if (lowered == secret) return true;
   }
@@ -93,7 +93,7 @@ SanitizedUrl split_unparsed(std::string_view text) {
 }  // namespace
 
 std::string percent_decode(std::string_view text) {
-  return text::decode_utf8_lossy(url::percent_decode_bytes(text));
+  return common::decode_utf8_lossy(url::percent_decode_bytes(text));
 }
 
 SanitizedUrl split_url_credentials(std::string_view text) {

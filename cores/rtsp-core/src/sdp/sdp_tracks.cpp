@@ -12,7 +12,7 @@
 namespace korvane::rtsp::sdp {
 namespace {
 
-using text::trim_unicode_whitespace;
+using common::trim_unicode_whitespace;
 
 struct StaticPayload {
   std::string_view token;
@@ -28,7 +28,7 @@ constexpr std::uint8_t kNalTypeSps = 7;
 constexpr std::uint8_t kNalTypePps = 8;
 
 std::optional<std::uint32_t> parse_u32(std::string_view s) {
-  return decimal::parse_unsigned<std::uint32_t>(s, decimal::PlusSign::allowed);
+  return common::parse_unsigned<std::uint32_t>(s, common::PlusSign::allowed);
 }
 
 std::optional<std::string> lookup(const std::map<std::string, std::string>& map,
@@ -42,9 +42,9 @@ std::vector<std::string_view> split_formats(std::string_view formats) {
   std::vector<std::string_view> tokens;
   std::size_t i = 0;
   while (i < formats.size()) {
-    while (i < formats.size() && text::is_ascii_whitespace(formats[i])) ++i;
+    while (i < formats.size() && common::is_ascii_whitespace(formats[i])) ++i;
     const std::size_t start = i;
-    while (i < formats.size() && !text::is_ascii_whitespace(formats[i])) ++i;
+    while (i < formats.size() && !common::is_ascii_whitespace(formats[i])) ++i;
     if (i > start) tokens.push_back(formats.substr(start, i - start));
   }
   return tokens;
@@ -64,7 +64,7 @@ std::string rtpmap_text(std::string_view token, const std::optional<std::uint8_t
 void take_codec_and_clock(std::string_view rtpmap, SdpTrack& track) {
   const auto slash = rtpmap.find('/');
   track.codec = std::string(trim_unicode_whitespace(rtpmap.substr(0, slash)));
-  track.video_codec = video_codec_named(track.codec);
+  track.video_codec = common::video_codec_named(track.codec);
   if (slash == std::string_view::npos) return;
   std::string_view rest = rtpmap.substr(slash + 1);
   track.clock_rate = parse_u32(trim_unicode_whitespace(rest.substr(0, rest.find('/'))));
@@ -102,7 +102,7 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
       params = fmtp_parameters(found->second);
     }
   }
-  if (track.video_codec == VideoCodec::H265) {
+  if (track.video_codec == common::VideoCodec::H265) {
     track.sps_b64 = lookup(params, "sprop-sps");
     track.pps_b64 = lookup(params, "sprop-pps");
   } else if (auto sprop = lookup(params, "sprop-parameter-sets")) {
@@ -115,7 +115,7 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
   if (!track.payload_type) {
     track.warnings.push_back("invalid payload type mapping: " + std::string(token));
   }
-  if (track.video_codec == VideoCodec::H264 && !track.packetization_mode) {
+  if (track.video_codec == common::VideoCodec::H264 && !track.packetization_mode) {
     track.warnings.push_back("H264 fmtp missing packetization-mode");
   }
   if (track.sps_b64 && !decode_base64_lenient(*track.sps_b64)) {
@@ -136,7 +136,7 @@ SdpTrack build_track(std::size_t section_index, const SdpMediaSection& section,
 // An rtsp:// or rtsps:// URL (scheme in any case) names its target itself.
 bool names_itself(std::string_view control) {
   for (std::string_view scheme : {std::string_view("rtsp://"), std::string_view("rtsps://")}) {
-    if (control.size() >= scheme.size() && text::ascii_iequals(control.substr(0, scheme.size()), scheme)) return true;
+    if (control.size() >= scheme.size() && common::ascii_iequals(control.substr(0, scheme.size()), scheme)) return true;
   }
   return false;
 }
@@ -172,7 +172,7 @@ std::map<std::string, std::string> fmtp_parameters(std::string_view fmtp) {
     const std::string_view piece = trim_unicode_whitespace(rest.substr(0, semicolon));
     const auto equals = piece.find('=');
     if (equals != std::string_view::npos) {
-      params.insert_or_assign(text::ascii_lowercase(trim_unicode_whitespace(piece.substr(0, equals))),
+      params.insert_or_assign(common::ascii_lowercase(trim_unicode_whitespace(piece.substr(0, equals))),
                               std::string(trim_unicode_whitespace(piece.substr(equals + 1))));
     }
     if (semicolon == std::string_view::npos) return params;
@@ -192,11 +192,11 @@ std::vector<std::string> split_parameter_sets(std::string_view value) {
   }
 }
 
-std::optional<base64::Bytes> decode_base64_lenient(std::string_view text) {
+std::optional<common::Bytes> decode_base64_lenient(std::string_view text) {
   std::string_view trimmed = trim_unicode_whitespace(text);
-  if (auto padded = base64::decode_padded(trimmed); padded.ok()) return std::move(*padded);
+  if (auto padded = common::decode_padded(trimmed); padded.ok()) return std::move(*padded);
   while (!trimmed.empty() && trimmed.back() == '=') trimmed.remove_suffix(1);
-  if (auto unpadded = base64::decode_unpadded(trimmed); unpadded.ok()) return std::move(*unpadded);
+  if (auto unpadded = common::decode_unpadded(trimmed); unpadded.ok()) return std::move(*unpadded);
   return std::nullopt;
 }
 

@@ -7,8 +7,8 @@
 namespace korvane::rtsp::sdp {
 namespace {
 
-using text::decode_utf8_lossy;
-using text::is_valid_utf8;
+using common::decode_utf8_lossy;
+using common::is_valid_utf8;
 
 std::string line_text(std::size_t line) { return std::to_string(line); }
 

@@ -15,7 +15,7 @@
 namespace korvane::rtsp::transport {
 namespace {
 
-using korvane::text::trim_unicode_whitespace;
+using korvane::common::trim_unicode_whitespace;
 
 std::string_view as_chars(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -39,7 +39,7 @@ bool all_ascii_digits(std::string_view s) {
 }  // namespace
 
 Result<std::uint64_t> content_length(std::span<const std::uint8_t> header) {
-  const std::string text = korvane::text::decode_utf8_lossy(header);
+  const std::string text = korvane::common::decode_utf8_lossy(header);
   std::optional<std::uint64_t> found;
   std::string_view rest = text;
   while (!rest.empty()) {
@@ -52,11 +52,11 @@ Result<std::uint64_t> content_length(std::span<const std::uint8_t> header) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     const auto name = trim_unicode_whitespace(line.substr(0, colon));
-    if (!korvane::text::ascii_iequals(name, "content-length")) continue;
+    if (!korvane::common::ascii_iequals(name, "content-length")) continue;
 
     const auto value = trim_unicode_whitespace(line.substr(colon + 1));
     if (!all_ascii_digits(value)) return fail("invalid RTSP Content-Length");
-    const auto length = decimal::parse_unsigned<std::uint64_t>(value);
+    const auto length = common::parse_unsigned<std::uint64_t>(value);
     if (!length) return fail("RTSP Content-Length overflow");
     if (found && *found != *length) return fail("conflicting RTSP Content-Length headers");
     found = *length;
@@ -69,7 +69,7 @@ Result<FrameHead> classify_frame(std::span<const std::uint8_t> bytes, std::uint6
 
   if (bytes[0] == '$') {
     if (bytes.size() < 4) return FrameHead{IncompleteHead{}};
-    const std::uint64_t payload_length = read_be16(bytes, 2);
+    const std::uint64_t payload_length = common::read_be16(bytes, 2);
     return FrameHead{InterleavedHead{.total_length = 4 + payload_length, .channel = bytes[1]}};
   }
 

@@ -7,7 +7,7 @@
 namespace korvane::rtsp::transport {
 namespace {
 
-using text::trim_ascii_whitespace;
+using common::trim_ascii_whitespace;
 
 // Decimal digits with an optional leading '+', within the range of T.
 template <typename T>
@@ -47,7 +47,7 @@ std::optional<std::pair<T, T>> find_pair_parameter(std::string_view header_value
     const std::string_view piece = trim_ascii_whitespace(rest.substr(0, semicolon));
     const auto equals = piece.find('=');
     if (equals != std::string_view::npos &&
-        text::ascii_iequals(trim_ascii_whitespace(piece.substr(0, equals)), name)) {
+        common::ascii_iequals(trim_ascii_whitespace(piece.substr(0, equals)), name)) {
       if (auto pair = parse_pair_value<T>(trim_ascii_whitespace(piece.substr(equals + 1)))) {
         return pair;
       }
@@ -68,7 +68,7 @@ std::optional<PortPair> parse_port_pair(std::string_view header_value, std::stri
 }
 
 std::optional<TransportPorts> parse_udp_ports(std::string_view header_value) {
-  if (text::ascii_ifind(header_value, "/tcp") != std::string_view::npos) return std::nullopt;
+  if (common::ascii_ifind(header_value, "/tcp") != std::string_view::npos) return std::nullopt;
   auto client = parse_port_pair(header_value, "client_port");
   if (!client) return std::nullopt;
   return TransportPorts{*client, parse_port_pair(header_value, "server_port")};

@@ -296,7 +296,7 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
   for (char c : domain) {
     if (static_cast<unsigned char>(c) >= 0x80) return fail(kInvalidIdn);
   }
-  std::string ascii = text::ascii_lowercase(domain);
+  std::string ascii = common::ascii_lowercase(domain);
   for (auto label : split_on_dots(ascii)) {
     if (label.substr(0, 4) == "xn--" && !punycode_label_is_valid(label.substr(4))) return fail(kInvalidIdn);
   }

@@ -13,7 +13,7 @@
 namespace korvane::url {
 namespace {
 
-using text::ascii_iequals;
+using common::ascii_iequals;
 
 enum class State {
   scheme_start,
@@ -140,7 +140,7 @@ Result<Url> Parser::run() {
     switch (state_) {
       case State::scheme_start:
         if (is_alpha(c)) {
-          buffer_.push_back(text::ascii_lower(static_cast<char>(c)));
+          buffer_.push_back(common::ascii_lower(static_cast<char>(c)));
           state_ = State::scheme;
         } else {
           state_ = State::no_scheme;
@@ -150,7 +150,7 @@ Result<Url> Parser::run() {
 
       case State::scheme:
         if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-          buffer_.push_back(text::ascii_lower(static_cast<char>(c)));
+          buffer_.push_back(common::ascii_lower(static_cast<char>(c)));
         } else if (c == ':') {
           url_.scheme_ = std::move(buffer_);
           buffer_.clear();
@@ -481,7 +481,7 @@ Result<Url> Url::parse(std::string_view input, const Url* base) {
   if (input.size() > std::numeric_limits<std::uint32_t>::max()) {
     return fail("URLs more than 4 GB are not supported");
   }
-  return Parser(preprocess(text::decode_utf8_lossy(input)), base).run();
+  return Parser(preprocess(common::decode_utf8_lossy(input)), base).run();
 }
 
 }  // namespace korvane::url

@@ -324,7 +324,7 @@ TEST_P(RtspSessionLive, DigestSessionOverInterleavedTcp) {
     EXPECT_EQ(track.warnings, std::vector<std::string>{});
     if (expected.sps_nal_type) {
       ASSERT_TRUE(track.sps_b64 && track.pps_b64);
-      const auto sps = base64::decode_padded(*track.sps_b64);
+      const auto sps = common::decode_padded(*track.sps_b64);
       ASSERT_TRUE(sps.ok() && !sps->empty()) << *track.sps_b64;
       const unsigned nal_type =
           expected.codec == "H265" ? h265_nal_type(sps->front()) : h264_nal_type(sps->front());

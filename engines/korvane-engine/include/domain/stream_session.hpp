@@ -54,7 +54,7 @@ struct StreamSession {
   // The largest jitter of the streams' metrics and of the telemetry series, never below 0.
   double peak_jitter_ms() const;
   double total_bitrate_kbps() const;
-  VideoCodec video_codec() const;  // H.265 when the stored codec names it, else H.264
+  common::VideoCodec video_codec() const;  // H.265 when the stored codec names it, else H.264
   std::string codec_family() const;  // "h265" or "h264"
   std::string video_spec_summary() const;
   std::optional<std::string> resolution_text() const;  // "1920×1080"

@@ -96,11 +96,11 @@ double StreamSession::total_bitrate_kbps() const {
   return total > 0.0 ? total : 0.0;
 }
 
-VideoCodec StreamSession::video_codec() const {
-  return video_codec_named(video_spec.codec).value_or(VideoCodec::H264);
+common::VideoCodec StreamSession::video_codec() const {
+  return common::video_codec_named(video_spec.codec).value_or(common::VideoCodec::H264);
 }
 
-std::string StreamSession::codec_family() const { return video_codec() == VideoCodec::H265 ? "h265" : "h264"; }
+std::string StreamSession::codec_family() const { return video_codec() == common::VideoCodec::H265 ? "h265" : "h264"; }
 
 std::optional<std::string> StreamSession::resolution_text() const {
   if (!video_spec.width || !video_spec.height) return std::nullopt;
@@ -114,7 +114,7 @@ std::string StreamSession::video_spec_summary() const {
   if (video_spec.profile) {
     parts.push_back(video_spec.level ? *video_spec.profile + "@" + *video_spec.level : *video_spec.profile);
   }
-  if (video_spec.fps_estimate) parts.push_back(decimal::fixed(*video_spec.fps_estimate, 1) + " fps");
+  if (video_spec.fps_estimate) parts.push_back(common::fixed(*video_spec.fps_estimate, 1) + " fps");
   if (parts.empty()) return "No video metadata";
 
   std::string summary = parts.front();

@@ -109,7 +109,7 @@ bool read_value(Reader& r, TextMap& out) {
       case Reader::Next::End: return true;
       case Reader::Next::Item: break;
     }
-    std::string owned_key = text::is_valid_utf8(key) ? std::string(key) : text::decode_utf8_lossy(key);
+    std::string owned_key = common::is_valid_utf8(key) ? std::string(key) : common::decode_utf8_lossy(key);
     std::string value;
     if (!r.read_string(value)) return false;
     out.insert_or_assign(std::move(owned_key), std::move(value));

@@ -205,7 +205,7 @@ bool Reader::decode_escape(std::string& out) {
     if (low < 0xDC00 || low > 0xDFFF) return fail_at(pos_, "invalid unicode code point");
     unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
   }
-  text::append_utf8(out, static_cast<char32_t>(unit));
+  common::append_utf8(out, static_cast<char32_t>(unit));
   return true;
 }
 
@@ -251,10 +251,10 @@ bool Reader::read_string(std::string& out, std::string_view expected) {
   std::string_view view;
   if (!scan_string(view)) return false;
   // Text from a file becomes valid UTF-8 here, so later stages can rely on it.
-  if (text::is_valid_utf8(view)) {
+  if (common::is_valid_utf8(view)) {
     out.assign(view);
   } else {
-    out = text::decode_utf8_lossy(view);
+    out = common::decode_utf8_lossy(view);
   }
   return true;
 }

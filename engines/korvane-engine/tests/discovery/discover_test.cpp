@@ -20,7 +20,7 @@ std::string answer(const std::string& name) {
   return "<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/name/" + name + "</d:Scopes></d:ProbeMatch>";
 }
 
-DiscoveryEndpoints loopback_target(const UniqueFd& listener) {
+DiscoveryEndpoints loopback_target(const common::UniqueFd& listener) {
   DiscoveryEndpoints endpoints;
   endpoints.bind_address.s_addr = htonl(INADDR_LOOPBACK);
   endpoints.target_address.s_addr = htonl(INADDR_LOOPBACK);

@@ -24,8 +24,8 @@ struct ReceivedProbe {
   int ttl = -1;  // the IP time-to-live it arrived with, when the socket could tell
 };
 
-inline UniqueFd udp_socket(const std::string& address, std::uint16_t port) {
-  UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+inline common::UniqueFd udp_socket(const std::string& address, std::uint16_t port) {
+  common::UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   const int on = 1;
   ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in local{};
@@ -36,7 +36,7 @@ inline UniqueFd udp_socket(const std::string& address, std::uint16_t port) {
   return fd;
 }
 
-inline std::uint16_t local_port(const UniqueFd& fd) {
+inline std::uint16_t local_port(const common::UniqueFd& fd) {
   sockaddr_in local{};
   socklen_t size = sizeof local;
   ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&local), &size);
@@ -49,7 +49,7 @@ class DiscoveryResponder {
   // back to the Probe's sender.
   using Answers = std::function<std::vector<std::pair<std::string, std::string>>(std::size_t)>;
 
-  DiscoveryResponder(UniqueFd listener, Answers answers) : listener_(std::move(listener)), answers_(std::move(answers)) {
+  DiscoveryResponder(common::UniqueFd listener, Answers answers) : listener_(std::move(listener)), answers_(std::move(answers)) {
     const int on = 1;
     ::setsockopt(listener_.get(), IPPROTO_IP, IP_RECVTTL, &on, sizeof on);
     thread_ = std::thread([this] { run(); });
@@ -93,13 +93,13 @@ class DiscoveryResponder {
         probes_.push_back(std::move(probe));
       }
       for (const auto& [source, datagram] : answers_(index)) {
-        const UniqueFd from = udp_socket(source, 0);
+        const common::UniqueFd from = udp_socket(source, 0);
         ::sendto(from.get(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&sender), sizeof sender);
       }
     }
   }
 
-  UniqueFd listener_;
+  common::UniqueFd listener_;
   Answers answers_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;

@@ -10,8 +10,8 @@
 namespace korvane::domain::testing {
 
 // 2024-05-01T12:00:07.250+00:00
-inline clock::Clock fixed_clock(std::int64_t unix_millis = 1714564807250) {
-  return clock::Clock{[unix_millis] { return clock::TimePoint{std::chrono::milliseconds(unix_millis)}; }};
+inline common::Clock fixed_clock(std::int64_t unix_millis = 1714564807250) {
+  return common::Clock{[unix_millis] { return common::TimePoint{std::chrono::milliseconds(unix_millis)}; }};
 }
 
 inline StreamSession sample_session() {

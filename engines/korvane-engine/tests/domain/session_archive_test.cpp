@@ -85,7 +85,7 @@ TEST_F(ArchiveFiles, WritesNoAnnexBKeyForAnEmptyBitstream) {
 }
 
 TEST_F(ArchiveFiles, DecodesAnnexBLeniently) {
-  const std::string b64 = base64::encode(testing::sample_session().annex_b);
+  const std::string b64 = common::encode(testing::sample_session().annex_b);
   const struct {
     std::string value;
     bool decodes;
@@ -119,7 +119,7 @@ TEST_F(ArchiveFiles, AcceptsVersionsZeroToTwoAndTheArrayEnvelope) {
   ASSERT_TRUE(without.ok()) << without.error_text();
   EXPECT_TRUE(without->annex_b.empty());
   EXPECT_EQ(without->session_id, sample.session_id);
-  auto with = open(six + ", \"" + base64::encode(sample.annex_b) + "\"]");
+  auto with = open(six + ", \"" + common::encode(sample.annex_b) + "\"]");
   ASSERT_TRUE(with.ok()) << with.error_text();
   EXPECT_EQ(with->annex_b, sample.annex_b);
 }

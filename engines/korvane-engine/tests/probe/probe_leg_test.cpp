@@ -79,7 +79,7 @@ TEST(ProbeAuth, BasicCredentialsComeFromTheUrlWhenTheRequestHasNone) {
   Seen seen;
   ScriptedServer server([&](ScriptedConnection& c, int) {
     serve(c, server.url(), seen, [&](ScriptedConnection& conn, const ScriptedRequest& request) {
-      if (request.header("Authorization") != "Basic " + base64::encode(std::string("viewer:") + kCanary)) {
+      if (request.header("Authorization") != "Basic " + common::encode(std::string("viewer:") + kCanary)) {
         conn.reply(request, "401 Unauthorized", "WWW-Authenticate: Basic realm=\"cams\"\r\n");
         return true;
       }

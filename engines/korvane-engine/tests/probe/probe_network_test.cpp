@@ -268,9 +268,9 @@ std::string allocate_in_own_namespace(const PortPairCase& c) {
   std::ofstream range("/proc/sys/net/ipv4/ip_local_port_range");
   range << c.port_range << std::flush;
   if (!range) return "SKIP cannot set the namespace's port range";
-  std::vector<UniqueFd> holders;
+  std::vector<common::UniqueFd> holders;
   for (const std::uint16_t port : c.taken) {
-    UniqueFd holder(::socket(AF_INET, SOCK_DGRAM, 0));
+    common::UniqueFd holder(::socket(AF_INET, SOCK_DGRAM, 0));
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(port);

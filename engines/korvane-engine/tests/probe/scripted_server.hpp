@@ -30,7 +30,7 @@ struct ScriptedRequest {
 
   std::optional<std::string> header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-      if (text::ascii_iequals(key, name)) return value;
+      if (common::ascii_iequals(key, name)) return value;
     }
     return std::nullopt;
   }
@@ -74,7 +74,7 @@ class ScriptedConnection {
       }
       const auto colon = line.find(':');
       request.headers.emplace_back(line.substr(0, colon),
-                                   std::string(text::trim_ascii_whitespace(line.substr(colon + 1))));
+                                   std::string(common::trim_ascii_whitespace(line.substr(colon + 1))));
     }
     return request;
   }

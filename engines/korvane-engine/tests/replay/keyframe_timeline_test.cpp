@@ -11,7 +11,7 @@ namespace {
 
 struct PayloadStart {
   const char* name;
-  VideoCodec codec;
+  common::VideoCodec codec;
   std::vector<std::uint8_t> payload;
   bool keyframe;
 };
@@ -25,18 +25,18 @@ TEST_P(BeginsKeyframe, ReadsTheNalHeaderInEveryPacketisation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Payloads, BeginsKeyframe,
-    ::testing::Values(PayloadStart{"H264Idr", VideoCodec::H264, {0x65, 0x88}, true},
-                      PayloadStart{"H264NonIdr", VideoCodec::H264, {0x41, 0x9A}, false},
-                      PayloadStart{"H264FuStartOfIdr", VideoCodec::H264, {0x7C, 0x85, 0x88}, true},
-                      PayloadStart{"H264FuMiddleOfIdr", VideoCodec::H264, {0x7C, 0x05, 0x88}, false},
-                      PayloadStart{"H264StapWithIdr", VideoCodec::H264, {0x78, 0x00, 0x02, 0x67, 0x42, 0x00, 0x01, 0x65}, true},
-                      PayloadStart{"H264StapCutBeforeIdr", VideoCodec::H264, {0x78, 0x00, 0x02, 0x67, 0x42}, false},
-                      PayloadStart{"H265Idr", VideoCodec::H265, {0x26, 0x01}, true},
-                      PayloadStart{"H265Trail", VideoCodec::H265, {0x02, 0x01}, false},
-                      PayloadStart{"H265FuStartOfCra", VideoCodec::H265, {0x62, 0x01, 0x95}, true},
-                      PayloadStart{"H265FuEndOfIdr", VideoCodec::H265, {0x62, 0x01, 0x53}, false},
-                      PayloadStart{"H265ApWithIdr", VideoCodec::H265, {0x60, 0x01, 0x00, 0x02, 0x40, 0x01, 0x00, 0x02, 0x26, 0x01}, true},
-                      PayloadStart{"Empty", VideoCodec::H264, {}, false}),
+    ::testing::Values(PayloadStart{"H264Idr", common::VideoCodec::H264, {0x65, 0x88}, true},
+                      PayloadStart{"H264NonIdr", common::VideoCodec::H264, {0x41, 0x9A}, false},
+                      PayloadStart{"H264FuStartOfIdr", common::VideoCodec::H264, {0x7C, 0x85, 0x88}, true},
+                      PayloadStart{"H264FuMiddleOfIdr", common::VideoCodec::H264, {0x7C, 0x05, 0x88}, false},
+                      PayloadStart{"H264StapWithIdr", common::VideoCodec::H264, {0x78, 0x00, 0x02, 0x67, 0x42, 0x00, 0x01, 0x65}, true},
+                      PayloadStart{"H264StapCutBeforeIdr", common::VideoCodec::H264, {0x78, 0x00, 0x02, 0x67, 0x42}, false},
+                      PayloadStart{"H265Idr", common::VideoCodec::H265, {0x26, 0x01}, true},
+                      PayloadStart{"H265Trail", common::VideoCodec::H265, {0x02, 0x01}, false},
+                      PayloadStart{"H265FuStartOfCra", common::VideoCodec::H265, {0x62, 0x01, 0x95}, true},
+                      PayloadStart{"H265FuEndOfIdr", common::VideoCodec::H265, {0x62, 0x01, 0x53}, false},
+                      PayloadStart{"H265ApWithIdr", common::VideoCodec::H265, {0x60, 0x01, 0x00, 0x02, 0x40, 0x01, 0x00, 0x02, 0x26, 0x01}, true},
+                      PayloadStart{"Empty", common::VideoCodec::H264, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyframeTimeline, GopFromTheFirstTwoKeyframes) {

@@ -182,8 +182,8 @@ TEST(SampleMedia, Telemetry) {
   for (const auto& c : cases) {
     const TelemetryPoint& p = (c.loss ? lossy : clean).telemetry.at(c.i);
     EXPECT_EQ(p.offset_ms, c.i * 50.0);
-    EXPECT_EQ(decimal::fixed(p.bitrate_kbps, 0), c.bitrate) << c.i << c.loss;
-    EXPECT_EQ(decimal::fixed(p.jitter_ms, 2), c.jitter) << c.i << c.loss;
+    EXPECT_EQ(common::fixed(p.bitrate_kbps, 0), c.bitrate) << c.i << c.loss;
+    EXPECT_EQ(common::fixed(p.jitter_ms, 2), c.jitter) << c.i << c.loss;
     EXPECT_EQ(p.lost_packets, c.lost) << c.i << c.loss;
     EXPECT_EQ(p.packet_count, c.packets) << c.i << c.loss;
   }

@@ -17,7 +17,7 @@ SessionBuilder make_builder() { return SessionBuilder("live-test", domain::Probe
 
 Bytes accumulate(const char* codec, const std::vector<Bytes>& payloads) {
   auto builder = make_builder();
-  for (const auto& payload : payloads) builder.accumulate_payload(video_codec_named(codec), payload);
+  for (const auto& payload : payloads) builder.accumulate_payload(common::video_codec_named(codec), payload);
   return builder.annex_b();
 }
 

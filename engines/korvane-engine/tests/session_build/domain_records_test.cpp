@@ -27,7 +27,7 @@ TEST(DomainRecords, ExchangeRecordKeepsEveryFieldButTheCaptureTime) {
 
 TEST(DomainRecords, TrackSummaryTakesTheVpsFromTheCaller) {
   const rtsp::sdp::SdpTrack track{
-      .id = "m0-pt96", .media = "video", .codec = "H265", .video_codec = VideoCodec::H265,
+      .id = "m0-pt96", .media = "video", .codec = "H265", .video_codec = common::VideoCodec::H265,
       .warnings = {"no rtpmap"}, .control = "trackID=1", .resolved_control = "rtsp://cam/stream/trackID=1",
       .fmtp = "sprop-vps=QAE=", .sps_b64 = "Z0I=", .pps_b64 = "aM4=", .profile_level_id = "42e01f",
       .packetization_mode = "1", .clock_rate = 90000, .payload_type = 96,

@@ -98,7 +98,7 @@ TEST(Codec, SdpVideoTrackThenSpsThenUnitsThenUnknown) {
 
 TEST(CreatedAt, WholeSecondsHaveNoFractionAndAZeroOffset) {
   auto builder = make_builder();
-  builder.clock.now = [] { return clock::TimePoint(std::chrono::seconds(1'714'564'807)); };
+  builder.clock.now = [] { return common::TimePoint(std::chrono::seconds(1'714'564'807)); };
   EXPECT_EQ(finished(std::move(builder)).created_at, "2024-05-01T12:00:07+00:00");
 }
 

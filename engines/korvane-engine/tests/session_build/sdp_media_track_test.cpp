@@ -26,8 +26,8 @@ TEST(SdpMediaTrack, FeedsTheAnalysisFromADescribeAnswer) {
   ASSERT_EQ(media.size(), 2u);
   EXPECT_EQ(media[0].id, (*tracks)[0].id);
   EXPECT_EQ(media[0].codec, "H264");
-  EXPECT_EQ(media[0].video_codec, VideoCodec::H264);
-  EXPECT_EQ(media[1].video_codec, VideoCodec::H265);
+  EXPECT_EQ(media[0].video_codec, common::VideoCodec::H264);
+  EXPECT_EQ(media[1].video_codec, common::VideoCodec::H265);
   EXPECT_EQ(media[0].payload_type, 96);
   EXPECT_EQ(media[0].clock_rate, 90000u);
   EXPECT_EQ(media[0].sps_b64, "Z0LAHw==");

@@ -110,7 +110,7 @@ std::vector<Bytes> read_recording(const fs::path& path) {
 // A live leg's path: packets stamped by the analyzer's clock, which steps 5 ms a packet.
 std::string live_session_of(const std::vector<Bytes>& packets, const char* codec, std::uint8_t payload_type) {
   auto now = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'714'564'800'123));
-  const clock::Clock stepping{[&now] { return now += std::chrono::microseconds(5'250); }};
+  const common::Clock stepping{[&now] { return now += std::chrono::microseconds(5'250); }};
   SessionBuilder builder("golden", domain::ProbeSource{});
   builder.clock = stepping;
   MediaIngest media;

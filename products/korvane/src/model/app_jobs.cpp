@@ -28,7 +28,7 @@ bool is_session_archive(const std::filesystem::path& path) {
 
 std::string file_label(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
-  if (name.empty() || !text::is_valid_utf8(name)) return "capture";
+  if (name.empty() || !common::is_valid_utf8(name)) return "capture";
   return name;
 }
 
@@ -44,8 +44,8 @@ std::uint16_t clamp_probe_seconds(std::uint16_t seconds) {
 
 ProbeRequest App::probe_request(const WorkspaceState& workspace) {
   ProbeRequest request;
-  request.url = std::string(text::trim_unicode_whitespace(workspace.url));
-  request.username = std::string(text::trim_unicode_whitespace(workspace.username));
+  request.url = std::string(common::trim_unicode_whitespace(workspace.url));
+  request.username = std::string(common::trim_unicode_whitespace(workspace.username));
   request.password = workspace.password;
   request.connect_timeout_ms = clamp_connect_timeout(workspace.connect_timeout_ms);
   request.probe_duration_secs = clamp_probe_seconds(workspace.probe_duration_secs);
@@ -76,7 +76,7 @@ void App::open_path(std::filesystem::path path) {
   services::settings::recent_push(settings_,
                              archive ? services::settings::RecentSourceKind::SessionFile
                                      : services::settings::RecentSourceKind::PcapFile,
-                             label, text::decode_utf8_lossy(path.string()), settings_.default_transport);
+                             label, common::decode_utf8_lossy(path.string()), settings_.default_transport);
   save_settings();
   const JobTicket ticket = take_ticket(true);
   probe_job_ = ticket;

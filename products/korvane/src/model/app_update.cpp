@@ -14,7 +14,7 @@ using namespace backend::worker;
 
 // "{path} ({size} KB)" with the size in KiB to one decimal.
 std::string saved_file_text(const std::filesystem::path& path, std::uint64_t bytes) {
-  return path.string() + " (" + decimal::fixed(static_cast<double>(bytes) / 1024.0, 1) + " KB)";
+  return path.string() + " (" + common::fixed(static_cast<double>(bytes) / 1024.0, 1) + " KB)";
 }
 
 }  // namespace

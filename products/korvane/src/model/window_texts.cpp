@@ -30,11 +30,11 @@ std::string window_headline(const orvex::i18n::Catalog& catalog, const domain::S
   if (progress) {
     // NaN counts as nothing done yet.
     const double fraction = progress->fraction > 0 ? std::min(1.0, static_cast<double>(progress->fraction)) : 0.0;
-    return progress->message + " (" + decimal::fixed(fraction * 100.0, 0) + "%)";
+    return progress->message + " (" + common::fixed(fraction * 100.0, 0) + "%)";
   }
   const std::string title = workspace_title(catalog, session);
   if (live_count > 0) return count_text(catalog, "status.live_badge", live_count) + std::string(kSeparator) + title;
-  if (!text::trim_unicode_whitespace(session.transport_used).empty()) {
+  if (!common::trim_unicode_whitespace(session.transport_used).empty()) {
     return title + std::string(kSeparator) + session.transport_used;
   }
   return title;
@@ -46,14 +46,14 @@ std::string live_streams_text(const orvex::i18n::Catalog& catalog, const domain:
     return count_text(catalog, "status.live_streams", live_count);
   }
   return std::to_string(session.received_rtp_packets()) + " RTP" + std::string(kSeparator) +
-         decimal::fixed(session.total_bitrate_kbps(), 0) + " kbps" + std::string(kSeparator) +
-         decimal::fixed(session.peak_jitter_ms(), 1) + " ms jitter";
+         common::fixed(session.total_bitrate_kbps(), 0) + " kbps" + std::string(kSeparator) +
+         common::fixed(session.peak_jitter_ms(), 1) + " ms jitter";
 }
 
 std::optional<std::string> hovered_file_name(std::span<const std::string> hovered_paths) {
   if (hovered_paths.empty() || hovered_paths.front().empty()) return std::nullopt;
   std::string name = std::filesystem::path(hovered_paths.front()).filename().string();
-  if (name.empty() || name == "." || name == ".." || !text::is_valid_utf8(name)) return std::nullopt;
+  if (name.empty() || name == "." || name == ".." || !common::is_valid_utf8(name)) return std::nullopt;
   return name;
 }
 

@@ -74,7 +74,7 @@ Result<std::string> run_entry(std::span<const std::string> args) {
 }
 
 std::string debug_form(std::string_view message) {
-  const std::string text = text::decode_utf8_lossy(message);
+  const std::string text = common::decode_utf8_lossy(message);
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);

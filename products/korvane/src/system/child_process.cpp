@@ -52,8 +52,8 @@ Result<std::string> resolve_program(const std::string& name) {
 // One standard stream of the child: a pipe whose other end the parent keeps, or the null device.
 struct PlannedStream {
   Stream choice = Stream::Null;
-  UniqueFd child_end;
-  UniqueFd parent_end;
+  common::UniqueFd child_end;
+  common::UniqueFd parent_end;
 };
 
 Result<PlannedStream> plan_stream(int target, Stream choice) {
@@ -62,8 +62,8 @@ Result<PlannedStream> plan_stream(int target, Stream choice) {
   if (choice == Stream::Null) return planned;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return fail(std::strerror(errno));
-  UniqueFd read_end(ends[0]);
-  UniqueFd write_end(ends[1]);
+  common::UniqueFd read_end(ends[0]);
+  common::UniqueFd write_end(ends[1]);
   const bool child_reads = target == STDIN_FILENO;
   planned.child_end = child_reads ? std::move(read_end) : std::move(write_end);
   planned.parent_end = child_reads ? std::move(write_end) : std::move(read_end);
@@ -133,8 +133,8 @@ Result<ChildProcess> ChildProcess::spawn(const std::vector<std::string>& argv, S
   }
   int report_ends[2];
   if (::pipe2(report_ends, O_CLOEXEC) != 0) return fail(std::strerror(errno));
-  UniqueFd report_read(report_ends[0]);
-  UniqueFd report_write(report_ends[1]);
+  common::UniqueFd report_read(report_ends[0]);
+  common::UniqueFd report_write(report_ends[1]);
 
   std::vector<char*> raw;
   raw.reserve(argv.size() + 1);

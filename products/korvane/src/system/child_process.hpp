@@ -59,9 +59,9 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
 
   // The parent's ends of the piped streams (invalid for null ones); take them to own them.
-  UniqueFd& stdin_pipe() { return stdin_; }
-  UniqueFd& stdout_pipe() { return stdout_; }
-  UniqueFd& stderr_pipe() { return stderr_; }
+  common::UniqueFd& stdin_pipe() { return stdin_; }
+  common::UniqueFd& stdout_pipe() { return stdout_; }
+  common::UniqueFd& stderr_pipe() { return stderr_; }
 
   // The exit status once the child has ended, without waiting.
   std::optional<ExitStatus> try_wait();
@@ -75,9 +75,9 @@ class ChildProcess {
 
   pid_t pid_ = -1;
   std::optional<ExitStatus> status_;
-  UniqueFd stdin_;
-  UniqueFd stdout_;
-  UniqueFd stderr_;
+  common::UniqueFd stdin_;
+  common::UniqueFd stdout_;
+  common::UniqueFd stderr_;
 };
 
 // Writes all of `bytes`, retrying interrupted writes; any other error, or a write that takes

@@ -82,7 +82,7 @@ TEST(OpenPath, KindLabelAndRecentEntryFromThePath) {
     EXPECT_EQ(entry.kind, c.archive ? services::settings::RecentSourceKind::SessionFile
                                     : services::settings::RecentSourceKind::PcapFile);
     EXPECT_EQ(entry.label, c.label);
-    EXPECT_TRUE(korvane::text::is_valid_utf8(entry.target));
+    EXPECT_TRUE(korvane::common::is_valid_utf8(entry.target));
     ASSERT_TRUE(h.jobs().wait_started(1));
     std::lock_guard lock(h.jobs().mutex);
     EXPECT_EQ(c.archive ? h.jobs().archives.size() : h.jobs().captures.size(), 1u);

@@ -42,7 +42,7 @@ class SettingsFileTest : public ::testing::Test {
   }
 
   SettingsFile file() {
-    clock::Clock fixed{[] { return clock::TimePoint{std::chrono::seconds(1'800'000'000)}; }};
+    common::Clock fixed{[] { return common::TimePoint{std::chrono::seconds(1'800'000'000)}; }};
     return SettingsFile(path_, fixed);
   }
 

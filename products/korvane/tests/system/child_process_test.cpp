@@ -54,7 +54,7 @@ TEST(ChildProcess, TheChildGetsSigpipeBackAndNoPipeOfAnotherChild) {
 
   // None of the holder's pipes reaches the next child: they are close-on-exec.
   const auto fds = output_of({"ls", "-l", "/proc/self/fd"});
-  for (UniqueFd* end : {&holder->stdin_pipe(), &holder->stdout_pipe(), &holder->stderr_pipe()}) {
+  for (common::UniqueFd* end : {&holder->stdin_pipe(), &holder->stdout_pipe(), &holder->stderr_pipe()}) {
     struct stat info {};
     ASSERT_EQ(::fstat(end->get(), &info), 0);
     EXPECT_EQ(fds.find("pipe:[" + std::to_string(info.st_ino) + "]"), std::string::npos) << fds;

@@ -38,9 +38,9 @@ std::vector<std::uint8_t> encode(const Message& message) {
 
 std::optional<Message> decode(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kHeaderBytes) return std::nullopt;
-  const std::uint16_t type = read_be16(bytes, 0);
-  const std::size_t length = read_be16(bytes, 2);
-  if ((type & 0xC000) != 0 || read_be32(bytes, 4) != kMagicCookie) return std::nullopt;
+  const std::uint16_t type = common::read_be16(bytes, 0);
+  const std::size_t length = common::read_be16(bytes, 2);
+  if ((type & 0xC000) != 0 || common::read_be32(bytes, 4) != kMagicCookie) return std::nullopt;
   if (length % 4 != 0 || kHeaderBytes + length > bytes.size()) return std::nullopt;
 
   Message message;
@@ -52,8 +52,8 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes) {
   while (at < body.size()) {
     if (body.size() - at < 4) return std::nullopt;
     Attribute attribute;
-    attribute.type = read_be16(body, at);
-    const std::size_t value_length = read_be16(body, at + 2);
+    attribute.type = common::read_be16(body, at);
+    const std::size_t value_length = common::read_be16(body, at + 2);
     at += 4;
     if (padded(value_length) > body.size() - at) return std::nullopt;
     attribute.value.assign(body.begin() + at, body.begin() + at + value_length);

@@ -25,7 +25,7 @@ inline std::uint32_t read_u32(Bytes b, std::size_t at, ByteOrder order) {
 }
 
 // Network byte order, for the protocol headers inside a packet.
-using ::korvane::read_be16;
-using ::korvane::read_be32;
+using ::korvane::common::read_be16;
+using ::korvane::common::read_be32;
 
 }  // namespace korvane::pcap

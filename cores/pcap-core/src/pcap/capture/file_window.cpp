@@ -25,7 +25,7 @@ Error read_failure(const std::string& path, int error_number) {
 }  // namespace
 
 Result<FileWindow> FileWindow::open(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  common::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return read_failure(path, errno);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return read_failure(path, errno);

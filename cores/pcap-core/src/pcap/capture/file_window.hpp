@@ -33,12 +33,12 @@ class FileWindow {
   Result<bool> advance(std::size_t keep_from);
 
  private:
-  FileWindow(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+  FileWindow(common::UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
   Result<void> allocate(std::size_t capacity);
   Result<void> fill();
   void release();
 
-  UniqueFd fd_;
+  common::UniqueFd fd_;
   std::string path_;
   std::uint8_t* buffer_ = nullptr;
   std::size_t capacity_ = 0;

@@ -29,8 +29,8 @@ PacketView with_ports(Bytes segment, Bytes payload, const Ipv4Address& src, cons
   view.wire_payload_size = payload.size();
   view.src_ip = src;
   view.dst_ip = dst;
-  view.src_port = read_be16(segment, 0);
-  view.dst_port = read_be16(segment, 2);
+  view.src_port = common::read_be16(segment, 0);
+  view.dst_port = common::read_be16(segment, 2);
   view.transport = kind;
   return view;
 }
@@ -39,11 +39,11 @@ PacketView with_ports(Bytes segment, Bytes payload, const Ipv4Address& src, cons
 std::optional<std::size_t> ipv4_offset(Bytes frame) {
   if (frame.size() < kEthernetHeader) return std::nullopt;
   std::size_t type_at = 12;
-  std::uint16_t ether_type = read_be16(frame, type_at);
+  std::uint16_t ether_type = common::read_be16(frame, type_at);
   while (is_vlan_tag(ether_type)) {
     type_at += 4;
     if (type_at + 2 > frame.size()) return std::nullopt;
-    ether_type = read_be16(frame, type_at);
+    ether_type = common::read_be16(frame, type_at);
   }
   const std::size_t after_type = type_at + 2;
   if (ether_type == kEtherIpv4) return after_type;
@@ -51,7 +51,7 @@ std::optional<std::size_t> ipv4_offset(Bytes frame) {
   if (frame.size() - after_type < kPppoeHeader) return std::nullopt;
   const bool version_1 = (frame[after_type] >> 4) == 1;
   const bool session_data = frame[after_type + 1] == 0;
-  if (!version_1 || !session_data || read_be16(frame, after_type + 6) != kPppIpv4) {
+  if (!version_1 || !session_data || common::read_be16(frame, after_type + 6) != kPppIpv4) {
     return std::nullopt;
   }
   return after_type + kPppoeHeader;
@@ -70,13 +70,13 @@ std::optional<PacketView> decode_tcp(Bytes segment, const Ipv4Address& src, cons
   if (header > segment.size() || header == segment.size()) return std::nullopt;
   auto view = with_ports(segment, segment.subspan(header), src, dst, TransportKind::Tcp);
   view.wire_payload_size = std::max(wire_size, segment.size()) - header;
-  view.tcp_sequence = read_be32(segment, 4);
+  view.tcp_sequence = common::read_be32(segment, 4);
   return view;
 }
 
 std::optional<PacketView> decode_udp(Bytes datagram, const Ipv4Address& src, const Ipv4Address& dst) {
   if (datagram.size() < 8) return std::nullopt;
-  const std::size_t length = read_be16(datagram, 4);
+  const std::size_t length = common::read_be16(datagram, 4);
   if (length < 8) return std::nullopt;
   const std::size_t end = std::min(length, datagram.size());
   if (end == 8) return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<PacketView> decode_udp(Bytes datagram, const Ipv4Address& src, con
 std::optional<PacketView> decode_ipv4(Bytes packet) {
   if (packet.size() < 20 || (packet[0] >> 4) != 4) return std::nullopt;
   const std::size_t header = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
-  const std::size_t total = read_be16(packet, 2);
+  const std::size_t total = common::read_be16(packet, 2);
   if (header < 20 || header > packet.size() || total < header) return std::nullopt;
   const bool later_fragment = (packet[6] & 0x1F) != 0 || packet[7] != 0;
   if (later_fragment) return std::nullopt;

@@ -99,7 +99,7 @@ class SessionBuilder {
   // taken. Packets of other video channels are counted but not depacketized.
   std::optional<std::uint8_t> video_channel;
   // Stamps the finished session's created_at.
-  clock::Clock clock;
+  common::Clock clock;
   // Datagrams this computer's kernel dropped, per SSRC of the stream they belonged to: loss
   // of its own, kept out of the stream's network loss (the owner reports the total apart).
   std::map<std::uint32_t, std::uint64_t> local_drops;

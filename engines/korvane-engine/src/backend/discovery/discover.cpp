@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 std::string open_error(int error) { return "open UDP discovery socket failed: " + std::string(std::strerror(error)); }
 std::string bind_error(int error) { return "bind UDP discovery socket failed: " + std::string(std::strerror(error)); }
 
-void send_probe(const UniqueFd& socket, const std::string& probe, const sockaddr_in& target) {
+void send_probe(const common::UniqueFd& socket, const std::string& probe, const sockaddr_in& target) {
   // A failed send only means fewer answers.
   (void)::sendto(socket.get(), probe.data(), probe.size(), 0, reinterpret_cast<const sockaddr*>(&target),
                  sizeof target);
@@ -33,7 +33,7 @@ void send_probe(const UniqueFd& socket, const std::string& probe, const sockaddr
 
 // One datagram decoded as text with its sender, or nothing after a time-out, an error, or
 // a datagram larger than the buffer (which is dropped rather than read cut short).
-std::optional<std::pair<std::string, std::string>> receive_answer(const UniqueFd& socket, std::vector<char>& buffer) {
+std::optional<std::pair<std::string, std::string>> receive_answer(const common::UniqueFd& socket, std::vector<char>& buffer) {
   sockaddr_in sender{};
   socklen_t sender_size = sizeof sender;
   const ssize_t length = ::recvfrom(socket.get(), buffer.data(), buffer.size(), MSG_TRUNC,
@@ -41,7 +41,7 @@ std::optional<std::pair<std::string, std::string>> receive_answer(const UniqueFd
   if (length < 0 || static_cast<std::size_t>(length) > buffer.size()) return std::nullopt;
   char address[INET_ADDRSTRLEN] = {};
   if (::inet_ntop(AF_INET, &sender.sin_addr, address, sizeof address) == nullptr) return std::nullopt;
-  return std::pair{text::decode_utf8_lossy(std::string_view(buffer.data(), static_cast<std::size_t>(length))),
+  return std::pair{common::decode_utf8_lossy(std::string_view(buffer.data(), static_cast<std::size_t>(length))),
                    std::string(address)};
 }
 
@@ -49,7 +49,7 @@ std::optional<std::pair<std::string, std::string>> receive_answer(const UniqueFd
 
 Result<std::vector<DiscoveredCamera>> discover_onvif_cameras(std::uint64_t window_ms,
                                                              const DiscoveryEndpoints& endpoints) {
-  UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  common::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (socket.get() < 0) return fail(open_error(errno));
   sockaddr_in local{};
   local.sin_family = AF_INET;

@@ -53,11 +53,11 @@ struct Scopes {
 Scopes read_scopes(std::string_view text) {
   Scopes scopes;
   const auto list = element_text(text, "Scopes").value_or("");
-  for (auto scope : text::split_unicode_whitespace(list)) {
+  for (auto scope : common::split_unicode_whitespace(list)) {
     const std::pair<std::string_view, std::optional<std::string>*> kinds[] = {
         {kNamePrefix, &scopes.name}, {kHardwarePrefix, &scopes.hardware}, {kManufacturerPrefix, &scopes.manufacturer}};
     for (auto [prefix, slot] : kinds) {
-      if (text::ascii_istarts_with(scope, prefix)) {
+      if (common::ascii_istarts_with(scope, prefix)) {
         *slot = decode_scope_value(scope.substr(prefix.size()));
         break;
       }
@@ -97,7 +97,7 @@ std::optional<std::string> element_text(std::string_view xml, std::string_view l
   const auto content = start + start_tag.size();
   const auto end = xml.find("</", content);
   if (end == std::string_view::npos) return std::nullopt;
-  const auto trimmed = text::trim_unicode_whitespace(xml.substr(content, end - content));
+  const auto trimmed = common::trim_unicode_whitespace(xml.substr(content, end - content));
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
@@ -107,7 +107,7 @@ std::string decode_scope_value(std::string_view value) {
   decoded = replace_all(decoded, "%2F", "/");
   decoded = replace_all(decoded, "%2f", "/");
   decoded = replace_all(decoded, "_", " ");
-  return std::string(text::trim_unicode_whitespace(decoded));
+  return std::string(common::trim_unicode_whitespace(decoded));
 }
 
 std::optional<DiscoveredCamera> parse_probe_match(std::string_view text, std::string_view sender) {
@@ -117,7 +117,7 @@ std::optional<DiscoveredCamera> parse_probe_match(std::string_view text, std::st
   }
   DiscoveredCamera camera;
   if (const auto xaddrs = element_text(text, "XAddrs")) {
-    const auto entries = text::split_unicode_whitespace(*xaddrs);
+    const auto entries = common::split_unicode_whitespace(*xaddrs);
     if (!entries.empty()) camera.xaddr = std::string(entries.front());
   }
   // Whatever host XAddrs names, only the sender is known to exist: a suggested URL (and
@@ -126,7 +126,7 @@ std::optional<DiscoveredCamera> parse_probe_match(std::string_view text, std::st
 
   const Scopes scopes = read_scopes(text);
   camera.hardware = scopes.hardware;
-  const std::string haystack = text::ascii_lowercase(scopes.manufacturer.value_or("") + " " +
+  const std::string haystack = common::ascii_lowercase(scopes.manufacturer.value_or("") + " " +
                                                      scopes.name.value_or("") + " " + scopes.hardware.value_or(""));
   std::string_view stream_path = kFallbackPath;
   camera.vendor = scopes.manufacturer.value_or(std::string(kFallbackVendor));

@@ -47,17 +47,17 @@ std::string telemetry_chart(const std::vector<domain::TelemetryPoint>& points) {
   std::string loss_lines;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const auto& p = points[i];
-    const std::string x = decimal::fixed(static_cast<double>(i) / span * 940.0 + 10.0, 1);
+    const std::string x = common::fixed(static_cast<double>(i) / span * 940.0 + 10.0, 1);
     if (std::isfinite(p.bitrate_kbps)) {
-      bitrate_points += x + "," + decimal::fixed(116.0 - p.bitrate_kbps / peak * 102.0, 1) + " ";
+      bitrate_points += x + "," + common::fixed(116.0 - p.bitrate_kbps / peak * 102.0, 1) + " ";
     }
     if (std::isfinite(p.jitter_ms)) {
-      jitter_points += x + "," + decimal::fixed(116.0 - p.jitter_ms / jmax * 102.0, 1) + " ";
+      jitter_points += x + "," + common::fixed(116.0 - p.jitter_ms / jmax * 102.0, 1) + " ";
     }
     if (p.lost_packets > 0) {
       loss_lines += "\n<line x1=\"" + x + "\" y1=\"10\" x2=\"" + x +
                     "\" y2=\"116\" stroke=\"#f87171\" stroke-width=\"2\"><title>Lost " +
-                    std::to_string(p.lost_packets) + " pkts at +" + decimal::fixed(p.offset_ms, 0) +
+                    std::to_string(p.lost_packets) + " pkts at +" + common::fixed(p.offset_ms, 0) +
                     "ms</title></line>";
     }
   }
@@ -66,7 +66,7 @@ std::string telemetry_chart(const std::vector<domain::TelemetryPoint>& points) {
          "\"/><polyline fill=\"none\" stroke=\"#fbbf24\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\" points=\"" +
          jitter_points +
          "\"/><text x=\"10\" y=\"14\" fill=\"#95a2b8\" font-size=\"10\" font-family=\"monospace\">Peak " +
-         decimal::fixed(peak, 0) + " kbps (cyan) · Jitter " + decimal::fixed(jmax, 1) +
+         common::fixed(peak, 0) + " kbps (cyan) · Jitter " + common::fixed(jmax, 1) +
          " ms (amber) · Loss spikes (red)</text></svg>";
 }
 
@@ -77,15 +77,15 @@ std::string gop_chart(const std::vector<domain::AccessUnitFrame>& units) {
   const double m = largest == 0 ? 1.0 : static_cast<double>(largest);
   const std::size_t n = std::min(units.size(), kMaxBars);
   const double step = 960.0 / static_cast<double>(n);
-  const std::string width = decimal::fixed(std::max(step - 2.0, 2.0), 1);
+  const std::string width = common::fixed(std::max(step - 2.0, 2.0), 1);
   std::string bars;
   for (std::size_t t = 0; t < n; ++t) {
     const auto& unit = units[t];
     const double height = std::max(static_cast<double>(unit.total_bytes) / m * 118.0, 6.0);
     const BarLook look = bar_look(unit.kind);
     const std::string_view fill = unit.local_loss || unit.gop_corrupted ? "#f87171" : look.fill;
-    bars += "<rect x=\"" + decimal::fixed(static_cast<double>(t) * step, 1) + "\" y=\"" +
-            decimal::fixed(126.0 - height, 1) + "\" width=\"" + width + "\" height=\"" + decimal::fixed(height, 1) +
+    bars += "<rect x=\"" + common::fixed(static_cast<double>(t) * step, 1) + "\" y=\"" +
+            common::fixed(126.0 - height, 1) + "\" width=\"" + width + "\" height=\"" + common::fixed(height, 1) +
             "\" rx=\"2\" fill=\"" + std::string(fill) + "\"><title>#" + std::to_string(unit.index) + " " +
             std::string(look.label) + " " + std::to_string(unit.total_bytes) + " B</title></rect>";
   }

@@ -41,7 +41,7 @@ constexpr std::string_view kStyle = R"(  <style>
   </style>
 )";
 
-std::string ms_or_dash(std::optional<double> ms) { return ms ? decimal::fixed(*ms, 0) + " ms" : "—"; }
+std::string ms_or_dash(std::optional<double> ms) { return ms ? common::fixed(*ms, 0) + " ms" : "—"; }
 
 std::string kpi(std::string_view label, std::string_view value) {
   return "      <div class=\"kpi\"><div class=\"lbl\">" + std::string(label) + "</div><div class=\"val\">" +
@@ -65,7 +65,7 @@ std::string finding_rows(const domain::diagnosis::Diagnosis& diagnosis) {
 std::string handshake_rows(const domain::StreamSession& session) {
   std::string rows;
   for (const auto& step : session.handshake) {
-    rows += "<tr><td>+" + decimal::fixed(step.offset_ms, 0) + " ms</td><td>" + html_escape(step.direction) +
+    rows += "<tr><td>+" + common::fixed(step.offset_ms, 0) + " ms</td><td>" + html_escape(step.direction) +
             "</td><td><strong>" + html_escape(step.stage_label) + "</strong></td><td>" + html_escape(step.summary) +
             "</td></tr>";
   }
@@ -92,7 +92,7 @@ std::string transcript(const domain::StreamSession& session) {
   const std::size_t shown = std::min(session.messages.size(), kMaxTranscriptMessages);
   for (std::size_t i = 0; i < shown; ++i) {
     const auto& m = session.messages[i];
-    out += "<details><summary><code>+" + decimal::fixed(m.offset_ms, 0) + "ms</code> <strong>" +
+    out += "<details><summary><code>+" + common::fixed(m.offset_ms, 0) + "ms</code> <strong>" +
            html_escape(m.direction) + "</strong> — " + html_escape(m.method_or_status) + "</summary><pre>" +
            html_escape(m.raw_redacted) + "</pre></details>";
   }
@@ -143,8 +143,8 @@ std::string render_html_report(const domain::StreamSession& stored,
   page += "    <section class=\"kpis\">\n";
   page += kpi("Video Spec", html_escape(session.video_spec_summary()));
   page += kpi("Transport", html_escape(session.transport_used));
-  page += kpi("RTP Loss / Jitter", decimal::fixed(session.loss_ratio_pct(), 2) + "% · " +
-                                       decimal::fixed(session.peak_jitter_ms(), 1) + " ms");
+  page += kpi("RTP Loss / Jitter", common::fixed(session.loss_ratio_pct(), 2) + "% · " +
+                                       common::fixed(session.peak_jitter_ms(), 1) + " ms");
   page += kpi("Startup TTFF / IDR", ms_or_dash(spec.time_to_first_rtp_ms) + " / " + ms_or_dash(spec.time_to_first_idr_ms));
   page += "    </section>\n";
   page += "    <section class=\"card\"><h2>Bitrate &amp; Jitter Telemetry Scope</h2>" + telemetry_chart(session.telemetry) +

@@ -20,13 +20,13 @@ using KeyValuePairs = std::vector<std::pair<std::string, std::string>>;
 constexpr std::size_t kPrintedRecipes = 4;
 
 std::string milliseconds_or_na(const std::optional<double>& ms) {
-  return ms ? decimal::fixed(*ms, 0) + " ms" : std::string("n/a");
+  return ms ? common::fixed(*ms, 0) + " ms" : std::string("n/a");
 }
 
 std::string telemetry_text(const domain::StreamSession& session) {
   return std::to_string(session.received_rtp_packets()) + " pkts · " + std::to_string(session.total_lost_packets()) +
-         " lost (" + decimal::fixed(session.loss_ratio_pct(), 2) + "%) · peak jitter " +
-         decimal::fixed(session.peak_jitter_ms(), 1) + " ms · " + decimal::fixed(session.total_bitrate_kbps(), 0) +
+         " lost (" + common::fixed(session.loss_ratio_pct(), 2) + "%) · peak jitter " +
+         common::fixed(session.peak_jitter_ms(), 1) + " ms · " + common::fixed(session.total_bitrate_kbps(), 0) +
          " kbps";
 }
 
@@ -105,7 +105,7 @@ void push_pdf_finding_rows(PdfTableRows& rows, const domain::DiagnosticFinding& 
 }
 
 void push_pdf_handshake_rows(PdfTableRows& rows, const domain::HandshakeStep& step) {
-  rows.push_back({"+" + decimal::fixed(step.offset_ms, 0) + " ms", step.direction, step.stage_label, step.summary});
+  rows.push_back({"+" + common::fixed(step.offset_ms, 0) + " ms", step.direction, step.stage_label, step.summary});
 }
 
 PdfTableRows pdf_finding_rows(std::span<const domain::DiagnosticFinding> findings, std::size_t max_rows) {

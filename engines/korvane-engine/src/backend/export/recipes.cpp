@@ -30,11 +30,11 @@ std::string recipe_url(const domain::StreamSession& session) {
 
 bool uses_tcp(const domain::StreamSession& session) {
   if (session.dual_transport && session.dual_transport->tcp_ok && !session.dual_transport->udp_ok) return true;
-  return text::ascii_ifind(session.transport_used, "TCP") != std::string_view::npos;
+  return common::ascii_ifind(session.transport_used, "TCP") != std::string_view::npos;
 }
 
-std::string_view depayloader(VideoCodec codec) {
-  if (codec == VideoCodec::H265) {
+std::string_view depayloader(common::VideoCodec codec) {
+  if (codec == common::VideoCodec::H265) {
     return "rtph265depay ! h265parse";
   }
   return "rtph264depay ! h264parse";

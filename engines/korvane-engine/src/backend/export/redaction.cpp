@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 3> kUrlHeaders = {"content-base", "conten
 
 bool is_one_of(std::string_view name, std::span<const std::string_view> names) {
   for (const auto candidate : names) {
-    if (text::ascii_iequals(text::trim_ascii_whitespace(name), candidate)) return true;
+    if (common::ascii_iequals(common::trim_ascii_whitespace(name), candidate)) return true;
   }
   return false;
 }
@@ -43,7 +43,7 @@ void redact_message(domain::RtspExchangeRecord& message) {
       value = "<redacted>";
     } else if (is_one_of(name, kUrlHeaders)) {
       value = redacted_url(value);
-    } else if (text::ascii_iequals(text::trim_ascii_whitespace(name), "rtp-info")) {
+    } else if (common::ascii_iequals(common::trim_ascii_whitespace(name), "rtp-info")) {
       // The transcript redaction knows where the url= parameters of RTP-Info end.
       const std::string line = redacted_text("RTP-Info:" + value);
       value = line.substr(line.find(':') + 1);

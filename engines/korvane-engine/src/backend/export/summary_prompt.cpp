@@ -15,12 +15,12 @@ constexpr std::size_t kMaxFindings = 6;
 constexpr std::size_t kMaxHandshakeSteps = 12;
 
 std::string milliseconds_or_na(std::optional<double> ms) {
-  return ms ? decimal::fixed(*ms, 0) + " ms" : "n/a";
+  return ms ? common::fixed(*ms, 0) + " ms" : "n/a";
 }
 
 std::string gop_text(const domain::VideoStreamSpec& spec) {
   if (!spec.gop_ms) return "n/a";
-  return decimal::fixed(*spec.gop_ms / 1000.0, 2) + "s (" + std::to_string(spec.gop_frames.value_or(0)) + "f)";
+  return common::fixed(*spec.gop_ms / 1000.0, 2) + "s (" + std::to_string(spec.gop_frames.value_or(0)) + "f)";
 }
 
 template <typename Number>
@@ -64,9 +64,9 @@ std::string ai_context_prompt(const domain::StreamSession& session, PromptMarkup
                        milliseconds_or_na(spec.time_to_first_idr_ms) + " · GOP " + gop_text(spec));
   append_line(out, "- **RTP Telemetry**: " + std::to_string(session.received_rtp_packets()) + " pkts · " +
                        std::to_string(session.total_lost_packets()) + " lost (" +
-                       decimal::fixed(session.loss_ratio_pct(), 2) + "%) · peak jitter " +
-                       decimal::fixed(session.peak_jitter_ms(), 1) + " ms · " +
-                       decimal::fixed(session.total_bitrate_kbps(), 0) + " kbps · corrupted frames " +
+                       common::fixed(session.loss_ratio_pct(), 2) + "%) · peak jitter " +
+                       common::fixed(session.peak_jitter_ms(), 1) + " ms · " +
+                       common::fixed(session.total_bitrate_kbps(), 0) + " kbps · corrupted frames " +
                        std::to_string(spec.corrupted_frames) + "/" + std::to_string(spec.total_frames));
   if (const auto& dual = session.dual_transport) {
     append_line(out, "- **TCP vs UDP Probe**: TCP=" + camera(dual->tcp_status) + " (" +
@@ -93,8 +93,8 @@ std::string ai_context_prompt(const domain::StreamSession& session, PromptMarkup
     const std::size_t shown = std::min(session.handshake.size(), kMaxHandshakeSteps);
     for (std::size_t i = 0; i < shown; ++i) {
       const auto& step = session.handshake[i];
-      const std::string rtt = step.rtt_ms ? " (" + decimal::fixed(*step.rtt_ms, 0) + " ms)" : "";
-      append_line(out, "- `+" + decimal::fixed(step.offset_ms, 0) + "ms` " + step.direction + " **" +
+      const std::string rtt = step.rtt_ms ? " (" + common::fixed(*step.rtt_ms, 0) + " ms)" : "";
+      append_line(out, "- `+" + common::fixed(step.offset_ms, 0) + "ms` " + step.direction + " **" +
                            camera(step.stage_label) + "**: " + camera(step.summary) + rtt);
     }
   }

@@ -62,7 +62,7 @@ std::optional<Error> foreign_reply(LegContext& leg, std::string_view method, con
   auto record = rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", raw,
                                                   std::string(method), cseq_text);
   const std::string_view redacted = record.raw_redacted;
-  const std::string_view line = text::trim_ascii_whitespace(redacted.substr(0, redacted.find_first_of("\r\n")));
+  const std::string_view line = common::trim_ascii_whitespace(redacted.substr(0, redacted.find_first_of("\r\n")));
   if (line.empty()) return std::nullopt;
   Error answered = fail("The server answered " + std::string(line) + ", not RTSP");
   leg.builder.on_rtsp_exchange(record, response_offset);
@@ -97,7 +97,7 @@ Result<RtspReply> record_response(LegContext& leg, std::string_view method, cons
   step.rtt_ms = rtt_ms;
   step.severity = live_step_severity(response->status);
   step.detail = record.transport ? *record.transport
-                                 : "CSeq " + cseq_text + " \u00b7 " + decimal::fixed(rtt_ms, 0) + " ms RTT";
+                                 : "CSeq " + cseq_text + " \u00b7 " + common::fixed(rtt_ms, 0) + " ms RTT";
   step.message_id = record.id;
   leg.builder.on_rtsp_exchange(record, response_offset);
   leg.builder.handshake.push_back(std::move(step));

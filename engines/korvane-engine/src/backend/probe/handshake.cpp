@@ -23,7 +23,7 @@ using domain::FailureBoundary;
 using rtsp::sdp::SdpTrack;
 using rtsp::message::HeaderList;
 
-bool is_video(std::string_view media) { return text::ascii_iequals(media, "video"); }
+bool is_video(std::string_view media) { return common::ascii_iequals(media, "video"); }
 
 HandshakeError error(FailureBoundary boundary, std::string message) { return {boundary, std::move(message)}; }
 
@@ -48,7 +48,7 @@ void keep_session_id(LegContext& leg, const RtspReply& reply) {
   const auto value = rtsp::message::header_value(reply.headers, "Session");
   if (!value) return;
   const std::string_view whole(*value);
-  const auto id = text::trim_ascii_whitespace(whole.substr(0, whole.find(';')));
+  const auto id = common::trim_ascii_whitespace(whole.substr(0, whole.find(';')));
   if (!id.empty()) leg.session_id = std::string(id);
 }
 
@@ -67,7 +67,7 @@ constexpr std::chrono::milliseconds kServiceUnavailablePause{500};
 std::optional<std::chrono::milliseconds> retry_pause(const RtspReply& reply, std::chrono::milliseconds limit) {
   std::chrono::milliseconds pause = kServiceUnavailablePause;
   if (const auto value = rtsp::message::header_value(reply.headers, "Retry-After")) {
-    if (const auto seconds = decimal::parse_unsigned<std::uint32_t>(text::trim_ascii_whitespace(*value))) {
+    if (const auto seconds = common::parse_unsigned<std::uint32_t>(common::trim_ascii_whitespace(*value))) {
       pause = std::chrono::seconds(*seconds);
     }
   }

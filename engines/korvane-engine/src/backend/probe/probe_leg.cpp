@@ -63,7 +63,7 @@ DiagnosticFinding redirect_loop(std::string_view target) {
                      "Redirect loop or invalid redirect target on RTSP server.", "Connect directly to the final media URL.");
 }
 
-std::string trimmed(std::string_view text) { return std::string(text::trim_unicode_whitespace(text)); }
+std::string trimmed(std::string_view text) { return std::string(common::trim_unicode_whitespace(text)); }
 
 struct Target {
   url::Url url;
@@ -91,7 +91,7 @@ domain::HandshakeStep connect_step(const std::string& address, double connect_ms
   step.offset_ms = connect_ms;
   step.rtt_ms = connect_ms;
   step.severity = Severity::Ok;
-  step.detail = "Connected in " + decimal::fixed(connect_ms, 0) + " ms";
+  step.detail = "Connected in " + common::fixed(connect_ms, 0) + " ms";
   return step;
 }
 

@@ -143,11 +143,11 @@ std::optional<asio::ip::address> transport_source(std::string_view transport) {
   std::size_t start = 0;
   while (start <= transport.size()) {
     const auto end = std::min(transport.find(';', start), transport.size());
-    const auto parameter = text::trim_ascii_whitespace(transport.substr(start, end - start));
+    const auto parameter = common::trim_ascii_whitespace(transport.substr(start, end - start));
     const auto equals = parameter.find('=');
     if (equals != std::string_view::npos &&
-        text::ascii_iequals(text::trim_ascii_whitespace(parameter.substr(0, equals)), "source")) {
-      std::string value(text::trim_ascii_whitespace(parameter.substr(equals + 1)));
+        common::ascii_iequals(common::trim_ascii_whitespace(parameter.substr(0, equals)), "source")) {
+      std::string value(common::trim_ascii_whitespace(parameter.substr(equals + 1)));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
       std::error_code error;
       const auto address = asio::ip::make_address(value, error);

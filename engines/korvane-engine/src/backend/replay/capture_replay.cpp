@@ -183,7 +183,7 @@ class CaptureReplay {
   // The channel of a datagram's SSRC in a capture without signalling, so that each stream
   // is analysed on its own, as if a SETUP had named it.
   std::uint8_t fallback_channel(std::span<const std::uint8_t> datagram) {
-    const std::uint32_t ssrc = read_be32(datagram, 8);
+    const std::uint32_t ssrc = common::read_be32(datagram, 8);
     if (const auto known = fallback_channels_.find(ssrc); known != fallback_channels_.end()) return known->second;
     const std::size_t k = std::min(fallback_channels_.size(), kMaxFallbackChannels - 1);
     const auto channel = static_cast<std::uint8_t>(2 * k);
@@ -253,12 +253,12 @@ class CaptureReplay {
     if (!payload) return;
     if (!video_codec_) {
       if (media_.analyzer.channel_track(channel)) {
-        video_codec_ = media_.analyzer.channel_is_h265(channel) ? VideoCodec::H265 : VideoCodec::H264;
+        video_codec_ = media_.analyzer.channel_is_h265(channel) ? common::VideoCodec::H265 : common::VideoCodec::H264;
       } else {
         video_codec_ = media::guess_codec_from_payload(*payload);
       }
     }
-    keyframes_.note(read_be32(bytes, 4), video_codec_ && begins_keyframe(*video_codec_, *payload));
+    keyframes_.note(common::read_be32(bytes, 4), video_codec_ && begins_keyframe(*video_codec_, *payload));
   }
 
   // A capture that cut the payloads leaves the depacketized frames short of keyframes: the GOP
@@ -313,7 +313,7 @@ class CaptureReplay {
     if (!response) return;
 
     if (message.whole && record.content_type &&
-        text::ascii_lowercase(*record.content_type).find("application/sdp") != std::string::npos) {
+        common::ascii_lowercase(*record.content_type).find("application/sdp") != std::string::npos) {
       read_sdp(bytes, record);
     }
     const auto status = session_build::status_code_of(record.method_or_status);
@@ -440,7 +440,7 @@ class CaptureReplay {
     if (!chosen) return;
     channels_by_track_.insert_or_assign(chosen->id, channel);
     // The session analyses the frames of the first video track set up.
-    if (!builder_.video_channel && text::ascii_iequals(chosen->media, "video")) builder_.video_channel = channel;
+    if (!builder_.video_channel && common::ascii_iequals(chosen->media, "video")) builder_.video_channel = channel;
 
     std::vector<std::pair<media::MediaTrack, std::uint8_t>> table;
     for (const auto& [key, track] : tracks_by_key_) {
@@ -472,7 +472,7 @@ class CaptureReplay {
   std::set<std::uint8_t> rtcp_channels_;
   // Looked up for every datagram of a capture without signalling.
   std::unordered_map<std::uint32_t, std::uint8_t> fallback_channels_;
-  std::optional<VideoCodec> video_codec_;  // of the analysed video stream
+  std::optional<common::VideoCodec> video_codec_;  // of the analysed video stream
   KeyframeTimeline keyframes_;
   std::uint64_t packets_seen_ = 0;
   std::uint64_t cut_packets_ = 0;
@@ -507,7 +507,7 @@ Result<domain::StreamSession> run_replay(const std::string& file_name, const cha
 std::string file_name_of(const std::string& path) {
   const std::filesystem::path name = std::filesystem::path(path).filename();
   const std::string text = name.string();
-  if (text.empty() || text::decode_utf8_lossy(text) != text) return kFallbackFileName;
+  if (text.empty() || common::decode_utf8_lossy(text) != text) return kFallbackFileName;
   return text;
 }
 

@@ -20,16 +20,16 @@ template <typename IsKeyframe>
 bool aggregate_holds_keyframe(std::span<const std::uint8_t> payload, std::size_t first, IsKeyframe is_keyframe) {
   for (std::size_t at = first; at + 2 < payload.size();) {
     if (is_keyframe(payload[at + 2])) return true;
-    at += 2 + std::size_t{read_be16(payload, at)};
+    at += 2 + std::size_t{common::read_be16(payload, at)};
   }
   return false;
 }
 
 }  // namespace
 
-bool begins_keyframe(VideoCodec codec, std::span<const std::uint8_t> payload) {
+bool begins_keyframe(common::VideoCodec codec, std::span<const std::uint8_t> payload) {
   if (payload.empty()) return false;
-  if (codec == VideoCodec::H264) {
+  if (codec == common::VideoCodec::H264) {
     const int type = payload[0] & 0x1F;
     if (type == 24) return aggregate_holds_keyframe(payload, 1, h264_keyframe_nal);
     if (type == 28 || type == 29) return payload.size() >= 2 && (payload[1] & 0x80) && h264_keyframe_nal(payload[1]);

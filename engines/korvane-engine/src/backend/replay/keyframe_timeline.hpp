@@ -14,7 +14,7 @@
 namespace korvane::backend::replay {
 
 // Whether the stored start of an RTP payload begins a keyframe's NAL unit.
-bool begins_keyframe(VideoCodec codec, std::span<const std::uint8_t> payload);
+bool begins_keyframe(common::VideoCodec codec, std::span<const std::uint8_t> payload);
 
 struct GopFigures {
   std::uint64_t keyframes = 0;

@@ -21,9 +21,9 @@ std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> out;
   std::size_t at = 0;
   while (at < line.size()) {
-    while (at < line.size() && text::is_ascii_whitespace(line[at])) ++at;
+    while (at < line.size() && common::is_ascii_whitespace(line[at])) ++at;
     const std::size_t start = at;
-    while (at < line.size() && !text::is_ascii_whitespace(line[at])) ++at;
+    while (at < line.size() && !common::is_ascii_whitespace(line[at])) ++at;
     if (at > start) out.push_back(line.substr(start, at - start));
   }
   return out;
@@ -32,7 +32,7 @@ std::vector<std::string_view> words(std::string_view line) {
 std::optional<std::string> first_line_word(ByteSpan message, std::size_t index) {
   // Only the first line matters: decode just that much.
   const auto newline = std::find(message.begin(), message.end(), std::uint8_t{'\n'});
-  const std::string text = text::decode_utf8_lossy(message.first(static_cast<std::size_t>(newline - message.begin())));
+  const std::string text = common::decode_utf8_lossy(message.first(static_cast<std::size_t>(newline - message.begin())));
   const auto line_words = words(first_line(text));
   if (line_words.size() <= index) return std::nullopt;
   return std::string(line_words[index]);
@@ -41,15 +41,15 @@ std::optional<std::string> first_line_word(ByteSpan message, std::size_t index) 
 }  // namespace
 
 std::optional<std::string> message_header_value(ByteSpan message, std::string_view name) {
-  const std::string text = text::decode_utf8_lossy(message);
+  const std::string text = common::decode_utf8_lossy(message);
   std::string_view rest = text;
   for (;;) {
     const auto newline = rest.find('\n');
     std::string_view line = rest.substr(0, newline);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-      if (text::ascii_iequals(text::trim_ascii_whitespace(line.substr(0, colon)), name)) {
-        return std::string(text::trim_ascii_whitespace(line.substr(colon + 1)));
+      if (common::ascii_iequals(common::trim_ascii_whitespace(line.substr(0, colon)), name)) {
+        return std::string(common::trim_ascii_whitespace(line.substr(colon + 1)));
       }
     }
     if (newline == std::string_view::npos) return std::nullopt;
@@ -68,7 +68,7 @@ std::string session_slug(std::string_view file_name) {
     if (byte < 0x80) {
       const char c = static_cast<char>(byte);
       const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-      slug += letter ? text::ascii_lower(c) : (c >= '0' && c <= '9') ? c : '-';
+      slug += letter ? common::ascii_lower(c) : (c >= '0' && c <= '9') ? c : '-';
       ++i;
       continue;
     }

@@ -52,7 +52,7 @@ bool begins_unit(std::span<const std::uint8_t> stored, std::uint64_t sent, bool 
   if (text.empty()) return false;
   if (text[0] != '$') return message_marker_at(text, 0);
   if (!dollar_counts || stored.size() < 5 || (stored[4] & 0xC0) != 0x80) return false;
-  const std::uint64_t end = 4 + std::uint64_t{read_be16(stored, 2)};
+  const std::uint64_t end = 4 + std::uint64_t{common::read_be16(stored, 2)};
   if (end >= sent || end >= stored.size()) return true;
   return stored[end] == '$' || message_marker_at(text, end);
 }
@@ -121,7 +121,7 @@ TcpReassembly::Cut TcpReassembly::cut_units(std::span<const std::uint8_t> bytes,
     const auto rest = bytes.subspan(at);
     if (rest[0] == '$') {
       if (rest.size() < 4) return Cut{at, true};
-      const std::size_t length = read_be16(rest, 2);
+      const std::size_t length = common::read_be16(rest, 2);
       if (rest.size() < 4 + length) return Cut{at, true};
       sink(InterleavedUnit{rest[1], rest.subspan(4, length)});
       at += 4 + length;
@@ -141,7 +141,7 @@ TcpReassembly::Cut TcpReassembly::cut_units(std::span<const std::uint8_t> bytes,
       }
       const std::size_t head_length = *end - at;
       const auto length_text = message_header_value(rest.first(head_length), "Content-Length");
-      const std::uint64_t body = length_text ? decimal::parse_unsigned<std::uint64_t>(*length_text, decimal::PlusSign::allowed).value_or(0) : 0;
+      const std::uint64_t body = length_text ? common::parse_unsigned<std::uint64_t>(*length_text, common::PlusSign::allowed).value_or(0) : 0;
       if (body > kMaxBodyBytes) {
         ++counts_.oversized_messages;
         counts_.discarded_bytes += head_length;
@@ -234,7 +234,7 @@ std::optional<std::uint64_t> TcpReassembly::front_unit_length(const Direction& d
   if (!direction.unit_waiting || bytes.empty()) return std::nullopt;
   if (bytes[0] == '$') {
     if (bytes.size() < 4) return std::nullopt;
-    return 4 + std::uint64_t{read_be16(bytes, 2)};
+    return 4 + std::uint64_t{common::read_be16(bytes, 2)};
   }
   if (direction.head.total_start == std::size_t{0}) return direction.head.total;
   return std::nullopt;

@@ -111,7 +111,7 @@ AccessUnitFrame build_frame(std::uint64_t index, std::int64_t key, const FrameGr
     const std::string& packet_id = group.units[i].packet_id;
     const std::string_view label = unit.label();
     if (i > 0) test_text += ' ';
-    test_text += text::ascii_lowercase(label);
+    test_text += common::ascii_lowercase(label);
     keyframe = keyframe || is_keyframe_label(label);
     bidirectional = bidirectional || unit.slice_type == 'B';
     if (!packet_id.empty()) frame.packet_ids.push_back(packet_id);

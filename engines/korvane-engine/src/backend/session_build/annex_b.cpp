@@ -108,7 +108,7 @@ void SessionBuilder::split_stap_a(media::ByteView payload) {
   if (payload.size() < 3) return;
   std::size_t at = 1;
   for (;;) {
-    const std::size_t size = read_be16(payload, at);
+    const std::size_t size = common::read_be16(payload, at);
     if (size == 0 || at + 2 + size > payload.size()) return;
     const media::ByteView unit = payload.subspan(at + 2, size);
     const std::uint8_t type = unit[0] & 0x1F;
@@ -128,7 +128,7 @@ void SessionBuilder::split_hevc_aggregation(media::ByteView payload) {
   if (payload.size() < 4) return;
   std::size_t at = 2;
   for (;;) {
-    const std::size_t size = read_be16(payload, at);
+    const std::size_t size = common::read_be16(payload, at);
     if (size < 2 || at + 2 + size > payload.size()) return;
     const media::ByteView unit = payload.subspan(at + 2, size);
     const std::uint8_t type = (unit[0] >> 1) & 0x3F;

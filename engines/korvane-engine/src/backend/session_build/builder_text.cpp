@@ -8,7 +8,7 @@
 
 namespace korvane::backend::session_build {
 
-using namespace korvane::text;
+using namespace korvane::common;
 
 std::optional<std::string> fmtp_param(const std::optional<std::string>& fmtp, std::string_view name) {
   if (!fmtp) return std::nullopt;
@@ -45,7 +45,7 @@ std::string_view first_word(std::string_view text) {
 }  // namespace
 
 std::optional<std::uint16_t> parse_decimal_u16(std::string_view word) {
-  return decimal::parse_unsigned<std::uint16_t>(word, decimal::PlusSign::allowed);
+  return common::parse_unsigned<std::uint16_t>(word, common::PlusSign::allowed);
 }
 
 std::optional<std::uint16_t> status_code_of(std::string_view method_or_status) {

@@ -98,10 +98,10 @@ domain::StreamSession SessionBuilder::finish(const DiagnoseFn& diagnose) && {
 
   domain::VideoStreamSpec& spec = session.video_spec;
   const auto video_track = std::find_if(sdp_tracks_.begin(), sdp_tracks_.end(), [](const auto& track) {
-    return text::ascii_iequals(track.media, "video");
+    return common::ascii_iequals(track.media, "video");
   });
   if (video_track != sdp_tracks_.end()) {
-    spec.codec = text::ascii_uppercase(video_track->codec);
+    spec.codec = common::ascii_uppercase(video_track->codec);
   } else if (sps_info_) {
     spec.codec = sps_info_->codec;
   } else if (first_unit_codec_) {
@@ -133,7 +133,7 @@ domain::StreamSession SessionBuilder::finish(const DiagnoseFn& diagnose) && {
 
   record_dropped_counts();
   session.session_id = std::move(session_id_);
-  session.created_at = clock::rfc3339_auto(clock.now());
+  session.created_at = common::rfc3339_auto(clock.now());
   session.duration_ms = latest_offset_ms_;
   session.source = std::move(source);
   session.transport_used = std::move(transport_used);

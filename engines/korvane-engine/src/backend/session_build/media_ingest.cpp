@@ -23,7 +23,7 @@ bool is_static_audio(std::uint8_t payload_type) {
 bool starts_no_stream(media::ByteView packet, std::optional<media::ByteView> payload,
                       const std::vector<media::RtpStreamStats>& streams) {
   if (!payload || !payload->empty()) return false;
-  const std::uint32_t ssrc = read_be32(packet, 8);
+  const std::uint32_t ssrc = common::read_be32(packet, 8);
   return std::none_of(streams.begin(), streams.end(), [&](const auto& stream) { return stream.ssrc == ssrc; });
 }
 
@@ -69,16 +69,16 @@ bool MediaIngest::ingest_rtp(SessionBuilder& builder, std::string_view packet_id
   const bool analysed_video = builder.on_rtp_packet(summary, offset_ms, analyzer.stream_stats(), is_video);
   if (!payload || !analysed_video || !payload_whole) return true;
 
-  std::optional<VideoCodec> codec;
+  std::optional<common::VideoCodec> codec;
   if (track) {
-    codec = analyzer.channel_is_h265(channel) ? VideoCodec::H265 : VideoCodec::H264;
+    codec = analyzer.channel_is_h265(channel) ? common::VideoCodec::H265 : common::VideoCodec::H264;
   } else {
     codec = video_codec(channel, summary.payload_type, *payload);
     if (!codec) return true;
     register_untracked(*codec, summary.payload_type);
   }
   builder.accumulate_payload(track ? track->video_codec : codec, *payload);
-  if (*codec == VideoCodec::H265) {
+  if (*codec == common::VideoCodec::H265) {
     h265.push_packet(summary, *payload, events_);
   } else {
     h264.push_packet(summary, *payload, events_);
@@ -94,7 +94,7 @@ void MediaIngest::flush(SessionBuilder& builder, double offset_ms) {
   deliver_units(builder, events_, offset_ms);
 }
 
-std::optional<VideoCodec> MediaIngest::video_codec(std::uint8_t channel, std::uint8_t payload_type,
+std::optional<common::VideoCodec> MediaIngest::video_codec(std::uint8_t channel, std::uint8_t payload_type,
                                                         media::ByteView payload) {
   // H.264 and H.265 always travel with a dynamic payload type.
   if (!media::is_dynamic_payload_type(payload_type)) return std::nullopt;
@@ -105,14 +105,14 @@ std::optional<VideoCodec> MediaIngest::video_codec(std::uint8_t channel, std::ui
 
 // A stream without an SDP track still has to reach its depacketizer, which takes only the
 // payload types it was told of.
-void MediaIngest::register_untracked(VideoCodec codec, std::uint8_t payload_type) {
-  media::PayloadTypes& registered = codec == VideoCodec::H265 ? untracked_h265_types_ : untracked_h264_types_;
+void MediaIngest::register_untracked(common::VideoCodec codec, std::uint8_t payload_type) {
+  media::PayloadTypes& registered = codec == common::VideoCodec::H265 ? untracked_h265_types_ : untracked_h264_types_;
   if (registered.contains(payload_type)) return;
   registered.add(payload_type);
   const std::vector<media::MediaTrack> track{
-      media::MediaTrack{"", "video", codec == VideoCodec::H265 ? "H265" : "H264", codec, std::nullopt, payload_type,
+      media::MediaTrack{"", "video", codec == common::VideoCodec::H265 ? "H265" : "H264", codec, std::nullopt, payload_type,
                         std::nullopt, std::nullopt}};
-  if (codec == VideoCodec::H265) {
+  if (codec == common::VideoCodec::H265) {
     h265.register_payload_types(track);
   } else {
     (void)h264.seed_from_sdp(track);

@@ -15,7 +15,7 @@
 
 namespace korvane::backend::session_build {
 
-using namespace korvane::text;
+using namespace korvane::common;
 using domain::HandshakeStep;
 using domain::Severity;
 

@@ -69,7 +69,7 @@ DeltaStatus bitrate_delta(const Side& a, const Side& b) {
 }
 
 std::string millis_or_dash(std::optional<double> ms) {
-  return ms ? decimal::fixed(*ms, 0) + " ms" : std::string(kDash);
+  return ms ? common::fixed(*ms, 0) + " ms" : std::string(kDash);
 }
 
 std::optional<double> when_media(const Side& side, double value) {
@@ -78,13 +78,13 @@ std::optional<double> when_media(const Side& side, double value) {
 
 std::string loss_text(const Side& side) {
   if (!side.has_media()) return std::string(kNoMedia);
-  return std::to_string(side.session.total_lost_packets()) + " (" + decimal::fixed(side.session.loss_ratio_pct(), 2) +
+  return std::to_string(side.session.total_lost_packets()) + " (" + common::fixed(side.session.loss_ratio_pct(), 2) +
          "%)";
 }
 
 std::string jitter_text(const Side& side) {
   if (!side.has_media()) return std::string(kNoMedia);
-  return decimal::fixed(side.session.peak_jitter_ms(), 1) + " ms";
+  return common::fixed(side.session.peak_jitter_ms(), 1) + " ms";
 }
 
 std::optional<double> corrupted_when_framed(const Side& side) {
@@ -124,8 +124,8 @@ std::vector<ComparisonRow> rows_of(const Side& a, const Side& b) {
                   lower_is_better(when_media(a, sa.loss_ratio_pct()), when_media(b, sb.loss_ratio_pct()), 0.05)});
   rows.push_back({"Peak RTP Jitter", jitter_text(a), jitter_text(b), "Network",
                   lower_is_better(when_media(a, sa.peak_jitter_ms()), when_media(b, sb.peak_jitter_ms()), 2.0)});
-  rows.push_back({"Media Bitrate", decimal::fixed(sa.total_bitrate_kbps(), 0) + " kbps",
-                  decimal::fixed(sb.total_bitrate_kbps(), 0) + " kbps", "Network", bitrate_delta(a, b)});
+  rows.push_back({"Media Bitrate", common::fixed(sa.total_bitrate_kbps(), 0) + " kbps",
+                  common::fixed(sb.total_bitrate_kbps(), 0) + " kbps", "Network", bitrate_delta(a, b)});
   rows.push_back({"Corrupted Frames", corrupted_text(a), corrupted_text(b), "GOP X-Ray",
                   lower_is_better(corrupted_when_framed(a), corrupted_when_framed(b), 0.5)});
   return rows;
@@ -168,15 +168,15 @@ ComparisonReport compare_sessions(const StreamSession& baseline, const StreamSes
 
 std::string format_gop(std::optional<std::uint64_t> gop_frames, std::optional<double> gop_ms) {
   if (gop_frames && gop_ms) {
-    return std::to_string(*gop_frames) + " f (" + decimal::fixed(*gop_ms / 1000.0, 2) + " s)";
+    return std::to_string(*gop_frames) + " f (" + common::fixed(*gop_ms / 1000.0, 2) + " s)";
   }
   if (gop_frames) return std::to_string(*gop_frames) + " f";
-  if (gop_ms) return decimal::fixed(*gop_ms / 1000.0, 2) + " s";
+  if (gop_ms) return common::fixed(*gop_ms / 1000.0, 2) + " s";
   return std::string(kDash);
 }
 
 std::string text_or_dash(std::string_view text) {
-  return text::trim_unicode_whitespace(text).empty() ? std::string(kDash) : std::string(text);
+  return common::trim_unicode_whitespace(text).empty() ? std::string(kDash) : std::string(text);
 }
 
 }  // namespace korvane::domain::compare

@@ -21,7 +21,7 @@ DiagnosticFinding finding(std::string id, FailureBoundary boundary, Severity sev
   return f;
 }
 
-std::string codec_key(const StreamSession& session) { return text::ascii_uppercase(session.video_spec.codec); }
+std::string codec_key(const StreamSession& session) { return common::ascii_uppercase(session.video_spec.codec); }
 
 bool has_entry(const std::vector<std::string>& list, std::string_view entry) {
   return std::find(list.begin(), list.end(), entry) != list.end();
@@ -91,9 +91,9 @@ std::optional<DiagnosticFinding> rtp_loss_cascade(const StreamSession& session) 
   const Severity severity = (loss < 1.0 && corrupted == 0) ? Severity::Warning : Severity::Error;
 
   auto f = finding("network-rtp-loss-cascade", FailureBoundary::Network, severity, 95);
-  f.title = "RTP packet loss (" + std::to_string(lost) + " lost, " + decimal::fixed(loss, 2) + "%)";
+  f.title = "RTP packet loss (" + std::to_string(lost) + " lost, " + common::fixed(loss, 2) + "%)";
   f.detail = "Sequence gaps dropped " + std::to_string(lost) + " RTP packets (max jitter " +
-             decimal::fixed(session.peak_jitter_ms(), 1) + " ms).";
+             common::fixed(session.peak_jitter_ms(), 1) + " ms).";
   if (corrupted > 0) {
     const std::uint64_t frames = session.video_spec.total_frames == 0 ? 1 : session.video_spec.total_frames;
     f.detail += " Loss propagated across " + std::to_string(corrupted) + "/" + std::to_string(frames) +
@@ -116,7 +116,7 @@ std::optional<DiagnosticFinding> long_gop_interval(const StreamSession& session)
   const auto& gop_ms = session.video_spec.gop_ms;
   if (!gop_ms || !(*gop_ms > 3500.0)) return std::nullopt;
 
-  const std::string seconds = decimal::fixed(*gop_ms / 1000.0, 1);
+  const std::string seconds = common::fixed(*gop_ms / 1000.0, 1);
   auto f = finding("codec-long-gop-interval", FailureBoundary::Codec, Severity::Warning, 90);
   f.title = "Long GOP interval (" + seconds + " s) delays stream startup";
   f.detail = "Keyframes arrive every ~" + seconds + " s (" + std::to_string(session.video_spec.gop_frames.value_or(0)) +
@@ -163,7 +163,7 @@ std::optional<DiagnosticFinding> high_jitter(const StreamSession& session) {
   const double peak = session.peak_jitter_ms();
   if (!(peak >= 25.0)) return std::nullopt;
 
-  const std::string jitter = decimal::fixed(peak, 1);
+  const std::string jitter = common::fixed(peak, 1);
   auto f = finding("network-high-jitter", FailureBoundary::Network, Severity::Warning, 88);
   f.title = "Elevated RTP jitter (" + jitter + " ms)";
   f.detail = "Inter-arrival jitter reached " + jitter + " ms, risking decoder frame drops or micro-stutters.";

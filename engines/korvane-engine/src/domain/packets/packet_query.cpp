@@ -14,7 +14,7 @@ namespace {
 // copied while a 25,000-row table is searched.
 bool contains_folded(std::string_view haystack, std::string_view needle) {
   return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                     [](char h, char n) { return text::ascii_lower(h) == n; }) != haystack.end();
+                     [](char h, char n) { return common::ascii_lower(h) == n; }) != haystack.end();
 }
 
 template <typename Number>
@@ -76,7 +76,7 @@ bool sorts_before(const SortEntry& a, const SortEntry& b) {
 }  // namespace
 
 std::string normalize_query(std::string_view query) {
-  return text::ascii_lowercase(text::trim_unicode_whitespace(query));
+  return common::ascii_lowercase(common::trim_unicode_whitespace(query));
 }
 
 bool row_matches_query(const RtpPacketRecord& row, std::string_view normalized) {

@@ -225,8 +225,8 @@ std::vector<std::uint8_t> sample_annex_b() {
 }
 
 StreamSession field_sample() {
-  const std::string sps_b64 = base64::encode(std::span<const std::uint8_t>(kSps));
-  const std::string pps_b64 = base64::encode(std::span<const std::uint8_t>(kPps));
+  const std::string sps_b64 = common::encode(std::span<const std::uint8_t>(kSps));
+  const std::string pps_b64 = common::encode(std::span<const std::uint8_t>(kPps));
   const auto sps = media::sps::parse_h264_sps(kSps);
 
   StreamSession session;

@@ -61,7 +61,7 @@ Result<StreamSession> open_envelope(KvsessionEnvelope envelope, const Diagnose& 
   }
   StreamSession session = std::move(envelope.session);
   if (envelope.annex_b_base64) {
-    auto bytes = base64::decode_padded(text::trim_unicode_whitespace(*envelope.annex_b_base64));
+    auto bytes = common::decode_padded(common::trim_unicode_whitespace(*envelope.annex_b_base64));
     if (bytes.ok()) {
       session.annex_b = std::move(*bytes);
     } else {
@@ -133,10 +133,10 @@ bool read_generic_document(json::Reader& r, LegacyManifest& manifest) {
   }
 }
 
-StreamSession legacy_session(const LegacyManifest& manifest, std::string_view file_name, const clock::Clock& clock) {
+StreamSession legacy_session(const LegacyManifest& manifest, std::string_view file_name, const common::Clock& clock) {
   StreamSession session;
   session.session_id = manifest.session_id ? *manifest.session_id : std::string(kLegacySessionId);
-  session.created_at = clock::rfc3339_auto(clock.now());
+  session.created_at = common::rfc3339_auto(clock.now());
   session.source.value = ProbeSource::SessionFile{std::string(file_name)};
   session.transport_used = std::string(kLegacyTransport);
   return session;
@@ -147,7 +147,7 @@ std::string file_name_of(const std::filesystem::path& path) {
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   const std::size_t slash = text.rfind('/');
   std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-  if (name.empty() || name == "." || name == ".." || !text::is_valid_utf8(name)) {
+  if (name.empty() || name == "." || name == ".." || !common::is_valid_utf8(name)) {
     return std::string(kFallbackFileName);
   }
   return name;
@@ -157,7 +157,7 @@ std::string system_message(int error) { return std::generic_category().message(e
 
 }  // namespace
 
-std::string write_archive(const StreamSession& session, const clock::Clock& clock) {
+std::string write_archive(const StreamSession& session, const common::Clock& clock) {
   json::PrettyWriter w;
   w.reserve(1024 + session.rtp_packets.size() * 400 + session.annex_b.size() * 4 / 3);
   w.begin_object();
@@ -168,21 +168,21 @@ std::string write_archive(const StreamSession& session, const clock::Clock& cloc
   w.key("productVersion");
   w.string(kProductVersion);
   w.key("createdAt");
-  w.string(clock::rfc3339_auto(clock.now()));
+  w.string(common::rfc3339_auto(clock.now()));
   w.key("sessionId");
   w.string(session.session_id);
   w.key("session");
   write_value(w, session);
   if (!session.annex_b.empty()) {
     w.key("annexBB64");
-    w.string(base64::encode(session.annex_b));
+    w.string(common::encode(session.annex_b));
   }
   w.end_object();
   return w.take();
 }
 
 Result<std::string> read_archive_file(const std::filesystem::path& path) {
-  const std::string shown = text::decode_utf8_lossy(path.string());
+  const std::string shown = common::decode_utf8_lossy(path.string());
   auto read_error = [&](const std::string& why) { return fail("read .kvsession " + shown + ": " + why); };
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return read_error(system_message(errno));
@@ -230,7 +230,7 @@ Result<std::string> read_archive_file(const std::filesystem::path& path) {
 }
 
 Result<StreamSession> read_archive_text(std::string_view text, std::string_view file_name,
-                                        const Diagnose& diagnose, const clock::Clock& clock) {
+                                        const Diagnose& diagnose, const common::Clock& clock) {
   {
     json::Reader reader(text);
     KvsessionEnvelope envelope;
@@ -249,7 +249,7 @@ Result<StreamSession> read_archive_text(std::string_view text, std::string_view 
 }
 
 Result<StreamSession> read_archive(const std::filesystem::path& path, const Diagnose& diagnose,
-                                   const clock::Clock& clock) {
+                                   const common::Clock& clock) {
   auto content = read_archive_file(path);
   if (!content.ok()) return content.error();
   return read_archive_text(*content, file_name_of(path), diagnose, clock);

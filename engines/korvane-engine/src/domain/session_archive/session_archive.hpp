@@ -33,12 +33,12 @@ inline constexpr std::string_view kAnnexBDroppedValue = "dropped: annexBB64 is n
 using Diagnose = std::function<std::vector<DiagnosticFinding>(const StreamSession&)>;
 
 // The archive text, ending with the closing brace. Writing into memory cannot fail.
-std::string write_archive(const StreamSession& session, const clock::Clock& clock = {});
+std::string write_archive(const StreamSession& session, const common::Clock& clock = {});
 
 // Reads a file: the session with its annex_b restored and its findings replaced by
 // `diagnose`, or one of the archive's error texts.
 Result<StreamSession> read_archive(const std::filesystem::path& path,
-                                   const Diagnose& diagnose = diagnosis::findings_of, const clock::Clock& clock = {});
+                                   const Diagnose& diagnose = diagnosis::findings_of, const common::Clock& clock = {});
 
 // The bytes of an archive file, read into one allocation of the file's size (a file that
 // grows while it is read takes more), or the archive's read error text.
@@ -47,6 +47,6 @@ Result<std::string> read_archive_file(const std::filesystem::path& path);
 // The same on a text already in memory; `file_name` names a legacy session's source.
 Result<StreamSession> read_archive_text(std::string_view text, std::string_view file_name,
                                         const Diagnose& diagnose = diagnosis::findings_of,
-                                        const clock::Clock& clock = {});
+                                        const common::Clock& clock = {});
 
 }  // namespace korvane::domain::session_archive

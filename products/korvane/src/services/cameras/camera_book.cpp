@@ -8,10 +8,10 @@ namespace korvane::services::cameras {
 
 std::optional<KeptCamera> keep_camera(settings::Settings& settings, std::uint64_t& next_camera_number,
                                       const CameraEntry& entry) {
-  const std::string url(text::trim_unicode_whitespace(entry.url));
+  const std::string url(common::trim_unicode_whitespace(entry.url));
   if (url.empty()) return std::nullopt;
   CameraCredentials credentials = split_camera_credentials(url, entry.username, entry.password);
-  const std::string name(text::trim_unicode_whitespace(entry.name));
+  const std::string name(common::trim_unicode_whitespace(entry.name));
 
   auto& saved_cameras = settings.saved_cameras;
   auto camera = std::find_if(saved_cameras.begin(), saved_cameras.end(), [&](const settings::SavedCamera& saved) {

@@ -69,11 +69,11 @@ std::string unique_camera_id(std::uint64_t& next_camera_number, const std::vecto
 
 CameraCredentials split_camera_credentials(std::string_view url, std::string_view username,
                                            std::string_view password) {
-  const auto trimmed_url = text::trim_unicode_whitespace(url);
+  const auto trimmed_url = common::trim_unicode_whitespace(url);
   const auto split = rtsp::model::split_url_credentials(trimmed_url);
   CameraCredentials credentials;
   credentials.sanitized_url = split.url;
-  const auto typed_user = text::trim_unicode_whitespace(username);
+  const auto typed_user = common::trim_unicode_whitespace(username);
   credentials.username = !typed_user.empty() ? std::string(typed_user) : split.username.value_or("");
   credentials.password = !password.empty() ? std::string(password) : split.password.value_or("");
   std::string secret_url = without_userinfo(trimmed_url);
@@ -95,7 +95,7 @@ std::string camera_name_from_url(std::string_view url, const std::optional<std::
   } else {
     host = authority.substr(0, authority.find(':'));
   }
-  const bool has_vendor = vendor && !text::trim_unicode_whitespace(*vendor).empty();
+  const bool has_vendor = vendor && !common::trim_unicode_whitespace(*vendor).empty();
   if (host.empty()) return has_vendor ? *vendor : "Camera";
   return has_vendor ? *vendor + " (" + std::string(host) + ")" : "Camera " + std::string(host);
 }

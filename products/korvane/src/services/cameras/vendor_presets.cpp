@@ -9,7 +9,7 @@ std::string_view preset_path(const VendorPreset& preset, bool sub_stream) {
 }
 
 std::string rtsp_url_from_form(std::string_view host, const VendorPreset& preset, bool sub_stream) {
-  std::string_view trimmed = text::trim_unicode_whitespace(host);
+  std::string_view trimmed = common::trim_unicode_whitespace(host);
   if (trimmed.empty()) trimmed = "192.168.1.100";
   std::string url = "rtsp://";
   url += trimmed;

@@ -112,7 +112,7 @@ RunEnd run_ffmpeg(const DecoderJob& job, bool& left_message) {
     return RunEnd::Fatal;
   }
   ErrorReader errors(std::move(child->stderr_pipe()));
-  const UniqueFd pictures = std::move(child->stdout_pipe());
+  const common::UniqueFd pictures = std::move(child->stdout_pipe());
   std::vector<std::uint8_t> buffer(kPictureBytes, 0);
   RateWindow window;
   bool had_picture = false;

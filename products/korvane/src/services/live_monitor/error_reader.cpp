@@ -13,12 +13,12 @@ constexpr std::size_t kKeptBytes = 64 * 1024;
 
 }  // namespace
 
-ErrorReader::ErrorReader(UniqueFd fd) {
+ErrorReader::ErrorReader(common::UniqueFd fd) {
   std::promise<std::string> promise;
   text_ = promise.get_future();
   try {
     thread_ = std::thread([fd = std::move(fd), promise = std::move(promise)]() mutable {
-      promise.set_value(fd ? text::decode_utf8_lossy(system::read_tail(fd.get(), kKeptBytes)) : std::string());
+      promise.set_value(fd ? common::decode_utf8_lossy(system::read_tail(fd.get(), kKeptBytes)) : std::string());
     });
   } catch (const std::system_error&) {
     // No thread: the error output goes unread and the run ends without a reason.

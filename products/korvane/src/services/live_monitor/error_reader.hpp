@@ -11,7 +11,7 @@ namespace korvane::services::live_monitor {
 class ErrorReader {
  public:
   // Starts reading `fd` (owned from now on); an invalid fd gives an empty text.
-  explicit ErrorReader(UniqueFd fd);
+  explicit ErrorReader(common::UniqueFd fd);
   ErrorReader(ErrorReader&&) = default;
   ErrorReader& operator=(ErrorReader&&) = delete;
   // Lets a reader still running go on alone.

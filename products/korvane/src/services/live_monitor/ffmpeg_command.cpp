@@ -25,7 +25,7 @@ std::string_view transport_argument(TransportPreference transport) {
 }
 
 bool is_camera_url(std::string_view url) {
-  return text::ascii_istarts_with(url, "rtsp://") || text::ascii_istarts_with(url, "rtsps://");
+  return common::ascii_istarts_with(url, "rtsp://") || common::ascii_istarts_with(url, "rtsps://");
 }
 
 std::vector<std::string> decoder_command(const std::string& url, TransportPreference transport) {

@@ -39,7 +39,7 @@ std::optional<std::string> last_error_line(std::string_view error_output) {
     const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
     auto line = error_output.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto trimmed = text::trim_unicode_whitespace(line);
+    const auto trimmed = common::trim_unicode_whitespace(line);
     if (!trimmed.empty()) return std::string(trimmed);
     if (newline == std::string_view::npos) return std::nullopt;
     end = newline;
@@ -47,7 +47,7 @@ std::optional<std::string> last_error_line(std::string_view error_output) {
 }
 
 RunFailure classify_failure(std::string_view line) {
-  const auto lowered = text::ascii_lowercase(line);
+  const auto lowered = common::ascii_lowercase(line);
   for (const auto& rule : kRules) {
     for (auto needle : rule.needles) {
       if (!needle.empty() && lowered.find(needle) != std::string::npos) {
@@ -60,11 +60,11 @@ RunFailure classify_failure(std::string_view line) {
 
 std::string sanitize_stderr_line(std::string_view line) {
   std::string result;
-  for (auto piece : text::split_unicode_whitespace(line)) {
+  for (auto piece : common::split_unicode_whitespace(line)) {
     if (!result.empty()) result += ' ';
     // rtsps:// too, and in any case: a secure URL carries the same credentials.
-    if (text::ascii_ifind(piece, "rtsp://") != std::string_view::npos ||
-        text::ascii_ifind(piece, "rtsps://") != std::string_view::npos) {
+    if (common::ascii_ifind(piece, "rtsp://") != std::string_view::npos ||
+        common::ascii_ifind(piece, "rtsps://") != std::string_view::npos) {
       result += rtsp::model::sanitize_url(strip_url_punctuation(piece));
     } else {
       result += piece;

@@ -31,7 +31,7 @@ FileMark mark_of(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string display_path(const std::filesystem::path& path) { return text::decode_utf8_lossy(path.native()); }
+std::string display_path(const std::filesystem::path& path) { return common::decode_utf8_lossy(path.native()); }
 
 Result<RecordingProcess> RecordingProcess::start(const std::string& url, domain::TransportPreference transport,
                                                  const std::filesystem::path& output_path) {

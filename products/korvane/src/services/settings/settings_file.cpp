@@ -47,7 +47,7 @@ Result<std::string, SettingsError> read_file(const fs::path& path) {
 }
 
 // "20261217T054500Z"
-std::string file_stamp(clock::TimePoint now) {
+std::string file_stamp(common::TimePoint now) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
@@ -82,7 +82,7 @@ Result<fs::path, SettingsError> file_path() {
   return *folder / "tollvik-software" / "korvane" / "settings.json";
 }
 
-SettingsFile::SettingsFile(Result<fs::path, SettingsError> path, clock::Clock clock)
+SettingsFile::SettingsFile(Result<fs::path, SettingsError> path, common::Clock clock)
     : path_(std::move(path)), clock_(std::move(clock)) {}
 
 LoadOutcome SettingsFile::load() {

@@ -43,7 +43,7 @@ using LoadOutcome = std::variant<NothingStored, Settings, SettingsError>;
 class SettingsFile {
  public:
   // `path` is file_path()'s answer; with an error there, every load and save gives it.
-  explicit SettingsFile(Result<std::filesystem::path, SettingsError> path, clock::Clock clock = {});
+  explicit SettingsFile(Result<std::filesystem::path, SettingsError> path, common::Clock clock = {});
 
   LoadOutcome load();
   // Writes a sanitised copy with schema version 2; `settings` itself is not changed.
@@ -53,7 +53,7 @@ class SettingsFile {
   Result<void, SettingsError> back_up_unusable_file(const std::filesystem::path& path);
 
   Result<std::filesystem::path, SettingsError> path_;
-  clock::Clock clock_;
+  common::Clock clock_;
   bool keep_unusable_file_ = false;
 };
 

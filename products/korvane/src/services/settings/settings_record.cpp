@@ -12,7 +12,7 @@ constexpr std::uint16_t kMaxProbeSecs = 30;
 constexpr std::uint32_t kMinTimeoutMs = 1000;
 constexpr std::uint32_t kMaxTimeoutMs = 15000;
 
-bool blank(std::string_view text) { return text::trim_unicode_whitespace(text).empty(); }
+bool blank(std::string_view text) { return common::trim_unicode_whitespace(text).empty(); }
 
 }  // namespace
 

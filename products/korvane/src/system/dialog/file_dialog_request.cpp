@@ -32,7 +32,7 @@ std::string DialogFilterError::debug_form() const {
 }
 
 Result<std::string, DialogFilterError> normalize_extension(std::string_view extension) {
-  std::string_view text = korvane::text::trim_unicode_whitespace(extension);
+  std::string_view text = korvane::common::trim_unicode_whitespace(extension);
   while (!text.empty() && text.front() == '.') text.remove_prefix(1);
   if (text.empty()) return invalid(extension);
   std::string out(text);
@@ -45,7 +45,7 @@ Result<std::string, DialogFilterError> normalize_extension(std::string_view exte
 
 Result<DialogFilter, DialogFilterError> DialogFilter::make(std::string_view label,
                                                            const std::vector<std::string_view>& extensions) {
-  const std::string_view trimmed = korvane::text::trim_unicode_whitespace(label);
+  const std::string_view trimmed = korvane::common::trim_unicode_whitespace(label);
   if (trimmed.empty()) return DialogFilterError{DialogFilterError::Kind::EmptyLabel, {}};
   DialogFilter filter{std::string(trimmed), {}};
   for (std::string_view extension : extensions) {
@@ -60,7 +60,7 @@ Result<DialogFilter, DialogFilterError> DialogFilter::make(std::string_view labe
 }
 
 FileDialogRequest& FileDialogRequest::set_title(std::string_view text) {
-  if (korvane::text::trim_unicode_whitespace(text).empty()) {
+  if (korvane::common::trim_unicode_whitespace(text).empty()) {
     title.reset();
   } else {
     title = std::string(text);

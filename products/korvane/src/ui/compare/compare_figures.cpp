@@ -17,7 +17,7 @@ using orvex::Tone;
 constexpr std::string_view kDash = "\u2014";
 
 std::string signed_fixed(double value, int decimals) {
-  const std::string text = decimal::fixed(value, decimals);
+  const std::string text = common::fixed(value, decimals);
   return text.starts_with('-') ? text : "+" + text;
 }
 
@@ -64,9 +64,9 @@ std::array<float, 4> kpi_card_widths(float available) {
 }
 
 std::string endpoint_meta(const domain::StreamSession& session) {
-  const std::string_view transport = text::trim_ascii_whitespace(session.transport_used);
+  const std::string_view transport = common::trim_ascii_whitespace(session.transport_used);
   return session.video_spec_summary() + " · " + (transport.empty() ? std::string(kDash) : std::string(transport)) + " · " +
-         decimal::fixed(session.total_bitrate_kbps(), 0) + " kbps";
+         common::fixed(session.total_bitrate_kbps(), 0) + " kbps";
 }
 
 CompareColors compare_colors(bool dark) {
@@ -129,9 +129,9 @@ KpiComparison loss_comparison(double a, double b, const orvex::i18n::Catalog& ca
   KpiComparison k;
   const double d = b - a;
   k.label = catalog.lookup("cmp.kpi_loss");
-  k.value = decimal::fixed(b, 2) + "%";
+  k.value = common::fixed(b, 2) + "%";
   k.delta = std::abs(d) < 0.005 ? "0.00%" : signed_fixed(d, 2) + "%";
-  k.caption = "A " + decimal::fixed(a, 2) + "%  \u2192  B " + decimal::fixed(b, 2) + "%";
+  k.caption = "A " + common::fixed(a, 2) + "%  \u2192  B " + common::fixed(b, 2) + "%";
   k.tone = worse_when_higher(a, b, 0.05);
   set_fractions(k, a, b);
   return k;
@@ -141,9 +141,9 @@ KpiComparison jitter_comparison(double a, double b, const orvex::i18n::Catalog& 
   KpiComparison k;
   const double d = b - a;
   k.label = catalog.lookup("cmp.kpi_jitter");
-  k.value = decimal::fixed(b, 1) + " ms";
+  k.value = common::fixed(b, 1) + " ms";
   k.delta = std::abs(d) < 0.05 ? "0.0 ms" : signed_fixed(d, 1) + " ms";
-  k.caption = "A " + decimal::fixed(a, 1) + " ms  \u2192  B " + decimal::fixed(b, 1) + " ms";
+  k.caption = "A " + common::fixed(a, 1) + " ms  \u2192  B " + common::fixed(b, 1) + " ms";
   k.tone = worse_when_higher(a, b, 2.0);
   set_fractions(k, a, b);
   return k;
@@ -151,7 +151,7 @@ KpiComparison jitter_comparison(double a, double b, const orvex::i18n::Catalog& 
 
 KpiComparison idr_comparison(std::optional<double> a, std::optional<double> b, const orvex::i18n::Catalog& catalog) {
   KpiComparison k;
-  const auto ms = [](std::optional<double> v) { return v ? decimal::fixed(*v, 0) + " ms" : std::string(kDash); };
+  const auto ms = [](std::optional<double> v) { return v ? common::fixed(*v, 0) + " ms" : std::string(kDash); };
   k.label = catalog.lookup("cmp.kpi_idr");
   k.value = ms(b);
   if (a && b) {

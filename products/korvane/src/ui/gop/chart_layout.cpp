@@ -27,7 +27,7 @@ std::uint64_t max_bytes(std::span<const domain::AccessUnitFrame> window_units) {
   return largest == 0 ? 1 : largest;
 }
 
-std::string top_label(std::uint64_t max_bytes) { return decimal::fixed(double(max_bytes) / 1024, 0) + "KB"; }
+std::string top_label(std::uint64_t max_bytes) { return common::fixed(double(max_bytes) / 1024, 0) + "KB"; }
 
 Column column(const Plot& plot, std::size_t count, std::size_t offset, std::uint64_t total_bytes, std::uint64_t max_bytes) {
   const float slot = (plot.right - plot.left) / float(count);
@@ -104,8 +104,8 @@ std::string hover_text(const domain::AccessUnitFrame& unit, const orvex::i18n::C
     suffix = " · " + std::string(catalog.lookup("gop.badge_cascade"));
   }
   return "Frame #" + std::to_string(unit.index) + " [" + std::string(kind_label(unit.kind)) + "] · " +
-         decimal::fixed(double(unit.total_bytes) / 1024, 1) + " KB · " + std::to_string(unit.packet_count) + " RTP pkts · +" +
-         decimal::fixed_half_away(unit.offset_ms, 0) + " ms" + suffix;
+         common::fixed(double(unit.total_bytes) / 1024, 1) + " KB · " + std::to_string(unit.packet_count) + " RTP pkts · +" +
+         common::fixed_half_away(unit.offset_ms, 0) + " ms" + suffix;
 }
 
 std::string caption_text(const Window& window, std::size_t total, const orvex::i18n::Catalog& catalog) {

@@ -23,7 +23,7 @@ std::string joined(std::span<const std::string> parts, std::string_view separato
 }
 
 std::string frame_rate_text(const domain::VideoStreamSpec& spec) {
-  const std::string fps = spec.fps_estimate ? decimal::fixed(*spec.fps_estimate, 2) + " fps" : std::string(kMissing);
+  const std::string fps = spec.fps_estimate ? common::fixed(*spec.fps_estimate, 2) + " fps" : std::string(kMissing);
   const std::string refs = spec.ref_frames ? std::to_string(*spec.ref_frames) : std::string(kMissing);
   return fps + " \u00b7 " + refs + " ref";
 }
@@ -36,7 +36,7 @@ std::string parameter_sets_text(const domain::VideoStreamSpec& spec) {
 
 std::string gop_cadence_text(const domain::VideoStreamSpec& spec) {
   const std::string cadence =
-      spec.gop_frames ? std::to_string(*spec.gop_frames) + "f / " + decimal::fixed(spec.gop_ms.value_or(0.0) / 1000.0, 2) + "s"
+      spec.gop_frames ? std::to_string(*spec.gop_frames) + "f / " + common::fixed(spec.gop_ms.value_or(0.0) / 1000.0, 2) + "s"
                       : std::string(kMissing);
   return cadence + " (" + std::to_string(spec.idr_count) + " IDRs \u00b7 " + std::to_string(spec.corrupted_frames) + "/" +
          std::to_string(spec.total_frames) + ")";
@@ -45,7 +45,7 @@ std::string gop_cadence_text(const domain::VideoStreamSpec& spec) {
 }  // namespace
 
 std::string annex_b_size_text(std::size_t bytes) {
-  if (bytes >= 1024) return decimal::fixed(double(bytes) / 1024.0, 1) + " KB";
+  if (bytes >= 1024) return common::fixed(double(bytes) / 1024.0, 1) + " KB";
   if (bytes > 0) return std::to_string(bytes) + " B";
   return std::string(kMissing);
 }
@@ -90,9 +90,9 @@ std::string packet_ids_text(std::span<const std::string> packet_ids) {
 
 std::vector<FactRow> unit_rows(const domain::AccessUnitFrame& unit, const orvex::i18n::Catalog& catalog) {
   return {
-      {catalog.lookup("gop.kv_offset_ts"), "+" + decimal::fixed(unit.offset_ms, 1) + " ms \u00b7 " + std::to_string(unit.rtp_timestamp)},
+      {catalog.lookup("gop.kv_offset_ts"), "+" + common::fixed(unit.offset_ms, 1) + " ms \u00b7 " + std::to_string(unit.rtp_timestamp)},
       {catalog.lookup("gop.kv_size"),
-       std::to_string(unit.total_bytes) + " B (" + decimal::fixed(double(unit.total_bytes) / 1024.0, 1) + " KB \u00b7 " +
+       std::to_string(unit.total_bytes) + " B (" + common::fixed(double(unit.total_bytes) / 1024.0, 1) + " KB \u00b7 " +
            std::to_string(unit.packet_count) + " RTP)",
        true, true, true},
       {catalog.lookup("gop.kv_nal"), unit.nal_summary, true, true, true},

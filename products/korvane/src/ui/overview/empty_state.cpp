@@ -20,7 +20,7 @@ using orvex::Ui;
 using orvex::UiBuilder;
 
 namespace {
-bool url_typed(std::string_view url) { return !text::trim_unicode_whitespace(url).empty(); }
+bool url_typed(std::string_view url) { return !common::trim_unicode_whitespace(url).empty(); }
 }  // namespace
 
 std::array<EmptyStateButton, 3> empty_state_buttons(std::string_view url) {

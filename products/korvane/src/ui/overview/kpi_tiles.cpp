@@ -13,13 +13,13 @@ constexpr std::string_view kDash = "\u2014";
 std::string or_dash(const std::optional<std::string>& text) { return text ? *text : std::string(kDash); }
 
 std::string ms_or_dash(const std::optional<double>& ms) {
-  return ms ? decimal::fixed(*ms, 0) + " ms" : std::string(kDash);
+  return ms ? common::fixed(*ms, 0) + " ms" : std::string(kDash);
 }
 
 std::string gop_text(const domain::VideoStreamSpec& spec) {
   if (!spec.gop_frames) return std::string(kDash);
   const double seconds = spec.gop_ms ? *spec.gop_ms / 1000 : 0.0;
-  return std::to_string(*spec.gop_frames) + "f (" + decimal::fixed(seconds, 2) + "s)";
+  return std::to_string(*spec.gop_frames) + "f (" + common::fixed(seconds, 2) + "s)";
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ KpiTile video_tile(const domain::StreamSession& session, const orvex::i18n::Cata
   tile.value = session.resolution_text().value_or(spec.codec);
   tile.badge = spec.codec.empty() ? "VIDEO" : spec.codec;
   tile.tone = Tone::accent;
-  const std::string fps = spec.fps_estimate ? decimal::fixed(*spec.fps_estimate, 1) + " fps" : std::string(kDash) + " fps";
+  const std::string fps = spec.fps_estimate ? common::fixed(*spec.fps_estimate, 1) + " fps" : std::string(kDash) + " fps";
   tile.detail = or_dash(spec.profile) + " · " + fps + " · " + or_dash(spec.chroma_format);
   return tile;
 }
@@ -44,7 +44,7 @@ KpiTile startup_tile(const domain::StreamSession& session, const orvex::i18n::Ca
   tile.icon = 177;
   tile.badge = "IDR";
   if (const auto idr = spec.time_to_first_idr_ms) {
-    tile.value = decimal::fixed(*idr, 0) + " ms";
+    tile.value = common::fixed(*idr, 0) + " ms";
     // The tone follows the exact time: 400.4 ms reads "400 ms" but is late.
     tile.tone = *idr <= 400 ? Tone::success : Tone::warning;
   } else {
@@ -59,14 +59,14 @@ KpiTile rtp_tile(const domain::StreamSession& session, const orvex::i18n::Catalo
   KpiTile tile;
   tile.title = catalog.lookup("ov.kpi_rtp");
   tile.icon = 170;
-  tile.value = decimal::fixed(session.loss_ratio_pct(), 2) + "%";
+  tile.value = common::fixed(session.loss_ratio_pct(), 2) + "%";
   const std::uint64_t lost = session.total_lost_packets();
   const std::string count = std::to_string(lost);
   const orvex::i18n::FormatArg args[] = {{"count", count}};
   tile.badge = catalog.lookup_format("ov.lost_badge", args);
   tile.tone = lost > 0 ? Tone::danger : Tone::success;
-  tile.detail = std::to_string(session.received_rtp_packets()) + " pkts · " + decimal::fixed(session.peak_jitter_ms(), 1) +
-                " ms · " + decimal::fixed(session.total_bitrate_kbps(), 0) + " kbps";
+  tile.detail = std::to_string(session.received_rtp_packets()) + " pkts · " + common::fixed(session.peak_jitter_ms(), 1) +
+                " ms · " + common::fixed(session.total_bitrate_kbps(), 0) + " kbps";
   return tile;
 }
 
@@ -94,7 +94,7 @@ KpiTile transport_tile(const domain::StreamSession& session, const orvex::i18n::
     }
     return tile;
   }
-  const std::string used = text::ascii_uppercase(session.transport_used);
+  const std::string used = common::ascii_uppercase(session.transport_used);
   tile.value = used.find("TCP") != std::string::npos   ? "TCP"
                : used.find("UDP") != std::string::npos ? "UDP"
                                                        : std::string(kDash);

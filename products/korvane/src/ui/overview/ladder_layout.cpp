@@ -64,10 +64,10 @@ std::string label_text(const domain::HandshakeStep& step, std::size_t budget) {
   return full.substr(0, end) + "\u2026";
 }
 
-std::string time_text(const domain::HandshakeStep& step) { return "+" + decimal::fixed(step.offset_ms, 0) + "ms"; }
+std::string time_text(const domain::HandshakeStep& step) { return "+" + common::fixed(step.offset_ms, 0) + "ms"; }
 
 std::string right_text(const domain::HandshakeStep& step) {
-  if (step.rtt_ms) return decimal::fixed(*step.rtt_ms, 0) + " ms";
+  if (step.rtt_ms) return common::fixed(*step.rtt_ms, 0) + " ms";
   if (step.status_code) return std::to_string(*step.status_code);
   return "\u2014";
 }

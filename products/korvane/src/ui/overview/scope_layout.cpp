@@ -56,13 +56,13 @@ std::vector<Vec2> jitter_points(const Plot& plot, const Scales& s, std::span<con
 
 Labels labels(const Scales& s) {
   Labels l;
-  l.bitrate_caption = "BITRATE (max " + decimal::fixed(s.bitrate_base, 0) + " kbps)";
-  l.jitter_caption = "JITTER (peak " + decimal::fixed(s.jitter_base, 1) + " ms)";
-  l.bitrate_top = decimal::fixed(s.bitrate_scale, 0) + "k";
-  l.jitter_top = decimal::fixed(s.jitter_scale, 0) + "ms";
-  l.time_start = decimal::fixed(s.t0 / 1000, 1) + "s";
-  l.time_middle = decimal::fixed((s.t0 + s.t1) / 2000, 1) + "s";
-  l.time_end = decimal::fixed(s.t1 / 1000, 1) + "s";
+  l.bitrate_caption = "BITRATE (max " + common::fixed(s.bitrate_base, 0) + " kbps)";
+  l.jitter_caption = "JITTER (peak " + common::fixed(s.jitter_base, 1) + " ms)";
+  l.bitrate_top = common::fixed(s.bitrate_scale, 0) + "k";
+  l.jitter_top = common::fixed(s.jitter_scale, 0) + "ms";
+  l.time_start = common::fixed(s.t0 / 1000, 1) + "s";
+  l.time_middle = common::fixed((s.t0 + s.t1) / 2000, 1) + "s";
+  l.time_end = common::fixed(s.t1 / 1000, 1) + "s";
   return l;
 }
 
@@ -74,8 +74,8 @@ std::size_t hover_index(const Plot& plot, float pointer_x, std::size_t count) {
 }
 
 std::string readout_text(const domain::TelemetryPoint& point) {
-  return decimal::fixed(point.offset_ms / 1000, 2) + "s · " + decimal::fixed(point.bitrate_kbps, 0) + " kbps · " +
-         decimal::fixed(point.jitter_ms, 1) + " ms jitter · " + std::to_string(point.lost_packets) + " lost";
+  return common::fixed(point.offset_ms / 1000, 2) + "s · " + common::fixed(point.bitrate_kbps, 0) + " kbps · " +
+         common::fixed(point.jitter_ms, 1) + " ms jitter · " + std::to_string(point.lost_packets) + " lost";
 }
 
 Rect readout_box(const Plot& plot) {
@@ -83,6 +83,6 @@ Rect readout_box(const Plot& plot) {
   return Rect::from_center_size({(plot.left + plot.right) / 2, plot.top + 11}, {width, 19});
 }
 
-std::string bitrate_badge(double total_bitrate_kbps) { return decimal::fixed(total_bitrate_kbps, 0) + " kbps"; }
+std::string bitrate_badge(double total_bitrate_kbps) { return common::fixed(total_bitrate_kbps, 0) + " kbps"; }
 
 }  // namespace korvane::ui::overview::scope

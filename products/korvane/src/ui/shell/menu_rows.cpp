@@ -49,7 +49,7 @@ orvex::KeyboardShortcut command_shortcut(orvex::Key key, bool shift) {
 MenuInputs menu_inputs(const WorkspaceView& view, const WorkspaceState& working) {
   MenuInputs inputs;
   inputs.probe_pending = view.probe_pending;
-  inputs.url_present = !text::trim_unicode_whitespace(working.url).empty();
+  inputs.url_present = !common::trim_unicode_whitespace(working.url).empty();
   inputs.discovery_running = view.discovery_running;
   inputs.session_loaded = !std::holds_alternative<domain::ProbeSource::Empty>(view.session.source.value);
   inputs.baseline_pinned = view.baseline.has_value();

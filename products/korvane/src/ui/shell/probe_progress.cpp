@@ -71,7 +71,7 @@ void probe_progress_card(orvex::Ui& ui, const EmptyStateColors& colors, std::uin
   const Rect heading_rect = centred(galley.size.x, galley.size.y);
   ui.painter().galley(heading_rect.min, galley, colors.text);
 
-  if (!text::trim_unicode_whitespace(url).empty()) {
+  if (!common::trim_unicode_whitespace(url).empty()) {
     const std::string safe = rtsp::model::sanitize_url(url);
     const orvex::FontId url_font = orvex::FontId::proportional(11.5f);
     const std::string shown = ui.ctx().fonts().elide_single_line(safe, url_font, width);

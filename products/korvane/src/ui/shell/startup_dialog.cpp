@@ -68,7 +68,7 @@ AddCameraRequest watch_request(const WorkspaceState& working) {
 }
 
 std::optional<UiAction> footer_action(const FooterClicks& clicks, const WorkspaceState& working) {
-  const bool url_present = !text::trim_unicode_whitespace(working.url).empty();
+  const bool url_present = !common::trim_unicode_whitespace(working.url).empty();
   if (clicks.example) return action::LoadSample{};
   if (clicks.watch && url_present) return action::AddCamera{watch_request(working)};
   if (clicks.probe && url_present) return action::StartProbe{};
@@ -115,7 +115,7 @@ void startup_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceSta
                     std::vector<UiAction>& actions) {
   const orvex::Theme theme = orvex::theme::for_context(ctx);
   const orvex::i18n::Catalog texts = services::i18n::app_catalog(ctx);
-  const bool url_present = !text::trim_unicode_whitespace(working.url).empty();
+  const bool url_present = !common::trim_unicode_whitespace(working.url).empty();
   startup::FooterClicks clicks;
   bool body_acted = false;
   bool dismissed = false;
@@ -176,7 +176,7 @@ void startup_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceSta
       url.accessible_value = spoken_url;
       const orvex::Response field = orvex::text_field::show(row, url);
       if (field.lost_focus && ctx.input().key_pressed(orvex::Key::Enter, orvex::ModifierRule::no_ctrl_or_command) &&
-          !text::trim_unicode_whitespace(working.url).empty()) {
+          !common::trim_unicode_whitespace(working.url).empty()) {
         actions.emplace_back(action::AddCamera{startup::watch_request(working)});
         body_acted = true;
       }

@@ -43,7 +43,7 @@ float url_field_width(float available) { return std::clamp(available - 8.0f, 150
 
 MainAction main_action(bool probe_pending, WorkspaceTab tab, std::string_view url) {
   if (probe_pending) return {MainButton::Stop, true};
-  const bool url_present = !text::trim_unicode_whitespace(url).empty();
+  const bool url_present = !common::trim_unicode_whitespace(url).empty();
   return {tab == WorkspaceTab::LiveWall ? MainButton::Watch : MainButton::Probe, url_present};
 }
 

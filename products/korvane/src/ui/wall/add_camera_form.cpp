@@ -72,7 +72,7 @@ void show_add_camera_form(Ui& ui, const WallView& view, WallDraft& draft, Action
   const orvex::Response host = orvex::text_field::show(
       ui, field(draft.camera_host, "rtsp-wall-cam-host", view.catalog.lookup("wall.host_hint"), std::max(widths.row, 64.0f)));
   if (host.changed) {
-    const std::string_view trimmed = text::trim_unicode_whitespace(draft.camera_host);
+    const std::string_view trimmed = common::trim_unicode_whitespace(draft.camera_host);
     if (is_full_url(trimmed)) {
       draft.url = std::string(trimmed);
     } else {

@@ -18,21 +18,21 @@ const VendorPreset& preset_at(std::size_t vendor_index) {
 std::size_t highlighted_preset(std::size_t vendor_index) { return std::min(vendor_index, kVendorPresets.size() - 1); }
 
 bool is_full_url(std::string_view host) {
-  const std::string_view trimmed = text::trim_unicode_whitespace(host);
+  const std::string_view trimmed = common::trim_unicode_whitespace(host);
   return trimmed.size() >= 7 && trimmed.starts_with("rtsp://");
 }
 
 std::optional<std::string> composed_url(std::string_view host, std::size_t vendor_index, StreamChoice choice) {
-  const std::string_view trimmed = text::trim_unicode_whitespace(host);
+  const std::string_view trimmed = common::trim_unicode_whitespace(host);
   if (trimmed.empty() || is_full_url(trimmed)) return std::nullopt;
   return services::cameras::rtsp_url_from_form(trimmed, preset_at(vendor_index), choice == StreamChoice::Sub);
 }
 
 std::string effective_url(const WallDraft& draft) {
-  const std::string_view host = text::trim_unicode_whitespace(draft.camera_host);
+  const std::string_view host = common::trim_unicode_whitespace(draft.camera_host);
   if (is_full_url(host)) return std::string(host);
   if (auto url = composed_url(host, draft.vendor_index, draft.stream_choice)) return *url;
-  return std::string(text::trim_unicode_whitespace(draft.url));
+  return std::string(common::trim_unicode_whitespace(draft.url));
 }
 
 UrlPreview url_preview(const WallDraft& draft) {
@@ -56,7 +56,7 @@ FormWidths form_widths(float available_width) {
 
 std::string password_hint(const orvex::i18n::Catalog& catalog) {
   const std::string_view full = catalog.lookup("bar.password_hint");
-  const std::string_view before = text::trim_unicode_whitespace(full.substr(0, full.find('(')));
+  const std::string_view before = common::trim_unicode_whitespace(full.substr(0, full.find('(')));
   return std::string(before.empty() ? catalog.lookup("bar.auth") : before);
 }
 
@@ -64,7 +64,7 @@ AddCameraRequest form_add_request(const WallDraft& draft) {
   AddCameraRequest request;
   request.name = draft.camera_name;
   request.url = effective_url(draft);
-  request.username = std::string(text::trim_unicode_whitespace(draft.username));
+  request.username = std::string(common::trim_unicode_whitespace(draft.username));
   request.password = draft.password;
   request.vendor = std::string(preset_at(draft.vendor_index).name);
   request.watch_now = true;

@@ -15,7 +15,7 @@ AddCameraRequest discovered_add_request(const DiscoveredCamera& camera, const Wa
   AddCameraRequest request;
   request.name = camera.name;
   request.url = camera.rtsp_url;
-  request.username = std::string(text::trim_unicode_whitespace(draft.username));
+  request.username = std::string(common::trim_unicode_whitespace(draft.username));
   request.password = draft.password;
   request.vendor = camera.vendor;
   request.watch_now = true;

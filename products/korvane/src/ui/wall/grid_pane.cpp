@@ -185,7 +185,7 @@ void show_empty_wall(Ui& ui, const WallView& view, const WallDraft& draft, Actio
   }
   column.add_space(6);
 
-  const bool with_watch = !text::trim_unicode_whitespace(draft.url).empty();
+  const bool with_watch = !common::trim_unicode_whitespace(draft.url).empty();
   const int k = with_watch ? 3 : 2;
   std::vector<std::string_view> labels = {view.catalog.lookup("wall.scan_lan"), view.catalog.lookup("bar.open")};
   if (with_watch) labels.push_back(view.catalog.lookup("wall.watch"));

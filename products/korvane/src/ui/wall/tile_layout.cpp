@@ -27,7 +27,7 @@ StatePresentation state_presentation(std::optional<LiveState> state) {
 std::string tile_stream_label(const LiveStatus* status, TransportPreference transport) {
   if (status == nullptr || status->state != LiveState::Live) return std::string(kit::transport_label(transport));
   return std::to_string(status->width) + "\u00D7" + std::to_string(status->height) + " \u00B7 " +
-         decimal::fixed(double(status->fps), 1) + " fps";
+         common::fixed(double(status->fps), 1) + " fps";
 }
 
 Vec2 tile_content_size(Vec2 cell) { return {std::max(cell.x - 16.0f, 160.0f), std::max(cell.y - 16.0f, 160.0f)}; }

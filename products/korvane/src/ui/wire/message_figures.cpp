@@ -117,7 +117,7 @@ const domain::RtspExchangeRecord* shown_message(std::span<const domain::RtspExch
 }
 
 bool reprobe_enabled(bool probe_running, std::string_view url) {
-  return !probe_running && !text::trim_unicode_whitespace(url).empty();
+  return !probe_running && !common::trim_unicode_whitespace(url).empty();
 }
 
 }  // namespace korvane::ui::wire

@@ -14,7 +14,7 @@ std::string ssrc_text(std::uint32_t ssrc) {
 
 std::string rtp_index_cell(const domain::RtpPacketRecord& packet) { return "#" + std::to_string(packet.seq_index); }
 
-std::string offset_cell(double offset_ms) { return "+" + decimal::fixed(offset_ms, 1) + "ms"; }
+std::string offset_cell(double offset_ms) { return "+" + common::fixed(offset_ms, 1) + "ms"; }
 
 std::string rtp_payload_type_cell(const domain::RtpPacketRecord& packet) {
   return "PT" + std::to_string(unsigned(packet.payload_type));
@@ -81,7 +81,7 @@ std::vector<BadgeText> inspector_badges(const domain::RtpPacketRecord& packet, c
 std::vector<InspectorRow> inspector_rows(const domain::RtpPacketRecord& packet, const orvex::i18n::Catalog& catalog) {
   return {
       {catalog.lookup("wire.kv_pkt_num"), "#" + std::to_string(packet.seq_index)},
-      {catalog.lookup("wire.kv_arrival"), "+" + decimal::fixed(packet.offset_ms, 2) + " ms"},
+      {catalog.lookup("wire.kv_arrival"), "+" + common::fixed(packet.offset_ms, 2) + " ms"},
       {catalog.lookup("wire.kv_sequence"), std::to_string(packet.sequence)},
       {catalog.lookup("wire.kv_rtp_ts"), std::to_string(packet.rtp_timestamp)},
       {catalog.lookup("wire.kv_pt"), "PT " + std::to_string(unsigned(packet.payload_type))},

@@ -15,7 +15,7 @@ bool is_single_nal_type(std::uint8_t type) { return type >= 1 && type <= 23; }
 // A unit of `packet`; the caller fills in what names it further.
 MediaUnit unit_of(const RtpPacketSummary& packet, UnitKind kind, std::uint8_t nal_type = 0) {
   MediaUnit unit;
-  unit.codec = VideoCodec::H264;
+  unit.codec = common::VideoCodec::H264;
   unit.kind = kind;
   unit.nal_type = nal_type;
   unit.rtp_timestamp = packet.rtp_timestamp;
@@ -33,13 +33,13 @@ void append(MediaEvents& out, const RtpPacketSummary& packet, UnitKind kind, std
 
 MediaEvents H264Depacketizer::seed_from_sdp(const std::vector<MediaTrack>& tracks) {
   for (const MediaTrack& track : tracks) {
-    if (track.video_codec != VideoCodec::H264) continue;
+    if (track.video_codec != common::VideoCodec::H264) continue;
     if (track.payload_type) payload_types_.add(*track.payload_type);
     if (track.pps_b64) state_.pps_seen = true;
     if (track.sps_b64) {
       state_.sps_seen = true;
       // A parameter set that does not decode tells nothing more than that one was announced.
-      auto sps = base64::decode_padded(*track.sps_b64);
+      auto sps = common::decode_padded(*track.sps_b64);
       if (sps.ok() && sps->size() >= 4) state_.profile_level = ProfileLevel{(*sps)[1], (*sps)[3]};
     }
   }
@@ -70,7 +70,7 @@ void H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payl
 void H264Depacketizer::read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out) {
   std::size_t cursor = 1;
   while (cursor + 2 <= payload.size()) {
-    const std::size_t size = read_be16(payload, cursor);
+    const std::size_t size = common::read_be16(payload, cursor);
     if (size == 0 || cursor + 2 + size > payload.size()) {
       append(out, packet, UnitKind::BadAggregationSize);
       return;
@@ -159,7 +159,7 @@ void H264Depacketizer::flush(MediaEvents& out) const {
   out.clear();
   open_fragments_.for_each_newest_first([&out](std::uint32_t ssrc, const FuStart& start) {
     MediaUnit unit;
-    unit.codec = VideoCodec::H264;
+    unit.codec = common::VideoCodec::H264;
     unit.kind = UnitKind::IncompleteFragment;
     unit.nal_type = start.nal_type;
     unit.ssrc = ssrc;

@@ -27,13 +27,13 @@ namespace nal_tables {
 inline constexpr std::size_t kTypes = 32;
 
 inline constexpr auto kStapALabels = [] {
-  std::array<text::StaticText<24>, kTypes> all{};
+  std::array<common::StaticText<24>, kTypes> all{};
   for (std::size_t t = 0; t < kTypes; ++t) all[t] += "stap-a-", all[t] += nal_kind_name(static_cast<std::uint8_t>(t));
   return all;
 }();
 
 inline constexpr auto kMessages = [] {
-  std::array<text::StaticText<40>, kTypes> all{};
+  std::array<common::StaticText<40>, kTypes> all{};
   for (std::size_t t = 0; t < kTypes; ++t) {
     all[t] += "H264 NALU type ";
     all[t].append_decimal(static_cast<unsigned>(t));
@@ -45,7 +45,7 @@ inline constexpr auto kMessages = [] {
 }();
 
 inline constexpr auto kUnsupportedLabels = [] {
-  std::array<text::StaticText<16>, kTypes> all{};
+  std::array<common::StaticText<16>, kTypes> all{};
   for (std::size_t t = 0; t < kTypes; ++t) all[t] += "unsupported-", all[t].append_decimal(static_cast<unsigned>(t));
   return all;
 }();

@@ -15,7 +15,7 @@ std::uint8_t nal_type_of(std::uint8_t first_header_byte) { return (first_header_
 void append(MediaEvents& out, const RtpPacketSummary& packet, UnitKind kind, std::uint8_t nal_type = 0,
             std::uint8_t temporal_id_plus1 = 0) {
   MediaUnit unit;
-  unit.codec = VideoCodec::H265;
+  unit.codec = common::VideoCodec::H265;
   unit.kind = kind;
   unit.nal_type = nal_type;
   unit.temporal_id_plus1 = temporal_id_plus1;
@@ -28,7 +28,7 @@ void append(MediaEvents& out, const RtpPacketSummary& packet, UnitKind kind, std
 
 void H265Depacketizer::register_payload_types(const std::vector<MediaTrack>& tracks) {
   for (const MediaTrack& track : tracks) {
-    if (track.video_codec == VideoCodec::H265 && track.payload_type) payload_types_.add(*track.payload_type);
+    if (track.video_codec == common::VideoCodec::H265 && track.payload_type) payload_types_.add(*track.payload_type);
   }
 }
 
@@ -58,7 +58,7 @@ void H265Depacketizer::read_aggregation(const RtpPacketSummary& packet, ByteView
   append(out, packet, UnitKind::AggregationPacket, kAggregationPacket);
   std::size_t cursor = kPayloadHeaderSize;
   while (cursor + 2 <= payload.size()) {
-    const std::size_t size = read_be16(payload, cursor);
+    const std::size_t size = common::read_be16(payload, cursor);
     if (size == 0 || cursor + 2 + size > payload.size()) {
       append(out, packet, UnitKind::BadAggregationSize);
       return;
@@ -100,7 +100,7 @@ void H265Depacketizer::flush(MediaEvents& out) const {
   out.clear();
   open_fragments_.for_each_newest_first([&out](std::uint32_t ssrc, const FuStart& start) {
     MediaUnit unit;
-    unit.codec = VideoCodec::H265;
+    unit.codec = common::VideoCodec::H265;
     unit.kind = UnitKind::IncompleteFragment;
     unit.nal_type = start.nal_type;
     unit.ssrc = ssrc;

@@ -26,8 +26,8 @@ constexpr std::string_view nal_kind_name(std::uint8_t nal_type) {
   }
 }
 
-using NalLabel = text::StaticText<32>;
-using NalMessage = text::StaticText<64>;
+using NalLabel = common::StaticText<32>;
+using NalMessage = common::StaticText<64>;
 
 // The labels and messages of the units of one NAL type.
 struct NalTexts {
