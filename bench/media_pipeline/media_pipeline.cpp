@@ -117,11 +117,11 @@ void run_pipeline(benchmark::State& state, const char* recording, const MediaTra
 }
 
 void BM_H264Pipeline(benchmark::State& state) {
-  run_pipeline(state, "h264.rtp", MediaTrack{"m0-pt96", "video", "H264", common::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt});
+  run_pipeline(state, "h264.rtp", MediaTrack{"m0-pt96", "video", "H264", korvane::common::VideoCodec::H264, 90000, 96, std::nullopt, std::nullopt});
 }
 
 void BM_H265Pipeline(benchmark::State& state) {
-  run_pipeline(state, "h265.rtp", MediaTrack{"m0-pt97", "video", "H265", common::VideoCodec::H265, 90000, 97, std::nullopt, std::nullopt});
+  run_pipeline(state, "h265.rtp", MediaTrack{"m0-pt97", "video", "H265", korvane::common::VideoCodec::H265, 90000, 97, std::nullopt, std::nullopt});
 }
 
 BENCHMARK(BM_H264Pipeline);

@@ -63,7 +63,7 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
   }
   const int n = layout_columns(layout);
   const Vec2 cell = grid_cell_size(n, ui.available_size(), orvex::vertical_scroll_bar_space(ui));
-  const auto slots = slot_cameras(layout, saved.size());
+  const auto cell_cameras = slot_cameras(layout, saved.size());
   orvex::ScrollAreaOptions scroll;
   scroll.id_salt = "rtsp-live-wall-grid";
   scroll.auto_shrink = false;
@@ -76,8 +76,8 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
       row.set_item_spacing({kGridGap, row.item_spacing().y});
       for (int c = 0; c < n; ++c) {
         const std::size_t i = std::size_t(r * n + c);
-        if (slots[i]) {
-          show_tile_cell(row, view, draft, actions, saved[*slots[i]], cell.x, cell.y, colors);
+        if (cell_cameras[i]) {
+          show_tile_cell(row, view, draft, actions, saved[*cell_cameras[i]], cell.x, cell.y, colors);
         } else {
           show_empty_slot(row, cell.x, cell.y, i + 1, view);
         }

@@ -53,9 +53,9 @@ Vec2 grid_cell_size(int columns, Vec2 available, float scroll_bar_space) {
 
 std::vector<std::optional<std::size_t>> slot_cameras(WallLayout layout, std::size_t saved_count) {
   const auto n = std::size_t(layout_columns(layout));
-  std::vector<std::optional<std::size_t>> slots(n * n);
-  for (std::size_t i = 0; i < std::min(slots.size(), saved_count); ++i) slots[i] = i;
-  return slots;
+  std::vector<std::optional<std::size_t>> cell_cameras(n * n);
+  for (std::size_t i = 0; i < std::min(cell_cameras.size(), saved_count); ++i) cell_cameras[i] = i;
+  return cell_cameras;
 }
 
 std::string empty_slot_text(const orvex::i18n::Catalog& catalog, std::size_t slot_number) {
