@@ -79,23 +79,22 @@ int death_signal(OnParentDeath on_parent_death) {
   return 0;
 }
 
-// In the forked child: the reason the program did not start, for the parent, and the end.
+// In a forked child: the reason the program did not start, for the parent, and the end.
 [[noreturn]] void give_up(int report, int error) {
   (void)!::write(report, &error, sizeof error);
   ::_exit(127);
 }
 
-// In the forked child: system calls only, then the program. A failure reaches the parent as
-// the errno value written to `report`, and the child ends.
-[[noreturn]] void become_program(const char* program, char* const argv[], const PlannedStream* streams, int report,
-                                 int signal_on_death, pid_t parent) {
+// In a forked child: asks for `signal_on_death` when the parent thread ends, and gives the
+// child default signal handling but for SIGPIPE, which a child that is to finish its work after
+// the program's death keeps ignored: its status lines to a pipe nobody reads any more must not
+// kill it before it is done.
+void prepare_signals(int report, int signal_on_death, pid_t parent) {
   if (signal_on_death != 0) {
     if (::prctl(PR_SET_PDEATHSIG, signal_on_death) != 0) give_up(report, errno);
     // The parent may have ended before the request took hold.
     if (::getppid() != parent) ::_exit(127);
   }
-  // A child that is to finish its work after the program's death keeps SIGPIPE ignored: its
-  // status lines to a pipe nobody reads any more must not kill it before it is done.
   struct sigaction pipe_action {};
   pipe_action.sa_handler = signal_on_death == SIGINT ? SIG_IGN : SIG_DFL;
   sigemptyset(&pipe_action.sa_mask);
@@ -103,6 +102,10 @@ int death_signal(OnParentDeath on_parent_death) {
   sigset_t empty;
   sigemptyset(&empty);
   ::sigprocmask(SIG_SETMASK, &empty, nullptr);
+}
+
+// In a forked child: the planned streams as its standard input, output and error.
+void attach_streams(const PlannedStream* streams, int report) {
   for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
     int source = streams[target].child_end.get();
     if (streams[target].choice == Stream::Null) {
@@ -113,8 +116,70 @@ int death_signal(OnParentDeath on_parent_death) {
     if (::dup2(source, target) < 0) give_up(report, errno);
     if (streams[target].choice == Stream::Null) ::close(source);
   }
+}
+
+// In the forked child: system calls only, then the program. A failure reaches the parent as
+// the errno value written to `report`, and the child ends.
+[[noreturn]] void become_program(const char* program, char* const argv[], const PlannedStream* streams, int report,
+                                 int signal_on_death, pid_t parent) {
+  prepare_signals(report, signal_on_death, parent);
+  attach_streams(streams, report);
   ::execve(program, argv, environ);
   give_up(report, errno);
+}
+
+// The descriptors a keeper hands its program: the report pipe, and where it tells the parent
+// the program's process id.
+constexpr int kKeeperReport = 3;
+constexpr int kKeeperAnnounce = 4;
+
+// In the forked keeper: one thread that parents a program which is to finish its work after
+// the program's death. The kernel sends a parent-death signal again each time the child's
+// parent thread ends and the child passes to another thread of the process, so a child of the
+// multi-threaded program would be told of its death once per thread (and FFmpeg gives up its
+// file after the fourth signal); under the keeper it is told once. The keeper dies with the
+// program (SIGKILL) and otherwise ends as its program ends, with the same status.
+[[noreturn]] void keep_program(const char* program, char* const argv[], const PlannedStream* streams, int report,
+                               int announce, pid_t parent) {
+  // The program's own handlers (the window's termination signals) must never run here.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) ::sigaction(signal_number, &default_action, nullptr);
+  prepare_signals(report, SIGKILL, parent);
+  attach_streams(streams, report);
+  // Nothing else of the program stays open here (its sockets would outlive their close).
+  if (::dup2(report, kKeeperReport) < 0 || ::dup2(announce, kKeeperAnnounce) < 0) give_up(report, errno);
+  ::fcntl(kKeeperReport, F_SETFD, FD_CLOEXEC);
+  ::fcntl(kKeeperAnnounce, F_SETFD, FD_CLOEXEC);
+  if (::close_range(kKeeperAnnounce + 1, ~0U, 0) != 0) {
+    for (int fd = kKeeperAnnounce + 1; fd < 65536; ++fd) ::close(fd);
+  }
+  const pid_t keeper = ::getpid();
+  const pid_t worker = ::fork();
+  if (worker < 0) give_up(kKeeperReport, errno);
+  if (worker == 0) {
+    prepare_signals(kKeeperReport, SIGINT, keeper);
+    ::execve(program, argv, environ);
+    give_up(kKeeperReport, errno);
+  }
+  (void)!::write(kKeeperAnnounce, &worker, sizeof worker);
+  for (int fd = STDIN_FILENO; fd <= kKeeperAnnounce; ++fd) ::close(fd);
+  int status = 0;
+  while (::waitpid(worker, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) ::kill(keeper, WTERMSIG(status));
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
+// Reads one whole value from `fd`, retrying interrupted reads; false at the end of the stream.
+template <typename Value>
+bool read_value(int fd, Value& value) {
+  ssize_t got;
+  do {
+    got = ::read(fd, &value, sizeof value);
+  } while (got < 0 && errno == EINTR);
+  return got == static_cast<ssize_t>(sizeof value);
 }
 
 }  // namespace
@@ -140,22 +205,34 @@ Result<ChildProcess> ChildProcess::spawn(const std::vector<std::string>& argv, S
   raw.reserve(argv.size() + 1);
   for (const auto& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
   raw.push_back(nullptr);
-  const int signal_on_death = death_signal(on_parent_death);
   const pid_t parent = ::getpid();
+  // A child that is to finish its work after the program's death runs under a keeper, which
+  // tells the parent the child's own process id on a pipe of its own.
+  const bool kept = on_parent_death == OnParentDeath::Interrupt;
+  common::UniqueFd announce_read;
+  common::UniqueFd announce_write;
+  if (kept) {
+    int announce_ends[2];
+    if (::pipe2(announce_ends, O_CLOEXEC) != 0) return fail(std::strerror(errno));
+    announce_read = common::UniqueFd(announce_ends[0]);
+    announce_write = common::UniqueFd(announce_ends[1]);
+  }
   const pid_t pid = ::fork();
   if (pid < 0) return fail(std::strerror(errno));
-  if (pid == 0) become_program(program->c_str(), raw.data(), planned, report_write.get(), signal_on_death, parent);
+  if (pid == 0) {
+    if (kept) keep_program(program->c_str(), raw.data(), planned, report_write.get(), announce_write.get(), parent);
+    become_program(program->c_str(), raw.data(), planned, report_write.get(), death_signal(on_parent_death), parent);
+  }
 
   // The report pipe closes at exec, or carries the reason the program did not start.
   report_write.reset();
-  int child_error = 0;
-  ssize_t got;
-  do {
-    got = ::read(report_read.get(), &child_error, sizeof child_error);
-  } while (got < 0 && errno == EINTR);
+  announce_write.reset();
   ChildProcess child;
   child.pid_ = pid;
-  if (got == static_cast<ssize_t>(sizeof child_error)) {
+  pid_t worker = -1;
+  if (kept && read_value(announce_read.get(), worker)) child.worker_pid_ = worker;
+  int child_error = 0;
+  if (read_value(report_read.get(), child_error)) {
     child.wait();
     return fail(std::strerror(child_error));
   }
@@ -167,6 +244,7 @@ Result<ChildProcess> ChildProcess::spawn(const std::vector<std::string>& argv, S
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
+      worker_pid_(std::exchange(other.worker_pid_, -1)),
       status_(std::move(other.status_)),
       stdin_(std::move(other.stdin_)),
       stdout_(std::move(other.stdout_)),
@@ -202,7 +280,10 @@ ExitStatus ChildProcess::wait() {
 }
 
 void ChildProcess::kill() {
-  if (pid_ > 0 && !status_) (void)::kill(pid_, SIGKILL);
+  if (pid_ <= 0 || status_) return;
+  // A keeper's death would only interrupt its program: the program is killed, and its keeper
+  // reaps it and ends the same way.
+  (void)::kill(worker_pid_ > 0 ? worker_pid_ : pid_, SIGKILL);
 }
 
 bool write_all(int fd, std::string_view bytes) {

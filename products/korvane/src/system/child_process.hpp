@@ -30,9 +30,10 @@ struct StreamChoice {
 };
 
 // What the child gets when the thread that started it ends (the kernel's parent-death
-// signal): nothing, SIGINT (FFmpeg then finishes its output file; such a child keeps SIGPIPE
-// ignored, so that writing to the dead program's pipes cannot end it first) or SIGKILL. Only a
-// thread that outlives its child may start one with a signal.
+// signal): nothing, SIGINT once (FFmpeg then finishes its output file; such a child runs under
+// a small keeper process and keeps SIGPIPE ignored, so that neither the dying program's other
+// threads nor its closed pipes can end it first) or SIGKILL. Only a thread that outlives its
+// child may start one with a signal.
 enum class OnParentDeath { Nothing, Interrupt, Kill };
 
 // How a child ended: its exit code, or the signal that ended it.
@@ -74,6 +75,8 @@ class ChildProcess {
   ChildProcess() = default;
 
   pid_t pid_ = -1;
+  // The program itself when it runs under a keeper (OnParentDeath::Interrupt), whose id is pid_.
+  pid_t worker_pid_ = -1;
   std::optional<ExitStatus> status_;
   common::UniqueFd stdin_;
   common::UniqueFd stdout_;

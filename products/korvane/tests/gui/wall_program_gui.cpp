@@ -316,24 +316,18 @@ bool file_grows_past(const fs::path& path, std::uintmax_t bytes) {
   return false;
 }
 
-// Ended by a signal while it records, the program leaves no FFmpeg behind: SIGTERM, SIGINT and
-// SIGHUP close the window as its close button does, which finishes the MP4; after SIGKILL the
-// kernel tells the decoders and the recorder that the program is gone, and they end.
-TEST(WallProgram, EndedBySignalWhileRecordingLeavesNoFfmpegBehind) {
+// Ended by a signal while it records, the program leaves a playable MP4 and no FFmpeg behind:
+// SIGTERM, SIGINT and SIGHUP close the window as its close button does; after SIGKILL the kernel
+// tells the decoders and the recorder that the program is gone, and the recorder finishes.
+TEST(WallProgram, EndedBySignalWhileRecordingLeavesAPlayableMp4AndNoFfmpeg) {
   if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
   RtspCamera camera(CameraOptions{.lifetime_seconds = 900});
   ASSERT_TRUE(camera.ok()) << camera.error();
   TempFolder folder{"korvane-wall-signal"};
   ASSERT_TRUE(folder.ok());
-  const struct Case {
-    int signal_number;
-    std::string signal_name;
-    bool mp4_finished;
-  } cases[] = {{SIGTERM, "SIGTERM", true}, {SIGINT, "SIGINT", true}, {SIGHUP, "SIGHUP", true},
-               // The recorder is told of the end once per thread of the dying program, and FFmpeg
-               // gives up on its file after the fourth signal: only its end is promised here.
-               {SIGKILL, "SIGKILL", false}};
-  for (const auto& [signal_number, signal_name, mp4_finished] : cases) {
+  const std::pair<int, std::string> cases[] = {
+      {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGKILL, "SIGKILL"}};
+  for (const auto& [signal_number, signal_name] : cases) {
     SCOPED_TRACE(signal_name);
     Program program{Program::PrintsToTest{}};
     Wall wall(program);
@@ -353,7 +347,6 @@ TEST(WallProgram, EndedBySignalWhileRecordingLeavesNoFfmpegBehind) {
     ASSERT_EQ(::kill(program.pid(), signal_number), 0);
     program.output_until_exit(std::chrono::seconds(120));
     EXPECT_TRUE(no_process_left(url)) << run_process({"pgrep", "-af", "--", url}).output;
-    if (!mp4_finished) continue;
     const auto probe = run_process(
         {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", mp4.string()});
     EXPECT_EQ(probe.status, 0) << probe.output;

@@ -4,12 +4,15 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <thread>
 #include <sstream>
 
 #include "system/thread_name.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace korvane::system {
 namespace {
@@ -72,31 +75,57 @@ TEST(ChildProcess, TryWaitDoesNotWaitAndKillEndsTheChild) {
   EXPECT_EQ(child->try_wait()->signal, SIGKILL);
 }
 
-TEST(ChildProcess, AChildToldToEndWithItsStarterGetsItsSignalWhenTheThreadEnds) {
-  const struct Case {
-    OnParentDeath on_parent_death;
-    int signal;
-  } cases[] = {{OnParentDeath::Kill, SIGKILL}, {OnParentDeath::Interrupt, SIGINT}};
-  for (const Case& c : cases) {
-    std::optional<ChildProcess> child;
-    // The starting thread hands the child over and ends; the child outlives it by a minute
-    // unless the kernel signals it.
-    std::thread starter([&] {
-      auto started = ChildProcess::spawn({"sleep", "60"}, {}, c.on_parent_death);
-      if (started.ok()) child.emplace(std::move(*started));
-    });
-    starter.join();
-    ASSERT_TRUE(child);
-    EXPECT_EQ(child->wait().signal, c.signal);
-  }
-  // Without the request the child keeps running after its starter is gone.
+// Starts `argv` on a thread of its own that hands the child over and ends.
+std::optional<ChildProcess> start_on_passing_thread(const std::vector<std::string>& argv, OnParentDeath on_death) {
   std::optional<ChildProcess> child;
   std::thread([&] {
-    auto started = ChildProcess::spawn({"sleep", "60"}, {});
+    auto started = ChildProcess::spawn(argv, {}, on_death);
     if (started.ok()) child.emplace(std::move(*started));
   }).join();
-  ASSERT_TRUE(child);
-  EXPECT_FALSE(child->try_wait());
+  return child;
+}
+
+TEST(ChildProcess, AChildToldToEndWithItsStarterGetsItsSignalWhenTheThreadEnds) {
+  // Killed outright.
+  auto killed = start_on_passing_thread({"sleep", "60"}, OnParentDeath::Kill);
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(killed->wait().signal, SIGKILL);
+
+  // Interrupted, through its keeper: the program sees SIGINT and may finish its work.
+  korvane::testing::TempFolder folder{"korvane-child"};
+  ASSERT_TRUE(folder.ok());
+  const std::string mark = (folder / "interrupted").string();
+  auto interrupted = start_on_passing_thread(
+      {"sh", "-c", "trap 'echo interrupted > \"$0\"; exit 0' INT; while :; do sleep 1; done", mark},
+      OnParentDeath::Interrupt);
+  ASSERT_TRUE(interrupted);
+  interrupted->wait();
+  bool seen = false;
+  for (int look = 0; look < 300 && !seen; ++look) {
+    seen = std::filesystem::exists(mark);
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(seen);
+
+  // Without the request the child keeps running after its starter is gone.
+  auto kept = start_on_passing_thread({"sleep", "60"}, OnParentDeath::Nothing);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->try_wait());
+}
+
+TEST(ChildProcess, AKeptChildReportsItsOwnEndAndIsKilledWithItsKeeper) {
+  auto finished = ChildProcess::spawn({"sh", "-c", "exit 3"}, {}, OnParentDeath::Interrupt);
+  ASSERT_TRUE(finished.ok()) << finished.error_text();
+  EXPECT_EQ(finished->wait().code, 3);
+
+  auto missing = ChildProcess::spawn({"/nonexistent/korvane-no-such-program"}, {}, OnParentDeath::Interrupt);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error_text(), "No such file or directory");
+
+  auto running = ChildProcess::spawn({"sleep", "60"}, {}, OnParentDeath::Interrupt);
+  ASSERT_TRUE(running.ok()) << running.error_text();
+  running->kill();
+  EXPECT_EQ(running->wait().signal, SIGKILL);
 }
 
 TEST(ThreadName, IsCutToFifteenBytesOutsideUtf8Sequences) {
