@@ -60,9 +60,15 @@ std::optional<ScreenRect> Program::rect_of(std::string_view text) const {
 }
 
 std::string Program::window_id() const {
-  std::string id = run_process({"timeout", "30", "xdotool", "search", "--sync", "--classname",
-                                "^com\\.tollviksoftware\\.korvane$"})
-                       .output;
+  // xdotool gives up on the whole search when a window it walks goes away meanwhile (the last
+  // run's windows, a closing dialog): it is asked again until the window shows, for 30 s.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string id;
+  while (id.empty() && std::chrono::steady_clock::now() < give_up) {
+    id = run_process({"timeout", "30", "xdotool", "search", "--sync", "--classname",
+                      "^com\\.tollviksoftware\\.korvane$"})
+             .output;
+  }
   return id.substr(0, id.find('\n'));
 }
 
