@@ -20,34 +20,27 @@ WallView wall_view(const orvex::Ui& ui, const WorkspaceView& view) {
                   view.discovery_running, view.ffmpeg_available, view.probe_pending,   services::i18n::app_catalog(ui.ctx())};
 }
 
-// The draft borrows the workspace's fields for one pane and hands them back. The password is
-// swapped, not copied, so no second copy of it outlives the pass.
+// Swaps the wall's fields between its draft and the workspace: done once to lend them, once
+// to hand them back.
+void exchange(WallDraft& draft, WorkspaceState& working) {
+  std::swap(draft.url, working.url);
+  std::swap(draft.username, working.username);
+  std::swap(draft.password, working.password);
+  std::swap(draft.transport, working.transport);
+  std::swap(draft.user_agent, working.user_agent);
+  std::swap(draft.selected_camera_id, working.selected_camera);
+  std::swap(draft.camera_name, working.camera_form_name);
+  std::swap(draft.camera_host, working.camera_form_host);
+  std::swap(draft.vendor_index, working.camera_form_vendor);
+  std::swap(draft.stream_choice, working.camera_form_stream);
+}
+
+// The draft borrows the workspace's fields for one pane and hands them back. Every field is
+// swapped, not copied, so no second copy of the password outlives the pass.
 class BorrowedDraft {
  public:
-  explicit BorrowedDraft(WorkspaceState& working) : working_(working) {
-    draft_.url = std::move(working.url);
-    draft_.username = std::move(working.username);
-    std::swap(draft_.password, working.password);
-    draft_.transport = working.transport;
-    draft_.user_agent = working.user_agent;
-    draft_.selected_camera_id = std::move(working.selected_camera);
-    draft_.camera_name = std::move(working.camera_form_name);
-    draft_.camera_host = std::move(working.camera_form_host);
-    draft_.vendor_index = working.camera_form_vendor;
-    draft_.stream_choice = working.camera_form_stream;
-  }
-  ~BorrowedDraft() {
-    working_.url = std::move(draft_.url);
-    working_.username = std::move(draft_.username);
-    std::swap(draft_.password, working_.password);
-    working_.transport = draft_.transport;
-    working_.user_agent = draft_.user_agent;
-    working_.selected_camera = std::move(draft_.selected_camera_id);
-    working_.camera_form_name = std::move(draft_.camera_name);
-    working_.camera_form_host = std::move(draft_.camera_host);
-    working_.camera_form_vendor = draft_.vendor_index;
-    working_.camera_form_stream = draft_.stream_choice;
-  }
+  explicit BorrowedDraft(WorkspaceState& working) : working_(working) { exchange(draft_, working_); }
+  ~BorrowedDraft() { exchange(draft_, working_); }
   BorrowedDraft(const BorrowedDraft&) = delete;
   BorrowedDraft& operator=(const BorrowedDraft&) = delete;
 
