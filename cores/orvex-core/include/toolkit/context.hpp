@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/accessibility.hpp"
+#include "toolkit/focus_scope.hpp"
 #include "toolkit/input_state.hpp"
 #include "toolkit/memory.hpp"
 #include "toolkit/repaint.hpp"
@@ -134,6 +135,8 @@ class Context {
   Id previous_frame_focus() const { return focus_last_frame_; }
   void request_focus(Id id);
   void surrender_focus(Id id);
+  // Whether a text editor is being edited or holds the focus: typed keys are its own then.
+  bool editing_text() const;
 
   // Accessibility output.
   bool accessibility_active() const { return accessibility_; }
@@ -158,6 +161,12 @@ class Context {
   void move_to_top(LayerId layer);
   // The topmost layer of this pass that covers the point (the root counts as background).
   LayerId top_layer_at(Vec2 point) const;
+  // Floating areas tell the context while they build their content, so that the focus knows
+  // which widgets lie inside a dialog.
+  void enter_area(Id area);
+  void leave_area();
+  // A dialog's layer, registered before its area is shown: while it is on top, the focus stays
+  // among its widgets and goes back to its opener when the dialog is no longer shown.
   void register_modal(LayerId layer);
   // The last modal layer registered in this pass, else in the previous one.
   std::optional<LayerId> top_modal() const;
@@ -206,6 +215,7 @@ class Context {
   Id focus_last_frame_;
   Id focus_at_pass_start_;
   std::vector<Id> focus_order_;
+  FocusScope focus_scope_;
   bool press_claimed_ = false;
   Id active_id_;        // the widget the primary press went down on
   Id hover_claimed_;    // the first widget that took the pointer this pass

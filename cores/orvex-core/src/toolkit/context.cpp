@@ -9,6 +9,7 @@
 
 #include "toolkit/draw_list_target.hpp"
 #include "toolkit/imgui_bridge.hpp"
+#include "toolkit/text_edit.hpp"
 #include "toolkit/ui.hpp"
 
 namespace korvane::orvex {
@@ -175,6 +176,8 @@ void Context::surrender_focus(Id id) {
   if (focus_ == id) focus_ = Id();
 }
 
+bool Context::editing_text() const { return text_edit_holds_focus(*this); }
+
 AccessNode* Context::access_node(Id id, Id parent) {
   check_ui_thread();
   if (!accessibility_) return nullptr;
@@ -290,6 +293,7 @@ void Context::begin_pass(const InputFrame& input, bool first_pass) {
   access_tree_ = accessibility_ ? AccessTree(root_id_, input_.screen_rect()) : AccessTree();
   access_events_.clear();
   focus_order_.clear();
+  focus_scope_.begin_pass();
   hover_claimed_ = Id();
   press_claimed_ = false;
   focus_at_pass_start_ = focus_;
@@ -377,9 +381,20 @@ LayerId Context::top_layer_at(Vec2 point) const {
   return top;
 }
 
+void Context::enter_area(Id area) {
+  check_ui_thread();
+  focus_scope_.enter_area(area);
+}
+
+void Context::leave_area() {
+  check_ui_thread();
+  focus_scope_.leave_area();
+}
+
 void Context::register_modal(LayerId layer) {
   check_ui_thread();
   modals_.push_back(layer);
+  focus_scope_.note_modal(layer.id);
 }
 
 std::optional<LayerId> Context::top_modal() const {
@@ -420,19 +435,30 @@ void Context::stack_layers() {
 void Context::end_pass() {
   stack_layers();
   previous_modals_ = modals_;
-  // Tab and Shift+Tab move the focus through this pass's focusable widgets in drawing order.
+  focus_ = focus_scope_.settle_openers(focus_, focus_at_pass_start_, focus_order_);
+  // Tab and Shift+Tab move the focus through this pass's focusable widgets in drawing order,
+  // only among those of the dialog on top while one is open.
+  const std::vector<Id> tab_stops = focus_scope_.tab_stops(focus_order_);
   for (const Event& event : input_.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
-    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command() || focus_order_.empty()) continue;
-    auto it = std::find(focus_order_.begin(), focus_order_.end(), focus_);
-    const auto n = std::ptrdiff_t(focus_order_.size());
-    std::ptrdiff_t index = it == focus_order_.end() ? (key->modifiers.shift ? n - 1 : 0)
-                                                    : (it - focus_order_.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
-    focus_ = focus_order_[std::size_t(index)];
+    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command() || tab_stops.empty()) continue;
+    auto it = std::find(tab_stops.begin(), tab_stops.end(), focus_);
+    const auto n = std::ptrdiff_t(tab_stops.size());
+    std::ptrdiff_t index = it == tab_stops.end() ? (key->modifiers.shift ? n - 1 : 0)
+                                                 : (it - tab_stops.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
+    focus_ = tab_stops[std::size_t(index)];
   }
+  // Nothing beneath an open dialog keeps the focus, nor an editor's hold on the typed keys.
+  if (const Id inside = focus_scope_.keep_inside(focus_); inside != focus_) {
+    focus_ = inside;
+    imgui_bridge::clear_active_id();
+  }
+  // An Escape that no menu, popup, field or dialog took gives up the focus.
+  if (!focus_.is_none() && input_.key_pressed(Key::Escape, ModifierRule::none) && !editing_text()) focus_ = Id();
   // A press on nothing that takes focus clears it.
   if (input_.pointer_pressed(PointerButton::Primary) && !press_claimed_ && focus_ == focus_at_pass_start_) focus_ = Id();
   if (!input_.pointer_down(PointerButton::Primary)) active_id_ = Id();
+  focus_scope_.remember(focus_);
 }
 
 Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent) {
@@ -447,7 +473,10 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
   const Rect visible = rect.intersect(clip);
   r.contains_pointer = pointer && visible.contains(*pointer) && imgui_bridge::pointer_over_current_window();
   const bool takes_focus = enabled && (sense.focusable || sense.click || sense.drag);
-  if (takes_focus) focus_order_.push_back(id);
+  if (takes_focus) {
+    focus_order_.push_back(id);
+    focus_scope_.note_focusable(id);
+  }
   r.hovered = r.contains_pointer && enabled && (active_id_.is_none() || active_id_ == id);
   if (r.hovered && sense.interactive()) {
     if (hover_claimed_.is_none()) hover_claimed_ = id;

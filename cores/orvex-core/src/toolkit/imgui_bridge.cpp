@@ -37,6 +37,11 @@ unsigned active_id() { return GImGui->ActiveId; }
 
 void clear_active_id() { ImGui::ClearActiveID(); }
 
+bool text_edit_active() {
+  const ImGuiContext& g = *GImGui;
+  return g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
+}
+
 void stack_windows(const std::vector<std::string>& names_bottom_to_top) {
   for (const std::string& name : names_bottom_to_top) {
     if (ImGuiWindow* window = ImGui::FindWindowByName(name.c_str())) ImGui::BringWindowToDisplayFront(window);

@@ -23,6 +23,8 @@ void wipe_text_edit_state(unsigned imgui_id);
 // The ImGui id of the active item (the text editor being edited), 0 for none; and dropping it.
 unsigned active_id();
 void clear_active_id();
+// Whether the active item is a text editor.
+bool text_edit_active();
 
 // Puts the windows with these ImGui names on top of each other in the given order (last on top).
 void stack_windows(const std::vector<std::string>& names_bottom_to_top);

@@ -62,7 +62,9 @@ Response show_area(Context& ctx, const AreaOptions& options, const std::function
     Ui area(ctx, options.id, max_rect, painter, options.style.value_or(ctx.style()));
     for (const auto& [tag, value] : options.scope.tags) area.set_tag(tag, value);
     if (options.scope.disabled) area.disable();
+    ctx.enter_area(options.id);
     content(area);
+    ctx.leave_area();
     used = area.min_rect();
     target.finish();
   }

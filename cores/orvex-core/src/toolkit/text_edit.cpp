@@ -60,15 +60,18 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
     imgui_bridge::clear_active_id();
   }
   ctx.memory().insert(id.with("imgui-edit"), unsigned(imgui_id));
-  if (options.secret && interactive) {
-    // ImGui copies and cuts by Ctrl/Cmd+C and X, Ctrl+Insert and Shift+Delete; typed letters
-    // arrive as text, so hiding these keys costs nothing else.
+  if (options.secret && interactive && (ctx.has_focus(id) || imgui_bridge::active_id() == imgui_id)) {
+    // ImGui's editor copies and cuts by Ctrl+C and X, Ctrl+Insert and Shift+Delete, and only
+    // while it edits; typed letters arrive as text, so hiding these keys costs nothing else.
+    // Other chords (the window's Ctrl+Shift+C) stay for the window's shortcuts.
     InputState& input = ctx.input();
-    input.consume_key(Key::C, ModifierRule::any);
-    input.consume_key(Key::X, ModifierRule::any);
+    for (const Modifiers& ctrl : {Modifiers{.ctrl = true}, Modifiers{.ctrl = true, .command = true}}) {
+      input.consume_shortcut(ctrl, Key::C);
+      input.consume_shortcut(ctrl, Key::X);
+      input.consume_shortcut(ctrl, Key::Insert);
+    }
     input.consume_key(Key::Copy, ModifierRule::any);
     input.consume_key(Key::Cut, ModifierRule::any);
-    input.consume_shortcut(Modifiers{.ctrl = true}, Key::Insert);
     input.consume_shortcut(Modifiers{.shift = true}, Key::Delete);
   }
   const std::string previous_text = options.replace_text ? text : std::string();
@@ -115,6 +118,12 @@ void text_edit_discard(Context& ctx, Id id) {
   if (imgui_bridge::active_id() == *imgui_id) imgui_bridge::clear_active_id();
   imgui_bridge::wipe_text_edit_state(*imgui_id);
   if (ctx.has_focus(id)) ctx.surrender_focus(id);
+}
+
+bool text_edit_holds_focus(const Context& ctx) {
+  if (imgui_bridge::text_edit_active()) return true;
+  const Id focus = ctx.focused_id();
+  return !focus.is_none() && ctx.memory().get<unsigned>(focus.with("imgui-edit")).has_value();
 }
 
 }  // namespace korvane::orvex

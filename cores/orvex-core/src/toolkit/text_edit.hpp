@@ -43,4 +43,8 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
 // string is not touched. Call inside a frame.
 void text_edit_discard(Context& ctx, Id id);
 
+// Whether a text editor is being edited, or holds the toolkit's focus and starts editing when
+// it is drawn next.
+bool text_edit_holds_focus(const Context& ctx);
+
 }  // namespace korvane::orvex
