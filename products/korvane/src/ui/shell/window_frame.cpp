@@ -204,7 +204,9 @@ void frame_shortcuts(orvex::Context& ctx, const WorkspaceView& view, const Works
     actions.emplace_back(action::StartProbe{});
   }
   if (consume(orvex::Key::C, true)) actions.emplace_back(action::CopySummary{});
-  if (ctx.focused_id().is_none()) {
+  // The tab shortcuts wait only while a text field is being edited: a focused row, button or
+  // tab does not read Ctrl+digits.
+  if (!ctx.editing_text()) {
     constexpr std::array<orvex::Key, 9> digits = {orvex::Key::Num1, orvex::Key::Num2, orvex::Key::Num3,
                                                   orvex::Key::Num4, orvex::Key::Num5, orvex::Key::Num6,
                                                   orvex::Key::Num7, orvex::Key::Num8, orvex::Key::Num9};
