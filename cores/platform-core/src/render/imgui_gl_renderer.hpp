@@ -15,7 +15,8 @@ class ImGuiGlRenderer {
   bool ready() const { return ready_; }
   // Creates the shaders and the font texture when they are missing; call before NewFrame.
   void begin_frame();
-  // Uploads the font atlas again after the application rebuilt it.
+  // Uploads the font atlas again after it was rebuilt: into the same texture when the atlas
+  // kept its texture id (glyphs added between passes), else into a new one.
   void reload_fonts();
   // Clears the target to `clear_rgba` (straight alpha) and draws the frame.
   void render(ImDrawData* draw_data, const float clear_rgba[4]);
