@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
               first_frame_rss);
   if (page != nullptr) {
     const orvex::fonts::AtlasSize atlas = page->fonts().atlas_size();
-    std::printf("font atlas: %d x %d pixels, %zu bytes RGBA, %zu CJK characters\n", atlas.width, atlas.height,
-                atlas.rgba_bytes, page->fonts().cjk_character_count());
+    std::printf("font atlas: %d x %d pixels, %zu bytes uploaded, %zu CJK characters\n", atlas.width, atlas.height,
+                atlas.texture_bytes, page->fonts().cjk_character_count());
   }
   std::printf("idle %.0f s: %.3f s CPU, %llu frames drawn\n", idle_seconds, cpu_seconds() - cpu_at_idle_start,
               static_cast<unsigned long long>(view.frames_drawn() - frames_at_idle_start));

@@ -64,7 +64,7 @@ struct FontAtlasOptions {
 struct AtlasSize {
   int width = 0;
   int height = 0;
-  std::size_t rgba_bytes = 0;  // the texture as uploaded: 4 bytes a pixel
+  std::size_t texture_bytes = 0;  // the texture as uploaded: one byte (coverage) a pixel
 };
 
 // The faces of one built atlas. Copies share the atlas's state: after `add_characters` every
@@ -95,8 +95,8 @@ class UiFonts {
   std::shared_ptr<Baked> baked_;
 };
 
-// Clears `atlas`, adds every face, builds the atlas and its RGBA texture
-// (GetTexDataAsRGBA32). Keep the result as long as the atlas. Fails only when a font cannot
+// Clears `atlas`, adds every face and builds the atlas and its one-byte-a-pixel texture
+// (GetTexDataAsAlpha8), which the renderer uploads as it is. Keep the result as long as the atlas. Fails only when a font cannot
 // be read.
 Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& options);
 

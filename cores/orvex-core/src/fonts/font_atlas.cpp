@@ -484,8 +484,8 @@ Result<void> UiFonts::bake(ImFontAtlas& atlas, Baked& baked) {
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
-  baked.atlas_size = {width, height, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4};
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  baked.atlas_size = {width, height, static_cast<std::size_t>(width) * static_cast<std::size_t>(height)};
   return {};
 }
 

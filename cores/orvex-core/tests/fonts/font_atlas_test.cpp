@@ -101,11 +101,13 @@ TEST_F(FontAtlasTest, ReportsTheBuiltTextureSize) {
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  atlas().GetTexDataAsRGBA32(&pixels, &width, &height);
+  atlas().GetTexDataAsAlpha8(&pixels, &width, &height);
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(fonts.atlas_size().width, width);
   EXPECT_EQ(fonts.atlas_size().height, height);
-  EXPECT_EQ(fonts.atlas_size().rgba_bytes, static_cast<std::size_t>(width) * height * 4);
+  EXPECT_EQ(fonts.atlas_size().texture_bytes, static_cast<std::size_t>(width) * height);
+  // No four-byte copy is made: the renderer uploads the coverage as it is.
+  EXPECT_EQ(atlas().TexPixelsRGBA32, nullptr);
   // Within what any OpenGL 3.3 driver takes, and kept small by the CJK subset.
   EXPECT_LE(width, 4096);
   EXPECT_LE(height, 4096);
@@ -213,7 +215,7 @@ TEST_F(FontAtlasTest, OffersOnlyCharactersThatAFontHoldsAndTheAtlasLacks) {
   };
   const Case cases[] = {
       {U"Camera", {}},                      // baked
-      {U"\u0378\uE000", {}},                // unassigned, private use: no font holds them
+      {U"\u0378\u0710", {}},                // unassigned, Syriac: no bundled font holds them
       {U"\U0001F4F7", {}},                   // beyond the atlas's 16-bit code points
       {U"门ώ门ễ", {0x95E8, 0x03CE, 0x1EC5}},  // once each, in order of use
   };
@@ -427,7 +429,7 @@ TEST_F(FontAtlasTest, BakesAtTheScreenScale) {
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->pixels, 25.0f);
   EXPECT_FLOAT_EQ(face->font->FontSize, 25.0f);
-  EXPECT_GT(fonts.atlas_size().rgba_bytes, 2 * single.rgba_bytes);
+  EXPECT_GT(fonts.atlas_size().texture_bytes, 2 * single.texture_bytes);
 }
 
 TEST_F(FontAtlasTest, DrawsTextInEveryLanguageInAFrame) {

@@ -78,7 +78,7 @@ TEST(FontsInstall, AddsCharactersMissingFromTheAtlasBeforeTheFrameIsDrawn) {
   EXPECT_FALSE(second.fonts_changed);
   EXPECT_EQ(second.passes, 1);
   // A character that no font holds is never asked for again.
-  const auto unheld = [&](Ui& region) { region.painter().text({10, 10}, {0, 0}, "\uE000", font, Color::white()); };
+  const auto unheld = [&](Ui& region) { region.painter().text({10, 10}, {0, 0}, "\u0710", font, Color::white()); };
   EXPECT_FALSE(ui.frame(unheld).fonts_changed);
   EXPECT_EQ(ui.frame(unheld).passes, 1);
 }
