@@ -53,8 +53,7 @@ INTER_VERSION="4.0.2"
 INTER_WOFF2_SHA256="8af7bd5b545567adffb3dfceb5bedb353a522d7bf1b3a2b8af7b6064156babc0"
 INTER="$FONT_DIR/InterVariable.ttf"
 INTER_SHA256="b67bc3c58b87a4dbb07257374d878047c31b3065fe9fd386a753698837a96bb2"
-NOTO_SRC="/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
-NOTO="$FONT_DIR/NotoSansCJK-Regular.ttc"
+NOTO_SRC_DIR="/usr/share/fonts/opentype/noto"
 DEJAVU_SRC_DIR="/usr/share/fonts/truetype/dejavu"
 
 fail() {
@@ -89,10 +88,13 @@ fetch_inter() {
 
 mkdir -p "$FONT_DIR"
 if ! has_sha256 "$INTER" "$INTER_SHA256"; then fetch_inter; fi
-if [ ! -s "$NOTO" ]; then
-  [ -s "$NOTO_SRC" ] || fail "$NOTO_SRC is missing: install the Debian package fonts-noto-cjk"
-  cp "$NOTO_SRC" "$NOTO"
-fi
+# Noto Sans CJK: the regular weight for text, the bold one for the UI's headings.
+for noto in NotoSansCJK-Regular.ttc NotoSansCJK-Bold.ttc; do
+  if [ ! -s "$FONT_DIR/$noto" ]; then
+    [ -s "$NOTO_SRC_DIR/$noto" ] || fail "$NOTO_SRC_DIR/$noto is missing: install the Debian package fonts-noto-cjk"
+    cp "$NOTO_SRC_DIR/$noto" "$FONT_DIR/$noto"
+  fi
+done
 # The UI's monospace text: DejaVu Sans Mono, regular and bold, hinted at every size it is drawn.
 for dejavu in DejaVuSansMono.ttf DejaVuSansMono-Bold.ttf; do
   if [ ! -s "$FONT_DIR/$dejavu" ] || [ "$DEJAVU_SRC_DIR/$dejavu" -nt "$FONT_DIR/$dejavu" ]; then

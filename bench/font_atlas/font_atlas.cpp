@@ -1,6 +1,6 @@
 // Building the UI's font atlas as the program does before its first frame: every family at
-// every size, the CJK subset of the catalogs, and the RGBA texture the renderer uploads. The
-// counters report the texture's size.
+// every size, the CJK subset of the catalogs in the language in use (English, the default), and
+// the one-byte-a-pixel texture the renderer uploads. The counters report the texture's size.
 #include <benchmark/benchmark.h>
 
 #include "fonts/font_atlas.hpp"
@@ -13,6 +13,7 @@ using korvane::orvex::fonts::FontAtlasOptions;
 void BM_BuildFontAtlas(benchmark::State& state) {
   FontAtlasOptions options;
   options.screen_scale = static_cast<float>(state.range(0)) / 100.0f;
+  options.language = korvane::orvex::i18n::Language::English;
   korvane::orvex::fonts::AtlasSize size;
   std::size_t faces = 0;
   for (auto _ : state) {
@@ -27,7 +28,7 @@ void BM_BuildFontAtlas(benchmark::State& state) {
   }
   state.counters["atlas_width"] = size.width;
   state.counters["atlas_height"] = size.height;
-  state.counters["atlas_rgba_MiB"] = static_cast<double>(size.rgba_bytes) / (1024.0 * 1024.0);
+  state.counters["atlas_MiB"] = static_cast<double>(size.texture_bytes) / (1024.0 * 1024.0);
   state.counters["faces"] = static_cast<double>(faces);
 }
 // Screen scales 1, 1.5 and 2, in percent.

@@ -2,7 +2,8 @@
 // every UI font baked into the atlas, the theme installed) with a small page of texts in all
 // ten languages and badges, then reports:
 //   - the time from process start to the first frame presented on screen,
-//   - the font atlas's size,
+//   - the font atlas's size (after the characters of the other languages were added),
+//   - the resident memory when the first frame was presented,
 //   - the CPU time and the frames drawn while the window then sits idle for 10 seconds.
 // Usage: bench_ui_runner [idle-seconds]   (under an X server; see run.sh)
 #include "components/badge/badge.hpp"
@@ -45,6 +46,16 @@ double seconds_since_process_start() {
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started;
 }
 
+// The process's resident set in MiB, from /proc/self/status.
+double resident_mib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
 double cpu_seconds() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -55,6 +66,7 @@ double cpu_seconds() {
 class Page final : public App {
  public:
   explicit Page(orvex::fonts::UiFonts fonts) : fonts_(std::move(fonts)) {}
+  const orvex::fonts::UiFonts& fonts() const { return fonts_; }
 
   void update(orvex::Ui& ui) override {
     orvex::theme::install_for_frame(orvex::Theme::dark_theme(), ui);
@@ -80,8 +92,7 @@ int main(int argc, char** argv) {
   prepare_qt_platform();
   QApplication application(argc, argv);
 
-  orvex::fonts::AtlasSize atlas;
-  std::size_t cjk_characters = 0;
+  const Page* page = nullptr;
   double bake_seconds = 0;
   double window_ready_s = 0;
   WindowOptions options;
@@ -91,6 +102,8 @@ int main(int argc, char** argv) {
     const double before = seconds_since_process_start();
     orvex::fonts::FontAtlasOptions font_options;
     font_options.screen_scale = window.screen_scale();
+    // As the program starts in its default language; the page's other languages are added.
+    font_options.language = orvex::i18n::Language::English;
     auto built = orvex::fonts::install(context, font_options);
     if (!built.ok()) {
       std::fprintf(stderr, "font atlas: %s\n", built.error_text().c_str());
@@ -98,17 +111,21 @@ int main(int argc, char** argv) {
     }
     bake_seconds = seconds_since_process_start() - before;
     window_ready_s = before;
-    atlas = built->atlas_size();
-    cjk_characters = built->cjk_character_count();
-    return std::make_unique<Page>(std::move(*built));
+    auto made = std::make_unique<Page>(std::move(*built));
+    page = made.get();
+    return made;
   });
 
   double first_frame_s = 0;
+  double first_frame_rss = 0;
+  double first_frame_cpu = 0;
   std::uint64_t frames_at_idle_start = 0;
   double cpu_at_idle_start = 0;
   QObject::connect(&view, &QOpenGLWidget::frameSwapped, &view, [&] {
     if (first_frame_s > 0) return;
     first_frame_s = seconds_since_process_start();
+    first_frame_rss = resident_mib();
+    first_frame_cpu = cpu_seconds();
     // Let the exposes of a newly shown window pass, then watch the idle window.
     QTimer::singleShot(1000, &view, [&] {
       frames_at_idle_start = view.frames_drawn();
@@ -122,8 +139,15 @@ int main(int argc, char** argv) {
   std::printf("first frame presented: %.3f s after process start (window and GL context ready at %.3f s, "
               "font baking %.3f s)\n",
               first_frame_s, window_ready_s, bake_seconds);
-  std::printf("font atlas: %d x %d pixels, %zu bytes RGBA, %zu CJK characters\n", atlas.width, atlas.height,
-              atlas.rgba_bytes, cjk_characters);
+  // CPU time counts every thread of the process; on a loaded machine it says more than the
+  // wall-clock times above.
+  std::printf("CPU time to the first frame: %.3f s; resident memory then: %.1f MiB\n", first_frame_cpu,
+              first_frame_rss);
+  if (page != nullptr) {
+    const orvex::fonts::AtlasSize atlas = page->fonts().atlas_size();
+    std::printf("font atlas: %d x %d pixels, %zu bytes uploaded, %zu CJK characters\n", atlas.width, atlas.height,
+                atlas.texture_bytes, page->fonts().cjk_character_count());
+  }
   std::printf("idle %.0f s: %.3f s CPU, %llu frames drawn\n", idle_seconds, cpu_seconds() - cpu_at_idle_start,
               static_cast<unsigned long long>(view.frames_drawn() - frames_at_idle_start));
   return 0;

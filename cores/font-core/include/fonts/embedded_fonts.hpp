@@ -1,6 +1,6 @@
 #pragma once
 // The fonts built into the program: Inter (variable) for Latin text and Noto Sans CJK for the
-// rest. One copy serves the PDF report and the UI.
+// rest. One copy serves the PDF report and the UI; the UI's headings take Noto Sans CJK Bold.
 #include <cstdint>
 #include <span>
 
@@ -13,5 +13,8 @@ std::span<const std::uint8_t> inter_variable();
 // kNotoSansCjkScFace.
 std::span<const std::uint8_t> noto_sans_cjk();
 inline constexpr unsigned kNotoSansCjkScFace = 2;
+
+// Noto Sans CJK Bold as the whole collection, its faces in the same order as the regular one's.
+std::span<const std::uint8_t> noto_sans_cjk_bold();
 
 }  // namespace korvane::fonts

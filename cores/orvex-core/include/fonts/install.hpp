@@ -1,7 +1,8 @@
 #pragma once
 // Putting the UI fonts into a toolkit context: the atlas is built into the context's ImGui
 // atlas, every face is registered with the context's font book under its family, and the button
-// and heading text styles of both modes are pointed at the button and emphasis families.
+// and heading text styles of both modes are pointed at the button and emphasis families. The
+// context then adds to the atlas the characters that texts need and it lacks.
 #include "fonts/font_atlas.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/ui.hpp"
@@ -10,7 +11,7 @@ namespace korvane::orvex::fonts {
 
 // Called once while the application starts, before the theme is installed (the theme copies
 // the style, bindings included) and before the renderer uploads the atlas texture. Keep the
-// result as long as the context.
+// result as long as the context; the catalogs and fixed texts of `options` must outlive it.
 Result<UiFonts> install(Context& ctx, const FontAtlasOptions& options);
 
 // Points the style's button text style at "orvex-button" and its heading text style at

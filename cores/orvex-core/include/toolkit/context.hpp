@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +70,20 @@ struct FrameOutput {
   std::vector<AccessEvent> access_events;
   int passes = 1;
   std::vector<std::string> discard_reasons;
+  // Glyphs were added to the font atlas: its texture id stays, its pixels must be uploaded
+  // again before this frame is drawn.
+  bool fonts_changed = false;
+};
+
+// Adds glyphs to the font atlas for characters that texts needed and it lacked.
+class GlyphSupplier {
+ public:
+  virtual ~GlyphSupplier() = default;
+  // Whether the atlas lacks some of `characters` that it can be given.
+  virtual bool can_add(std::span<const char32_t> characters) const = 0;
+  // Builds the atlas again with them and registers its new faces with the font book; called
+  // between passes only. Returns whether the atlas changed.
+  virtual bool add(std::span<const char32_t> characters) = 0;
 };
 
 // Paint and input order of floating areas; within an order, the most recently raised is on top.
@@ -111,6 +126,9 @@ class Context {
   const InputState& input() const;
   FontBook& fonts() { return fonts_; }
   const FontBook& fonts() const { return fonts_; }
+  // Characters missing from the atlas are then added between passes: a first pass that met
+  // any is run again with them, others come with the next frame.
+  void set_glyph_supplier(std::unique_ptr<GlyphSupplier> supplier) { glyph_supplier_ = std::move(supplier); }
 
   // Repaint requests from the UI thread; other threads use `repaint_handle()`.
   void request_repaint();
@@ -189,12 +207,16 @@ class Context {
   void feed_imgui(bool first_pass);
   void hide_key_from_imgui(Key key);
   std::string read_clipboard();
+  bool collect_missing_glyphs();
+  bool supply_glyphs();
 
   std::thread::id ui_thread_;
   ImGuiContext* imgui_ = nullptr;
   Memory memory_;
   InputState input_;
   FontBook fonts_;
+  std::unique_ptr<GlyphSupplier> glyph_supplier_;
+  std::vector<char32_t> glyphs_wanted_;
   std::shared_ptr<RepaintSink> sink_;
   SharedStyle dark_style_;
   SharedStyle light_style_;

@@ -66,7 +66,13 @@ class FontBook {
   // The text cut to fit `max_width` on one line, ending in "…" when anything was cut.
   std::string elide_single_line(std::string_view text, const FontId& font, float max_width) const;
 
+  // The characters, in order of first use, that texts measured or laid out since the last call
+  // needed and their faces lacked (drawn as the fallback glyph).
+  std::vector<char32_t> take_missing();
+
  private:
+  void note_missing(const ImFont* font, std::string_view text) const;
+
   struct Face {
     std::string family;
     float baked_pixels;
@@ -75,6 +81,7 @@ class FontBook {
   std::vector<Face> faces_;
   ImFont* fallback_ = nullptr;
   float pixels_per_point_ = 1.0f;
+  mutable std::vector<char32_t> missing_;
 };
 
 inline constexpr std::string_view ellipsis = "\u2026";

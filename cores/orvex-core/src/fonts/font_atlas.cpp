@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <span>
 
 #include <stb_truetype.h>
@@ -117,6 +118,24 @@ struct HintedMonoFonts {
 constexpr int kHintedGlyphMargin = 1;
 
 constexpr std::string_view kCjkFontName = "orvex-cjk";
+constexpr std::string_view kCjkBoldFontName = "orvex-cjk-bold";
+constexpr int kCjkFace = static_cast<int>(korvane::fonts::kNotoSansCjkScFace);
+
+// The CJK font merged into a family's faces: headings take the bold weight, where their Latin
+// letters are Inter SemiBold; every other family shares the regular weight's glyphs.
+struct CjkWeight {
+  std::string_view name;
+  std::span<const std::uint8_t> data;
+};
+
+CjkWeight cjk_weight_of(std::string_view family_name) {
+  if (family_name == family::emphasis) return {kCjkBoldFontName, korvane::fonts::noto_sans_cjk_bold()};
+  return {kCjkFontName, korvane::fonts::noto_sans_cjk()};
+}
+
+bool merges_own_cjk(std::string_view family_name) {
+  return family_name == family::proportional || family_name == family::emphasis;
+}
 
 void name_config(ImFontConfig& config, std::string_view font_name, float pixels) {
   std::snprintf(config.Name, sizeof config.Name, "%.*s, %.1f px", static_cast<int>(font_name.size()),
@@ -136,19 +155,20 @@ ImFont* add_font_data(ImFontAtlas& atlas, std::span<const std::uint8_t> data, fl
   return font;
 }
 
-ImFont* add_inter_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, int oversample) {
+ImFont* add_inter_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, int oversample,
+                       const ImWchar* ranges) {
   ImFontConfig config;
   name_config(config, bake.font_name, pixels);
   config.OversampleH = oversample;
   config.OversampleV = 1;
-  return add_font_data(atlas, inter_instance(bake.weight), pixels, config, inter_glyph_ranges());
+  return add_font_data(atlas, inter_instance(bake.weight), pixels, config, ranges);
 }
 
 // A monospace face: FreeType's hinted glyphs go into custom rectangles of the atlas, filled once
 // it is packed. ImGui bakes the font's space itself, at the hinted advance, which gives the face
 // its ImFont and line metrics.
 Result<HintedBake> add_mono_face(ImFontAtlas& atlas, const FamilyBake& bake, float pixels, HintedFont& hinted_font,
-                                 std::span<const HintedBake> earlier) {
+                                 std::span<const HintedBake> earlier, const ImWchar* ranges) {
   const MonoWeight weight = *bake.mono;
   const auto em = hinted_font.em_pixels(pixels);
   if (!em.ok()) return em.error();
@@ -160,7 +180,7 @@ Result<HintedBake> add_mono_face(ImFontAtlas& atlas, const FamilyBake& bake, flo
     pending.hinted.advance = same_em->hinted.advance;
     pending.shares = same_em->font;
   } else {
-    auto hinted = hinted_font.rasterise(pixels, inter_glyph_ranges());
+    auto hinted = hinted_font.rasterise(pixels, ranges);
     if (!hinted.ok()) return hinted.error();
     pending.hinted = std::move(*hinted);
   }
@@ -245,15 +265,16 @@ std::optional<float> em_fraction(std::span<const std::uint8_t> data, int face_in
 // than Inter's: at the same size its ideographs would stand a sixth smaller than the Latin
 // letters beside them. They are baked at the size that gives both the same em instead; the
 // merged glyphs sit on the Latin font's baseline.
-void merge_cjk(ImFontAtlas& atlas, float pixels, float em_scale, const ImVector<ImWchar>& ranges) {
+void merge_cjk(ImFontAtlas& atlas, const CjkWeight& weight, float pixels, float em_scale,
+               const ImVector<ImWchar>& ranges) {
   ImFontConfig config;
-  name_config(config, kCjkFontName, pixels);
+  name_config(config, weight.name, pixels);
   config.MergeMode = true;
-  config.FontNo = static_cast<int>(korvane::fonts::kNotoSansCjkScFace);
+  config.FontNo = kCjkFace;
   // Ideographs have no fine horizontal detail worth sub-pixel positions; this keeps them small.
   config.OversampleH = 1;
   config.OversampleV = 1;
-  add_font_data(atlas, korvane::fonts::noto_sans_cjk(), pixels * em_scale, config, ranges.Data);
+  add_font_data(atlas, weight.data, pixels * em_scale, config, ranges.Data);
 }
 
 // Gives `target` the CJK glyphs that `source` baked, pointing at the same atlas pixels: the CJK
@@ -295,7 +316,35 @@ std::size_t count_characters(const ImVector<ImWchar>& ranges) {
   return count;
 }
 
+std::optional<stbtt_fontinfo> open_face(std::span<const std::uint8_t> data, int face_index) {
+  const int offset = stbtt_GetFontOffsetForIndex(data.data(), face_index);
+  stbtt_fontinfo info;
+  if (offset < 0 || stbtt_InitFont(&info, data.data(), offset) == 0) return std::nullopt;
+  return info;
+}
+
+bool holds(const stbtt_fontinfo& font, ImWchar c) { return stbtt_FindGlyphIndex(&font, c) != 0; }
+
 }  // namespace
+
+struct UiFonts::Baked {
+  FontAtlasOptions options;
+  // The catalogs of `options` and the component library's.
+  std::vector<i18n::Catalog> catalogs;
+  stbtt_fontinfo inter;
+  stbtt_fontinfo cjk;
+  // Em sizes of the CJK weights relative to Inter's, for the line heights ImGui sizes by.
+  float cjk_em_scale = 1.0f;
+  float cjk_bold_em_scale = 1.0f;
+  // ImGui reads the glyph ranges while it builds the atlas.
+  ImVector<ImWchar> inter_ranges;
+  ImVector<ImWchar> cjk_ranges;
+  // Characters once offered to `add_characters`, added or held by no font.
+  std::set<ImWchar> offered;
+  std::vector<FontFace> faces;
+  AtlasSize atlas_size;
+  std::size_t cjk_character_count = 0;
+};
 
 std::span<const float> baked_sizes(std::string_view family_name) {
   for (const FamilyBake& bake : kFamilies) {
@@ -304,31 +353,81 @@ std::span<const float> baked_sizes(std::string_view family_name) {
   return {};
 }
 
+std::span<const FontFace> UiFonts::faces() const { return baked_->faces; }
+
+AtlasSize UiFonts::atlas_size() const { return baked_->atlas_size; }
+
+std::size_t UiFonts::cjk_character_count() const { return baked_->cjk_character_count; }
+
 const FontFace* UiFonts::find(std::string_view family_name, float points) const {
-  const auto it = std::find_if(faces_.begin(), faces_.end(), [&](const FontFace& face) {
+  const std::vector<FontFace>& faces = baked_->faces;
+  const auto it = std::find_if(faces.begin(), faces.end(), [&](const FontFace& face) {
     return face.family == family_name && face.points == points;
   });
-  return it == faces_.end() ? nullptr : &*it;
+  return it == faces.end() ? nullptr : &*it;
+}
+
+std::vector<ImWchar> UiFonts::addable(std::span<const char32_t> characters) const {
+  const Baked& baked = *baked_;
+  std::vector<ImWchar> found;
+  for (char32_t c : characters) {
+    // Controls draw nothing; the atlas has no room for code points beyond 16 bits.
+    if (c < 0x20 || c > 0xFFFF) continue;
+    const auto character = static_cast<ImWchar>(c);
+    if (baked.offered.contains(character) || ranges_hold(baked.inter_ranges.Data, character) ||
+        ranges_hold(baked.cjk_ranges.Data, character)) {
+      continue;
+    }
+    if (!holds(baked.inter, character) && !holds(baked.cjk, character)) continue;
+    if (std::find(found.begin(), found.end(), character) == found.end()) found.push_back(character);
+  }
+  return found;
+}
+
+Result<bool> UiFonts::add_characters(ImFontAtlas& atlas, std::span<const char32_t> characters) {
+  const std::vector<ImWchar> added = addable(characters);
+  Baked& baked = *baked_;
+  for (char32_t c : characters) {
+    if (c <= 0xFFFF) baked.offered.insert(static_cast<ImWchar>(c));
+  }
+  if (added.empty()) return false;
+  baked.options.extra_characters.insert(baked.options.extra_characters.end(), added.begin(), added.end());
+  const ImTextureID texture = atlas.TexID;
+  if (auto built = bake(atlas, baked); !built.ok()) return built.error();
+  atlas.TexID = texture;
+  return true;
 }
 
 Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& options) {
+  auto baked = std::make_shared<UiFonts::Baked>();
+  baked->options = options;
+  baked->catalogs = options.catalogs;
+  baked->catalogs.push_back(i18n::component_catalog(i18n::Language::English));
+  const auto inter = open_face(inter_instance(InterWeight::Regular), 0);
+  const auto cjk = open_face(korvane::fonts::noto_sans_cjk(), kCjkFace);
+  const auto inter_em = em_fraction(inter_instance(InterWeight::Regular), 0);
+  const auto cjk_em = em_fraction(korvane::fonts::noto_sans_cjk(), kCjkFace);
+  const auto cjk_bold_em = em_fraction(korvane::fonts::noto_sans_cjk_bold(), kCjkFace);
+  if (!inter || !cjk || !inter_em || !cjk_em || !cjk_bold_em) {
+    return fail("the UI fonts could not be read into the font atlas");
+  }
+  baked->inter = *inter;
+  baked->cjk = *cjk;
+  baked->cjk_em_scale = *inter_em / *cjk_em;
+  baked->cjk_bold_em_scale = *inter_em / *cjk_bold_em;
+  for (ImWchar c : options.extra_characters) baked->offered.insert(c);
+  if (auto built = UiFonts::bake(atlas, *baked); !built.ok()) return built.error();
+  UiFonts fonts;
+  fonts.baked_ = std::move(baked);
+  return fonts;
+}
+
+Result<void> UiFonts::bake(ImFontAtlas& atlas, Baked& baked) {
+  const FontAtlasOptions& options = baked.options;
   const float scale = std::isfinite(options.screen_scale) && options.screen_scale > 0 ? options.screen_scale : 1.0f;
   // Sub-pixel positions matter on coarse screens; from twice the density on, whole pixels are
   // fine enough and the atlas stays a quarter of the size it would be.
   const int latin_oversample = scale < 2.0f ? 2 : 1;
-
-  std::vector<i18n::Catalog> catalogs = options.catalogs;
-  catalogs.push_back(i18n::component_catalog(i18n::Language::English));
-
-  constexpr int kCjkFace = static_cast<int>(korvane::fonts::kNotoSansCjkScFace);
-  const auto inter_em = em_fraction(inter_instance(InterWeight::Regular), 0);
-  const auto cjk_em = em_fraction(korvane::fonts::noto_sans_cjk(), kCjkFace);
-  if (!inter_em || !cjk_em) return fail("the UI fonts could not be read into the font atlas");
-  const float cjk_em_scale = *inter_em / *cjk_em;
-
-  UiFonts fonts;
-  fonts.cjk_ranges_ = std::make_unique<ImVector<ImWchar>>(cjk_glyph_ranges(catalogs, options.fixed_texts));
-  fonts.cjk_character_count_ = count_characters(*fonts.cjk_ranges_);
 
   auto regular_mono = HintedFont::open(mono_font(MonoWeight::Regular));
   if (!regular_mono.ok()) return regular_mono.error();
@@ -337,6 +436,15 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
   HintedMonoFonts mono_fonts{std::move(*regular_mono), std::move(*bold_mono)};
 
   atlas.Clear();
+  // Characters found missing go to Inter when it holds them, else to the CJK font.
+  std::vector<ImWchar> inter_extra;
+  std::vector<ImWchar> cjk_extra;
+  for (ImWchar c : options.extra_characters) (holds(baked.inter, c) ? inter_extra : cjk_extra).push_back(c);
+  baked.inter_ranges = inter_glyph_ranges_with(inter_extra);
+  baked.cjk_ranges = cjk_glyph_ranges(baked.catalogs, options.language, options.fixed_texts, cjk_extra);
+  baked.cjk_character_count = count_characters(baked.cjk_ranges);
+  baked.faces.clear();
+
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   std::vector<HintedBake> hinted_bakes;
   for (const FamilyBake& bake : kFamilies) {
@@ -344,15 +452,19 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
       const float pixels = points * scale;
       ImFont* font = nullptr;
       if (bake.mono) {
-        auto hinted = add_mono_face(atlas, bake, pixels, mono_fonts.of(*bake.mono), hinted_bakes);
+        auto hinted =
+            add_mono_face(atlas, bake, pixels, mono_fonts.of(*bake.mono), hinted_bakes, baked.inter_ranges.Data);
         if (!hinted.ok()) return hinted.error();
         font = hinted->font;
         hinted_bakes.push_back(std::move(*hinted));
       } else {
-        font = add_inter_face(atlas, bake, pixels, latin_oversample);
+        font = add_inter_face(atlas, bake, pixels, latin_oversample, baked.inter_ranges.Data);
       }
-      if (bake.family == family::proportional) merge_cjk(atlas, pixels, cjk_em_scale, *fonts.cjk_ranges_);
-      fonts.faces_.push_back({bake.family, bake.font_name, points, pixels, font});
+      if (merges_own_cjk(bake.family)) {
+        const float em_scale = bake.family == family::emphasis ? baked.cjk_bold_em_scale : baked.cjk_em_scale;
+        merge_cjk(atlas, cjk_weight_of(bake.family), pixels, em_scale, baked.cjk_ranges);
+      }
+      baked.faces.push_back({bake.family, bake.font_name, points, pixels, font});
     }
   }
   if (!atlas.Build()) return fail("the UI fonts could not be read into the font atlas");
@@ -363,18 +475,18 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
     if (bake.shares != nullptr) share_hinted_glyphs(*bake.shares, *bake.font);
   }
 
-  for (const FontFace& face : fonts.faces_) {
-    if (face.family == family::proportional) continue;
-    const FontFace* source = cjk_source(fonts.faces_, face.pixels);
-    if (source != nullptr) share_cjk_glyphs(*source->font, *face.font, *fonts.cjk_ranges_);
+  for (const FontFace& face : baked.faces) {
+    if (merges_own_cjk(face.family)) continue;
+    const FontFace* source = cjk_source(baked.faces, face.pixels);
+    if (source != nullptr) share_cjk_glyphs(*source->font, *face.font, baked.cjk_ranges);
   }
 
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
-  fonts.atlas_size_ = {width, height, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4};
-  return fonts;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  baked.atlas_size = {width, height, static_cast<std::size_t>(width) * static_cast<std::size_t>(height)};
+  return {};
 }
 
 }  // namespace korvane::orvex::fonts

@@ -43,16 +43,27 @@ const ImWchar* inter_glyph_ranges() {
   return kRanges;
 }
 
-ImVector<ImWchar> cjk_glyph_ranges(std::span<const i18n::Catalog> catalogs,
-                                   std::span<const std::string_view> texts) {
+ImVector<ImWchar> inter_glyph_ranges_with(std::span<const ImWchar> extra) {
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(inter_glyph_ranges());
+  for (ImWchar c : extra) builder.AddChar(c);
+  ImVector<ImWchar> ranges;
+  builder.BuildRanges(&ranges);
+  return ranges;
+}
+
+ImVector<ImWchar> cjk_glyph_ranges(std::span<const i18n::Catalog> catalogs, std::optional<i18n::Language> language,
+                                   std::span<const std::string_view> texts, std::span<const ImWchar> extra) {
   ImFontGlyphRangesBuilder builder;
   for (const i18n::Catalog& catalog : catalogs) {
     for (const i18n::CatalogEntry& entry : catalog.base) add_text(builder, entry.text);
     for (const i18n::CatalogOverlay& overlay : catalog.overlays) {
+      if (language && overlay.language != *language) continue;
       for (const i18n::CatalogEntry& entry : overlay.entries) add_text(builder, entry.text);
     }
   }
   for (std::string_view text : texts) add_text(builder, text);
+  for (ImWchar c : extra) builder.AddChar(c);
   for (i18n::Language language : i18n::kAllLanguages) {
     add_text(builder, i18n::language_native_name(language));
   }
@@ -61,6 +72,13 @@ ImVector<ImWchar> cjk_glyph_ranges(std::span<const i18n::Catalog> catalogs,
   ImVector<ImWchar> ranges;
   builder.BuildRanges(&ranges);
   return ranges;
+}
+
+bool ranges_hold(const ImWchar* ranges, ImWchar c) {
+  for (const ImWchar* range = ranges; range[0] != 0; range += 2) {
+    if (c >= range[0] && c <= range[1]) return true;
+  }
+  return false;
 }
 
 }  // namespace korvane::orvex::fonts

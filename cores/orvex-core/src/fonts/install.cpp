@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace korvane::orvex::fonts {
 
@@ -20,6 +22,34 @@ ImGuiIO& imgui_io(Context& ctx) {
   return io;
 }
 
+void register_faces(Context& ctx, const UiFonts& fonts) {
+  FontBook& book = ctx.fonts();
+  book = FontBook();
+  for (const FontFace& face : fonts.faces()) book.add_face(std::string(face.family), face.pixels, face.font);
+  const FontFace* body = fonts.find(family::proportional, kImGuiDefaultPoints);
+  imgui_io(ctx).FontDefault = body != nullptr ? body->font : nullptr;
+}
+
+// Builds the context's atlas again with the characters that its texts lacked.
+class AtlasGlyphSupplier final : public GlyphSupplier {
+ public:
+  AtlasGlyphSupplier(Context& ctx, UiFonts fonts) : ctx_(ctx), fonts_(std::move(fonts)) {}
+
+  bool can_add(std::span<const char32_t> characters) const override { return !fonts_.addable(characters).empty(); }
+
+  bool add(std::span<const char32_t> characters) override {
+    auto added = fonts_.add_characters(*imgui_io(ctx_).Fonts, characters);
+    // A failed build leaves no faces (the toolkit then draws with ImGui's own font): the ones
+    // registered before are gone with the old atlas.
+    if (!added.ok() || *added) register_faces(ctx_, fonts_);
+    return !added.ok() || *added;
+  }
+
+ private:
+  Context& ctx_;
+  UiFonts fonts_;
+};
+
 }  // namespace
 
 Result<UiFonts> install(Context& ctx, const FontAtlasOptions& options) {
@@ -27,10 +57,8 @@ Result<UiFonts> install(Context& ctx, const FontAtlasOptions& options) {
   ImGuiIO& io = imgui_io(ctx);
   auto fonts = build_font_atlas(*io.Fonts, options);
   if (!fonts.ok()) return fonts.error();
-  FontBook& book = ctx.fonts();
-  book = FontBook();
-  for (const FontFace& face : fonts->faces()) book.add_face(std::string(face.family), face.pixels, face.font);
-  io.FontDefault = fonts->find(family::proportional, kImGuiDefaultPoints)->font;
+  register_faces(ctx, *fonts);
+  ctx.set_glyph_supplier(std::make_unique<AtlasGlyphSupplier>(ctx, *fonts));
   install_into_context(ctx);
   return fonts;
 }

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "toolkit/draw_list_target.hpp"
 #include "toolkit/imgui_bridge.hpp"
@@ -216,6 +217,7 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   FrameOutput output;
   for (int pass = 0; pass < 2; ++pass) {
     pass_index_ = pass;
+    if (pass == 0) output.fonts_changed = supply_glyphs();
     begin_pass(input, pass == 0);
     in_pass_ = true;
     const Rect screen = input_.screen_rect();
@@ -234,9 +236,11 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
     }
     ImGui::End();
     end_pass();
+    if (pass == 0 && collect_missing_glyphs()) request_discard("characters missing from the font atlas");
     in_pass_ = false;
     if (discard_requested_ && pass == 0) {
       ImGui::EndFrame();
+      if (supply_glyphs()) output.fonts_changed = true;
       continue;
     }
     ImGui::Render();
@@ -244,6 +248,7 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
     break;
   }
   focus_last_frame_ = focus_;
+  if (collect_missing_glyphs()) request_repaint();
   ImGuiIO& io = ImGui::GetIO();
   output.draw_data = ImGui::GetDrawData();
   output.discard_reasons = discard_reasons_;
@@ -270,6 +275,19 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   access_events_.clear();
   if (previous != nullptr && previous != imgui_) ImGui::SetCurrentContext(previous);
   return output;
+}
+
+bool Context::collect_missing_glyphs() {
+  for (char32_t c : fonts_.take_missing()) {
+    if (std::find(glyphs_wanted_.begin(), glyphs_wanted_.end(), c) == glyphs_wanted_.end()) glyphs_wanted_.push_back(c);
+  }
+  if (glyph_supplier_ == nullptr || !glyph_supplier_->can_add(glyphs_wanted_)) glyphs_wanted_.clear();
+  return !glyphs_wanted_.empty();
+}
+
+bool Context::supply_glyphs() {
+  if (glyph_supplier_ == nullptr || glyphs_wanted_.empty()) return false;
+  return glyph_supplier_->add(std::exchange(glyphs_wanted_, {}));
 }
 
 void Context::begin_pass(const InputFrame& input, bool first_pass) {

@@ -1,10 +1,13 @@
 #include "toolkit/text.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/nan_math.hpp"
 
@@ -65,9 +68,28 @@ ResolvedFont FontBook::resolve(const FontId& font) const {
 
 float FontBook::row_height(const FontId& font) const { return resolve(font).size; }
 
+std::vector<char32_t> FontBook::take_missing() { return std::exchange(missing_, {}); }
+
+void FontBook::note_missing(const ImFont* font, std::string_view text) const {
+  const char* s = text.data();
+  const char* const end = s + text.size();
+  while (s < end) {
+    // Plain ASCII is always baked; only longer sequences can be missing.
+    if (static_cast<unsigned char>(*s) < 0x80) {
+      ++s;
+      continue;
+    }
+    unsigned int c = 0;
+    s += ImTextCharFromUtf8(&c, s, end);
+    if (font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr) continue;
+    if (std::find(missing_.begin(), missing_.end(), char32_t(c)) == missing_.end()) missing_.push_back(char32_t(c));
+  }
+}
+
 float FontBook::text_width(const FontId& font, std::string_view text) const {
   const ResolvedFont resolved = resolve(font);
   if (resolved.font == nullptr || text.empty()) return 0.0f;
+  note_missing(resolved.font, text);
   return resolved.font->CalcTextSizeA(resolved.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }
 
@@ -101,6 +123,7 @@ Galley FontBook::layout_wrapped(std::string_view text, const FontId& font, float
   galley.text = std::string(text);
   galley.font = font;
   galley.row_height = resolved.size;
+  note_missing(resolved.font, text);
   const char* const base = galley.text.data();
   const char* const end = base + galley.text.size();
   const char* s = base;

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 #include <numeric>
 #include <vector>
 
@@ -99,11 +101,13 @@ TEST_F(FontAtlasTest, ReportsTheBuiltTextureSize) {
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  atlas().GetTexDataAsRGBA32(&pixels, &width, &height);
+  atlas().GetTexDataAsAlpha8(&pixels, &width, &height);
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(fonts.atlas_size().width, width);
   EXPECT_EQ(fonts.atlas_size().height, height);
-  EXPECT_EQ(fonts.atlas_size().rgba_bytes, static_cast<std::size_t>(width) * height * 4);
+  EXPECT_EQ(fonts.atlas_size().texture_bytes, static_cast<std::size_t>(width) * height);
+  // No four-byte copy is made: the renderer uploads the coverage as it is.
+  EXPECT_EQ(atlas().TexPixelsRGBA32, nullptr);
   // Within what any OpenGL 3.3 driver takes, and kept small by the CJK subset.
   EXPECT_LE(width, 4096);
   EXPECT_LE(height, 4096);
@@ -131,13 +135,108 @@ TEST_F(FontAtlasTest, EveryFamilyDrawsTheCatalogsCjkCharacters) {
       EXPECT_GT(g->AdvanceX, face.pixels * 0.5f);
     }
   }
-  // One bake per size: the other families point at the proportional face's atlas pixels.
+  // One bake per size and weight: buttons and monospace text point at the proportional face's
+  // atlas pixels; headings have their own, bold ones.
   const ImFontGlyph* body = glyph(*fonts.find(family::proportional, 13), 0x5173);
-  for (std::string_view name : {family::button, family::emphasis, family::monospace}) {
+  for (std::string_view name : {family::button, family::monospace}) {
     const ImFontGlyph* shared = glyph(*fonts.find(name, 13), 0x5173);
     EXPECT_EQ(shared->U0, body->U0) << name;
     EXPECT_EQ(shared->V1, body->V1) << name;
   }
+  EXPECT_NE(glyph(*fonts.find(family::emphasis, 13), 0x5173)->U0, body->U0);
+}
+
+// Headings keep their emphasis in Chinese, Japanese and Korean: the emphasis family's CJK
+// glyphs come from Noto Sans CJK Bold, darker than the body text's at the same size.
+TEST_F(FontAtlasTest, HeadingsDrawCjkInTheBoldWeight) {
+  const UiFonts fonts = build();
+  for (float points : baked_sizes(family::emphasis)) {
+    for (ImWchar c : {ImWchar(0x5173) /*关*/, ImWchar(0x30D5) /*フ*/, ImWchar(0xB2EB) /*닫*/}) {
+      const GlyphPixels body = pixels_of(*glyph(*fonts.find(family::proportional, points), c));
+      const GlyphPixels heading = pixels_of(*glyph(*fonts.find(family::emphasis, points), c));
+      EXPECT_GT(static_cast<double>(heading.ink()), 1.2 * static_cast<double>(body.ink()))
+          << points << " pt U+" << std::hex << c;
+      // The same em: the bold glyph stands as tall as the regular one.
+      EXPECT_NEAR(heading.height, body.height, 2) << points << " pt U+" << std::hex << c;
+    }
+  }
+}
+
+// Names, file names and camera messages hold characters that no catalog uses: the CJK of a
+// camera found on the LAN, Cyrillic, Greek and accented Latin.
+constexpr std::u32string_view kNamesFromNoCatalog = U"前门摄像机 Камера Ζώνη Nguyễn Ærøskøbing";
+
+bool is_cjk(char32_t c) { return c >= 0x3000; }
+
+TEST_F(FontAtlasTest, AddsTheCharactersThatTextsNeedToEveryFace) {
+  FontAtlasOptions options;
+  options.language = i18n::Language::English;
+  UiFonts fonts = build(options);
+  const std::vector<char32_t> text(kNamesFromNoCatalog.begin(), kNamesFromNoCatalog.end());
+  const FontFace& body = *fonts.find(family::proportional, 13);
+  ASSERT_EQ(glyph(body, 0x95E8 /*门*/), nullptr);
+  ASSERT_EQ(glyph(body, 0x03CE /*ώ*/), nullptr);
+  ASSERT_EQ(glyph(body, 0x1EC5 /*ễ*/), nullptr);
+  const std::size_t cjk_before = fonts.cjk_character_count();
+
+  // The renderer's texture stays the one that draw commands already name.
+  atlas().TexID = reinterpret_cast<ImTextureID>(std::intptr_t{42});
+  const auto added = fonts.add_characters(atlas(), text);
+  ASSERT_TRUE(added.ok()) << added.error_text();
+  EXPECT_TRUE(*added);
+  EXPECT_EQ(atlas().TexID, reinterpret_cast<ImTextureID>(std::intptr_t{42}));
+  EXPECT_GT(fonts.cjk_character_count(), cjk_before);
+
+  for (const FontFace& face : fonts.faces()) {
+    const bool monospace = face.family == family::monospace || face.family == family::monospace_bold;
+    for (char32_t c : text) {
+      // The monospace faces draw their own Latin, Greek and Cyrillic letters and share the CJK ones.
+      if (monospace && !is_cjk(c) && c != U'Ζ' && c != U'ώ') continue;
+      const ImFontGlyph* g = glyph(face, static_cast<ImWchar>(c));
+      ASSERT_NE(g, nullptr) << face.family << " " << face.points << " U+" << std::hex << std::uint32_t(c);
+      EXPECT_NE(g, face.font->FallbackGlyph);
+      if (c != U' ') EXPECT_TRUE(g->Visible) << face.family << " U+" << std::hex << std::uint32_t(c);
+    }
+  }
+  // Offered once: nothing more to add.
+  EXPECT_TRUE(fonts.addable(text).empty());
+  const auto again = fonts.add_characters(atlas(), text);
+  ASSERT_TRUE(again.ok());
+  EXPECT_FALSE(*again);
+}
+
+TEST_F(FontAtlasTest, OffersOnlyCharactersThatAFontHoldsAndTheAtlasLacks) {
+  FontAtlasOptions options;
+  options.language = i18n::Language::English;
+  const UiFonts fonts = build(options);
+  struct Case {
+    std::u32string_view text;
+    std::vector<ImWchar> addable;
+  };
+  const Case cases[] = {
+      {U"Camera", {}},                      // baked
+      {U"\u0378\u0710", {}},                // unassigned, Syriac: no bundled font holds them
+      {U"\U0001F4F7", {}},                   // beyond the atlas's 16-bit code points
+      {U"门ώ门ễ", {0x95E8, 0x03CE, 0x1EC5}},  // once each, in order of use
+  };
+  for (const Case& c : cases) {
+    const std::vector<char32_t> text(c.text.begin(), c.text.end());
+    EXPECT_EQ(fonts.addable(text), c.addable) << text.size();
+  }
+}
+
+// Only the language in use is baked up front; the others come when a text needs them.
+TEST_F(FontAtlasTest, BakesTheCatalogTextsOfTheLanguageInUse) {
+  FontAtlasOptions options;
+  options.language = i18n::Language::Japanese;
+  const UiFonts japanese = build(options);
+  const FontFace& face = *japanese.find(family::proportional, 13);
+  EXPECT_NE(glyph(face, 0x30D5 /*フ*/), nullptr);
+  EXPECT_EQ(glyph(face, 0xB2EB /*닫*/), nullptr);
+  // The language picker names every language in its own script.
+  EXPECT_NE(glyph(face, 0xD55C /*한*/), nullptr);
+  const std::size_t all_languages = build().cjk_character_count();
+  EXPECT_LT(japanese.cjk_character_count(), all_languages);
 }
 
 TEST_F(FontAtlasTest, BakesOnlyTheCjkCharactersInUse) {
@@ -330,7 +429,7 @@ TEST_F(FontAtlasTest, BakesAtTheScreenScale) {
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->pixels, 25.0f);
   EXPECT_FLOAT_EQ(face->font->FontSize, 25.0f);
-  EXPECT_GT(fonts.atlas_size().rgba_bytes, 2 * single.rgba_bytes);
+  EXPECT_GT(fonts.atlas_size().texture_bytes, 2 * single.texture_bytes);
 }
 
 TEST_F(FontAtlasTest, DrawsTextInEveryLanguageInAFrame) {

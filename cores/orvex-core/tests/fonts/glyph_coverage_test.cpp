@@ -50,7 +50,7 @@ TEST(GlyphCoverage, InterCoversEveryCatalogCharacterBelowTheCjkBlocks) {
 TEST(GlyphCoverage, CjkSubsetHoldsTheCatalogsFixedTextsAndMarks) {
   const std::vector<i18n::Catalog> catalogs = {i18n::component_catalog(i18n::Language::English)};
   const std::string_view fixed[] = {"鼠"};
-  const ImVector<ImWchar> ranges = cjk_glyph_ranges(catalogs, fixed);
+  const ImVector<ImWchar> ranges = cjk_glyph_ranges(catalogs, std::nullopt, fixed);
   for (std::string_view text : all_component_texts()) {
     for_each_character(text, [&](unsigned c) { EXPECT_TRUE(in_ranges(ranges.Data, c)) << text; });
   }
@@ -59,7 +59,7 @@ TEST(GlyphCoverage, CjkSubsetHoldsTheCatalogsFixedTextsAndMarks) {
     EXPECT_TRUE(in_ranges(ranges.Data, c)) << "U+" << std::hex << c;
   }
   EXPECT_FALSE(in_ranges(ranges.Data, 0x9F8D)) << "龍 is in no text";
-  EXPECT_FALSE(in_ranges(cjk_glyph_ranges({}, {}).Data, 0x5173)) << "关 comes only from the catalog";
+  EXPECT_FALSE(in_ranges(cjk_glyph_ranges({}, std::nullopt, {}).Data, 0x5173)) << "关 comes only from the catalog";
 }
 
 }  // namespace

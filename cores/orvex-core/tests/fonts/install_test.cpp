@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
+#include <string>
+
 #include "../toolkit/headless.hpp"
 
 namespace korvane::orvex::fonts {
@@ -44,6 +48,39 @@ TEST(FontsInstall, RegistersEveryFaceAndBindsBothStyles) {
   EXPECT_GT(heading, body);
   // Frames run with the installed atlas.
   EXPECT_NE(ui.frame([](Ui&) {}).draw_data, nullptr);
+}
+
+// A text with characters the atlas lacks: the frame that first draws it runs its pass again
+// with them added, and asks the renderer to upload the atlas's pixels again; later frames draw
+// it in one pass.
+TEST(FontsInstall, AddsCharactersMissingFromTheAtlasBeforeTheFrameIsDrawn) {
+  testing::Headless ui;
+  FontAtlasOptions options;
+  options.language = i18n::Language::English;
+  auto fonts = install(ui.ctx, options);
+  ASSERT_TRUE(fonts.ok()) << fonts.error_text();
+  const std::string name = "前门摄像机 · Камера · Ζώνη · Nguyễn";
+  const FontId font{13.0f, std::string(family::emphasis)};
+  const auto draw = [&](Ui& region) { region.painter().text({10, 10}, {0, 0}, name, font, Color::white()); };
+
+  const FrameOutput first = ui.frame(draw);
+  EXPECT_TRUE(first.fonts_changed);
+  EXPECT_EQ(first.passes, 2);
+  const ImFont* face = ui.ctx.fonts().resolve(font).font;
+  ASSERT_EQ(face, fonts->find(family::emphasis, 13)->font) << "the font book holds the rebuilt faces";
+  for (const char* p = name.data(); p < name.data() + name.size();) {
+    unsigned int c = 0;
+    p += ImTextCharFromUtf8(&c, p, name.data() + name.size());
+    EXPECT_NE(face->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << "U+" << std::hex << c;
+  }
+
+  const FrameOutput second = ui.frame(draw);
+  EXPECT_FALSE(second.fonts_changed);
+  EXPECT_EQ(second.passes, 1);
+  // A character that no font holds is never asked for again.
+  const auto unheld = [&](Ui& region) { region.painter().text({10, 10}, {0, 0}, "\u0710", font, Color::white()); };
+  EXPECT_FALSE(ui.frame(unheld).fonts_changed);
+  EXPECT_EQ(ui.frame(unheld).passes, 1);
 }
 
 TEST(HeadingFontId, PrefersOverrideThenHeadingThenBodyThenProportional) {

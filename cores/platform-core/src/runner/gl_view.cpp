@@ -99,7 +99,7 @@ void GlView::paintGL() {
   const orvex::InputFrame input = next_input();
   renderer_->begin_frame();
   orvex::FrameOutput output = context_.run_frame(input, [this](orvex::Ui& ui) { app_->update(ui); });
-  if (std::exchange(fonts_changed_, false)) renderer_->reload_fonts();
+  if (std::exchange(fonts_changed_, false) || output.fonts_changed) renderer_->reload_fonts();
   const ImVec4 clear = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
   const float clear_rgba[4] = {clear.x, clear.y, clear.z, 1.0f};
   renderer_->render(output.draw_data, clear_rgba);

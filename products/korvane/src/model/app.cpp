@@ -28,13 +28,6 @@ App::App(orvex::Context& ctx, std::optional<std::string> launch_target, AppParts
       settings_file_(std::move(parts.settings_file)),
       launch_target_(std::move(launch_target)),
       dialog_backend_(std::move(parts.dialog_backend)) {
-  orvex::fonts::FontAtlasOptions font_options;
-  font_options.screen_scale = parts.screen_scale;
-  font_options.catalogs.push_back(catalog_);
-  font_options.fixed_texts.push_back(kSoftwareNotices);
-  // Without its fonts the window still works with the toolkit's built-in one.
-  if (auto fonts = orvex::fonts::install(ctx, font_options); fonts.ok()) fonts_.emplace(std::move(*fonts));
-
   std::visit(
       [this](auto&& outcome) {
         using Outcome = std::decay_t<decltype(outcome)>;
@@ -46,7 +39,17 @@ App::App(orvex::Context& ctx, std::optional<std::string> launch_target, AppParts
       },
       settings_file_.load());
 
-  orvex::i18n::set_active_language(ctx, orvex::i18n::normalize_language_code(settings_.language_code));
+  const orvex::i18n::Language language = orvex::i18n::normalize_language_code(settings_.language_code);
+  orvex::i18n::set_active_language(ctx, language);
+
+  orvex::fonts::FontAtlasOptions font_options;
+  font_options.screen_scale = parts.screen_scale;
+  font_options.catalogs.push_back(catalog_);
+  font_options.fixed_texts.push_back(kSoftwareNotices);
+  // The other languages' characters are added when a text first needs them.
+  font_options.language = language;
+  // Without its fonts the window still works with the toolkit's built-in one.
+  if (auto fonts = orvex::fonts::install(ctx, font_options); fonts.ok()) fonts_.emplace(std::move(*fonts));
 
   diagnosis_ = domain::diagnosis::diagnose(session_);
   diagnosis_.findings.clear();

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -508,6 +509,54 @@ TEST(WallProgram, FastTypingIntoTheFormWhileTilesDrawKeepsEveryCharacter) {
   ASSERT_TRUE(wall.shows("push button|Vault|"));
   EXPECT_TRUE(wall.shows("\u00B7 2 LIVE|"));  // the grid's count: "1×1 · 2 LIVE"
   wall.look("wall-fast-typing-live.png");
+}
+
+// Saved cameras named in scripts that no catalog uses: Chinese, Cyrillic, Greek, accented Latin.
+// Their addresses are on the program's own loopback, where nothing answers.
+constexpr std::string_view kSettingsWithCamerasInEveryScript = R"({
+  "saved_cameras": [
+    {"id": "cam-yard", "name": "后院摄像头", "sanitized_url": "rtsp://127.0.0.1:9/yard", "username": "", "transport": "tcp", "vendor": null},
+    {"id": "cam-porch", "name": "Камера Подъезд №2", "sanitized_url": "rtsp://127.0.0.1:9/porch", "username": "", "transport": "tcp", "vendor": null},
+    {"id": "cam-gate", "name": "Θύρα Νότια", "sanitized_url": "rtsp://127.0.0.1:9/gate", "username": "", "transport": "tcp", "vendor": null},
+    {"id": "cam-hall", "name": "Entrée Nguyễn Ærø", "sanitized_url": "rtsp://127.0.0.1:9/hall", "username": "", "transport": "tcp", "vendor": null}
+  ]
+})";
+
+// A camera found on the LAN named 前门摄像机 and saved cameras named in any script are drawn with
+// their own glyphs, which the font atlas gains when they are first drawn, not as "?". The
+// screenshot is kept for review.
+TEST(WallProgram, CamerasNamedInAnyScriptAreDrawnWithTheirOwnGlyphs) {
+  // The camera sends its name as UTF-8 in the scope.
+  korvane::testing::NamespacedLan lan(
+      "<d:ProbeMatch><d:Scopes>onvif://www.onvif.org/name/前门摄像机 "
+      "onvif://www.onvif.org/hardware/DS-2CD2143</d:Scopes></d:ProbeMatch>");
+  if (const auto reason = lan.unavailable()) GTEST_SKIP() << *reason;
+  ASSERT_EQ(lan.failure(), "");
+  const auto laptop = network_with_link("kv-scan");
+  ASSERT_TRUE(laptop) << "no thread of the test is on the laptop's side of the LAN";
+  // The settings file goes into the program's preferences folder between a first run, which
+  // only prints its version, and the run on the laptop's side of the LAN.
+  Program program{Program::PrintsToTest{}, {"--version"}};
+  program.output_until_exit(std::chrono::seconds(60));
+  fs::create_directories(program.settings_path().parent_path());
+  ASSERT_TRUE(std::ofstream(program.settings_path()) << kSettingsWithCamerasInEveryScript);
+  bool started = false;
+  std::thread([&] {
+    if (::setns(*laptop, CLONE_NEWNET) != 0) return;
+    program.start_again();
+    started = true;
+  }).join();
+  ::close(*laptop);
+  ASSERT_TRUE(started) << "cannot enter the laptop's side of the LAN";
+
+  Wall wall(program);
+  ASSERT_NO_FATAL_FAILURE(wall.open());
+  for (const char* name : {"后院摄像头", "Камера Подъезд №2", "Θύρα Νότια", "Entrée Nguyễn Ærø"}) {
+    EXPECT_TRUE(wall.shows(std::string("push button|") + name + "|")) << name;
+  }
+  wall.click_on("push button|Scan LAN Cameras|");
+  ASSERT_TRUE(wall.shows("|前门摄像机|"));
+  wall.look("wall-names-in-every-script.png");
 }
 
 }  // namespace
