@@ -31,6 +31,11 @@ ToneColors tone_colors(const Theme& t, ButtonVariant variant, bool selected) {
   return {std::nullopt, t.accent, t.accent, t.on_accent};
 }
 
+ToneColors disabled_tone_colors(const Theme& t, ButtonVariant variant, bool selected) {
+  if (variant == ButtonVariant::Ghost || variant == ButtonVariant::Secondary) return tone_colors(t, variant, selected);
+  return tone_colors(t, ButtonVariant::Secondary, false);
+}
+
 std::pair<Color, Color> card_surface_colors(const Theme& t, bool raised, bool bordered, bool selected, float hover) {
   const Color base = raised ? t.surface_raised : t.surface;
   if (selected) {

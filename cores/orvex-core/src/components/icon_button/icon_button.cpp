@@ -38,15 +38,16 @@ Response show(const IconButton& options, Ui& ui) {
                                         hovered ? 1.0f : 0.0f, theme.reduced_motion, true);
     const bool pressed = enabled && response.is_pointer_button_down_on;
     const auto variant = ButtonVariant(std::min<std::uint8_t>(options.variant, 4));
-    const ToneColors colors = theme::tone_colors(theme, variant, options.selected);
-    const Color icon_color = (variant == ButtonVariant::Ghost && !options.selected)
+    const ToneColors colors = enabled ? theme::tone_colors(theme, variant, options.selected)
+                                      : theme::disabled_tone_colors(theme, variant, options.selected);
+    const Color icon_color = (enabled && variant == ButtonVariant::Ghost && !options.selected)
                                  ? color::lerp(theme.text_muted, theme.text, t)
                                  : colors.content;
     // A pressed icon button lightens on a dark theme and darkens on a light one.
     const Color fill = pressed ? color::mix_toward_white_or_black(colors.hover_fill, !theme.dark, 0.08f)
                                : color::lerp(colors.fill, colors.hover_fill, t);
     const CornerRadius radius = CornerRadius::same(corner_radius(rect.height()));
-    const Painter& painter = ui.painter();
+    const Painter painter = ui.painter().with_opacity(enabled ? 1.0f : theme::disabled_opacity);
     if (fill.a() != 0) painter.rect_filled(rect, radius, fill);
     const Rect square = Rect::from_center_size(rect.center(), {m.icon_side, m.icon_side});
     icons::paint(options.icon, painter, square, icon_color);

@@ -1,0 +1,134 @@
+// Disabled buttons and icon buttons are drawn greyed in every tone and both themes: they look
+// different from their enabled form, cast no shadow, and their label or icon stays legible
+// against the fill that is really on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "components/button/button.hpp"
+#include "components/icon_button/icon_button.hpp"
+#include "theme/tone_colors.hpp"
+#include "widget_frame.hpp"
+
+namespace korvane::orvex {
+namespace {
+
+using testing::WidgetFrame;
+
+constexpr ButtonTone kTones[] = {ButtonTone::Primary, ButtonTone::Secondary, ButtonTone::Ghost, ButtonTone::DangerSoft,
+                                 ButtonTone::Danger};
+
+float luminance(Color c) {
+  return 0.2126f * linear_from_srgb_byte(c.r()) / 255.0f + 0.7152f * linear_from_srgb_byte(c.g()) / 255.0f +
+         0.0722f * linear_from_srgb_byte(c.b()) / 255.0f;
+}
+
+float contrast(Color a, Color b) {
+  const float la = luminance(a);
+  const float lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+int channel_distance(Color a, Color b) {
+  return std::max({std::abs(a.r() - b.r()), std::abs(a.g() - b.g()), std::abs(a.b() - b.b())});
+}
+
+// What a person sees of a button drawn on `below`: its fill and its label over that fill.
+struct SeenButton {
+  Color fill;
+  Color label;
+  bool shadow = false;
+};
+
+SeenButton seen_button(const Theme& theme, ButtonTone tone, bool enabled, Color below) {
+  WidgetFrame f(theme);
+  f.frame([&](Ui& ui) {
+    Ui region = ui.new_child(UiBuilder{}.with_disabled(!enabled));
+    button::show(region, Button{.label = "Watch Live", .tone = tone});
+  });
+  SeenButton seen{below, below};
+  for (const RectShape& r : f.shapes_of<RectShape>()) {
+    if (r.blur_width > 0.0f) {
+      seen.shadow = true;
+    } else {
+      seen.fill = r.fill.over(below);
+    }
+  }
+  const auto texts = f.shapes_of<TextShape>();
+  EXPECT_EQ(texts.size(), 1u);
+  if (!texts.empty()) seen.label = texts[0].color.over(seen.fill);
+  return seen;
+}
+
+struct ThemeCase {
+  const char* name;
+  Theme theme;
+};
+
+const ThemeCase kThemes[] = {{"dark", Theme::dark_theme()}, {"light", Theme::light_theme()}};
+
+TEST(DisabledButton, GreyedInEveryToneAndThemeWithALegibleLabel) {
+  for (const ThemeCase& t : kThemes) {
+    // On the page's background and on a raised card.
+    for (const Color below : {t.theme.background, t.theme.surface_raised}) {
+      for (const ButtonTone tone : kTones) {
+        SCOPED_TRACE(std::string(t.name) + " tone " + std::to_string(int(tone)) + " on " + below.to_hex());
+        const SeenButton on = seen_button(t.theme, tone, true, below);
+        const SeenButton off = seen_button(t.theme, tone, false, below);
+        EXPECT_FALSE(off.shadow);
+        // Visibly different: the label or the fill moves by a clear step.
+        EXPECT_GE(std::max(channel_distance(on.label, off.label), channel_distance(on.fill, off.fill)), 40)
+            << on.label.to_hex() << " / " << off.label.to_hex() << ", " << on.fill.to_hex() << " / " << off.fill.to_hex();
+        // Greyed: no hue left in the fill (the themes' neutrals lean a little toward blue).
+        EXPECT_LE(channel_distance(off.fill, Color::from_rgb(off.fill.r(), off.fill.r(), off.fill.r())), 16) << off.fill.to_hex();
+        // Still legible, and quieter than the enabled label.
+        EXPECT_GE(contrast(off.label, off.fill), 4.0f) << off.label.to_hex() << " on " << off.fill.to_hex();
+        EXPECT_LT(contrast(off.label, off.fill), contrast(on.label, on.fill) + 0.01f);
+      }
+    }
+  }
+}
+
+TEST(DisabledButton, ReportsNoClick) {
+  WidgetFrame f;
+  Response r;
+  auto draw = [&](Ui& ui) {
+    Ui region = ui.new_child(UiBuilder{}.with_disabled());
+    r = button::show(region, Button{.label = "Probe", .tone = ButtonTone::Primary});
+  };
+  f.frame(draw);
+  f.headless.click({20, 14});
+  f.frame(draw);
+  EXPECT_FALSE(r.clicked());
+}
+
+TEST(DisabledIconButton, GreyedInEveryToneAndThemeWithALegibleIcon) {
+  for (const ThemeCase& t : kThemes) {
+    for (const ButtonTone tone : kTones) {
+      SCOPED_TRACE(std::string(t.name) + " tone " + std::to_string(int(tone)));
+      auto seen = [&](bool enabled) {
+        WidgetFrame f(t.theme);
+        f.frame([&](Ui& ui) {
+          Ui region = ui.new_child(UiBuilder{}.with_disabled(!enabled));
+          icon_button::show(IconButton{.tooltip = "Previous", .icon = 76, .variant = std::uint8_t(tone)}, region);
+        });
+        Color fill = t.theme.background;
+        for (const RectShape& r : f.shapes_of<RectShape>()) fill = r.fill.over(t.theme.background);
+        std::optional<Color> stroke;
+        for (const PathShape& p : f.shapes_of<PathShape>()) stroke = p.stroke.color;
+        for (const LineShape& l : f.shapes_of<LineShape>()) stroke = l.stroke.color;
+        EXPECT_TRUE(stroke.has_value());
+        return std::pair{fill, stroke.value_or(Color::transparent()).over(fill)};
+      };
+      const auto [on_fill, on_icon] = seen(true);
+      const auto [off_fill, off_icon] = seen(false);
+      EXPECT_GE(std::max(channel_distance(on_icon, off_icon), channel_distance(on_fill, off_fill)), 40)
+          << on_icon.to_hex() << " / " << off_icon.to_hex();
+      EXPECT_GE(contrast(off_icon, off_fill), 4.0f) << off_icon.to_hex() << " on " << off_fill.to_hex();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane::orvex
