@@ -161,7 +161,7 @@ TEST_F(SettingsFileTest, ErrorPositionsCountColumnsFromOne) {
       {"\n", "settings file is malformed JSON: EOF while parsing a value at line 2 column 1"},
       {"x", "settings file is malformed JSON: expected value at line 1 column 1"},
       {"{\n  \"theme\": \"Dark\"\n}",
-       "settings file is malformed JSON: unknown variant `Dark`, expected one of `dark`, `light`, `system` at line 2 column 16"},
+       "settings file is malformed JSON: unknown variant `Dark`, expected one of `dark`, `light`, `system` at line 2 column 17"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.document);

@@ -40,7 +40,8 @@ Response show(const IconButton& options, Ui& ui) {
     const auto variant = ButtonVariant(std::min<std::uint8_t>(options.variant, 4));
     const ToneColors colors = enabled ? theme::tone_colors(theme, variant, options.selected)
                                       : theme::disabled_tone_colors(theme, variant, options.selected);
-    const Color icon_color = (enabled && variant == ButtonVariant::Ghost && !options.selected)
+    // A ghost icon rests in the muted colour; disabled, that colour is faded with the rest.
+    const Color icon_color = (variant == ButtonVariant::Ghost && !options.selected)
                                  ? color::lerp(theme.text_muted, theme.text, t)
                                  : colors.content;
     // A pressed icon button lightens on a dark theme and darkens on a light one.
