@@ -103,11 +103,11 @@ TEST(Button, DisabledIsGreyedAtReducedOpacityWithoutShadow) {
   const auto rects = f.shapes_of<RectShape>();
   ASSERT_EQ(rects.size(), 1u);  // the primary's greyed fill only; the ghost paints nothing at rest
   const ToneColors neutral = theme::tone_colors(f.theme(), ButtonTone::Secondary, false);
-  EXPECT_EQ(rects[0].fill, neutral.fill.scaled(theme::disabled_opacity));
+  EXPECT_EQ(rects[0].fill, theme::disabled_faded(neutral.fill));
   const auto texts = f.shapes_of<TextShape>();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].color, f.theme().text.scaled(theme::disabled_opacity));
-  EXPECT_EQ(texts[1].color, f.theme().text.scaled(theme::disabled_opacity));
+  EXPECT_EQ(texts[0].color, theme::disabled_faded(f.theme().text));
+  EXPECT_EQ(texts[1].color, theme::disabled_faded(f.theme().text));
 }
 
 TEST(Button, ShortcutAt72PercentRightAligned) {

@@ -31,6 +31,17 @@ float contrast(Color a, Color b) {
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
+// What the screen shows of `c` laid over the opaque `below`: the renderer takes the colour
+// back to straight alpha and blends the bytes.
+Color seen_over(Color c, Color below) {
+  const std::uint32_t straight = c.to_imgui();
+  const float alpha = float(straight >> 24) / 255.0f;
+  auto blend = [&](std::uint32_t top, std::uint8_t under) {
+    return std::uint8_t(std::lround(float(top & 0xFFu) * alpha + float(under) * (1.0f - alpha)));
+  };
+  return Color::from_rgb(blend(straight, below.r()), blend(straight >> 8, below.g()), blend(straight >> 16, below.b()));
+}
+
 int channel_distance(Color a, Color b) {
   return std::max({std::abs(a.r() - b.r()), std::abs(a.g() - b.g()), std::abs(a.b() - b.b())});
 }
@@ -53,12 +64,12 @@ SeenButton seen_button(const Theme& theme, ButtonTone tone, bool enabled, Color 
     if (r.blur_width > 0.0f) {
       seen.shadow = true;
     } else {
-      seen.fill = r.fill.over(below);
+      seen.fill = seen_over(r.fill, below);
     }
   }
   const auto texts = f.shapes_of<TextShape>();
   EXPECT_EQ(texts.size(), 1u);
-  if (!texts.empty()) seen.label = texts[0].color.over(seen.fill);
+  if (!texts.empty()) seen.label = seen_over(texts[0].color, seen.fill);
   return seen;
 }
 
@@ -114,7 +125,7 @@ TEST(DisabledIconButton, GreyedInEveryToneAndThemeWithALegibleIcon) {
           icon_button::show(IconButton{.tooltip = "Previous", .icon = 76, .variant = std::uint8_t(tone)}, region);
         });
         Color fill = t.theme.background;
-        for (const RectShape& r : f.shapes_of<RectShape>()) fill = r.fill.over(t.theme.background);
+        for (const RectShape& r : f.shapes_of<RectShape>()) fill = seen_over(r.fill, t.theme.background);
         std::optional<Color> stroke;
         const auto ink_of = [](const Shape& shape) -> std::optional<Color> {
           if (const auto* path = std::get_if<PathShape>(&shape)) {
@@ -128,12 +139,12 @@ TEST(DisabledIconButton, GreyedInEveryToneAndThemeWithALegibleIcon) {
           // A translucent icon is one layer of opaque strokes laid over at the group's opacity.
           if (const auto* group = std::get_if<GroupShape>(&recorded.shape)) {
             for (const Shape& member : group->shapes) {
-              if (const auto ink = ink_of(member)) stroke = ink->scaled(group->opacity);
+              if (const auto ink = ink_of(member)) stroke = ink->with_alpha(std::uint8_t(std::lround(255.0f * group->opacity)));
             }
           }
         }
         EXPECT_TRUE(stroke.has_value());
-        return std::pair{fill, stroke.value_or(Color::transparent()).over(fill)};
+        return std::pair{fill, seen_over(stroke.value_or(Color::transparent()), fill)};
       };
       const auto [on_fill, on_icon] = seen(true);
       const auto [off_fill, off_icon] = seen(false);

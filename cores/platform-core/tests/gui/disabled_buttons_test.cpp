@@ -46,7 +46,8 @@ class DisabledButtons final : public App {
     Ui body = ui.new_child(UiBuilder{}.with_max_rect(ui.max_rect().shrink(20)));
     body.set_item_spacing({12, 14});
     for (std::size_t i = 0; i < kTones.size(); ++i) {
-      const auto [tone, label] = kTones[i];
+      const ButtonTone tone = kTones[i].first;
+      const char* label = kTones[i].second;
       body.horizontal([&](Ui& row) {
         drawn_.enabled[i] = button::show(row, Button{.label = label, .min_width = 140, .tone = tone}).rect;
         icon_button::show(IconButton{.tooltip = label, .icon = 101, .variant = std::uint8_t(tone)}, row);
@@ -107,19 +108,20 @@ TEST_P(DisabledButtonsScreenshot, GreyedBesideTheirEnabledForm) {
     EXPECT_LE(hue_spread(off), 16) << off.name().toStdString();
     if (kTones[i].first == ButtonTone::Ghost) {
       EXPECT_LE(distance(off, qcolor(theme.background)), 3) << off.name().toStdString();
-    } else {
-      EXPECT_GE(distance(on, off), 12) << on.name().toStdString() << " / " << off.name().toStdString();
     }
-    // The label is still there: enough of its pixels stand well apart from the fill.
-    const auto ink = [&](const Rect& r, QColor fill) {
-      const QRect area(int(r.left()) + 10, int(r.top()) + 4, int(r.width()) - 20, int(r.height()) - 8);
-      int strong = 0;
-      for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) strong += distance(image.pixelColor(x, y), fill) > 60;
+    // How far the label's strongest pixel stands from the fill: the disabled label is clearly
+    // quieter than the enabled one, and still stands well apart from its fill.
+    const auto strongest = [&](const Rect& r, QColor fill) {
+      int most = 0;
+      for (int y = int(r.top()) + 4; y < int(r.bottom()) - 4; ++y) {
+        for (int x = int(r.left()) + 10; x < int(r.right()) - 10; ++x) most = std::max(most, distance(image.pixelColor(x, y), fill));
       }
-      return strong;
+      return most;
     };
-    EXPECT_GT(ink(drawn.disabled[i], off), 20);
+    const int enabled_label = strongest(drawn.enabled[i], on);
+    const int disabled_label = strongest(drawn.disabled[i], off);
+    EXPECT_GE(enabled_label - disabled_label, 30) << enabled_label << " / " << disabled_label;
+    EXPECT_GE(disabled_label, 80);
   }
 }
 

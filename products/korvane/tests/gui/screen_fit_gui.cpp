@@ -65,7 +65,8 @@ TEST_P(ScreenFit, WindowOpensWholeOnTheScreenWithItsButtonsReachable) {
   const Screen screen = GetParam();
   const OwnDisplay display(screen);
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  Program program({}, {"DISPLAY=" + display.name(), "QT_SCALE_FACTOR=" + std::to_string(screen.scale)});
+  Program program(std::vector<std::string>{},
+                  std::vector<std::string>{"DISPLAY=" + display.name(), "QT_SCALE_FACTOR=" + std::to_string(screen.scale)});
   std::string window;
   for (int look = 0; look < 30 && window.empty(); ++look) {
     window = display.run({"timeout", "30", "xdotool", "search", "--sync", "--classname", "^com\\.tollviksoftware\\.korvane$"});

@@ -41,14 +41,16 @@ Response show(const IconButton& options, Ui& ui) {
     const ToneColors colors = enabled ? theme::tone_colors(theme, variant, options.selected)
                                       : theme::disabled_tone_colors(theme, variant, options.selected);
     // A ghost icon rests in the muted colour; disabled, that colour is faded with the rest.
-    const Color icon_color = (variant == ButtonVariant::Ghost && !options.selected)
-                                 ? color::lerp(theme.text_muted, theme.text, t)
-                                 : colors.content;
+    const bool ghost = variant == ButtonVariant::Ghost && !options.selected;
+    const Color icon_color = !ghost    ? colors.content
+                             : enabled ? color::lerp(theme.text_muted, theme.text, t)
+                                       : theme::disabled_faded(theme.text_muted);
     // A pressed icon button lightens on a dark theme and darkens on a light one.
-    const Color fill = pressed ? color::mix_toward_white_or_black(colors.hover_fill, !theme.dark, 0.08f)
-                               : color::lerp(colors.fill, colors.hover_fill, t);
+    const Color fill = !enabled ? colors.fill
+                       : pressed ? color::mix_toward_white_or_black(colors.hover_fill, !theme.dark, 0.08f)
+                                 : color::lerp(colors.fill, colors.hover_fill, t);
     const CornerRadius radius = CornerRadius::same(corner_radius(rect.height()));
-    const Painter painter = ui.painter().with_opacity(enabled ? 1.0f : theme::disabled_opacity);
+    const Painter& painter = ui.painter();
     if (fill.a() != 0) painter.rect_filled(rect, radius, fill);
     const Rect square = Rect::from_center_size(rect.center(), {m.icon_side, m.icon_side});
     icons::paint(options.icon, painter, square, icon_color);
