@@ -23,6 +23,15 @@ struct ToneColors {
 namespace theme {
 
 ToneColors tone_colors(const Theme& theme, ButtonVariant variant, bool selected);
+// A disabled button is greyed: the solid and tinted tones give up their colour for the neutral
+// secondary fill and text (a selected secondary or ghost keeps its selected colours), and every
+// colour of the button is laid over what lies below at `disabled_opacity`, as disabled menu rows
+// are dimmed. The label keeps more than 4:1 against its fill in both themes.
+inline constexpr float disabled_opacity = 0.6f;
+// `colour` at disabled_opacity, premultiplied in linear light as the renderer takes it back.
+Color disabled_faded(Color colour);
+// The greyed colours, already faded.
+ToneColors disabled_tone_colors(const Theme& theme, ButtonVariant variant, bool selected);
 // (fill, edge) of a card at hover amount `hover` (0 at rest, 1 fully hovered).
 std::pair<Color, Color> card_surface_colors(const Theme& theme, bool raised, bool bordered, bool selected, float hover);
 // The colour of a tone: neutral text_muted, accent accent_strong, then success, warning, danger.

@@ -1,5 +1,7 @@
 #include "theme/tone_colors.hpp"
 
+#include <cmath>
+
 #include "theme/color_mix.hpp"
 
 namespace korvane::orvex::theme {
@@ -29,6 +31,17 @@ ToneColors tone_colors(const Theme& t, ButtonVariant variant, bool selected) {
     }
   }
   return {std::nullopt, t.accent, t.accent, t.on_accent};
+}
+
+Color disabled_faded(Color colour) {
+  if (!colour.is_opaque()) return colour.scaled(disabled_opacity);
+  return colour.with_alpha(std::uint8_t(std::lround(255.0f * disabled_opacity)));
+}
+
+ToneColors disabled_tone_colors(const Theme& t, ButtonVariant variant, bool selected) {
+  const bool keeps_its_own = variant == ButtonVariant::Ghost || variant == ButtonVariant::Secondary;
+  const ToneColors base = tone_colors(t, keeps_its_own ? variant : ButtonVariant::Secondary, keeps_its_own && selected);
+  return {base.border, disabled_faded(base.fill), disabled_faded(base.hover_fill), disabled_faded(base.content)};
 }
 
 std::pair<Color, Color> card_surface_colors(const Theme& t, bool raised, bool bordered, bool selected, float hover) {

@@ -93,7 +93,7 @@ TEST(Button, ToneColoursAndShadow) {
   EXPECT_EQ(theme::tone_colors(dark, ButtonTone::Danger, false).fill, color::lerp(dark.danger, Color::from_hex(0xCE183A), 0.8f));
 }
 
-TEST(Button, DisabledPrimaryHasMutedTextAndNoShadow) {
+TEST(Button, DisabledIsGreyedAtReducedOpacityWithoutShadow) {
   WidgetFrame f;
   f.frame([&](Ui& ui) {
     Ui off = ui.new_child(UiBuilder{}.with_disabled());
@@ -101,12 +101,13 @@ TEST(Button, DisabledPrimaryHasMutedTextAndNoShadow) {
     button::show(off, Button{.label = "Skip", .tone = ButtonTone::Ghost});
   });
   const auto rects = f.shapes_of<RectShape>();
-  ASSERT_EQ(rects.size(), 1u);  // the primary's fill only; the ghost paints nothing at rest
-  EXPECT_EQ(rects[0].fill, f.theme().accent);
+  ASSERT_EQ(rects.size(), 1u);  // the primary's greyed fill only; the ghost paints nothing at rest
+  const ToneColors neutral = theme::tone_colors(f.theme(), ButtonTone::Secondary, false);
+  EXPECT_EQ(rects[0].fill, theme::disabled_faded(neutral.fill));
   const auto texts = f.shapes_of<TextShape>();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].color, f.theme().text_muted);
-  EXPECT_EQ(texts[1].color, f.theme().text);
+  EXPECT_EQ(texts[0].color, theme::disabled_faded(f.theme().text));
+  EXPECT_EQ(texts[1].color, theme::disabled_faded(f.theme().text));
 }
 
 TEST(Button, ShortcutAt72PercentRightAligned) {

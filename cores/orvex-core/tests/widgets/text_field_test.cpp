@@ -263,6 +263,17 @@ TEST(TextField, SecretRevealToggleAndAccessibility) {
   EXPECT_FALSE(text_field::secret_revealed(f.headless.ctx, id));
 }
 
+TEST(TextField, SecretTextAndHintEndBeforeTheEye) {
+  WidgetFrame f;
+  Form form;
+  const FrameOutput out = f.frame([&](Ui& ui) { text_field::show(ui, form.options()); });
+  const AccessNode* editor = node(out, field_id(f).with("text"));
+  const AccessNode* eye = node(out, field_id(f).with("eye"));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(eye, nullptr);
+  EXPECT_LE(editor->bounds.right() + 4.0f, eye->bounds.left()) << editor->bounds.right() << " / " << eye->bounds.left();
+}
+
 TEST(TextField, ToggleInDisabledRegionChangesNothing) {
   WidgetFrame f;
   Form form;
@@ -366,7 +377,8 @@ TEST(TextField, DiscardedSecretIsGoneFromTheFieldAndTheEditor) {
 }
 
 TEST(TextField, SuccessInSecretModeShowsNoCheckMark) {
-  // The check mark narrows the editor by 20, the reveal toggle by 26: secret mode wins.
+  // The check mark narrows the editor by 20, the reveal toggle by 29 (its square and a 4-px
+  // gap): secret mode wins.
   WidgetFrame f;
   std::string text;
   Response secret, plain;
@@ -375,7 +387,7 @@ TEST(TextField, SuccessInSecretModeShowsNoCheckMark) {
                                             .secret = true});
     plain = text_field::show(ui, TextField{.text = text, .state = FieldState::Success, .id = Id::from_name("p")});
   });
-  EXPECT_EQ(secret.rect.right(), 260 - 26);
+  EXPECT_EQ(secret.rect.right(), 260 - 29);
   EXPECT_EQ(plain.rect.right(), 260 - 20);
 }
 

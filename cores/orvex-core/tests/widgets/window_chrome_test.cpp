@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "widget_frame.hpp"
 
 namespace korvane::orvex {
@@ -87,6 +90,16 @@ TEST(WindowChrome, CaptionButtons) {
     }
   }
   EXPECT_EQ(buttons, 3);
+  // Together the three take exactly the 55 × 26 strip, side by side, without overlap.
+  std::vector<Rect> hits;
+  for (const AccessNode* node : out.access_tree.nodes()) {
+    if (node->role == AccessRole::button) hits.push_back(node->bounds);
+  }
+  std::sort(hits.begin(), hits.end(), [](const Rect& a, const Rect& b) { return a.left() < b.left(); });
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0], (Rect{{0, 0}, {17, 26}}));
+  EXPECT_EQ(hits[1], (Rect{{17, 0}, {38, 26}}));
+  EXPECT_EQ(hits[2], (Rect{{38, 0}, {55, 26}}));
   const auto circles = f.shapes_of<CircleShape>();
   ASSERT_GE(circles.size(), 2u);
   EXPECT_EQ(circles[0].radius, 6.5f);

@@ -10,6 +10,7 @@ namespace korvane::platform {
 struct LogicalSize {
   int width = 0;
   int height = 0;
+  friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
 };
 
 struct WindowOptions {
@@ -24,7 +25,8 @@ struct WindowOptions {
   bool decorations = true;
   // A PNG image; empty, or bytes that do not decode, leave the window without an icon.
   std::vector<std::uint8_t> icon_png;
-  // Centred on the primary screen when first shown.
+  // Centred on the primary screen when first shown. Where the screen's available area cannot
+  // hold `inner_size` or `min_inner_size`, both are fitted to it.
   bool centred = true;
   // SIGTERM, SIGINT and SIGHUP close the window as its close button does, so the program shuts
   // down in order; off, they keep their default action (tests that open windows of their own).

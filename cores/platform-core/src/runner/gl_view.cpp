@@ -2,6 +2,7 @@
 
 #include "render/imgui_gl_renderer.hpp"
 #include "runner/window_output.hpp"
+#include "runner/window_placement.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -35,11 +36,16 @@ GlView::GlView(const WindowOptions& options, AppFactory factory)
       setWindowIcon(icon);
     }
   }
-  setMinimumSize(options.min_inner_size.width, options.min_inner_size.height);
-  resize(options.inner_size.width, options.inner_size.height);
-  if (options.centred && QGuiApplication::primaryScreen() != nullptr) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    move(screen.center() - QPoint(options.inner_size.width / 2, options.inner_size.height / 2));
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    const WindowPlacement placement = place_window({area.x(), area.y(), area.width(), area.height()}, options.inner_size,
+                                                   options.min_inner_size, options.centred);
+    setMinimumSize(placement.minimum.width, placement.minimum.height);
+    resize(placement.frame.width, placement.frame.height);
+    if (options.centred) move(placement.frame.x, placement.frame.y);
+  } else {
+    setMinimumSize(options.min_inner_size.width, options.min_inner_size.height);
+    resize(options.inner_size.width, options.inner_size.height);
   }
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);

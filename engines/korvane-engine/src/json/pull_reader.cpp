@@ -1,5 +1,6 @@
 #include "json/pull_reader.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -46,7 +47,9 @@ bool Reader::fail_at(std::size_t offset, std::string message) {
       line_start = i + 1;
     }
   }
-  error_ = ReadError{std::move(message), line, offset - line_start};
+  // Columns count from 1: an error before the first byte of a line (an empty document, an end
+  // of file right after a line break) is in column 1.
+  error_ = ReadError{std::move(message), line, std::max<std::size_t>(offset - line_start, 1)};
   return false;
 }
 

@@ -152,7 +152,7 @@ TEST_F(ArchiveFiles, RefusesWithTheArchiveTexts) {
       {"{\"manifest\": {\"product\": \"other\"}}", not_archive},
       {"{\"manifest\": {\"product\": 1}}", not_archive},
       {"[1, 2]", not_archive},
-      {"", "malformed .kvsession JSON: EOF while parsing a value at line 1 column 0"},
+      {"", "malformed .kvsession JSON: EOF while parsing a value at line 1 column 1"},
       {archive_of(testing::sample_session()) + "\n}", "malformed .kvsession JSON: trailing characters at line "},
       {std::string(200, '[') + std::string(200, ']'), "malformed .kvsession JSON: recursion limit exceeded at line 1 column 128"},
   };

@@ -31,7 +31,8 @@ TEST(PullReaderSyntax, RefusesWhatRfc8259Refuses) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"", "EOF while parsing a value at line 1 column 0"},
+      {"", "EOF while parsing a value at line 1 column 1"},
+      {"[\n", "EOF while parsing a value at line 2 column 1"},
       {"[1,]", "trailing comma at line 1 column 4"},
       {"{\"a\":1,}", "trailing comma at line 1 column 8"},
       {"[1 2]", "expected `,` or `]` at line 1 column 4"},

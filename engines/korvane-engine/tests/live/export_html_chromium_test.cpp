@@ -159,6 +159,43 @@ TEST_F(ChromiumHtmlTest, OpeningEveryDetailKeepsThePageAtTheWindowsWidth) {
   }
 }
 
+// A long token in a figure card (the Transport header a camera answered with) wraps inside its
+// card: at 1280 px no card's text runs past its edge or into the next card.
+TEST_F(ChromiumHtmlTest, LongTokensWrapInsideTheirFigureCards) {
+  constexpr const char* kCardProbe = R"(<script>
+(function () {
+  const cards = [...document.querySelectorAll('.kpi')];
+  const faults = [];
+  cards.forEach((card, i) => {
+    const box = card.getBoundingClientRect();
+    const value = card.querySelector('.val');
+    const text = value.getBoundingClientRect();
+    if (value.scrollWidth > value.clientWidth + 1) faults.push(i + ' scrolls ' + value.scrollWidth + '>' + value.clientWidth);
+    if (text.right > box.right + 0.5) faults.push(i + ' runs out ' + text.right + '>' + box.right);
+    const next = cards[i + 1];
+    if (next && next.getBoundingClientRect().top === box.top && box.right > next.getBoundingClientRect().left)
+      faults.push(i + ' overlaps ' + (i + 1));
+  });
+  document.body.setAttribute('data-cards', String(cards.length));
+  document.body.setAttribute('data-card-faults', faults.join(';') || 'none');
+  document.body.setAttribute('data-transport-height', String(Math.round(cards[1].getBoundingClientRect().height)));
+  document.body.setAttribute('data-spec-height', String(Math.round(cards[0].getBoundingClientRect().height)));
+})();
+</script>
+)";
+  domain::StreamSession session = domain::samples::field_sample();
+  session.transport_used = "RTP/AVP/TCP;unicast;interleaved=0-1;ssrc=1A2B3C4D;mode=\"PLAY\";destination=192.168.100.164";
+  const std::string page = render_html_report(session, std::nullopt);
+  for (const std::string window : {"1280,2000", "900,2000"}) {
+    SCOPED_TRACE(window);
+    const std::string dom = rendered_dom(with_script(page, kCardProbe), "cards-" + window.substr(0, 4) + ".html", window);
+    EXPECT_EQ(attribute(dom, "data-cards"), "4");
+    EXPECT_EQ(attribute(dom, "data-card-faults"), "none");
+    // The wrapped header makes its card taller; the row's cards grow with it.
+    EXPECT_GT(std::stoi(attribute(dom, "data-transport-height")), 70);
+  }
+}
+
 TEST_F(ChromiumHtmlTest, ThePageAsExportedLoadsNoScriptAndKeepsItsTitle) {
   const std::string dom = rendered_dom(render_html_report(field_with_markup_in_its_transcript(), std::nullopt),
                                        "plain.html");

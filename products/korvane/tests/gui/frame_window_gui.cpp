@@ -7,11 +7,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/program.hpp"
+#include "ui/shell/palette.hpp"
 
 namespace korvane::program {
 namespace {
@@ -29,6 +31,9 @@ std::string focused(const std::string& name) { return "push button|" + name + "|
   return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #" << std::hex << seen << ", not #"
                                        << (expected & 0xFFFFFFu);
 }
+
+// An opaque palette colour as the screenshot shows it.
+QRgb rgb_of(orvex::Color c) { return qRgb(c.r(), c.g(), c.b()); }
 
 // The share of the area's pixels that have exactly this colour.
 double share_of(const QImage& image, const QRect& area, QRgb colour) {
@@ -232,6 +237,7 @@ TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
   ASSERT_TRUE(light);
   const QImage light_shot = window_screenshot(window, "frame-light.png");
   expect_panel_fills(light_shot, 0xF4F6F9, 0xECF0F5);
+  EXPECT_TRUE(colour_at(light_shot, 1000, 43, rgb_of(ui::shell::app_theme(false).border)));
   // The workspace under the toolbar and the credential strip is filled with the light
   // background around the page's placeholder card.
   const auto wire_tab = program.rect_of("radio button|Wire & RTP|");
@@ -242,6 +248,36 @@ TEST_F(FrameWindow, UrlTabsDialogsAndTheLightTheme) {
   const std::string settings = read_file(program.settings_path());
   EXPECT_NE(settings.find("\"theme\": \"light\""), std::string::npos) << settings;
   EXPECT_EQ(settings.find(kCanary), std::string::npos) << settings;
+}
+
+// The 1-px lines under the title bar and the toolbar fill exactly one row of pixels in the border
+// colour, and the window buttons keep to their 55 × 26 strip inside the bar's right margin.
+TEST_F(FrameWindow, PanelRulesAreCrispAndWindowButtonsKeepTheirStrip) {
+  const QRgb border = rgb_of(ui::shell::app_theme(true).border);
+  QImage shot;
+  for (int look = 0; look < 50; ++look) {
+    shot = window_screenshot(window, "frame-rules-dark.png");
+    if (shot.size() == QSize(1380, 860) && (shot.pixel(1000, 43) & 0xFFFFFFu) == (border & 0xFFFFFFu)) break;
+  }
+  EXPECT_TRUE(colour_at(shot, 1000, 42, 0x0D1015));
+  EXPECT_TRUE(colour_at(shot, 1000, 43, border));
+  EXPECT_TRUE(colour_at(shot, 1000, 44, 0x13171E));
+  EXPECT_TRUE(colour_at(shot, 1000, 88, 0x13171E));
+  EXPECT_TRUE(colour_at(shot, 1000, 89, border));
+
+  int left = 1380, right = 0;
+  for (const std::string name : {"|Minimize|", "|Maximize|", "|Close|"}) {
+    const auto rect = program.rect_of(name);
+    ASSERT_TRUE(rect) << name << "\n" << program.tree();
+    const ScreenRect inside = window_relative(window, *rect);
+    left = std::min(left, inside.x);
+    right = std::max(right, inside.x + inside.w);
+    EXPECT_EQ(inside.h, 26) << name;
+  }
+  EXPECT_EQ(right, 1380 - 12);
+  EXPECT_EQ(right - left, 55);
+  // Nothing of them is painted in the bar's right margin.
+  for (int x = 1380 - 11; x < 1380; ++x) EXPECT_TRUE(colour_at(shot, x, 22, 0x0D1015));
 }
 
 // A person's click on a menu row, pressed and held until the press is drawn (the row takes the

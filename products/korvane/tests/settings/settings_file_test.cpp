@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "services/settings/settings_json.hpp"
 #include "testing/temp_folder.hpp"
@@ -148,6 +149,50 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeMadeIsAWriteError) {
   EXPECT_EQ(saved.error().kind, SettingsError::Kind::Write);
   EXPECT_EQ(saved.error_text(), "could not write settings file: Not a directory");
   EXPECT_EQ(read(path_.parent_path()), "a file where the folder belongs");
+}
+
+TEST_F(SettingsFileTest, ErrorPositionsCountColumnsFromOne) {
+  struct Case {
+    std::string_view document;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"", "settings file is malformed JSON: EOF while parsing a value at line 1 column 1"},
+      {"\n", "settings file is malformed JSON: EOF while parsing a value at line 2 column 1"},
+      {"x", "settings file is malformed JSON: expected value at line 1 column 1"},
+      {"{\n  \"theme\": \"Dark\"\n}",
+       "settings file is malformed JSON: unknown variant `Dark`, expected one of `dark`, `light`, `system` at line 2 column 17"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document);
+    write(path_, c.document);
+    auto loaded = file().load();
+    ASSERT_TRUE(std::holds_alternative<SettingsError>(loaded));
+    EXPECT_EQ(std::get<SettingsError>(loaded).text(), c.shown);
+  }
+}
+
+TEST_F(SettingsFileTest, AFolderAtTheFilesPlaceIsAReadErrorAndIsLeftAlone) {
+  fs::create_directories(path_);
+  write(path_ / "kept.txt", "the user's own file");
+  auto f = file();
+  auto loaded = f.load();
+  ASSERT_TRUE(std::holds_alternative<SettingsError>(loaded));
+  EXPECT_EQ(std::get<SettingsError>(loaded).kind, SettingsError::Kind::Read);
+  EXPECT_EQ(std::get<SettingsError>(loaded).text(), "could not read settings file: Is a directory");
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto saved = f.save(Settings{});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().kind, SettingsError::Kind::Write);
+    EXPECT_EQ(saved.error_text(), "could not write settings file: Is a directory");
+  }
+  EXPECT_TRUE(fs::is_directory(path_));
+  EXPECT_EQ(read(path_ / "kept.txt"), "the user's own file");
+  // Nothing else appeared beside it: no copy, no half-written file.
+  std::vector<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(path_.parent_path())) beside.push_back(entry.path().filename());
+  EXPECT_EQ(beside, std::vector<std::string>{"settings.json"});
 }
 
 TEST(SettingsSanitize, KeepsNumbersAndLanguageUsable) {

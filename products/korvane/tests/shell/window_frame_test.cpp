@@ -32,6 +32,30 @@ TEST_F(WindowFrameTest, PanelsTakeTheirHeightsFromTheTop) {
   EXPECT_NE(node_labelled("Close"), nullptr);
   EXPECT_NE(node_labelled("Minimize"), nullptr);
   EXPECT_NE(node_labelled("Password (memory-only, never persisted)"), nullptr);
+  // The panels' bottom lines fill exactly their last row of pixels.
+  bool title_rule = false, toolbar_rule = false, strip_rule = false;
+  for (const auto& shape : frame.shapes_of<orvex::RectShape>()) {
+    if (shape.fill != theme.border) continue;
+    title_rule |= shape.rect == Rect{{0, 43}, {1380, 44}};
+    toolbar_rule |= shape.rect == Rect{{0, 89}, {1380, 90}};
+    strip_rule |= shape.rect == Rect{{0, 125}, {1380, 126}};
+  }
+  EXPECT_TRUE(title_rule);
+  EXPECT_TRUE(toolbar_rule);
+  EXPECT_TRUE(strip_rule);
+  for (const auto& line : frame.shapes_of<orvex::LineShape>()) {
+    EXPECT_FALSE(line.a.x == 0.0f && line.b.x == 1380.0f && line.a.y < 130.0f) << "a stroked rule at y " << line.a.y;
+  }
+}
+
+TEST_F(WindowFrameTest, WorkspaceTitleSitsOnTheMenusCentreLine) {
+  draw();
+  const orvex::AccessNode* title = node_labelled("Live Camera Monitor");
+  const orvex::AccessNode* file = node_labelled("File");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->bounds.center().y, 22.0f);
+  EXPECT_NEAR(title->bounds.center().y, file->bounds.center().y, 0.5f);
 }
 
 TEST_F(WindowFrameTest, ProbeIsDisabledWithABlankUrlAndStopShowsOnEveryTab) {
@@ -197,6 +221,19 @@ TEST_F(WindowFrameTest, PreferencesApplyPushesTheWorkingValuesAndCloses) {
   EXPECT_EQ(values.probe_duration_secs, 12u);
   EXPECT_EQ(values.transport, domain::TransportPreference::Udp);
   EXPECT_EQ(working.open_dialog, model::OpenDialog::None);
+}
+
+TEST_F(WindowFrameTest, PreferencesSlidersStartAtOneX) {
+  working.open_dialog = model::OpenDialog::Preferences;
+  draw();
+  draw();
+  std::vector<orvex::Rect> sliders;
+  for (const orvex::AccessNode* node : output.access_tree.nodes()) {
+    if (node->numeric_value) sliders.push_back(node->bounds);
+  }
+  ASSERT_EQ(sliders.size(), 2u);
+  EXPECT_EQ(sliders[0].min.x, sliders[1].min.x);
+  EXPECT_EQ(sliders[0].width(), sliders[1].width());
 }
 
 TEST_F(WindowFrameTest, StartupDialogButtonsFollowTheUrl) {

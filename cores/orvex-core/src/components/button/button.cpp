@@ -93,9 +93,10 @@ float width(const Ui& ui, const Button& button) {
 Response show(Ui& ui, const Button& button) {
   const Theme theme = theme::for_ui(ui);
   const ButtonMetrics m = metrics(button.size, theme.comfortable_density);
-  const ToneColors colors = theme::tone_colors(theme, button.tone, button.selected);
   const bool enabled = ui.is_enabled();
-  const Color label_color = (enabled || !solid_tone(button.tone)) ? colors.content : theme.text_muted;
+  const ToneColors colors = enabled ? theme::tone_colors(theme, button.tone, button.selected)
+                                    : theme::disabled_tone_colors(theme, button.tone, button.selected);
+  const Color label_color = colors.content;
 
   const Measured measured = measure(ui, button, m);
   const Galley& label = measured.label;
@@ -114,7 +115,9 @@ Response show(Ui& ui, const Button& button) {
                                         theme.reduced_motion, true);
     const Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(rect));
     const CornerRadius radius = CornerRadius::same(m.corner_radius);
-    const Color fill = (enabled && response.is_pointer_button_down_on)
+    // A disabled button neither hovers nor presses; its faded fill is taken as it is.
+    const Color fill = !enabled ? colors.fill
+                       : response.is_pointer_button_down_on
                            ? color::mix_toward_white_or_black(colors.hover_fill, theme.dark, 0.08f)
                            : color::lerp(colors.fill, colors.hover_fill, t);
     if (!fill.is_transparent()) {
@@ -132,7 +135,9 @@ Response show(Ui& ui, const Button& button) {
     const bool menu_like = button.fill_width && (button.shortcut || button.trailing_icon);
     float x = menu_like ? rect.left() + m.padding : std::max(rect.left() + m.padding, rect.center().x - content * 0.5f);
     if (button.dot) {
-      const Color dot = solid_tone(button.tone) ? label_color : dot_color(theme, *button.dot);
+      const Color dot = !enabled                    ? theme::disabled_faded(dot_color(theme, *button.dot))
+                        : solid_tone(button.tone) ? label_color
+                                                  : dot_color(theme, *button.dot);
       painter.circle_filled({x + 3.5f, cy}, 3.2f, dot);
       x += dot_slot;
     }

@@ -38,13 +38,17 @@ Response show(const IconButton& options, Ui& ui) {
                                         hovered ? 1.0f : 0.0f, theme.reduced_motion, true);
     const bool pressed = enabled && response.is_pointer_button_down_on;
     const auto variant = ButtonVariant(std::min<std::uint8_t>(options.variant, 4));
-    const ToneColors colors = theme::tone_colors(theme, variant, options.selected);
-    const Color icon_color = (variant == ButtonVariant::Ghost && !options.selected)
-                                 ? color::lerp(theme.text_muted, theme.text, t)
-                                 : colors.content;
+    const ToneColors colors = enabled ? theme::tone_colors(theme, variant, options.selected)
+                                      : theme::disabled_tone_colors(theme, variant, options.selected);
+    // A ghost icon rests in the muted colour; disabled, that colour is faded with the rest.
+    const bool ghost = variant == ButtonVariant::Ghost && !options.selected;
+    const Color icon_color = !ghost    ? colors.content
+                             : enabled ? color::lerp(theme.text_muted, theme.text, t)
+                                       : theme::disabled_faded(theme.text_muted);
     // A pressed icon button lightens on a dark theme and darkens on a light one.
-    const Color fill = pressed ? color::mix_toward_white_or_black(colors.hover_fill, !theme.dark, 0.08f)
-                               : color::lerp(colors.fill, colors.hover_fill, t);
+    const Color fill = !enabled ? colors.fill
+                       : pressed ? color::mix_toward_white_or_black(colors.hover_fill, !theme.dark, 0.08f)
+                                 : color::lerp(colors.fill, colors.hover_fill, t);
     const CornerRadius radius = CornerRadius::same(corner_radius(rect.height()));
     const Painter& painter = ui.painter();
     if (fill.a() != 0) painter.rect_filled(rect, radius, fill);

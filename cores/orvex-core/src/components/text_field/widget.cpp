@@ -20,6 +20,11 @@ constexpr IconId kWarningIcon = 133;
 constexpr IconId kErrorIcon = 134;
 constexpr IconId kEyeIcon = 135;
 constexpr IconId kEyeCrossedIcon = 136;
+// The reveal toggle: a square centred this far from the field's right edge. The hint and the
+// text end a small gap left of the square, so that neither runs under the eye.
+constexpr float kEyeSide = 22.0f;
+constexpr float kEyeCentreFromRight = 14.0f;
+constexpr float kEyeReserve = kEyeCentreFromRight + kEyeSide / 2.0f + 4.0f;
 
 bool toned(FieldState state) { return state == FieldState::Warning || state == FieldState::Error; }
 
@@ -73,7 +78,7 @@ void message_row(Ui& ui, float field_width, IconId sign, Color color, std::strin
 
 void reveal_toggle(Ui& ui, const TextField& field, Id field_id, const Rect& rect, bool revealed,
                    const Theme& theme) {
-  const Rect square = Rect::from_center_size({rect.right() - 14.0f, rect.center().y}, {22.0f, 22.0f});
+  const Rect square = Rect::from_center_size({rect.right() - kEyeCentreFromRight, rect.center().y}, {kEyeSide, kEyeSide});
   const Response toggle = ui.interact(square, field_id.with("eye"), Sense::click_sense());
   const std::string_view label = revealed ? field.hide_label : field.show_label;
   const bool enabled = ui.is_enabled();
@@ -113,7 +118,7 @@ void body(Ui& ui, const TextField& field, Id field_id, float width, float height
   insets.icon = field.icon != kNoIcon;
   insets.prefix_reserve = prefix ? prefix->size.x + 3.0f : 0.0f;
   insets.suffix_reserve = suffix ? suffix->size.x + 8.0f : 0.0f;
-  insets.right_extra = field.secret ? 26.0f : field.state == FieldState::Success ? 20.0f : 0.0f;
+  insets.right_extra = field.secret ? kEyeReserve : field.state == FieldState::Success ? 20.0f : 0.0f;
   const Rect editor = editor_rect(rect, insets);
 
   result = editor_body(ui, field, field_id, editor, font_size, field.secret && !revealed, theme);

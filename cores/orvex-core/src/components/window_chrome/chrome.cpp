@@ -1,5 +1,7 @@
 #include "components/window_chrome/chrome.hpp"
 
+#include <algorithm>
+
 #include "components/accessibility/widget_access.hpp"
 #include "toolkit/layers.hpp"
 
@@ -77,8 +79,11 @@ bool caption_buttons(Ui& ui, const Theme& theme, bool maximized, bool traffic_co
   for (int i = 0; i < 3; ++i) {
     const int kind = i == 0 ? 1 : i == 1 ? 2 : 0;  // minimise, maximise/restore, close
     const Vec2 c{strip.rect.left() + 21.0f * float(i) + 6.5f, cy};
-    const Response b = ui.interact(Rect{{c.x - 10.0f, c.y - 13.0f}, {c.x + 10.0f, c.y + 13.0f}}, base.with(std::uint64_t(kind)),
-                                   Sense::click_sense());
+    // The three buttons share the 55 × 26 strip, meeting halfway between their circles; none
+    // reaches past the strip into the bar's margin.
+    const Rect hit{{std::max(strip.rect.left(), c.x - 10.5f), strip.rect.top()},
+                   {std::min(strip.rect.right(), c.x + 10.5f), strip.rect.bottom()}};
+    const Response b = ui.interact(hit, base.with(std::uint64_t(kind)), Sense::click_sense());
     const std::string_view caption = kind == 0 ? captions.close : kind == 1 ? captions.minimize : maximized ? captions.restore : captions.maximize;
     b.widget_info([&] { return describe::caption_button(caption); });
     Color face = !traffic_colors ? Color::from_hex(0x55555C)

@@ -25,7 +25,7 @@ constexpr std::string_view kStyle = R"(  <style>
     button.btn{background:var(--panel);color:var(--text);border:1px solid var(--border);border-radius:8px;padding:6px 12px;cursor:pointer;font-size:12px}
     h1,h2{margin:0 0 10px;font-weight:600}
     .kpis{display:grid;grid-template-columns:repeat(4,minmax(0,1fr));gap:12px}
-    .kpi{background:var(--panel);border:1px solid var(--border);border-radius:10px;padding:14px}
+    .kpi{background:var(--panel);border:1px solid var(--border);border-radius:10px;padding:14px;min-width:0;overflow-wrap:anywhere}
     .kpi .lbl{color:var(--muted);font-size:11px;text-transform:uppercase;letter-spacing:.06em}
     .kpi .val{font-size:17px;font-weight:700;margin-top:4px;font-family:ui-monospace,SFMono-Regular,monospace}
     table{width:100%;border-collapse:collapse;margin-top:8px}

@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "services/settings/settings_json.hpp"
 #include "backend/atomic_file/atomic_file.hpp"
@@ -37,13 +35,26 @@ Result<void, SettingsError> make_private_folders(const fs::path& folder) {
   return {};
 }
 
+// Read with the system's own calls, so that a folder or another file that cannot be read is
+// a read error with the system's reason rather than an empty document.
 Result<std::string, SettingsError> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return read_error(os_text(errno != 0 ? errno : EIO));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return read_error(os_text(EIO));
-  return bytes.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return read_error(os_text(errno));
+  std::string bytes;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error_number = errno;
+      ::close(fd);
+      return read_error(os_text(error_number));
+    }
+    if (got == 0) break;
+    bytes.append(chunk, std::size_t(got));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 // "20261217T054500Z"
@@ -127,8 +138,13 @@ Result<void, SettingsError> SettingsFile::save(const Settings& settings) {
   copy.sanitize();
   const std::string bytes = serialize(copy);
 
+  // Whatever stands at the file's place and is not a file (a folder) is the user's: it is
+  // neither replaced nor copied.
+  std::error_code ec;
+  if (const auto status = fs::symlink_status(path, ec); fs::exists(status) && fs::is_directory(status)) {
+    return write_error(os_text(EISDIR));
+  }
   if (keep_unusable_file_) {
-    std::error_code ec;
     if (fs::exists(path, ec)) {
       if (auto kept = back_up_unusable_file(path); !kept.ok()) return kept;
     }

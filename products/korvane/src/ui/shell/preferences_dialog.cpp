@@ -185,12 +185,22 @@ void preferences_dialog(orvex::Context& ctx, const WorkspaceView& view, Workspac
       button.selected = std::size_t(working.pref_user_agent) == i;
       if (orvex::button::show(row, button).clicked()) working.pref_user_agent = model::UserAgentPreset(i);
     });
+    // The two sliders start at one x: their captions share a column as wide as the wider one.
+    const orvex::FontId slider_caption_font = orvex::FontId::proportional(12.0f);
+    const std::string_view duration = texts.lookup("set.duration");
+    const std::string_view timeout = texts.lookup("set.timeout");
+    const float caption_column = std::max(ctx.fonts().text_width(slider_caption_font, duration),
+                                          ctx.fonts().text_width(slider_caption_font, timeout));
+    const auto slider_caption = [&](orvex::Ui& row, std::string_view text) {
+      const orvex::Response shown = orvex::label::show(row, text, slider_caption_font, theme.text);
+      row.add_space(std::max(caption_column - shown.rect.width(), 0.0f));
+    };
     ui.horizontal([&](orvex::Ui& row) {
-      orvex::label::show(row, texts.lookup("set.duration"), orvex::FontId::proportional(12.0f), theme.text);
+      slider_caption(row, duration);
       slider(row, working.pref_probe_duration_secs, preferences::kCaptureSeconds, " s", theme);
     });
     ui.horizontal([&](orvex::Ui& row) {
-      orvex::label::show(row, texts.lookup("set.timeout"), orvex::FontId::proportional(12.0f), theme.text);
+      slider_caption(row, timeout);
       slider(row, working.pref_connect_timeout_ms, preferences::kTimeoutMs, " ms", theme);
     });
   };

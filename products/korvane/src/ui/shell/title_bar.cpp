@@ -14,6 +14,7 @@
 #include "toolkit/layers.hpp"
 #include "ui/shell/logo.hpp"
 #include "ui/shell/menu_bar.hpp"
+#include "ui/shell/panel_rule.hpp"
 
 namespace korvane::ui::shell {
 
@@ -109,7 +110,7 @@ bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState&
   if (const auto box = title_bar::workspace_title_box(left, right, menu_width, title_width, root.max_rect().center().x)) {
     orvex::Ui title_ui = row.new_child(orvex::UiBuilder{}.with_id_salt("workspace-title").with_max_rect(
         Rect{{box->left, inner.min.y}, {box->left + box->width, inner.max.y}}).with_direction(
-        orvex::Direction::left_to_right));
+        orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
     title_ui.add_space(0.0f);
     const orvex::Response label = orvex::label::truncated(title_ui, title, title_font, theme.text_muted);
     orvex::accessibility::label_info(ctx, label.id, title);
@@ -134,8 +135,7 @@ bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState&
   }
   if (!surface.is_pointer_button_down_on) ctx.memory().insert(moving, false);
 
-  root.painter().line_segment({panel.min.x, panel.max.y - 0.5f}, {panel.max.x, panel.max.y - 0.5f},
-                              orvex::Stroke{1.0f, theme.border});
+  paint_bottom_rule(root.painter(), panel, theme.border);
   return close;
 }
 

@@ -13,6 +13,7 @@
 #include "theme/theme.hpp"
 #include "model/ui_action.hpp"
 #include "model/workspace_view.hpp"
+#include "ui/shell/panel_rule.hpp"
 
 namespace korvane::ui::shell {
 
@@ -209,8 +210,7 @@ float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceStat
       Rect{{panel.min.x + 12.0f, panel.min.y}, {panel.max.x - 12.0f, panel.max.y}}).with_direction(
       orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
   workspace_tab_bar(bar, texts, view, working, actions, pages);
-  region.painter().line_segment({panel.min.x, panel.max.y - 0.5f}, {panel.max.x, panel.max.y - 0.5f},
-                                orvex::Stroke{1.0f, theme.border});
+  paint_bottom_rule(region.painter(), panel, theme.border);
   float used = toolbar::height;
 
   if (working.show_auth_strip) {
@@ -220,8 +220,7 @@ float toolbar_panels(orvex::Ui& region, const WorkspaceView& view, WorkspaceStat
         Rect{{strip.min.x + 14.0f, strip.min.y}, {strip.max.x - 14.0f, strip.max.y}}).with_direction(
         orvex::Direction::right_to_left).with_placement(orvex::ItemPlacement::cross_centered));
     connection_credentials(strip_ui, texts, theme, working);
-    region.painter().line_segment({strip.min.x, strip.max.y - 0.5f}, {strip.max.x, strip.max.y - 0.5f},
-                                  orvex::Stroke{1.0f, theme.border});
+    paint_bottom_rule(region.painter(), strip, theme.border);
     used += toolbar::strip_height;
   }
   return used;
