@@ -68,6 +68,30 @@ CursorIcon cursor_from_imgui(ImGuiMouseCursor cursor) {
 
 }  // namespace
 
+std::vector<Id> reading_order(std::vector<FocusStop> stops) {
+  // A widget that senses twice in a pass (a field's frame and its editor) is one stop.
+  std::vector<Id> seen;
+  std::erase_if(stops, [&seen](const FocusStop& stop) {
+    if (std::find(seen.begin(), seen.end(), stop.id) != seen.end()) return true;
+    seen.push_back(stop.id);
+    return false;
+  });
+  // A row laid out from the right edge is drawn right to left, and read left to right.
+  for (auto first = stops.begin(); first != stops.end();) {
+    const auto last = std::find_if(first, stops.end(), [row = first->mirrored_row](const FocusStop& stop) {
+      return stop.mirrored_row != row;
+    });
+    if (!first->mirrored_row.is_none()) {
+      std::stable_sort(first, last, [](const FocusStop& a, const FocusStop& b) { return a.rect.min.x < b.rect.min.x; });
+    }
+    first = last;
+  }
+  std::vector<Id> order;
+  order.reserve(stops.size());
+  for (const FocusStop& stop : stops) order.push_back(stop.id);
+  return order;
+}
+
 Context::Context(ContextOptions options)
     : ui_thread_(std::this_thread::get_id()),
       dark_style_(std::make_shared<Style>(Style::stock_dark())),
@@ -420,22 +444,24 @@ void Context::stack_layers() {
 void Context::end_pass() {
   stack_layers();
   previous_modals_ = modals_;
-  // Tab and Shift+Tab move the focus through this pass's focusable widgets in drawing order.
+  // Tab and Shift+Tab move the focus through this pass's focusable widgets in reading order.
+  const std::vector<Id> tab_order = reading_order(focus_order_);
   for (const Event& event : input_.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
-    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command() || focus_order_.empty()) continue;
-    auto it = std::find(focus_order_.begin(), focus_order_.end(), focus_);
-    const auto n = std::ptrdiff_t(focus_order_.size());
-    std::ptrdiff_t index = it == focus_order_.end() ? (key->modifiers.shift ? n - 1 : 0)
-                                                    : (it - focus_order_.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
-    focus_ = focus_order_[std::size_t(index)];
+    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command() || tab_order.empty()) continue;
+    auto it = std::find(tab_order.begin(), tab_order.end(), focus_);
+    const auto n = std::ptrdiff_t(tab_order.size());
+    std::ptrdiff_t index = it == tab_order.end() ? (key->modifiers.shift ? n - 1 : 0)
+                                                 : (it - tab_order.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
+    focus_ = tab_order[std::size_t(index)];
   }
   // A press on nothing that takes focus clears it.
   if (input_.pointer_pressed(PointerButton::Primary) && !press_claimed_ && focus_ == focus_at_pass_start_) focus_ = Id();
   if (!input_.pointer_down(PointerButton::Primary)) active_id_ = Id();
 }
 
-Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent) {
+Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent,
+                           Id mirrored_row) {
   check_ui_thread();
   Response r;
   r.ctx = this;
@@ -446,8 +472,8 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
   const auto pointer = input_.pointer_position();
   const Rect visible = rect.intersect(clip);
   r.contains_pointer = pointer && visible.contains(*pointer) && imgui_bridge::pointer_over_current_window();
-  const bool takes_focus = enabled && (sense.focusable || sense.click || sense.drag);
-  if (takes_focus) focus_order_.push_back(id);
+  const bool takes_focus = enabled && sense.focusable;
+  if (takes_focus) focus_order_.push_back(FocusStop{id, rect, mirrored_row});
   r.hovered = r.contains_pointer && enabled && (active_id_.is_none() || active_id_ == id);
   if (r.hovered && sense.interactive()) {
     if (hover_claimed_.is_none()) hover_claimed_ = id;
