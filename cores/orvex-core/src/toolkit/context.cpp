@@ -76,12 +76,24 @@ std::vector<Id> reading_order(std::vector<FocusStop> stops) {
     seen.push_back(stop.id);
     return false;
   });
-  // A row laid out from the right edge is drawn right to left, and read left to right.
+  // A row laid out from the right edge is drawn right to left, and read left to right. What is
+  // drawn after it in the room left of it on the same line (a footer's left-hand buttons) is read
+  // before it.
   for (auto first = stops.begin(); first != stops.end();) {
-    const auto last = std::find_if(first, stops.end(), [row = first->mirrored_row](const FocusStop& stop) {
+    auto last = std::find_if(first, stops.end(), [row = first->mirrored_row](const FocusStop& stop) {
       return stop.mirrored_row != row;
     });
     if (!first->mirrored_row.is_none()) {
+      float top = first->rect.min.y, bottom = first->rect.max.y, left = first->rect.min.x;
+      for (auto it = first; it != last; ++it) {
+        top = std::min(top, it->rect.min.y);
+        bottom = std::max(bottom, it->rect.max.y);
+        left = std::min(left, it->rect.min.x);
+      }
+      while (last != stops.end() && last->rect.center().y >= top && last->rect.center().y <= bottom &&
+             last->rect.max.x <= left) {
+        ++last;
+      }
       std::stable_sort(first, last, [](const FocusStop& a, const FocusStop& b) { return a.rect.min.x < b.rect.min.x; });
     }
     first = last;

@@ -106,6 +106,19 @@ TEST(TabOrder, ReadingOrderKeepsDrawingOrderOutsideMirroredRows) {
   EXPECT_EQ(reading_order({{a, left, Id()}, {a, right, Id()}, {b, left, Id()}}), (std::vector<Id>{a, b}));
 }
 
+TEST(TabOrder, ButtonsLeftOfAMirroredRowOnItsLineComeFirst) {
+  // A footer: Close and Copy laid out from the right edge, then Pin and Clear in the room left.
+  const Id close = Id::from_name("close"), copy = Id::from_name("copy"), pin = Id::from_name("pin"),
+           clear = Id::from_name("clear"), next_line = Id::from_name("next"), row = Id::from_name("row");
+  const auto at = [](float x, float y) { return Rect::from_min_size({x, y}, {40, 20}); };
+  EXPECT_EQ(reading_order({{close, at(300, 0), row},
+                           {copy, at(250, 0), row},
+                           {pin, at(0, 0), Id()},
+                           {clear, at(50, 0), Id()},
+                           {next_line, at(0, 30), Id()}}),
+            (std::vector<Id>{pin, clear, copy, close, next_line}));
+}
+
 TEST(FocusReport, TheFocusedWidgetsNodeIsFocusedAndOnlyIt) {
   Headless h(ContextOptions{.accessibility = true});
   std::vector<Id> ids(2);
