@@ -68,14 +68,24 @@ TEST(Accessibility, TabAnnouncesTheFocusedWidget) {
   view->activateWindow();
   view->setFocus();
   ASSERT_TRUE(settle(*view));
-  QAccessible::setActive(true);
   static std::vector<std::pair<QString, bool>> announced;  // name, reported focused
   announced.clear();
-  QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-    if (event->type() != QAccessible::Focus) return;
-    QAccessibleInterface* focused = event->accessibleInterface();
-    if (focused != nullptr) announced.emplace_back(focused->text(QAccessible::Name), focused->state().focused);
-  });
+  // Qt's accessibility events reach this handler instead of the platform, until the test ends.
+  struct FocusListener {
+    bool was_active = QAccessible::isActive();
+    FocusListener() {
+      QAccessible::setActive(true);
+      QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() != QAccessible::Focus) return;
+        QAccessibleInterface* focused = event->accessibleInterface();
+        if (focused != nullptr) announced.emplace_back(focused->text(QAccessible::Name), focused->state().focused);
+      });
+    }
+    ~FocusListener() {
+      QAccessible::installUpdateHandler(nullptr);
+      QAccessible::setActive(was_active);
+    }
+  } listener;
   for (const char* expected : {"Probe", "Follow"}) {
     const std::size_t before = announced.size();
     QTest::keyClick(view.get(), Qt::Key_Tab);
@@ -83,7 +93,6 @@ TEST(Accessibility, TabAnnouncesTheFocusedWidget) {
     EXPECT_EQ(announced.back().first.toStdString(), expected);
     EXPECT_TRUE(announced.back().second) << expected;
   }
-  QAccessible::installUpdateHandler(nullptr);
 }
 
 }  // namespace

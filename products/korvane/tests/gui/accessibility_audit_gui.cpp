@@ -100,6 +100,20 @@ bool reads_after(const ScreenRect& previous, const ScreenRect& next) {
 
 class AccessibilityAudit : public ::testing::Test {
  protected:
+  // Presses Tab and returns the object that then reports the focus; the window draws the new
+  // focus on its own schedule, so the tree is read until the focus left `previous`.
+  static std::optional<TreeNode> press_tab(const Program& program, const std::string& window,
+                                           const std::string& previous, std::string& tree) {
+    keys(window, {"Tab"});
+    std::optional<TreeNode> now;
+    for (int look = 0; look < 40; ++look) {
+      tree = program.tree();
+      now = focused_node(parse_tree(tree));
+      if (now && now->line != previous) break;
+    }
+    return now;
+  }
+
   ::testing::AssertionResult click_on(Program& program, const std::string& text) {
     const auto rect = program.rect_of(text);
     if (!rect) return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program.tree();
@@ -124,14 +138,7 @@ class AccessibilityAudit : public ::testing::Test {
     std::vector<TreeNode> visited;
     std::string last_tree;
     for (int step = 0; step < 150; ++step) {
-      keys(window, {"Tab"});
-      std::optional<TreeNode> now;
-      // The window draws the new focus on its own schedule: look until it moved.
-      for (int look = 0; look < 40; ++look) {
-        last_tree = program.tree();
-        now = focused_node(parse_tree(last_tree));
-        if (now && (visited.empty() || now->line != visited.back().line)) break;
-      }
+      const std::optional<TreeNode> now = press_tab(program, window, visited.empty() ? "" : visited.back().line, last_tree);
       ASSERT_TRUE(now) << where << ": after Tab " << step + 1 << " no object reports the focus:\n" << last_tree;
       ASSERT_TRUE(now->placed) << where << ": the focused object has no extents: " << describe(*now);
       if (!visited.empty() && now->line == visited.front().line) break;
@@ -165,14 +172,19 @@ class AccessibilityAudit : public ::testing::Test {
   }
 };
 
-TEST_F(AccessibilityAudit, StartUpDialogAndPreferences) {
+TEST_F(AccessibilityAudit, StartUpDialog) {
   Program program;
   const std::string window = program.window_id();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(program.wait_for_line("push button|Enter Studio|")) << program.tree();
   audit(program, window, "start-up dialog", true);
-  ASSERT_TRUE(enter_studio(program));
+}
 
+TEST_F(AccessibilityAudit, PreferencesDialogAndItsSliders) {
+  Program program({kCapture.string()});
+  const std::string window = program.window_id();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(program.wait_for_line("Diagnosis complete")) << program.tree();
   ASSERT_TRUE(click_on(program, "push button|Preferences...|"));
   // The sliders are named after their settings and carry their value and range.
   const auto duration = program.wait_for_line("slider|Probe Capture Window (seconds)|");
@@ -180,6 +192,18 @@ TEST_F(AccessibilityAudit, StartUpDialogAndPreferences) {
   EXPECT_NE(duration->find("focusable"), std::string::npos) << *duration;
   ASSERT_TRUE(program.wait_for_line("slider|Connect / Control Timeout (ms)|")) << program.tree();
   audit(program, window, "Preferences", true);
+
+  // From the keyboard: Tab to the capture-window slider, then the right arrow steps it up.
+  std::string tree;
+  std::string focused;
+  for (int step = 0; step < 80 && !focused.starts_with("slider|Probe Capture Window"); ++step) {
+    const std::optional<TreeNode> now = press_tab(program, window, focused, tree);
+    ASSERT_TRUE(now) << tree;
+    focused = now->line;
+  }
+  ASSERT_TRUE(focused.starts_with("slider|Probe Capture Window (seconds)|4.0|")) << focused;
+  keys(window, {"Right"});
+  EXPECT_TRUE(program.wait_for_line("slider|Probe Capture Window (seconds)|5.0|")) << program.tree();
 }
 
 // A page of the window: the tab that shows it and a line that tells it is drawn.
