@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "toolkit/draw_list_target.hpp"
 #include "toolkit/imgui_bridge.hpp"
@@ -70,12 +71,8 @@ CursorIcon cursor_from_imgui(ImGuiMouseCursor cursor) {
 
 std::vector<Id> reading_order(std::vector<FocusStop> stops) {
   // A widget that senses twice in a pass (a field's frame and its editor) is one stop.
-  std::vector<Id> seen;
-  std::erase_if(stops, [&seen](const FocusStop& stop) {
-    if (std::find(seen.begin(), seen.end(), stop.id) != seen.end()) return true;
-    seen.push_back(stop.id);
-    return false;
-  });
+  std::unordered_set<Id> seen;
+  std::erase_if(stops, [&seen](const FocusStop& stop) { return !seen.insert(stop.id).second; });
   // A row laid out from the right edge is drawn right to left, and read left to right. What is
   // drawn after it in the room left of it on the same line (a footer's left-hand buttons) is read
   // before it.
@@ -457,10 +454,13 @@ void Context::end_pass() {
   stack_layers();
   previous_modals_ = modals_;
   // Tab and Shift+Tab move the focus through this pass's focusable widgets in reading order.
-  const std::vector<Id> tab_order = reading_order(focus_order_);
+  std::optional<std::vector<Id>> reading;  // worked out at the first Tab of the pass
   for (const Event& event : input_.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
-    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command() || tab_order.empty()) continue;
+    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command()) continue;
+    if (!reading) reading = reading_order(focus_order_);
+    const std::vector<Id>& tab_order = *reading;
+    if (tab_order.empty()) continue;
     auto it = std::find(tab_order.begin(), tab_order.end(), focus_);
     const auto n = std::ptrdiff_t(tab_order.size());
     std::ptrdiff_t index = it == tab_order.end() ? (key->modifiers.shift ? n - 1 : 0)
