@@ -65,26 +65,26 @@ TEST(Accessibility, TabAnnouncesTheFocusedWidget) {
   SceneState state;
   auto view = open_scene_window(state);
   ASSERT_NE(view, nullptr);
+  // Only a focused window shows keyboard focus on its widgets.
   view->activateWindow();
   view->setFocus();
+  ASSERT_TRUE(wait_until([&] { return view->isActiveWindow(); }));
   ASSERT_TRUE(settle(*view));
+  // Qt sends accessibility events once an assistive client reads the tree.
+  read_tree();
+  ASSERT_TRUE(QAccessible::isActive());
   static std::vector<std::pair<QString, bool>> announced;  // name, reported focused
   announced.clear();
   // Qt's accessibility events reach this handler instead of the platform, until the test ends.
   struct FocusListener {
-    bool was_active = QAccessible::isActive();
     FocusListener() {
-      QAccessible::setActive(true);
       QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         if (event->type() != QAccessible::Focus) return;
         QAccessibleInterface* focused = event->accessibleInterface();
         if (focused != nullptr) announced.emplace_back(focused->text(QAccessible::Name), focused->state().focused);
       });
     }
-    ~FocusListener() {
-      QAccessible::installUpdateHandler(nullptr);
-      QAccessible::setActive(was_active);
-    }
+    ~FocusListener() { QAccessible::installUpdateHandler(nullptr); }
   } listener;
   for (const char* expected : {"Probe", "Follow"}) {
     const std::size_t before = announced.size();
