@@ -85,10 +85,6 @@ std::optional<TreeNode> focused_node(const std::vector<TreeNode>& nodes) {
   return std::nullopt;
 }
 
-std::string describe(const TreeNode& node) {
-  return node.line;
-}
-
 // Whether `next` may follow `previous` in reading order: further right on the same line, on a
 // later line, or at the top of a column further right.
 bool reads_after(const ScreenRect& previous, const ScreenRect& next) {
@@ -140,7 +136,7 @@ class AccessibilityAudit : public ::testing::Test {
     for (int step = 0; step < 150; ++step) {
       const std::optional<TreeNode> now = press_tab(program, window, visited.empty() ? "" : visited.back().line, last_tree);
       ASSERT_TRUE(now) << where << ": after Tab " << step + 1 << " no object reports the focus:\n" << last_tree;
-      ASSERT_TRUE(now->placed) << where << ": the focused object has no extents: " << describe(*now);
+      ASSERT_TRUE(now->placed) << where << ": the focused object has no extents: " << now->line;
       if (!visited.empty() && now->line == visited.front().line) break;
       visited.push_back(*now);
     }
@@ -148,7 +144,7 @@ class AccessibilityAudit : public ::testing::Test {
     int backwards = 0;
     std::string walk;
     for (std::size_t i = 0; i < visited.size(); ++i) {
-      walk += "  " + describe(visited[i]) + "\n";
+      walk += "  " + visited[i].line + "\n";
       if (i > 0 && !reads_after(visited[i - 1].rect, visited[i].rect)) ++backwards;
     }
     // The walk began somewhere in the middle: stepping from the last control back round to the
