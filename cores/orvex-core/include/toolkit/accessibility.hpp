@@ -23,6 +23,8 @@ enum class AccessRole : std::uint8_t {
   combo_box,
   text_input,
   progress_indicator,
+  slider,
+  chart,
 };
 
 const char* access_role_name(AccessRole role);
@@ -36,6 +38,9 @@ struct AccessNode {
   std::optional<std::string> label;
   std::optional<std::string> value;
   std::optional<double> numeric_value;
+  // The range of a numeric value that has one (a slider's).
+  std::optional<double> minimum_value;
+  std::optional<double> maximum_value;
   // Absent: the widget has no on/off state at all.
   std::optional<bool> toggled;
   std::optional<std::string> placeholder;
@@ -58,6 +63,8 @@ enum class WidgetKind : std::uint8_t {
   combo_box,
   text_input,
   progress_indicator,
+  slider,
+  chart,
 };
 
 struct WidgetAccessInfo {
@@ -68,6 +75,8 @@ struct WidgetAccessInfo {
   std::optional<std::string> previous_text;
   std::optional<bool> selected;
   std::optional<double> numeric_value;
+  std::optional<double> minimum_value;
+  std::optional<double> maximum_value;
   std::optional<std::string> placeholder;
 };
 

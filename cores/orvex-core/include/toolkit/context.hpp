@@ -95,6 +95,18 @@ struct LayerId {
   friend bool operator==(const LayerId&, const LayerId&) = default;
 };
 
+// A widget that takes keyboard focus, as reported in a pass: its rectangle and, when it sits in
+// a row laid out right to left, that row.
+struct FocusStop {
+  Id id;
+  Rect rect;
+  Id mirrored_row;
+};
+
+// The Tab order of a pass's focus stops: drawing order, each stop once, with every row laid out
+// right to left read left to right (the program has no right-to-left language).
+std::vector<Id> reading_order(std::vector<FocusStop> stops);
+
 struct ContextOptions {
   bool accessibility = false;
 };
@@ -199,7 +211,9 @@ class Context {
   Id root_id() const { return root_id_; }
 
   // Interaction bookkeeping for regions.
-  Response interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent);
+  // `mirrored_row` is the outermost right-to-left row the widget sits in, if any.
+  Response interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent,
+                    Id mirrored_row = Id());
 
  private:
   void begin_pass(const InputFrame& input, bool first_pass);
@@ -236,7 +250,7 @@ class Context {
   Id focus_;
   Id focus_last_frame_;
   Id focus_at_pass_start_;
-  std::vector<Id> focus_order_;
+  std::vector<FocusStop> focus_order_;
   FocusScope focus_scope_;
   bool press_claimed_ = false;
   Id active_id_;        // the widget the primary press went down on

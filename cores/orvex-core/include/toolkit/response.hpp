@@ -14,6 +14,9 @@ namespace korvane::orvex {
 
 class Context;
 
+// What a widget senses. Only a focusable widget is a Tab stop and is reported focusable: areas
+// that the pointer alone uses (a drag surface, a resize handle, a dialog's frame) take no
+// keyboard focus.
 struct Sense {
   bool click = false;
   bool drag = false;
@@ -24,6 +27,8 @@ struct Sense {
   static constexpr Sense drag_sense() { return {false, true, true}; }
   static constexpr Sense click_and_drag() { return {true, true, true}; }
   static constexpr Sense focusable_only() { return {false, false, true}; }
+  static constexpr Sense pointer_click() { return {true, false, false}; }
+  static constexpr Sense pointer_click_and_drag() { return {true, true, false}; }
   constexpr bool interactive() const { return click || drag; }
 };
 

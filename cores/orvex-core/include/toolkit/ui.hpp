@@ -109,6 +109,9 @@ class Ui {
   // The accessibility node under which this region's widgets are reported.
   Id access_parent() const { return access_parent_; }
   void set_access_parent(Id id) { access_parent_ = id; }
+  // The outermost region laid out right to left that this one sits in (none when there is none):
+  // its widgets are Tab stops in reading order, left to right.
+  Id mirrored_row() const { return mirrored_row_; }
 
  private:
   Rect place(Vec2 size) const;
@@ -128,6 +131,7 @@ class Ui {
   std::uint64_t auto_id_counter_ = 0;
   std::map<std::string, std::any> tags_;
   Id access_parent_;
+  Id mirrored_row_;
 };
 
 }  // namespace korvane::orvex

@@ -13,6 +13,8 @@ const char* access_role_name(AccessRole role) {
     case AccessRole::combo_box: return "combo box";
     case AccessRole::text_input: return "text input";
     case AccessRole::progress_indicator: return "progress indicator";
+    case AccessRole::slider: return "slider";
+    case AccessRole::chart: return "chart";
   }
   return "unknown";
 }
@@ -26,6 +28,8 @@ void fill_node(AccessNode& node, const WidgetAccessInfo& info) {
     case WidgetKind::selectable_item: node.role = AccessRole::button; break;
     case WidgetKind::combo_box: node.role = AccessRole::combo_box; break;
     case WidgetKind::progress_indicator: node.role = AccessRole::progress_indicator; break;
+    case WidgetKind::slider: node.role = AccessRole::slider; break;
+    case WidgetKind::chart: node.role = AccessRole::chart; break;
   }
   node.disabled = !info.enabled;
   if (info.kind == WidgetKind::label) {
@@ -35,6 +39,8 @@ void fill_node(AccessNode& node, const WidgetAccessInfo& info) {
   }
   if (info.current_text) node.value = info.current_text;
   node.numeric_value = info.numeric_value;
+  node.minimum_value = info.minimum_value;
+  node.maximum_value = info.maximum_value;
   node.toggled = info.selected;
   node.placeholder = info.placeholder;
 }

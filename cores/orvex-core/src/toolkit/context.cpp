@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 #include <utility>
 
 #include "toolkit/draw_list_target.hpp"
@@ -69,6 +70,38 @@ CursorIcon cursor_from_imgui(ImGuiMouseCursor cursor) {
 }
 
 }  // namespace
+
+std::vector<Id> reading_order(std::vector<FocusStop> stops) {
+  // A widget that senses twice in a pass (a field's frame and its editor) is one stop.
+  std::unordered_set<Id> seen;
+  std::erase_if(stops, [&seen](const FocusStop& stop) { return !seen.insert(stop.id).second; });
+  // A row laid out from the right edge is drawn right to left, and read left to right. What is
+  // drawn after it in the room left of it on the same line (a footer's left-hand buttons) is read
+  // before it.
+  for (auto first = stops.begin(); first != stops.end();) {
+    auto last = std::find_if(first, stops.end(), [row = first->mirrored_row](const FocusStop& stop) {
+      return stop.mirrored_row != row;
+    });
+    if (!first->mirrored_row.is_none()) {
+      float top = first->rect.min.y, bottom = first->rect.max.y, left = first->rect.min.x;
+      for (auto it = first; it != last; ++it) {
+        top = std::min(top, it->rect.min.y);
+        bottom = std::max(bottom, it->rect.max.y);
+        left = std::min(left, it->rect.min.x);
+      }
+      while (last != stops.end() && last->rect.center().y >= top && last->rect.center().y <= bottom &&
+             last->rect.max.x <= left) {
+        ++last;
+      }
+      std::stable_sort(first, last, [](const FocusStop& a, const FocusStop& b) { return a.rect.min.x < b.rect.min.x; });
+    }
+    first = last;
+  }
+  std::vector<Id> order;
+  order.reserve(stops.size());
+  for (const FocusStop& stop : stops) order.push_back(stop.id);
+  return order;
+}
 
 Context::Context(ContextOptions options)
     : ui_thread_(std::this_thread::get_id()),
@@ -453,18 +486,24 @@ void Context::stack_layers() {
 void Context::end_pass() {
   stack_layers();
   previous_modals_ = modals_;
-  focus_ = focus_scope_.settle_openers(focus_, focus_at_pass_start_, focus_order_);
-  // Tab and Shift+Tab move the focus through this pass's focusable widgets in drawing order,
+  std::vector<Id> drawn;
+  drawn.reserve(focus_order_.size());
+  for (const FocusStop& stop : focus_order_) drawn.push_back(stop.id);
+  focus_ = focus_scope_.settle_openers(focus_, focus_at_pass_start_, drawn);
+  // Tab and Shift+Tab move the focus through this pass's focusable widgets in reading order,
   // only among those of the dialog on top while one is open.
-  const std::vector<Id> tab_stops = focus_scope_.tab_stops(focus_order_);
+  std::optional<std::vector<Id>> tab_stops;  // worked out at the first Tab of the pass
   for (const Event& event : input_.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
-    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command() || tab_stops.empty()) continue;
-    auto it = std::find(tab_stops.begin(), tab_stops.end(), focus_);
-    const auto n = std::ptrdiff_t(tab_stops.size());
-    std::ptrdiff_t index = it == tab_stops.end() ? (key->modifiers.shift ? n - 1 : 0)
-                                                 : (it - tab_stops.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
-    focus_ = tab_stops[std::size_t(index)];
+    if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command()) continue;
+    if (!tab_stops) tab_stops = focus_scope_.tab_stops(reading_order(focus_order_));
+    const std::vector<Id>& tab_order = *tab_stops;
+    if (tab_order.empty()) continue;
+    auto it = std::find(tab_order.begin(), tab_order.end(), focus_);
+    const auto n = std::ptrdiff_t(tab_order.size());
+    std::ptrdiff_t index = it == tab_order.end() ? (key->modifiers.shift ? n - 1 : 0)
+                                                 : (it - tab_order.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
+    focus_ = tab_order[std::size_t(index)];
   }
   // Nothing beneath an open dialog keeps the focus, nor an editor's hold on the typed keys.
   if (const Id inside = focus_scope_.keep_inside(focus_); inside != focus_) {
@@ -479,7 +518,8 @@ void Context::end_pass() {
   focus_scope_.remember(focus_);
 }
 
-Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent) {
+Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent,
+                           Id mirrored_row) {
   check_ui_thread();
   Response r;
   r.ctx = this;
@@ -490,9 +530,9 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
   const auto pointer = input_.pointer_position();
   const Rect visible = rect.intersect(clip);
   r.contains_pointer = pointer && visible.contains(*pointer) && imgui_bridge::pointer_over_current_window();
-  const bool takes_focus = enabled && (sense.focusable || sense.click || sense.drag);
+  const bool takes_focus = enabled && sense.focusable;
   if (takes_focus) {
-    focus_order_.push_back(id);
+    focus_order_.push_back(FocusStop{id, rect, mirrored_row});
     focus_scope_.note_focusable(id);
   }
   r.hovered = r.contains_pointer && enabled && (active_id_.is_none() || active_id_ == id);

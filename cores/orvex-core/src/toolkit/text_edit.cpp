@@ -26,7 +26,8 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   const FontBook& fonts = ctx.fonts();
   const ResolvedFont font = fonts.resolve(options.font);
   const float height = font.size + options.margin.y * 2.0f;
-  const Response allocated = ui.allocate_exact_size({options.width, height}, Sense::focusable_only());
+  // The editor below is the field's one Tab stop; its allocation only takes the space.
+  const Response allocated = ui.allocate_exact_size({options.width, height}, Sense::hover());
   const Id id = options.id.is_none() ? allocated.id : options.id;
   const Rect rect = allocated.rect;
 

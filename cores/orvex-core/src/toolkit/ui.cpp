@@ -16,6 +16,11 @@ Ui::Ui(Context& ctx, Id id, Rect max_rect, Painter painter, SharedStyle style, c
   cursor_ = direction == Direction::right_to_left ? Vec2{max_rect.max.x, max_rect.min.y} : max_rect.min;
   used_ = Rect::from_min_size(cursor_, {});
   if (parent) enabled_ = parent->enabled_;
+  if (parent && !parent->mirrored_row_.is_none()) {
+    mirrored_row_ = parent->mirrored_row_;
+  } else if (direction == Direction::right_to_left) {
+    mirrored_row_ = id;
+  }
 }
 
 void Ui::edit_style(const std::function<void(Style&)>& edit) {
@@ -100,7 +105,7 @@ Response Ui::allocate_rect(const Rect& rect, Sense sense) {
 }
 
 Response Ui::interact(const Rect& rect, Id id, Sense sense) {
-  return ctx_->interact(rect, clip_rect(), id, sense, enabled_, access_parent_);
+  return ctx_->interact(rect, clip_rect(), id, sense, enabled_, access_parent_, mirrored_row_);
 }
 
 Ui Ui::new_child(const UiBuilder& builder) {

@@ -76,6 +76,24 @@ TEST(WidgetAccess, ProgressValues) {
   EXPECT_FALSE(describe::progress(std::nullopt, 1.0, false).label.has_value());
 }
 
+TEST(WidgetAccess, SliderCarriesNameValueAndRange) {
+  WidgetAccessInfo info;
+  info.kind = WidgetKind::slider;
+  info.label = "Probe Capture Window (seconds)";
+  info.current_text = "4 s";
+  info.numeric_value = 4.0;
+  info.minimum_value = 1.0;
+  info.maximum_value = 30.0;
+  AccessNode node;
+  fill_node(node, info);
+  EXPECT_EQ(node.role, AccessRole::slider);
+  EXPECT_EQ(node.label, "Probe Capture Window (seconds)");
+  EXPECT_EQ(node.value, "4 s");
+  EXPECT_EQ(node.numeric_value, 4.0);
+  EXPECT_EQ(node.minimum_value, 1.0);
+  EXPECT_EQ(node.maximum_value, 30.0);
+}
+
 TEST(WidgetAccess, SearchQueryReportsPreviousTextOnlyWhenChanged) {
   EXPECT_FALSE(describe::text_edit("Search", true, "rtp", std::string_view("rtp"), "Filter").previous_text);
   const WidgetAccessInfo changed = describe::text_edit("Search", true, "", std::string_view("rtp"), "Filter");

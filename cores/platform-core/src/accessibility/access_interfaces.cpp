@@ -2,6 +2,7 @@
 
 #include "accessibility/access_bridge.hpp"
 
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -16,8 +17,7 @@ using orvex::Id;
 namespace {
 
 QRect screen_rect(const AccessBridge& bridge, const orvex::Rect& rect) {
-  const QPointF top_left = bridge.widget()->mapToGlobal(QPointF(rect.min.x, rect.min.y));
-  return QRectF(top_left, QSizeF(rect.width(), rect.height())).toAlignedRect();
+  return device_screen_rect(bridge.widget(), QRectF(rect.min.x, rect.min.y, rect.width(), rect.height()));
 }
 
 QAccessibleInterface* child_by_index(AccessBridge& bridge, Id parent, int index) {
@@ -48,6 +48,16 @@ QAccessibleInterface* child_at(AccessBridge& bridge, Id parent, int x, int y) {
 
 }  // namespace
 
+QRect device_screen_rect(const QWidget* widget, const QRectF& local) {
+  // AT-SPI places objects in the X server's pixels. Qt scales a window's position and size by the
+  // screen's factor about the screen's top-left corner, which is the same point in both units.
+  const QPointF global = widget->mapToGlobal(local.topLeft());
+  const QScreen* screen = widget->screen();
+  const QPointF origin = screen != nullptr ? QPointF(screen->geometry().topLeft()) : QPointF();
+  const qreal factor = widget->devicePixelRatioF();
+  return QRectF(origin + (global - origin) * factor, local.size() * factor).toAlignedRect();
+}
+
 QAccessible::Role qt_role(const AccessNode& node) {
   switch (node.role) {
     case AccessRole::unknown: return QAccessible::Client;
@@ -59,6 +69,8 @@ QAccessible::Role qt_role(const AccessNode& node) {
     case AccessRole::combo_box: return QAccessible::ComboBox;
     case AccessRole::text_input: return QAccessible::EditableText;
     case AccessRole::progress_indicator: return QAccessible::ProgressBar;
+    case AccessRole::slider: return QAccessible::Slider;
+    case AccessRole::chart: return QAccessible::Chart;
   }
   return QAccessible::Client;
 }
@@ -96,6 +108,10 @@ int AccessWindowInterface::indexOfChild(const QAccessibleInterface* child) const
 
 QAccessibleInterface* AccessWindowInterface::childAt(int x, int y) const {
   return child_at(bridge_, bridge_.root(), x, y);
+}
+
+QRect AccessWindowInterface::rect() const {
+  return device_screen_rect(widget(), QRectF(QPointF(), QSizeF(widget()->size())));
 }
 
 QAccessibleInterface* AccessWindowInterface::focusChild() const {
@@ -190,11 +206,15 @@ QVariant AccessNodeInterface::currentValue() const {
 }
 
 QVariant AccessNodeInterface::maximumValue() const {
+  const AccessNode* node = bridge_.node(id_);
+  if (node != nullptr && node->maximum_value) return *node->maximum_value;
   // The toolkit reports progress in percent.
   return role() == QAccessible::ProgressBar ? QVariant(100.0) : QVariant();
 }
 
 QVariant AccessNodeInterface::minimumValue() const {
+  const AccessNode* node = bridge_.node(id_);
+  if (node != nullptr && node->minimum_value) return *node->minimum_value;
   return role() == QAccessible::ProgressBar ? QVariant(0.0) : QVariant();
 }
 

@@ -21,6 +21,7 @@ class AccessWindowInterface final : public QAccessibleWidget {
   int indexOfChild(const QAccessibleInterface* child) const override;
   QAccessibleInterface* childAt(int x, int y) const override;
   QAccessibleInterface* focusChild() const override;
+  QRect rect() const override;
 
  private:
   AccessBridge& bridge_;
@@ -82,6 +83,9 @@ class AccessNodeInterface final : public QAccessibleInterface,
 };
 
 QAccessible::Role qt_role(const orvex::AccessNode& node);
+// A rectangle in the widget's own (logical) coordinates, on the screen in device pixels, as
+// assistive clients measure the screen.
+QRect device_screen_rect(const QWidget* widget, const QRectF& local);
 QAccessible::State qt_state(const orvex::AccessNode& node);
 
 }  // namespace korvane::platform

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
+
+#include <QAccessible>
 
 namespace korvane::platform::testing {
 namespace {
@@ -53,6 +57,42 @@ TEST(Accessibility, NodeRectanglesAreOnScreenInsideTheWindow) {
   EXPECT_GT(w, 0);
   EXPECT_GT(h, 0);
   EXPECT_TRUE(window.contains(QRect(x, y, w, h))) << line;
+}
+
+// Screen readers follow Tab through the focus events: each press must announce the widget that
+// now has the keyboard focus, and that widget must say it is focused.
+TEST(Accessibility, TabAnnouncesTheFocusedWidget) {
+  SceneState state;
+  auto view = open_scene_window(state);
+  ASSERT_NE(view, nullptr);
+  // Only a focused window shows keyboard focus on its widgets.
+  view->activateWindow();
+  view->setFocus();
+  ASSERT_TRUE(wait_until([&] { return view->isActiveWindow(); }));
+  ASSERT_TRUE(settle(*view));
+  // Qt sends accessibility events once an assistive client reads the tree.
+  read_tree();
+  ASSERT_TRUE(QAccessible::isActive());
+  static std::vector<std::pair<QString, bool>> announced;  // name, reported focused
+  announced.clear();
+  // Qt's accessibility events reach this handler instead of the platform, until the test ends.
+  struct FocusListener {
+    FocusListener() {
+      QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() != QAccessible::Focus) return;
+        QAccessibleInterface* focused = event->accessibleInterface();
+        if (focused != nullptr) announced.emplace_back(focused->text(QAccessible::Name), focused->state().focused);
+      });
+    }
+    ~FocusListener() { QAccessible::installUpdateHandler(nullptr); }
+  } listener;
+  for (const char* expected : {"Probe", "Follow"}) {
+    const std::size_t before = announced.size();
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    ASSERT_TRUE(wait_until([&] { return announced.size() > before; })) << expected;
+    EXPECT_EQ(announced.back().first.toStdString(), expected);
+    EXPECT_TRUE(announced.back().second) << expected;
+  }
 }
 
 }  // namespace

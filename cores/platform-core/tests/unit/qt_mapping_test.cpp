@@ -99,6 +99,8 @@ TEST(AccessibleNodes, RolesAndStates) {
       {orvex::AccessRole::text_input, QAccessible::EditableText},
       {orvex::AccessRole::progress_indicator, QAccessible::ProgressBar},
       {orvex::AccessRole::group, QAccessible::Grouping},
+      {orvex::AccessRole::slider, QAccessible::Slider},
+      {orvex::AccessRole::chart, QAccessible::Chart},
   };
   for (const auto& [role, qt] : roles) {
     orvex::AccessNode node;

@@ -185,7 +185,7 @@ void show_header(Ui& ui, Id table_key, const Theme& theme, const std::vector<Dat
     if (!last) {
       const Id handle_id = table_key.with("col-resize", i);
       handle = ui.interact(Rect{{x_right - kHandleHalfWidth, top}, {x_right + kHandleHalfWidth, bottom}}, handle_id,
-                           Sense::click_and_drag());
+                           Sense::pointer_click_and_drag());
       if (enabled && (handle.hovered || handle.dragged)) ctx.set_cursor(CursorIcon::resize_horizontal);
       if (enabled) {
         const float delta = drag_delta(ctx, handle_id, handle);

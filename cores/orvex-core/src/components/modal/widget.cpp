@@ -152,8 +152,8 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
     painter.fill_slot(shadow_slot, shadow_shape(shadow(theme.dark), card, radius));
     // Presses on the card land on it, everywhere else on the backdrop: nothing beneath the
     // dialog sees them. Both sense after the card's own widgets, which take the pointer first.
-    ui.interact(card, area_id.with("card"), Sense::click_and_drag());
-    backdrop = ui.interact(screen, area_id.with("backdrop"), Sense::click_and_drag());
+    ui.interact(card, area_id.with("card"), Sense::pointer_click_and_drag());
+    backdrop = ui.interact(screen, area_id.with("backdrop"), Sense::pointer_click_and_drag());
   });
 
   if (!popup_open && topmost && options.close_on_escape && ctx.input().consume_key(Key::Escape, ModifierRule::none)) {

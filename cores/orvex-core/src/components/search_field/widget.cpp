@@ -211,7 +211,7 @@ SearchFieldResponse show(Ui& ui, const SearchField& field) {
   }
 
   const Response lead = ui.interact(Rect{rect.min, {layout.editor.left(), rect.bottom()}}, field_id.with("lead"),
-                                    Sense{true, false, false});
+                                    Sense::pointer_click());
   if (lead.clicked() && enabled) ctx.request_focus(input_id);
 
   if (painter.clip_rect().intersects(rect)) {

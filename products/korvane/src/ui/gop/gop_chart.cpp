@@ -45,12 +45,23 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
   const orvex::Response& response = frame.response;
   const Rect chart = response.rect;
   const orvex::Painter& painter = frame.painter;
+  const auto report = [&](std::string name) {
+    response.widget_info([&] {
+      orvex::WidgetAccessInfo info;
+      info.kind = orvex::WidgetKind::chart;
+      info.enabled = ui.is_enabled();
+      info.label = std::move(name);
+      return info;
+    });
+  };
   if (units.empty()) {
+    report(std::string(catalog.lookup("gop.empty")));
     painter.text(chart.center(), {0.5f, 0.5f}, catalog.lookup("gop.empty"), FontId::proportional(12), theme.text_muted);
     return std::nullopt;
   }
 
   const Window win = window(units.size(), window_start, window_len);
+  report(caption_text(win, units.size(), catalog));
   const std::span<const domain::AccessUnitFrame> shown = units.subspan(win.start, win.count());
   const std::uint64_t largest = max_bytes(shown);
   const Plot plot = plot_area(chart);

@@ -125,7 +125,7 @@ void show(orvex::Ui& ui, const SplitPane& split, const std::function<void(orvex:
   run_pane("primary", rects.primary, primary);
   run_pane("secondary", rects.secondary, secondary);
 
-  const orvex::Response handle = split_ui.interact(rects.handle, split_ui.make_id("handle"), orvex::Sense::click_and_drag());
+  const orvex::Response handle = split_ui.interact(rects.handle, split_ui.make_id("handle"), orvex::Sense::pointer_click_and_drag());
   if (handle.hovered || handle.dragged) {
     ctx.set_cursor(horizontal(split.side) ? orvex::CursorIcon::resize_horizontal : orvex::CursorIcon::resize_vertical);
   }

@@ -79,9 +79,10 @@ void wrapping_row(orvex::Ui& ui, const std::vector<std::string_view>& labels, co
 }
 
 // A horizontal slider: click or drag on the track, Left/Right (and Home/End) while it has focus.
+// Assistive technology reads it as a slider named after its setting, with its value and range.
 template <typename Int>
-void slider(orvex::Ui& row, Int& value, const preferences::SliderRange& range, std::string_view suffix,
-            const orvex::Theme& theme) {
+void slider(orvex::Ui& row, std::string_view name, Int& value, const preferences::SliderRange& range,
+            std::string_view suffix, const orvex::Theme& theme) {
   const orvex::Response track = row.allocate_exact_size({kSliderWidth, 20.0f}, orvex::Sense::click_and_drag());
   double current = range.snap(double(value));
   if ((track.is_pointer_button_down_on || track.clicked()) && row.ctx().input().pointer_position()) {
@@ -106,6 +107,10 @@ void slider(orvex::Ui& row, Int& value, const preferences::SliderRange& range, s
   row.painter().rect_filled(rail, orvex::CornerRadius::same(2), theme.border);
   row.painter().rect_filled(Rect{rail.min, {knob_x, rail.max.y}}, orvex::CornerRadius::same(2), theme.accent);
   row.painter().circle_filled({knob_x, y}, track.hovered || track.has_focus ? 7.5f : 7.0f, theme.accent_strong);
+  if (track.has_focus) {
+    row.painter().rect_stroke(track.rect.shrink(0.75f), orvex::CornerRadius::same(5), orvex::Stroke{1.5f, theme.accent},
+                              orvex::StrokeKind::inside);
+  }
   const std::string text = std::to_string(value) + std::string(suffix);
   const orvex::FontId font = orvex::FontId::proportional(12.0f);
   const float width = row.ctx().fonts().text_width(font, text);
@@ -113,9 +118,12 @@ void slider(orvex::Ui& row, Int& value, const preferences::SliderRange& range, s
   row.painter().text({shown.rect.min.x, shown.rect.center().y}, {0.0f, 0.5f}, text, font, theme.text);
   track.widget_info([&] {
     orvex::WidgetAccessInfo info;
-    info.kind = orvex::WidgetKind::label;
-    info.label = text;
+    info.kind = orvex::WidgetKind::slider;
+    info.label = std::string(name);
+    info.current_text = text;
     info.numeric_value = double(value);
+    info.minimum_value = range.min;
+    info.maximum_value = range.max;
     return info;
   });
 }
@@ -197,11 +205,11 @@ void preferences_dialog(orvex::Context& ctx, const WorkspaceView& view, Workspac
     };
     ui.horizontal([&](orvex::Ui& row) {
       slider_caption(row, duration);
-      slider(row, working.pref_probe_duration_secs, preferences::kCaptureSeconds, " s", theme);
+      slider(row, duration, working.pref_probe_duration_secs, preferences::kCaptureSeconds, " s", theme);
     });
     ui.horizontal([&](orvex::Ui& row) {
       slider_caption(row, timeout);
-      slider(row, working.pref_connect_timeout_ms, preferences::kTimeoutMs, " ms", theme);
+      slider(row, timeout, working.pref_connect_timeout_ms, preferences::kTimeoutMs, " ms", theme);
     });
   };
   const auto footer = [&](orvex::Ui& ui) {

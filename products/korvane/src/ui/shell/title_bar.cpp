@@ -125,7 +125,7 @@ bool title_bar_menus(orvex::Ui& root, const WorkspaceView& view, WorkspaceState&
   // The free surface is registered after the content, so the menus and buttons keep their own
   // presses; whatever is left of the bar moves the window.
   const orvex::Id drag_id = bar.make_id("tollvik-titlebar-drag");
-  const orvex::Response surface = bar.interact(inner, drag_id, orvex::Sense{true, true, false});
+  const orvex::Response surface = bar.interact(inner, drag_id, orvex::Sense::pointer_click_and_drag());
   const orvex::Id moving = drag_id.with("moving");
   if (surface.clicked() && surface.double_clicked) {
     ctx.send_window_command(orvex::WindowCommand{orvex::WindowCommand::Kind::set_maximized, !window.maximized});

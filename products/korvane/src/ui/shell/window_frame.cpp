@@ -142,7 +142,7 @@ class WindowFrame final : public MainFrame {
     if (view.notice) {
       const orvex::Response target =
           root.ctx().interact(shown.rect, root.clip_rect(), orvex::Id::from_name("korvane-status-dismiss"),
-                              orvex::Sense{true, false, false}, true, root.access_parent());
+                              orvex::Sense::pointer_click(), true, root.access_parent());
       if (target.clicked_by(orvex::PointerButton::Primary)) actions.emplace_back(action::DismissNotice{});
     }
     std::optional<orvex::status_bar::timeout::Message> message;

@@ -61,6 +61,16 @@ void paint_message_row(Ui& ui, const domain::RtspExchangeRecord& message, bool s
   const float width = std::max(ui.available_size().x, kMessageRowMinWidth);
   const orvex::Response row = ui.allocate_exact_size({width, kMessageRowHeight}, orvex::Sense::click_sense());
   if (row.clicked()) selected_message_id = message.id;
+  const bool request = is_request(message.direction);
+  row.widget_info([&] {
+    orvex::WidgetAccessInfo info;
+    info.kind = orvex::WidgetKind::selectable_item;
+    info.enabled = ui.is_enabled();
+    info.label = message_offset_text(message.offset_ms) + " " + std::string(message_arrow(request)) + " " +
+                 message_label(message);
+    info.selected = selected;
+    return info;
+  });
   if (!ui.is_visible()) return;
   const auto radius = orvex::CornerRadius::same(5);
   if (selected) {
@@ -68,7 +78,6 @@ void paint_message_row(Ui& ui, const domain::RtspExchangeRecord& message, bool s
   } else if (row.hovered) {
     ui.painter().rect_filled(row.rect, radius, theme.surface_hover);
   }
-  const bool request = is_request(message.direction);
   Ui content = ui.new_child(UiBuilder{}
                                 .with_max_rect(Rect{{row.rect.min.x + 8, row.rect.min.y}, {row.rect.max.x - 8, row.rect.max.y}})
                                 .with_direction(Direction::left_to_right)
