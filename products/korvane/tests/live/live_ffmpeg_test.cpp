@@ -258,7 +258,13 @@ TEST_F(LiveFfmpegTest, AnH265RecordingIsTaggedHvc1AndAnH264OneAvc1) {
     EXPECT_EQ(status_of(monitor)->codec, path == "/h265" ? VideoCodec::h265 : VideoCodec::h264);
     const auto output = folder_ / ("cam-1" + path.substr(1) + ".mp4");
     ASSERT_TRUE(monitor.start_recording("cam-1", url, TransportPreference::Tcp, output).ok());
-    ASSERT_TRUE(wait_for(monitor, [](const LiveStatus& s) { return s.recording_secs >= 2; }, 20s));
+    // The recorder has its own connection to make: it stops once it has written pictures.
+    ASSERT_TRUE(eventually(
+        [&] {
+          std::error_code error;
+          return std::filesystem::file_size(output, error) > 20000 && !error;
+        },
+        30s));
     ASSERT_EQ(monitor.stop_recording("cam-1"), output.string());
     std::vector<RecordingOutcome> outcomes;
     ASSERT_TRUE(eventually([&] { return !(outcomes = monitor.take_finished_recordings()).empty(); }, 30s));

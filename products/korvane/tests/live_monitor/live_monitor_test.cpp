@@ -193,7 +193,9 @@ TEST_F(LiveMonitorTest, ARefusedConnectionShowsItsErrorThroughThePauseThenReconn
   ASSERT_TRUE(retrying);
   EXPECT_GE(Clock::now() - failed_at, 1000ms);  // the pause is 1.5 s; the first look may come late
   EXPECT_EQ(retrying->message, "Reconnecting (attempt 1)…");
-  EXPECT_EQ(retrying->failure, FailureReason::none);
+  // The reason stays for the tile while the message counts the attempts.
+  EXPECT_EQ(retrying->failure, FailureReason::refused);
+  EXPECT_EQ(retrying->failure_message, "Connection refused");
   ASSERT_TRUE(eventually([&] { return fake.calls_of("decoder").size() == 2; }));
 }
 

@@ -89,7 +89,13 @@ TEST(TileLayout, TheTileSaysTheReasonInItsLanguage) {
   status.state = LiveState::Error;
   status.message = "Invalid argument";
   status.failure = services::live_monitor::FailureReason::other;
+  status.failure_message = "Invalid argument";
   EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "Invalid argument");
+  // Through the reconnects the reason stays, while the message counts the attempts.
+  status.state = LiveState::Reconnecting;
+  status.message = "Reconnecting (attempt 2)…";
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "Invalid argument");
+  status.state = LiveState::Error;
   status.message = "Connection refused";
   status.failure = services::live_monitor::FailureReason::refused;
   EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "Connection refused");

@@ -38,7 +38,6 @@ void write_reconnect_status(const DecoderJob& job, std::uint32_t attempt) {
     status.state = LiveState::Reconnecting;
     status.reconnect_attempt = attempt;
     status.message = "Reconnecting (attempt " + std::to_string(attempt) + ")…";
-    status.failure = FailureReason::none;
   });
 }
 
@@ -87,6 +86,7 @@ void publish_picture(const DecoderJob& job, std::vector<std::uint8_t>& buffer, s
     }
     status.message = live_message(status.fps, job.transport);
     status.failure = FailureReason::none;
+    status.failure_message.clear();
     status.last_frame_at = std::chrono::system_clock::now();
     std::optional<LiveFrame>& frame = job.shared->latest_frame;
     if (!frame) frame.emplace();
@@ -112,6 +112,7 @@ RunEnd run_ffmpeg(const DecoderJob& job, bool& left_message) {
       status.state = LiveState::Error;
       status.message = "Decoder spawn failed: " + reason;
       status.failure = FailureReason::other;
+      status.failure_message = status.message;
     });
     return RunEnd::Fatal;
   }
@@ -155,6 +156,7 @@ RunEnd run_ffmpeg(const DecoderJob& job, bool& left_message) {
     status.state = failure.fatal || !had_picture ? LiveState::Error : LiveState::Reconnecting;
     status.message = failure.message;
     status.failure = failure.reason;
+    status.failure_message = failure.message;
   });
   left_message = true;
   return failure.fatal ? RunEnd::Fatal : RunEnd::Retry;

@@ -25,7 +25,10 @@ struct LiveStatus {
   std::string camera_id;
   LiveState state = LiveState::Standby;
   std::string message;               // one line for the tile
-  FailureReason failure = FailureReason::none;  // of the failure the message tells, if any
+  // The last failure, kept through the reconnects after it until a picture comes, so that a
+  // tile can say why the camera is not live while the message counts the attempts.
+  FailureReason failure = FailureReason::none;
+  std::string failure_message;  // its English text, or FFmpeg's own message for `other`
   VideoCodec codec = VideoCodec::unknown;       // learnt when a run opens the stream
   // Wall-clock time of the latest picture, so a tile can say how old a picture is.
   std::optional<std::chrono::system_clock::time_point> last_frame_at;

@@ -63,6 +63,7 @@ std::string_view failure_key(services::live_monitor::FailureReason reason) {
 std::string tile_message(const LiveStatus* status, std::string_view sanitized_url, const orvex::i18n::Catalog& catalog) {
   if (status == nullptr) return std::string(sanitized_url);
   if (const std::string_view key = failure_key(status->failure); !key.empty()) return std::string(catalog.lookup(key));
+  if (status->failure == services::live_monitor::FailureReason::other) return status->failure_message;
   return std::string(status->message.empty() ? sanitized_url : std::string_view(status->message));
 }
 

@@ -40,8 +40,8 @@ orvex::Rect tile_picture_rect(const orvex::Rect& video_area);
 
 // The catalog key of a failure reason's short text; empty for none and other.
 std::string_view failure_key(services::live_monitor::FailureReason reason);
-// What the tile says under its state: the failure reason in the catalog's language when the
-// status knows one, else the status's message, else the camera's URL.
+// What the tile says under its state: the last failure's reason in the catalog's language
+// (FFmpeg's own message for other failures), else the status's message, else the camera's URL.
 std::string tile_message(const LiveStatus* status, std::string_view sanitized_url, const orvex::i18n::Catalog& catalog);
 // `text` on at most `max_lines` lines of at most `max_width`: broken after blanks (inside a
 // word only when the word alone is too wide, e.g. CJK), the last line ending in "…" when the
