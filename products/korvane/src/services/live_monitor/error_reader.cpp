@@ -1,8 +1,5 @@
 #include "services/live_monitor/error_reader.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "common/utf8.hpp"
@@ -16,29 +13,25 @@ constexpr std::size_t kKeptBytes = 64 * 1024;
 // A line longer than this is not stream information; it is kept in the tail, not observed.
 constexpr std::size_t kLongestObservedLine = 4096;
 
-std::string read_observing(int fd, const LineObserver& observer) {
-  std::string kept;
-  std::string line;
-  char chunk[4096];
-  while (true) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    const std::string_view bytes(chunk, static_cast<std::size_t>(got));
-    kept.append(bytes);
-    if (kept.size() > 2 * kKeptBytes) kept.erase(0, kept.size() - kKeptBytes);
-    for (const char byte : bytes) {
+// Whole lines of the pieces read, handed to the observer.
+class LineSplitter {
+ public:
+  explicit LineSplitter(const LineObserver& observer) : observer_(observer) {}
+  void operator()(std::string_view piece) {
+    for (const char byte : piece) {
       if (byte == '\n') {
-        observer(line);
-        line.clear();
-      } else if (line.size() < kLongestObservedLine) {
-        line += byte;
+        observer_(line_);
+        line_.clear();
+      } else if (line_.size() < kLongestObservedLine) {
+        line_ += byte;
       }
     }
   }
-  if (kept.size() > kKeptBytes) kept.erase(0, kept.size() - kKeptBytes);
-  return kept;
-}
+
+ private:
+  const LineObserver& observer_;
+  std::string line_;
+};
 
 }  // namespace
 
@@ -49,8 +42,9 @@ ErrorReader::ErrorReader(common::UniqueFd fd, LineObserver observer) {
     thread_ = std::thread(
         [fd = std::move(fd), observer = std::move(observer), promise = std::move(promise)]() mutable {
           if (!fd) return promise.set_value(std::string());
-          promise.set_value(common::decode_utf8_lossy(observer ? read_observing(fd.get(), observer)
-                                                               : system::read_tail(fd.get(), kKeptBytes)));
+          std::function<void(std::string_view)> on_read;
+          if (observer) on_read = LineSplitter(observer);
+          promise.set_value(common::decode_utf8_lossy(system::read_tail(fd.get(), kKeptBytes, on_read)));
         });
   } catch (const std::system_error&) {
     // No thread: the error output goes unread and the run ends without a reason.
