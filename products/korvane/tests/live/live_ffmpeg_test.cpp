@@ -247,7 +247,10 @@ TEST_F(LiveFfmpegTest, AFiveSecondRecordingOfACameraWithG711AudioIsAPlayableMp4)
 
 // Players that refuse FFmpeg's default "hev1" sample entry take "hvc1".
 TEST_F(LiveFfmpegTest, AnH265RecordingIsTaggedHvc1AndAnH264OneAvc1) {
-  RtspCamera camera(camera_options());
+  // Snow fills the bit rate, so the recorder's first 32 KiB reach the file within a second.
+  auto options = camera_options();
+  options.pattern = "snow";
+  RtspCamera camera(options);
   ASSERT_TRUE(camera.ok()) << camera.error();
   const std::pair<std::string, std::string> cases[] = {{"/h265", "hvc1"}, {"/h264", "avc1"}};
   for (const auto& [path, tag] : cases) {
@@ -262,7 +265,7 @@ TEST_F(LiveFfmpegTest, AnH265RecordingIsTaggedHvc1AndAnH264OneAvc1) {
     ASSERT_TRUE(eventually(
         [&] {
           std::error_code error;
-          return std::filesystem::file_size(output, error) > 20000 && !error;
+          return std::filesystem::file_size(output, error) > 0 && !error;
         },
         30s));
     ASSERT_EQ(monitor.stop_recording("cam-1"), output.string());
