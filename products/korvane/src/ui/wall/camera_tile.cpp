@@ -77,7 +77,7 @@ void show_title_row(Ui& ui, const WallView& view, const TileModel& tile, const T
   orvex::label::truncated(name, tile.camera.name, name_font, theme.text);
 }
 
-// The message under the state: at most two lines that fit the area, centred below `top`.
+// The message under the state: at most two lines that fit the area, centred, from `top` down.
 void paint_message_lines(const orvex::Painter& painter, const Ui& ui, const Rect& area, float top,
                          std::string_view message, orvex::Color color) {
   const FontId mono = FontId::monospace(10.5f);
