@@ -584,7 +584,7 @@ void expect_failure_reasons_on_tiles(const std::string& code, orvex::i18n::Langu
   }
 
   const std::string live(texts.lookup("wall.badge_live"));
-  ASSERT_TRUE(wall.shows("label|" + live + ": LIVE \u00B7 640\u00D7360"));
+  ASSERT_TRUE(wall.shows("label|" + live + ": 640\u00D7360|"));
   // Each reason is a label of its tile; the badge before it may flip while the camera is retried.
   for (const std::string_view key : {"wall.reason_unauthorized", "wall.reason_not_found", "wall.reason_refused",
                                      "wall.reason_not_rtsp", "wall.reason_timed_out"}) {

@@ -119,7 +119,11 @@ TEST(TileLayout, TheTileSaysTheReasonInItsLanguage) {
   EXPECT_EQ(tile_access_description(&status, "rtsp://cam/1", english),
             "RECONNECT: Connection timed out \u00B7 Last frame 14:03:22");
   status.state = LiveState::Live;
+  status.width = 640;
+  status.height = 360;
+  status.message = "LIVE \u00B7 640\u00D7360 \u00B7 9.8 fps \u00B7 TCP";
   EXPECT_FALSE(picture_is_stale(&status));
+  EXPECT_EQ(tile_access_description(&status, "rtsp://cam/1", english), "LIVE: 640\u00D7360");
 }
 
 TEST(TileLayout, EveryReasonHasItsOwnTextInEveryLanguage) {

@@ -141,9 +141,13 @@ bool picture_is_stale(const LiveStatus* status) { return status == nullptr || st
 std::string tile_access_description(const LiveStatus* status, std::string_view sanitized_url,
                                     const orvex::i18n::Catalog& catalog) {
   const StatePresentation look = state_presentation(status ? std::optional(status->state) : std::nullopt);
-  std::string description = std::string(catalog.lookup(look.badge_key)) + ": " +
-                            tile_message(status, sanitized_url, catalog);
-  if (status != nullptr && status->state != LiveState::Live && status->last_frame_at) {
+  std::string description = std::string(catalog.lookup(look.badge_key)) + ": ";
+  if (status != nullptr && status->state == LiveState::Live) {
+    // The picture size only: the frame rate in the message would change the node every second.
+    return description + std::to_string(status->width) + "\u00D7" + std::to_string(status->height);
+  }
+  description += tile_message(status, sanitized_url, catalog);
+  if (status != nullptr && status->last_frame_at) {
     description += " \u00B7 " + last_frame_text(catalog, *status->last_frame_at);
   }
   return description;

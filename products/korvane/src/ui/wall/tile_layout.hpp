@@ -56,7 +56,7 @@ std::string last_frame_text(const orvex::i18n::Catalog& catalog, std::chrono::sy
 bool picture_is_stale(const LiveStatus* status);
 
 // The tile's accessible description: its state and what the tile says of it, and the time of
-// the stale picture when there is one.
+// the stale picture when there is one; for a live camera, the state and the picture size.
 std::string tile_access_description(const LiveStatus* status, std::string_view sanitized_url,
                                     const orvex::i18n::Catalog& catalog);
 
