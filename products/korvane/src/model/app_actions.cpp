@@ -4,6 +4,7 @@
 
 #include "services/cameras/camera_book.hpp"
 #include "services/cameras/camera_text.hpp"
+#include "services/live_monitor/ffmpeg_command.hpp"
 #include "backend/export/summary_prompt.hpp"
 #include "common/unicode_whitespace.hpp"
 #include "domain/samples/sample_sessions.hpp"
@@ -128,6 +129,12 @@ void App::scan_lan() {
 }
 
 void App::add_camera(AddCameraRequest request) {
+  // The live view opens nothing else; a camera that can never play is not kept.
+  if (const std::string_view url = common::trim_unicode_whitespace(request.url);
+      !url.empty() && !services::live_monitor::is_camera_url(url)) {
+    set_notice(notice_warning_with("Camera not added", "Only rtsp:// and rtsps:// camera URLs can be added."));
+    return;
+  }
   const services::cameras::CameraEntry entry{std::move(request.name),     std::move(request.url),
                                              std::move(request.username), std::move(request.password),
                                              std::move(request.vendor),   request.transport};

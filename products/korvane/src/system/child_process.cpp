@@ -296,13 +296,14 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string read_tail(int fd, std::size_t keep_bytes) {
+std::string read_tail(int fd, std::size_t keep_bytes, const std::function<void(std::string_view)>& on_read) {
   std::string kept;
   char chunk[4096];
   while (true) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
+    if (on_read) on_read(std::string_view(chunk, static_cast<std::size_t>(got)));
     kept.append(chunk, static_cast<std::size_t>(got));
     if (kept.size() > 2 * keep_bytes) kept.erase(0, kept.size() - keep_bytes);
   }

@@ -10,8 +10,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,9 @@ class ChildProcess {
 // nothing, ends the attempt. True when everything was written.
 bool write_all(int fd, std::string_view bytes);
 
-// Reads until end of stream or a read error, keeping the last `keep_bytes` bytes read.
-std::string read_tail(int fd, std::size_t keep_bytes);
+// Reads until end of stream or a read error, keeping the last `keep_bytes` bytes read;
+// `on_read`, when given, sees every piece as it is read.
+std::string read_tail(int fd, std::size_t keep_bytes, const std::function<void(std::string_view)>& on_read = {});
 
 // Reads exactly `buffer.size()` bytes unless the stream ends or fails first, or `stop` is
 // set (looked at every `poll_ms` while no data comes); returns how many bytes were read.

@@ -141,7 +141,7 @@ TEST_F(CameraManagerTest, TheKeptPasswordAndSecretQueryReachOnlyFfmpeg) {
   manager.start_watching(camera());  // the password is used again after a stop
   ASSERT_TRUE(eventually([&] { return fake.calls_of("decoder").size() == 2; }));
   for (const auto& call : fake.calls_of("decoder")) {
-    EXPECT_EQ(call.args[12], "rtsp://admin:Canary-9d@127.0.0.1:9/live?channel=1&token=Canary-tk");
+    EXPECT_EQ(call.args[13], "rtsp://admin:Canary-9d@127.0.0.1:9/live?channel=1&token=Canary-tk");
   }
   manager.pump_frames();
   for (const auto& [id, status] : manager.statuses()) EXPECT_EQ(status.message.find("Canary"), std::string::npos);
@@ -151,7 +151,7 @@ TEST_F(CameraManagerTest, TheKeptPasswordAndSecretQueryReachOnlyFfmpeg) {
   moved.sanitized_url = "rtsp://127.0.0.1:9/other";
   manager.start_watching(moved);
   ASSERT_TRUE(eventually([&] { return fake.calls_of("decoder").size() == 3; }));
-  EXPECT_EQ(fake.calls_of("decoder")[2].args[12], "rtsp://admin:Canary-9d@127.0.0.1:9/other");
+  EXPECT_EQ(fake.calls_of("decoder")[2].args[13], "rtsp://admin:Canary-9d@127.0.0.1:9/other");
 
   manager.forget_credentials("cam-1");
   EXPECT_EQ(manager.password_of("cam-1"), "");

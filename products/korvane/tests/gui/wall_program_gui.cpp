@@ -29,7 +29,9 @@
 #include <thread>
 #include <vector>
 
+#include "i18n/catalog.hpp"
 #include "namespaced_lan.hpp"
+#include "services/i18n/app_catalog.hpp"
 #include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
 
@@ -53,6 +55,17 @@ constexpr int kDockRight = 300;
 class Wall {
  public:
   explicit Wall(Program& program) : program(program) {}
+
+  // The same in the program's language, which the catalog gives.
+  void open_in(const orvex::i18n::Catalog& texts) {
+    window = program.window_id();
+    ASSERT_FALSE(window.empty());
+    click_on("push button|" + std::string(texts.lookup("startup.dismiss")) + "|");
+    ASSERT_TRUE(program.wait_for_no_line("push button|" + std::string(texts.lookup("startup.dismiss")) + "|"));
+    click_on("radio button|" + std::string(texts.lookup("tab.wall")) + "|");
+    ASSERT_TRUE(shows("radio button|" + std::string(texts.lookup("tab.wall")) + "||checked"));
+    origin_x = window_origin_x();
+  }
 
   // A person enters the studio and picks the frame's Live Wall tab.
   void open() {
@@ -557,6 +570,103 @@ TEST(WallProgram, CamerasNamedInAnyScriptAreDrawnWithTheirOwnGlyphs) {
   wall.click_on("push button|Scan LAN Cameras|");
   ASSERT_TRUE(wall.shows("|前门摄像机|"));
   wall.look("wall-names-in-every-script.png");
+}
+
+// The preferences of an installer who saved six cameras on a 4×4 wall: the settings file as the
+// program writes it, in the given language.
+std::string six_camera_preferences(const std::string& language, const std::vector<std::pair<std::string, std::string>>& cameras) {
+  std::string json = "{\"schema_version\": 2, \"language_code\": \"" + language +
+                     "\", \"wall_layout\": \"grid4x4\", \"saved_cameras\": [";
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    const auto& [name, url] = cameras[i];
+    json += std::string(i == 0 ? "" : ", ") + "{\"id\": \"cam-" + std::to_string(i + 1) + "\", \"name\": \"" + name +
+            "\", \"sanitized_url\": \"" + url + "\", \"username\": \"" + (name == "Vault" ? "admin" : "") +
+            "\", \"transport\": \"tcp\", \"vendor\": null}";
+  }
+  return json + "]}";
+}
+
+// Every way a camera address fails, each on a tile of a 4×4 wall in the program's language: the
+// reason is painted on the tile (screenshots kept for review) and read from the accessibility
+// tree; a camera that goes away keeps its picture, marked with the time of its last frame.
+void expect_failure_reasons_on_tiles(const std::string& code, orvex::i18n::Language language) {
+  using korvane::testing::NotRtspPeer;
+  RtspCamera locked(CameraOptions{
+      .auth = CameraAuth::basic, .user = "admin", .password = kCanary, .lifetime_seconds = 300});
+  NotRtspPeer web(NotRtspPeer::Mode::http, 300);
+  NotRtspPeer silent(NotRtspPeer::Mode::silent, 300);
+  ASSERT_TRUE(locked.ok()) << locked.error();
+  ASSERT_TRUE(web.ok()) << web.error();
+  ASSERT_TRUE(silent.ok()) << silent.error();
+  const std::uint16_t closed = korvane::testing::closed_loopback_port();
+  ASSERT_NE(closed, 0);
+
+  const orvex::i18n::Catalog texts = services::i18n::app_catalog(language);
+  // A camera without a password of its own that shows its picture until it goes away.
+  auto plain = std::make_unique<RtspCamera>(CameraOptions{.lifetime_seconds = 300});
+  ASSERT_TRUE(plain->ok()) << plain->error();
+  Program program{Program::PrintsToTest{},
+                  Program::Preferences{six_camera_preferences(
+                      code, {{"Vault", locked.url("/h264")},  // no password kept in memory: 401
+                             {"Attic", plain->url("/no-such-stream")},
+                             {"Porch", "rtsp://127.0.0.1:" + std::to_string(closed) + "/live"},
+                             {"Web", web.url("/")},
+                             {"Shed", silent.url("/live")},
+                             {"Yard", plain->url("/h264")}})}};
+  Wall wall(program);
+  ASSERT_NO_FATAL_FAILURE(wall.open_in(texts));
+  const std::string watch(texts.lookup("wall.watch"));
+  const auto watches = wall.each("push button|" + watch + "||enabled", false, 6);
+  ASSERT_EQ(watches.size(), 6u) << wall.remember_tree();
+  // One camera at a time: each click is seen to take its tile out of standby.
+  const std::string standby = "label|" + std::string(texts.lookup("wall.badge_standby")) + ": ";
+  for (std::size_t clicked = 0; clicked < watches.size(); ++clicked) {
+    click(watches[clicked]);
+    const std::size_t left = watches.size() - clicked - 1;
+    std::size_t seen = watches.size();
+    for (int look = 0; look < 150 && seen != left; ++look) {
+      const std::string tree = program.tree();
+      seen = 0;
+      for (auto at = tree.find(standby); at != std::string::npos; at = tree.find(standby, at + 1)) ++seen;
+    }
+    ASSERT_EQ(seen, left) << wall.remember_tree();
+  }
+
+  const std::string live(texts.lookup("wall.badge_live"));
+  ASSERT_TRUE(wall.shows("label|" + live + ": 640\u00D7360|"));
+  // Each reason is a label of its tile; the badge before it may flip while the camera is retried.
+  for (const std::string_view key : {"wall.reason_unauthorized", "wall.reason_not_found", "wall.reason_refused",
+                                     "wall.reason_not_rtsp", "wall.reason_timed_out"}) {
+    const auto line = program.wait_for_line(": " + std::string(texts.lookup(key)) + "|");
+    ASSERT_TRUE(line) << key << "\n" << wall.remember_tree();
+    EXPECT_NE(line->find("label|"), std::string::npos) << *line;
+    wall.trees += *line + '\n';
+  }
+  // The tiles are nodes named by their cameras.
+  for (const std::string name : {"Vault", "Attic", "Porch", "Web", "Shed", "Yard"}) {
+    EXPECT_EQ(wall.each("push button|" + name + "|", false).size(), 1u) << name;
+  }
+  EXPECT_EQ(program.tree().find("Invalid data found"), std::string::npos);
+
+  // The live camera goes away: its tile keeps the picture, with the time of the last frame.
+  plain.reset();
+  const std::string last_frame(texts.lookup("wall.last_frame"));
+  ASSERT_TRUE(wall.shows(last_frame.substr(0, last_frame.find("{time}"))));
+  wall.look("wall-failures-4x4-" + code + ".png");
+
+  wall.remember_tree();
+  EXPECT_EQ(wall.trees.find(kCanary), std::string::npos);
+  EXPECT_EQ(read_file(program.settings_path()).find(kCanary), std::string::npos);
+}
+
+TEST(WallProgram, EachFailingCameraSaysWhyOnItsTileInEnglish) {
+  if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
+  expect_failure_reasons_on_tiles("en", orvex::i18n::Language::English);
+}
+
+TEST(WallProgram, EachFailingCameraSaysWhyOnItsTileInRussian) {
+  if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
+  expect_failure_reasons_on_tiles("ru", orvex::i18n::Language::Russian);
 }
 
 }  // namespace

@@ -136,8 +136,44 @@ TEST_F(LiveFfmpegTest, AWrongPasswordIsA401WithoutRetry) {
   monitor.start("cam-1", camera_url(camera, "/h264", "wrong-password"), TransportPreference::Tcp);
   const auto status = wait_for(monitor, [](const LiveStatus& s) { return s.state == LiveState::Error; });
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->message, "401 Unauthorized — check username & password");
+  EXPECT_EQ(status->message, "401 Unauthorized — check username and password");
   EXPECT_EQ(status->reconnect_attempt, 0u);
+}
+
+// Each way a camera address can fail, against a real peer: its own reason, never FFmpeg's
+// "Invalid data found when processing input" with the URL in front.
+TEST_F(LiveFfmpegTest, EachFailureKindGivesItsOwnReason) {
+  RtspCamera camera(camera_options());
+  ASSERT_TRUE(camera.ok()) << camera.error();
+  korvane::testing::NotRtspPeer web(korvane::testing::NotRtspPeer::Mode::http);
+  ASSERT_TRUE(web.ok()) << web.error();
+  korvane::testing::NotRtspPeer silent(korvane::testing::NotRtspPeer::Mode::silent);
+  ASSERT_TRUE(silent.ok()) << silent.error();
+  const std::uint16_t closed = korvane::testing::closed_loopback_port();
+  ASSERT_NE(closed, 0);
+  struct Case {
+    std::string url;
+    FailureReason reason;
+    std::string message;
+  } cases[] = {
+      {camera_url(camera, "/h264", "wrong-password"), FailureReason::unauthorized,
+       "401 Unauthorized — check username and password"},
+      {camera_url(camera, "/no-such-stream", kCanary), FailureReason::not_found, "Stream not found (404)"},
+      {"rtsp://127.0.0.1:" + std::to_string(closed) + "/live", FailureReason::refused, "Connection refused"},
+      {web.url("/"), FailureReason::not_rtsp, "Not an RTSP server"},
+      {silent.url("/live"), FailureReason::timed_out, "Connection timed out"},
+  };
+  for (const Case& c : cases) {
+    LiveMonitor monitor(repaint_, true);
+    monitor.start("cam-1", c.url, TransportPreference::Tcp);
+    const auto failed = wait_for(monitor, [](const LiveStatus& s) { return s.failure != FailureReason::none; });
+    ASSERT_TRUE(failed) << c.url;
+    EXPECT_EQ(failed->failure, c.reason) << c.url;
+    EXPECT_EQ(failed->message, c.message) << c.url;
+    EXPECT_EQ(failed->state, LiveState::Error) << c.url;
+    monitor.stop("cam-1");
+  }
+  expect_no_canary();
 }
 
 TEST_F(LiveFfmpegTest, ACameraThatGoesAwayAndComesBackIsWatchedAgain) {
@@ -206,6 +242,44 @@ TEST_F(LiveFfmpegTest, AFiveSecondRecordingOfACameraWithG711AudioIsAPlayableMp4)
   const std::string head((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_LT(head.find("moov"), head.find("mdat"));
   monitor.stop("cam-1");
+  expect_no_canary();
+}
+
+// Players that refuse FFmpeg's default "hev1" sample entry take "hvc1".
+TEST_F(LiveFfmpegTest, AnH265RecordingIsTaggedHvc1AndAnH264OneAvc1) {
+  // Snow fills the bit rate, so the recorder's first 32 KiB reach the file within a second.
+  auto options = camera_options();
+  options.pattern = "snow";
+  RtspCamera camera(options);
+  ASSERT_TRUE(camera.ok()) << camera.error();
+  const std::pair<std::string, std::string> cases[] = {{"/h265", "hvc1"}, {"/h264", "avc1"}};
+  for (const auto& [path, tag] : cases) {
+    LiveMonitor monitor(repaint_, true);
+    const auto url = camera_url(camera, path, kCanary);
+    monitor.start("cam-1", url, TransportPreference::Tcp);
+    ASSERT_TRUE(wait_for(monitor, [](const LiveStatus& s) { return s.state == LiveState::Live; })) << path;
+    EXPECT_EQ(status_of(monitor)->codec, path == "/h265" ? VideoCodec::h265 : VideoCodec::h264);
+    const auto output = folder_ / ("cam-1" + path.substr(1) + ".mp4");
+    ASSERT_TRUE(monitor.start_recording("cam-1", url, TransportPreference::Tcp, output).ok());
+    // The recorder has its own connection to make: it stops once it has written pictures.
+    ASSERT_TRUE(eventually(
+        [&] {
+          std::error_code error;
+          return std::filesystem::file_size(output, error) > 0 && !error;
+        },
+        30s));
+    ASSERT_EQ(monitor.stop_recording("cam-1"), output.string());
+    std::vector<RecordingOutcome> outcomes;
+    ASSERT_TRUE(eventually([&] { return !(outcomes = monitor.take_finished_recordings()).empty(); }, 30s));
+    EXPECT_TRUE(outcomes[0].finalized_cleanly()) << outcomes[0].error_line.value_or("");
+    const auto probe = korvane::testing::run_process(
+        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_tag_string", "-of",
+         "csv=p=0", output.string()},
+        {.standard_error = korvane::testing::StandardError::discard});
+    ASSERT_EQ(probe.status, 0) << path;
+    EXPECT_EQ(probe.output, tag + "\n") << path;
+    monitor.stop("cam-1");
+  }
   expect_no_canary();
 }
 

@@ -169,7 +169,8 @@ TEST_F(LiveMonitorTest, AnAuthenticationFailureEndsTheSessionWithoutASecondRun) 
   monitor.start("cam-1", kUrl, TransportPreference::Tcp);
   const auto status = wait_for(monitor, "cam-1", [](const LiveStatus& s) { return s.state == LiveState::Error; });
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->message, "401 Unauthorized — check username & password");
+  EXPECT_EQ(status->message, "401 Unauthorized — check username and password");
+  EXPECT_EQ(status->failure, FailureReason::unauthorized);
   // Longer than the 1.5 s reconnect pause: a retry would have started by now.
   std::this_thread::sleep_for(2500ms);
   EXPECT_EQ(fake.calls_of("decoder").size(), 1u);
@@ -185,12 +186,16 @@ TEST_F(LiveMonitorTest, ARefusedConnectionShowsItsErrorThroughThePauseThenReconn
   const auto failed = wait_for(monitor, "cam-1", [](const LiveStatus& s) { return s.state == LiveState::Error; });
   ASSERT_TRUE(failed);
   const auto failed_at = Clock::now();
-  EXPECT_EQ(failed->message, "Connection refused — verify camera IP & RTSP port");
+  EXPECT_EQ(failed->message, "Connection refused");
+  EXPECT_EQ(failed->failure, FailureReason::refused);
   const auto retrying =
       wait_for(monitor, "cam-1", [](const LiveStatus& s) { return s.state == LiveState::Reconnecting; });
   ASSERT_TRUE(retrying);
   EXPECT_GE(Clock::now() - failed_at, 1000ms);  // the pause is 1.5 s; the first look may come late
   EXPECT_EQ(retrying->message, "Reconnecting (attempt 1)…");
+  // The reason stays for the tile while the message counts the attempts.
+  EXPECT_EQ(retrying->failure, FailureReason::refused);
+  EXPECT_EQ(retrying->failure_message, "Connection refused");
   ASSERT_TRUE(eventually([&] { return fake.calls_of("decoder").size() == 2; }));
 }
 
@@ -347,7 +352,7 @@ TEST_F(LiveMonitorTest, ARecordingIsAskedToFinishWithQOffTheCallersThread) {
   const auto calls = fake.calls_of("recorder");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].stdin_read, "'q\\n'");
-  const auto command = recorder_command(kUrl, TransportPreference::Udp, output.string());
+  const auto command = recorder_command(kUrl, TransportPreference::Udp, output.string(), VideoCodec::unknown);
   EXPECT_EQ(calls[0].args, std::vector<std::string>(command.begin() + 1, command.end()));
 }
 

@@ -69,6 +69,20 @@ TEST(Actions, AddCameraWithTheSameUrlUpdatesInsteadOfAdding) {
   EXPECT_EQ(saved[0].transport, domain::TransportPreference::Udp);
 }
 
+TEST(Actions, AddCameraRefusesAUrlTheLiveViewCannotOpen) {
+  for (const std::string url : {"http://127.0.0.1:18202/", "file:///etc/passwd", "192.168.1.64"}) {
+    AppHarness h;
+    const std::string stored_before = read_file(h.settings_path());
+    h.run_actions({model::action::AddCamera{camera_request(url)}});
+    EXPECT_TRUE(h.app().settings().saved_cameras.empty()) << url;
+    EXPECT_FALSE(h.app().cameras().monitor().is_active("cam-1")) << url;
+    EXPECT_EQ(h.app().notice(),
+              notice_warning_with("Camera not added", "Only rtsp:// and rtsps:// camera URLs can be added."))
+        << url;
+    EXPECT_EQ(read_file(h.settings_path()), stored_before) << url;
+  }
+}
+
 TEST(Actions, RemovingTheSelectedCameraSelectsTheFirstRemaining) {
   AppHarness h;
   h.run_actions({model::action::AddCamera{camera_request("rtsp://a/1")}, model::action::AddCamera{camera_request("rtsp://b/1")},

@@ -56,10 +56,12 @@ TEST(AddForm, EffectiveUrlAndPreview) {
       // A full URL is used as typed (trimmed), with its secrets hidden in the preview.
       {" rtsp://admin:pw@10.0.0.3/x ", "", kUnifi, StreamChoice::Sub, "rtsp://admin:pw@10.0.0.3/x",
        {"rtsp://10.0.0.3/x", false}},
-      // Upper-case scheme is not a full URL: it is composed like a host.
-      {"RTSP://10.0.0.4", "", kHikvision, StreamChoice::Main, "rtsp://RTSP://10.0.0.4:554/Streaming/Channels/101",
-       {"", false}},
+      // The scheme is a scheme in any case, and rtsps:// is opened as well: never composed.
+      {"RTSP://10.0.0.4", "", kHikvision, StreamChoice::Main, "RTSP://10.0.0.4", {"", false}},
+      {"rtsps://10.0.0.4:322/x", "", kHikvision, StreamChoice::Main, "rtsps://10.0.0.4:322/x", {"", false}},
       {"rtsp://", "", kHikvision, StreamChoice::Main, "rtsp://", {"", false}},
+      // Another scheme is kept as typed, so that the form can refuse it.
+      {"http://127.0.0.1:18202/", "", kHikvision, StreamChoice::Main, "http://127.0.0.1:18202/", {"", false}},
   };
   for (const Case& c : cases) {
     WallDraft draft;
@@ -74,7 +76,42 @@ TEST(AddForm, EffectiveUrlAndPreview) {
   }
   EXPECT_TRUE(is_full_url("rtsp://a"));
   EXPECT_FALSE(is_full_url("rtsp:/"));
-  EXPECT_FALSE(is_full_url("RTSP://camera"));
+  EXPECT_TRUE(is_full_url("RTSP://camera"));
+}
+
+TEST(AddForm, AnAddressOfAnotherSchemeIsRefusedAndNeverComposed) {
+  struct Case {
+    std::string_view host;
+    std::string_view bar_url;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:18202/", "", true},
+      {" HTTPS://cam.local/live ", "", true},
+      {"file:///etc/passwd", "", true},
+      {"onvif+soap://10.0.0.9", "", true},
+      {"192.168.1.64", "", false},
+      {"cam.local:8554", "", false},
+      {"rtsp://10.0.0.2/live", "", false},
+      {"rtsps://10.0.0.2/live", "", false},
+      {"RTSP://10.0.0.2/live", "", false},
+      {"", "", false},
+      // The connection bar's URL stands in for an empty host, and is held to the same rule.
+      {"", "http://10.0.0.2/", true},
+      {"", "rtsp://10.0.0.2/", false},
+      // A "://" that follows no scheme is part of a host as typed.
+      {"10.0.0.2://x", "", false},
+  };
+  for (const Case& c : cases) {
+    WallDraft draft;
+    draft.camera_host = c.host;
+    draft.url = c.bar_url;
+    EXPECT_EQ(form_refuses_url(draft), c.refused) << c.host << c.bar_url;
+    if (c.refused && !c.host.empty()) {
+      EXPECT_TRUE(has_foreign_scheme(c.host)) << c.host;
+      EXPECT_EQ(composed_url(c.host, 0, StreamChoice::Main), std::nullopt) << c.host;
+    }
+  }
 }
 
 TEST(AddForm, WidthsFollowTheDock) {
@@ -109,12 +146,16 @@ TEST(AddForm, AddRequestCarriesTheFormAndAUnicastTransport) {
     EXPECT_EQ(request, (AddCameraRequest{"Gate", "rtsp://192.168.1.64:7447/s0", "admin", " p w ", "UniFi Protect",
                                          true, sent}));
   }
-  // Empty host, URL from the bar: the request still names the preset's vendor.
+  // Only a URL the preset composed is stored with the preset's vendor: not one from the bar,
+  // nor one typed in full.
   WallDraft draft;
   draft.url = "rtsp://10.1.1.1/stream";
   draft.vendor_index = 6;
   EXPECT_EQ(form_add_request(draft).url, "rtsp://10.1.1.1/stream");
-  EXPECT_EQ(form_add_request(draft).vendor, "MediaMTX / Generic");
+  EXPECT_EQ(form_add_request(draft).vendor, std::nullopt);
+  draft.camera_host = "rtsp://10.1.1.2/live";
+  EXPECT_EQ(form_add_request(draft).url, "rtsp://10.1.1.2/live");
+  EXPECT_EQ(form_add_request(draft).vendor, std::nullopt);
 }
 
 }  // namespace

@@ -71,5 +71,39 @@ TEST(DockModel, SelectingACameraKeepsThePassword) {
   EXPECT_EQ(draft.password, "typed");
 }
 
+TEST(DockModel, LongUrlsAreCutInTheMiddleKeepingHostAndPort) {
+  // Each scalar value is 6 px wide, like a monospace face.
+  const auto six_per_scalar = [](std::string_view text) {
+    float width = 0;
+    for (const char byte : text) {
+      if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) width += 6.0f;
+    }
+    return width;
+  };
+  const std::string url = "rtsp://192.168.1.64:554/Streaming/Channels/101";
+  struct Case {
+    float width;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {300, url},                                          // fits
+      {180, "rtsp://192.168.1.64:554\u2026ls/101"},        // host and port whole, then the path's end
+      {132, "\u2026192.168.1.64:554\u2026/101"},           // without the scheme
+      {60, "rtsp:\u2026/101"},                             // not even host and port: start and end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(elide_url_middle(url, c.width, six_per_scalar), c.shown) << c.width;
+  }
+}
+
+TEST(DockModel, RemoveStaysOffUntilThePointerMoves) {
+  const orvex::Vec2 clicked{100, 100};
+  EXPECT_TRUE(remove_guard_holds(clicked, orvex::Vec2{100, 100}));
+  EXPECT_TRUE(remove_guard_holds(clicked, orvex::Vec2{101.5f, 99}));
+  EXPECT_FALSE(remove_guard_holds(clicked, orvex::Vec2{103, 100}));
+  EXPECT_FALSE(remove_guard_holds(clicked, orvex::Vec2{100, 60}));
+  EXPECT_FALSE(remove_guard_holds(clicked, std::nullopt));  // the pointer left the window
+}
+
 }  // namespace
 }  // namespace korvane::ui::wall

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <set>
+
+#include "services/i18n/app_catalog.hpp"
+#include "services/live_monitor/ffmpeg_errors.hpp"
+
 namespace korvane::ui::wall {
 namespace {
 
@@ -18,9 +24,6 @@ TEST(TileLayout, SmallestCell) {
   EXPECT_FLOAT_EQ(picture.height(), 104);
   EXPECT_FLOAT_EQ(picture.center().x, 102);
   EXPECT_FLOAT_EQ(picture.center().y, 53);
-  EXPECT_EQ(tile_message_limit(204), 26u);
-  const std::string forty(40, 'x');
-  EXPECT_EQ(shorten_to(forty, 26), std::string(25, 'x') + "\u2026");
 }
 
 TEST(TileLayout, PictureFitsAtSixteenByNine) {
@@ -45,23 +48,105 @@ TEST(TileLayout, PictureFitsAtSixteenByNine) {
   EXPECT_EQ(tile_video_size({300, 150}), (Vec2{284, 90}));
 }
 
-TEST(TileLayout, MessagesAreCutByScalarValues) {
-  EXPECT_EQ(tile_message_limit(100), 16u);  // never below 16
-  EXPECT_EQ(tile_message_limit(1000), 146u);
-  EXPECT_EQ(shorten_to("short", 16), "short");
-  EXPECT_EQ(shorten_to(std::string(16, 'a'), 16), std::string(16, 'a'));
-  // Seventeen two-byte letters: sixteen fit is not enough, so fifteen and the ellipsis.
-  std::string greek;
-  for (int i = 0; i < 17; ++i) greek += "\u03B1";
-  std::string expected;
-  for (int i = 0; i < 15; ++i) expected += "\u03B1";
-  EXPECT_EQ(shorten_to(greek, 16), expected + "\u2026");
+// Each scalar value is 6 px wide, like a monospace face.
+float six_per_scalar(std::string_view text) {
+  float width = 0;
+  for (const char byte : text) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) width += 6.0f;
+  }
+  return width;
+}
 
+TEST(TileLayout, MessagesFitTwoLinesWithTheReasonFirst) {
+  struct Case {
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Connection refused", 156, {"Connection refused"}},
+      // The smallest tile (204 px less 32) takes 28 scalar values a line.
+      {"401 Unauthorized \u2014 check username and password", 172,
+       {"401 Unauthorized \u2014 check", "username and password"}},
+      {"401 Нет доступа — проверьте имя пользователя и пароль", 172,
+       {"401 Нет доступа — проверьте", "имя пользователя и пароль"}},
+      // Too long for two lines: the second ends in "…".
+      {"method SETUP failed: 461 Unsupported transport on this camera", 150,
+       {"method SETUP failed: 461", "Unsupported transport on\u2026"}},
+      // No blanks (CJK): broken between characters.
+      {"接続がタイムアウトしました", 54, {"接続がタイムアウト", "しました"}},
+      {"  ", 100, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fit_lines(c.text, c.width, 2, six_per_scalar), c.lines) << c.text;
+}
+
+TEST(TileLayout, TheTileSaysTheReasonInItsLanguage) {
+  const auto english = services::i18n::app_catalog(orvex::i18n::Language::English);
+  const auto russian = services::i18n::app_catalog(orvex::i18n::Language::Russian);
   LiveStatus status;
-  EXPECT_EQ(tile_message(nullptr, "rtsp://cam/1"), "rtsp://cam/1");
-  EXPECT_EQ(tile_message(&status, "rtsp://cam/1"), "rtsp://cam/1");
+  EXPECT_EQ(tile_message(nullptr, "rtsp://cam/1", english), "rtsp://cam/1");
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "rtsp://cam/1");
+  status.state = LiveState::Error;
+  status.message = "Invalid argument";
+  status.failure = services::live_monitor::FailureReason::other;
+  status.failure_message = "Invalid argument";
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "Invalid argument");
+  // Through the reconnects the reason stays, while the message counts the attempts.
+  status.state = LiveState::Reconnecting;
+  status.message = "Reconnecting (attempt 2)…";
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "Invalid argument");
+  status.state = LiveState::Error;
   status.message = "Connection refused";
-  EXPECT_EQ(tile_message(&status, "rtsp://cam/1"), "Connection refused");
+  status.failure = services::live_monitor::FailureReason::refused;
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "Connection refused");
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1", russian), "В соединении отказано");
+  EXPECT_EQ(tile_access_description(&status, "rtsp://cam/1", english), "ERROR: Connection refused");
+
+  // A picture that is not live is stale, and the description says when it came.
+  status.state = LiveState::Reconnecting;
+  status.failure = services::live_monitor::FailureReason::timed_out;
+  std::tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 11;
+  local.tm_mday = 18;
+  local.tm_hour = 14;
+  local.tm_min = 3;
+  local.tm_sec = 22;
+  local.tm_isdst = -1;
+  status.last_frame_at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  EXPECT_TRUE(picture_is_stale(&status));
+  EXPECT_EQ(last_frame_text(english, *status.last_frame_at), "Last frame 14:03:22");
+  EXPECT_EQ(tile_access_description(&status, "rtsp://cam/1", english),
+            "RECONNECT: Connection timed out \u00B7 Last frame 14:03:22");
+  status.state = LiveState::Live;
+  status.width = 640;
+  status.height = 360;
+  status.message = "LIVE \u00B7 640\u00D7360 \u00B7 9.8 fps \u00B7 TCP";
+  EXPECT_FALSE(picture_is_stale(&status));
+  EXPECT_EQ(tile_access_description(&status, "rtsp://cam/1", english), "LIVE: 640\u00D7360");
+}
+
+TEST(TileLayout, EveryReasonHasItsOwnTextInEveryLanguage) {
+  using services::live_monitor::FailureReason;
+  const FailureReason reasons[] = {FailureReason::timed_out,    FailureReason::refused,   FailureReason::not_found,
+                                   FailureReason::unauthorized, FailureReason::forbidden, FailureReason::not_rtsp};
+  for (const auto language : orvex::i18n::kAllLanguages) {
+    const auto catalog = services::i18n::app_catalog(language);
+    std::set<std::string_view> texts;
+    for (const FailureReason reason : reasons) {
+      const std::string_view key = failure_key(reason);
+      ASSERT_FALSE(key.empty());
+      EXPECT_NE(catalog.lookup(key), key);
+      texts.insert(catalog.lookup(key));
+      // The English texts are the live monitor's own.
+      if (language == orvex::i18n::Language::English) {
+        EXPECT_EQ(catalog.lookup(key), services::live_monitor::failure_text(reason));
+      }
+    }
+    EXPECT_EQ(texts.size(), std::size(reasons));
+  }
+  EXPECT_TRUE(failure_key(FailureReason::other).empty());
+  EXPECT_TRUE(failure_key(FailureReason::none).empty());
 }
 
 TEST(TileLayout, StatePresentationTable) {

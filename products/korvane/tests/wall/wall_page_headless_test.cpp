@@ -378,5 +378,44 @@ TEST_F(WallPageTest, AddFormButtonsNeedAUrl) {
   EXPECT_TRUE(page.actions.empty());
 }
 
+TEST_F(WallPageTest, AddFormRefusesAnAddressOfAnotherScheme) {
+  const auto host = page.in_dock("Camera IP or full rtsp:// URL");
+  ASSERT_EQ(host.size(), 1u);
+  page.click(host[0].bounds.center());
+  page.h.pending.push_back(orvex::TextEvent{"http://127.0.0.1:18202/"});
+  page.frame();
+  EXPECT_EQ(page.draft.camera_host, "http://127.0.0.1:18202/");
+  EXPECT_EQ(page.draft.url, "");  // nothing composed from it
+  const auto refused = page.in_dock("Camera IP or full rtsp:// URL");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_TRUE(refused[0].invalid);
+  EXPECT_EQ(refused[0].description, "Only rtsp:// or rtsps:// addresses, or a camera IP, can be added.");
+  EXPECT_TRUE(page.in_dock("Probe").at(0).disabled);
+  const auto add = page.in_dock("Add & Watch Live");
+  ASSERT_EQ(add.size(), 1u);
+  EXPECT_TRUE(add[0].disabled);
+  page.click(add[0].bounds.center());
+  EXPECT_TRUE(page.actions.empty());
+}
+
+TEST_F(WallPageTest, RepeatedClicksOnRemoveAtOneSpotRemoveOneCamera) {
+  const Vec2 spot = page.in_dock("Remove camera").at(0).bounds.center();
+  page.click(spot);
+  ASSERT_EQ(page.actions, ActionList{action::RemoveCamera{"cam-1"}});
+  // The shell removes it; the next row moves up under the pointer, which stays where it was.
+  page.settings.saved_cameras.erase(page.settings.saved_cameras.begin());
+  EXPECT_TRUE(page.in_dock("Remove camera").at(0).disabled);
+  page.h.press(spot);
+  page.h.release(spot);
+  page.frame();
+  EXPECT_TRUE(page.actions.empty());
+  // Once the pointer has moved away, Remove works again.
+  page.h.move_to(spot + Vec2{0, 80});
+  page.frame();
+  EXPECT_FALSE(page.in_dock("Remove camera").at(0).disabled);
+  page.click(spot);
+  EXPECT_EQ(page.actions, ActionList{action::RemoveCamera{"cam-2"}});
+}
+
 }  // namespace
 }  // namespace korvane::ui::wall

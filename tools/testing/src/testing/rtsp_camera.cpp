@@ -1,5 +1,8 @@
 #include "testing/rtsp_camera.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -158,5 +161,26 @@ bool RelativeControlCamera::wait_for_packets(int count, std::chrono::seconds lim
 BlackHoleProxy::BlackHoleProxy(std::uint16_t camera_port)
     : LoopbackPeer({kSystemPython, script("rtsp_black_hole_proxy.py"), "--target", std::to_string(camera_port)},
                    {}) {}
+
+NotRtspPeer::NotRtspPeer(Mode mode, int lifetime_seconds)
+    : LoopbackPeer({kSystemPython, script("not_rtsp_peer.py"), "--mode", mode == Mode::http ? "http" : "silent",
+                    "--lifetime", std::to_string(lifetime_seconds)},
+                   {}) {}
+
+std::uint16_t closed_loopback_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  std::uint16_t port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
 
 }  // namespace korvane::testing

@@ -95,4 +95,15 @@ class BlackHoleProxy : public LoopbackPeer {
   explicit BlackHoleProxy(std::uint16_t camera_port);
 };
 
+// A peer at an RTSP URL that is no camera (tools/testing/not_rtsp_peer.py): a web server, or
+// a listener that never answers.
+class NotRtspPeer : public LoopbackPeer {
+ public:
+  enum class Mode { http, silent };
+  explicit NotRtspPeer(Mode mode, int lifetime_seconds = 120);
+};
+
+// A loopback port where nothing listens (taken from the system, then let go).
+std::uint16_t closed_loopback_port();
+
 }  // namespace korvane::testing

@@ -85,6 +85,9 @@ void publish_picture(const DecoderJob& job, std::vector<std::uint8_t>& buffer, s
       status.fps = 10.0f;
     }
     status.message = live_message(status.fps, job.transport);
+    status.failure = FailureReason::none;
+    status.failure_message.clear();
+    status.last_frame_at = std::chrono::system_clock::now();
     std::optional<LiveFrame>& frame = job.shared->latest_frame;
     if (!frame) frame.emplace();
     frame->pixels.swap(buffer);
@@ -108,10 +111,20 @@ RunEnd run_ffmpeg(const DecoderJob& job, bool& left_message) {
     update_status(job, [&reason](LiveStatus& status) {
       status.state = LiveState::Error;
       status.message = "Decoder spawn failed: " + reason;
+      status.failure = FailureReason::other;
+      status.failure_message = status.message;
     });
     return RunEnd::Fatal;
   }
-  ErrorReader errors(std::move(child->stderr_pipe()));
+  const auto spawned = Clock::now();
+  // The stream information comes before the first picture: a recording started from then on
+  // knows the codec.
+  ErrorReader errors(std::move(child->stderr_pipe()), [shared = job.shared](std::string_view line) {
+    if (const auto codec = video_codec_in(line)) {
+      std::lock_guard lock(shared->mutex);
+      if (shared->status.codec == VideoCodec::unknown) shared->status.codec = *codec;
+    }
+  });
   const common::UniqueFd pictures = std::move(child->stdout_pipe());
   std::vector<std::uint8_t> buffer(kPictureBytes, 0);
   RateWindow window;
@@ -129,16 +142,21 @@ RunEnd run_ffmpeg(const DecoderJob& job, bool& left_message) {
     had_picture = true;
   }
 
+  const bool waited_out_timeout = Clock::now() - spawned >= kNetworkTimeout;
+  // Ended by itself, the child's status is its own; otherwise it dies by this kill.
   child->kill();
-  child->wait();
+  const system::ExitStatus exit = child->wait();
   const std::string error_output = errors.finish();
   if (stopped(job)) return RunEnd::Stopped;
   const auto line = last_error_line(error_output);
   if (!line) return RunEnd::Retry;
-  const RunFailure failure = classify_failure(*line);
+  const RunContext run{had_picture, waited_out_timeout, exit.signal == 0 && exit.code != 0};
+  const RunFailure failure = classify_failure(*line, run);
   update_status(job, [&](LiveStatus& status) {
     status.state = failure.fatal || !had_picture ? LiveState::Error : LiveState::Reconnecting;
     status.message = failure.message;
+    status.failure = failure.reason;
+    status.failure_message = failure.message;
   });
   left_message = true;
   return failure.fatal ? RunEnd::Fatal : RunEnd::Retry;

@@ -117,9 +117,14 @@ Result<void> LiveMonitor::start_recording(const std::string& camera_id, const st
   auto found = sessions_.find(camera_id);
   if (found == sessions_.end()) return fail("Start watching this camera stream before recording MP4.");
   if (!is_camera_url(url)) return fail(std::string(kNotAnRtspUrl));
-  auto recorder = RecordingProcess::start(url, transport, output);
-  if (!recorder.ok()) return recorder.error();
   Session& session = found->second;
+  VideoCodec codec = VideoCodec::unknown;
+  {
+    std::lock_guard lock(session.shared->mutex);
+    codec = session.shared->status.codec;
+  }
+  auto recorder = RecordingProcess::start(url, transport, output, codec);
+  if (!recorder.ok()) return recorder.error();
   if (session.recorder) {
     RecordingProcess previous = std::move(*session.recorder);
     session.recorder.reset();

@@ -34,14 +34,14 @@ FileMark mark_of(const std::filesystem::path& path) {
 std::string display_path(const std::filesystem::path& path) { return common::decode_utf8_lossy(path.native()); }
 
 Result<RecordingProcess> RecordingProcess::start(const std::string& url, domain::TransportPreference transport,
-                                                 const std::filesystem::path& output_path) {
+                                                 const std::filesystem::path& output_path, VideoCodec codec) {
   // An absolute path can never be taken for one of FFmpeg's options.
   std::error_code error;
   auto path = std::filesystem::absolute(output_path, error);
   if (error) path = output_path;
   // Started on the UI thread, which lives as long as the program: should the program die
   // without stopping it, FFmpeg gets SIGINT and still writes the file's index.
-  auto child = system::ChildProcess::spawn(recorder_command(url, transport, path.native()),
+  auto child = system::ChildProcess::spawn(recorder_command(url, transport, path.native(), codec),
                                            {system::Stream::Pipe, system::Stream::Null, system::Stream::Pipe},
                                            system::OnParentDeath::Interrupt);
   if (!child.ok()) return fail("Failed to start ffmpeg recorder: " + child.error_text());

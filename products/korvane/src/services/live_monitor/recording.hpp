@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/live_monitor/error_reader.hpp"
+#include "services/live_monitor/live_status.hpp"
 #include "common/result.hpp"
 #include "domain/enums.hpp"
 #include "system/child_process.hpp"
@@ -35,9 +36,10 @@ inline constexpr auto kLongestFinish = std::chrono::seconds(60);
 
 class RecordingProcess {
  public:
-  // Error "Failed to start ffmpeg recorder: {}" with the system's text.
+  // Error "Failed to start ffmpeg recorder: {}" with the system's text. `codec` is what the
+  // live view learnt of the stream (H.265 is tagged "hvc1").
   static Result<RecordingProcess> start(const std::string& url, domain::TransportPreference transport,
-                                        const std::filesystem::path& output_path);
+                                        const std::filesystem::path& output_path, VideoCodec codec);
 
   const std::string& output() const { return output_; }
   std::chrono::steady_clock::time_point started() const { return started_; }

@@ -69,8 +69,14 @@ void show_add_camera_form(Ui& ui, const WallView& view, WallDraft& draft, Action
 
   orvex::text_field::show(ui, field(draft.camera_name, "rtsp-wall-cam-name", view.catalog.lookup("wall.name_hint"),
                                     std::max(widths.row, 64.0f)));
-  const orvex::Response host = orvex::text_field::show(
-      ui, field(draft.camera_host, "rtsp-wall-cam-host", view.catalog.lookup("wall.host_hint"), std::max(widths.row, 64.0f)));
+  // Refused from the frame before: the field's message comes with the field.
+  TextField host_field =
+      field(draft.camera_host, "rtsp-wall-cam-host", view.catalog.lookup("wall.host_hint"), std::max(widths.row, 64.0f));
+  if (form_refuses_url(draft)) {
+    host_field.state = orvex::FieldState::Error;
+    host_field.message = view.catalog.lookup("wall.scheme_refused");
+  }
+  const orvex::Response host = orvex::text_field::show(ui, host_field);
   if (host.changed) {
     const std::string_view trimmed = common::trim_unicode_whitespace(draft.camera_host);
     if (is_full_url(trimmed)) {
@@ -87,8 +93,9 @@ void show_add_camera_form(Ui& ui, const WallView& view, WallDraft& draft, Action
   text_line(ui, preview.text, FontId::monospace(10.5f), preview.muted ? theme.text_muted : theme.accent_strong);
 
   const std::string url = effective_url(draft);
-  const auto [add, probe] = show_add_form_buttons(ui, view, widths, !url.empty());
-  const bool enter = host.lost_focus && ui.ctx().input().key_pressed(orvex::Key::Enter) && !url.empty();
+  const bool usable = !url.empty() && !form_refuses_url(draft);
+  const auto [add, probe] = show_add_form_buttons(ui, view, widths, usable);
+  const bool enter = host.lost_focus && ui.ctx().input().key_pressed(orvex::Key::Enter) && usable;
   if (add || enter) {
     actions.push_back(action::AddCamera{form_add_request(draft)});
     draft.camera_name.clear();

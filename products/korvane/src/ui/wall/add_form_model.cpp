@@ -5,6 +5,7 @@
 
 #include "common/unicode_whitespace.hpp"
 #include "model/sanitized_url.hpp"
+#include "services/live_monitor/ffmpeg_command.hpp"
 
 namespace korvane::ui::wall {
 
@@ -19,20 +20,38 @@ std::size_t highlighted_preset(std::size_t vendor_index) { return std::min(vendo
 
 bool is_full_url(std::string_view host) {
   const std::string_view trimmed = common::trim_unicode_whitespace(host);
-  return trimmed.size() >= 7 && trimmed.starts_with("rtsp://");
+  return trimmed.size() >= 7 && services::live_monitor::is_camera_url(trimmed);
+}
+
+bool has_foreign_scheme(std::string_view host) {
+  const std::string_view trimmed = common::trim_unicode_whitespace(host);
+  const auto colon = trimmed.find("://");
+  if (colon == std::string_view::npos || colon == 0 || is_full_url(trimmed)) return false;
+  // A scheme: a letter, then letters, digits, "+", "-" or ".".
+  const std::string_view scheme = trimmed.substr(0, colon);
+  const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!is_letter(scheme.front())) return false;
+  return std::all_of(scheme.begin(), scheme.end(), [&](char c) {
+    return is_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  });
 }
 
 std::optional<std::string> composed_url(std::string_view host, std::size_t vendor_index, StreamChoice choice) {
   const std::string_view trimmed = common::trim_unicode_whitespace(host);
-  if (trimmed.empty() || is_full_url(trimmed)) return std::nullopt;
+  if (trimmed.empty() || is_full_url(trimmed) || has_foreign_scheme(trimmed)) return std::nullopt;
   return services::cameras::rtsp_url_from_form(trimmed, preset_at(vendor_index), choice == StreamChoice::Sub);
 }
 
 std::string effective_url(const WallDraft& draft) {
   const std::string_view host = common::trim_unicode_whitespace(draft.camera_host);
-  if (is_full_url(host)) return std::string(host);
+  if (is_full_url(host) || has_foreign_scheme(host)) return std::string(host);
   if (auto url = composed_url(host, draft.vendor_index, draft.stream_choice)) return *url;
   return std::string(common::trim_unicode_whitespace(draft.url));
+}
+
+bool form_refuses_url(const WallDraft& draft) {
+  const std::string url = effective_url(draft);
+  return !url.empty() && !services::live_monitor::is_camera_url(url);
 }
 
 UrlPreview url_preview(const WallDraft& draft) {
@@ -66,7 +85,9 @@ AddCameraRequest form_add_request(const WallDraft& draft) {
   request.url = effective_url(draft);
   request.username = std::string(common::trim_unicode_whitespace(draft.username));
   request.password = draft.password;
-  request.vendor = std::string(preset_at(draft.vendor_index).name);
+  if (composed_url(draft.camera_host, draft.vendor_index, draft.stream_choice)) {
+    request.vendor = std::string(preset_at(draft.vendor_index).name);
+  }
   request.watch_now = true;
   request.transport = draft.transport == TransportPreference::Udp ? TransportPreference::Udp : TransportPreference::Tcp;
   return request;

@@ -7,6 +7,7 @@
 #include "components/button/button.hpp"
 #include "components/label/label.hpp"
 #include "theme/theme.hpp"
+#include "toolkit/layers.hpp"
 #include "ui/wall/dock_model.hpp"
 #include "ui/wall/tile_layout.hpp"
 #include "ui/wall/wall_widgets.hpp"
@@ -76,6 +77,38 @@ void show_title_row(Ui& ui, const WallView& view, const TileModel& tile, const T
   orvex::label::truncated(name, tile.camera.name, name_font, theme.text);
 }
 
+// The message under the state: at most two lines that fit the area, centred, from `top` down.
+void paint_message_lines(const orvex::Painter& painter, const Ui& ui, const Rect& area, float top,
+                         std::string_view message, orvex::Color color) {
+  const FontId mono = FontId::monospace(10.5f);
+  const orvex::FontBook& fonts = ui.ctx().fonts();
+  const auto lines = fit_lines(message, std::max(area.width() - 32.0f, 40.0f), 2,
+                               [&](std::string_view text) { return fonts.text_width(mono, text); });
+  const float step = line_height(ui, mono);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    painter.text({area.center().x, top + step * float(i)}, {0.5f, 0.0f}, lines[i], mono, color);
+  }
+}
+
+// A camera that is not live keeps its last picture, dimmed, with what went wrong and when the
+// picture came.
+void paint_stale_picture(const orvex::Painter& painter, const Ui& ui, const WallView& view, const TileModel& tile,
+                         const Rect& rect, const WallColors& colors) {
+  const Rect picture = tile_picture_rect(rect);
+  painter.image(picture, tile.texture, {0.0f, 0.0f}, {1.0f, 1.0f}, orvex::Color::from_rgb(96, 96, 96));
+  const orvex::Color text = orvex::Color::from_rgb(241, 245, 249);
+  const StatePresentation look = state_presentation(tile.status ? std::optional(tile.status->state) : std::nullopt);
+  const Vec2 c = rect.center();
+  const FontId title_font = FontId::proportional(13.0f);
+  painter.text({c.x, c.y - 22.0f}, {0.5f, 0.5f}, view.catalog.lookup(look.placeholder_key), title_font, text);
+  const std::string message = tile_message(tile.status, tile.camera.sanitized_url, view.catalog);
+  paint_message_lines(painter, ui, rect, c.y - 10.0f, message, look.danger_message ? colors.danger : text);
+  if (tile.status != nullptr && tile.status->last_frame_at) {
+    painter.text({c.x, picture.max.y - 6.0f}, {0.5f, 1.0f}, last_frame_text(view.catalog, *tile.status->last_frame_at),
+                 FontId::monospace(10.0f), text);
+  }
+}
+
 void show_video_area(Ui& ui, const WallView& view, WallDraft& draft, const TileModel& tile, Vec2 cell,
                      const WallColors& colors, const Theme& theme) {
   const orvex::Response area = ui.allocate_exact_size(tile_video_size(cell), Sense::click_sense());
@@ -87,9 +120,25 @@ void show_video_area(Ui& ui, const WallView& view, WallDraft& draft, const TileM
     info.selected = draft.selected_camera_id == tile.camera.id;
     return info;
   });
+  // The painted texts are cut to the tile; the whole of them is in the tooltip, the tile's
+  // description and a label of its own, which assistive technology reads as the tile's text.
+  const std::string description = tile_access_description(tile.status, tile.camera.sanitized_url, view.catalog);
+  if (orvex::AccessNode* node = ui.ctx().find_access_node(area.id)) node->description = description;
+  if (orvex::AccessNode* text = ui.ctx().access_node(area.id.with("status"))) {
+    text->role = orvex::AccessRole::label;
+    text->value = description;
+    text->bounds = area.rect;
+  }
+  const bool stale = tile.texture != 0 && picture_is_stale(tile.status);
+  if (tile.texture == 0 || stale) orvex::popup::tooltip_text(ui, area, description);
+
   const Rect rect = area.rect;
   const orvex::Painter painter = ui.painter().with_clip_rect(rect);
   painter.rect(rect, CornerRadius::same(6), colors.video_background, Stroke{1.0f, colors.line}, StrokeKind::inside);
+  if (stale) {
+    paint_stale_picture(painter, ui, view, tile, rect, colors);
+    return;
+  }
   if (tile.texture != 0) {
     painter.image(tile_picture_rect(rect), tile.texture);
     return;
@@ -99,10 +148,8 @@ void show_video_area(Ui& ui, const WallView& view, WallDraft& draft, const TileM
   const StatePresentation look = state_presentation(tile.status ? std::optional(tile.status->state) : std::nullopt);
   painter.text({c.x, c.y - 8.0f}, {0.5f, 0.5f}, view.catalog.lookup(look.placeholder_key), FontId::proportional(13.0f),
                theme.text);
-  const std::string message =
-      shorten_to(tile_message(tile.status, tile.camera.sanitized_url), tile_message_limit(rect.width()));
-  painter.text({c.x, c.y + 12.0f}, {0.5f, 0.5f}, message, FontId::monospace(10.5f),
-               look.danger_message ? colors.danger : theme.text_muted);
+  paint_message_lines(painter, ui, rect, c.y + 4.0f, tile_message(tile.status, tile.camera.sanitized_url, view.catalog),
+                      look.danger_message ? colors.danger : theme.text_muted);
 }
 
 orvex::Button control_button(const WallView& view, const TileControl& control) {

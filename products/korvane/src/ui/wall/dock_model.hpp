@@ -2,11 +2,14 @@
 // The dock's decisions: how many discovered cameras get a row, what their Add sends, and the
 // saved-camera rows' state dots and watch-or-stop button.
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "icons/icon_id.hpp"
 #include "theme/theme.hpp"
+#include "toolkit/geometry.hpp"
 #include "ui/wall/wall_context.hpp"
 
 namespace korvane::ui::wall {
@@ -39,6 +42,16 @@ struct SavedRowButton {
 // Watch for a standby camera, Stop for every other state.
 SavedRowButton watch_or_stop(std::uint8_t state);
 WallAction watch_or_stop_action(std::uint8_t state, const std::string& camera_id);
+
+// A saved camera's URL in `max_width`: whole when it fits, else cut in the middle so that its
+// host and port stay: the scheme, host and port and as much of the path's end as fits; then
+// "…", host and port and the path's end; when even those do not fit, its start and end
+// around "…".
+std::string elide_url_middle(std::string_view url, float max_width, const MeasureText& measure);
+
+// After a pointer click on Remove, the row below moves up under the pointer: Remove stays off
+// until the pointer has left the spot of that click.
+bool remove_guard_holds(orvex::Vec2 removed_at, std::optional<orvex::Vec2> pointer);
 
 // A click on a saved row or a tile's picture: the camera becomes the selection and fills the
 // connection bar; the password is kept.

@@ -3,7 +3,10 @@
 #include "components/badge/badge.hpp"
 #include "components/icon_button/icon_button.hpp"
 #include "components/label/label.hpp"
+#include "components/accessibility/widget_access.hpp"
 #include "theme/theme.hpp"
+#include "toolkit/layers.hpp"
+#include "toolkit/memory.hpp"
 #include "ui/wall/dock_model.hpp"
 #include "ui/wall/wall_widgets.hpp"
 
@@ -21,13 +24,25 @@ using orvex::UiBuilder;
 
 namespace {
 
-bool icon_clicked(Ui& ui, std::string_view tooltip, orvex::IconId icon) {
+bool icon_clicked(Ui& ui, std::string_view tooltip, orvex::IconId icon, bool enabled = true) {
   orvex::IconButton options;
   options.tooltip = tooltip;
   options.icon = icon;
   options.variant = 2;
   options.size = 0;
-  return icon_button_clicked(ui, options);
+  return icon_button_clicked(ui, options, enabled);
+}
+
+const orvex::Id kRemoveGuard = orvex::Id::from_name("rtsp-wall-remove-guard");
+
+// Whether Remove is held off this frame; the hold ends once the pointer has moved on.
+bool remove_held(Ui& ui) {
+  orvex::Memory& memory = ui.ctx().memory();
+  const auto removed_at = memory.get<orvex::Vec2>(kRemoveGuard);
+  if (!removed_at) return false;
+  if (remove_guard_holds(*removed_at, ui.ctx().input().pointer_position())) return true;
+  memory.remove<orvex::Vec2>(kRemoveGuard);
+  return false;
 }
 
 }  // namespace
@@ -90,12 +105,29 @@ void show_saved_row(Ui& ui, const WallView& view, const SavedCamera& camera, orv
   Ui labels = ui.new_child(UiBuilder{}.with_max_rect(label_rect).with_clip_rect(label_rect).with_direction(Direction::top_down));
   labels.set_item_spacing({labels.item_spacing().x, 1.0f});
   orvex::label::truncated(labels, camera.name, strong_font(11.5f), theme.text);
-  orvex::label::truncated(labels, camera.sanitized_url, FontId::monospace(10.0f), theme.text_muted);
+  show_saved_url(labels, camera.sanitized_url, theme.text_muted);
+}
+
+void show_saved_url(Ui& ui, std::string_view url, orvex::Color color) {
+  const FontId mono = FontId::monospace(10.0f);
+  const orvex::FontBook& fonts = ui.ctx().fonts();
+  const std::string shown = elide_url_middle(url, ui.available_size().x,
+                                             [&](std::string_view text) { return fonts.text_width(mono, text); });
+  const orvex::Response response = text_line(ui, shown, mono, color);
+  orvex::accessibility::plain_label_info(ui.ctx(), response.id, url, true);
+  if (shown != url) orvex::popup::tooltip_text(ui, response, url);
 }
 
 void show_saved_row_actions(Ui& ui, const WallView& view, ActionList& actions, const SavedCamera& camera,
                             std::uint8_t state) {
-  if (icon_clicked(ui, view.catalog.lookup("wall.remove_camera"), 81)) actions.push_back(action::RemoveCamera{camera.id});
+  if (icon_clicked(ui, view.catalog.lookup("wall.remove_camera"), 81, !remove_held(ui))) {
+    actions.push_back(action::RemoveCamera{camera.id});
+    // Keyboard activation moves no row under a pointer.
+    if (const auto pointer = ui.ctx().input().pointer_position();
+        pointer && ui.ctx().input().pointer_released(orvex::PointerButton::Primary)) {
+      ui.ctx().memory().insert(kRemoveGuard, *pointer);
+    }
+  }
   if (icon_clicked(ui, view.catalog.lookup("wall.diagnose"), 177)) actions.push_back(action::DiagnoseCamera{camera.id});
   const SavedRowButton watch = watch_or_stop(state);
   if (icon_clicked(ui, view.catalog.lookup(watch.tooltip_key), watch.icon)) {

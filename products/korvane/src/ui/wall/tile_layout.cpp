@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 #include "common/decimal.hpp"
 
@@ -43,26 +45,112 @@ Rect tile_picture_rect(const Rect& video_area) {
   return Rect::from_center_size(inner.center(), size);
 }
 
-std::string_view tile_message(const LiveStatus* status, std::string_view sanitized_url) {
-  if (status != nullptr && !status->message.empty()) return status->message;
-  return sanitized_url;
-}
-
-std::size_t tile_message_limit(float video_width) {
-  return std::size_t(std::max((video_width - 32.0f) / 6.6f, 16.0f));
-}
-
-std::string shorten_to(std::string_view text, std::size_t limit) {
-  // Scalar values start at every byte that is not a UTF-8 continuation byte.
-  std::size_t scalars = 0;
-  std::size_t cut = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (scalars + 1 == limit) cut = i;
-    ++scalars;
+std::string_view failure_key(services::live_monitor::FailureReason reason) {
+  using services::live_monitor::FailureReason;
+  switch (reason) {
+    case FailureReason::timed_out: return "wall.reason_timed_out";
+    case FailureReason::refused: return "wall.reason_refused";
+    case FailureReason::not_found: return "wall.reason_not_found";
+    case FailureReason::unauthorized: return "wall.reason_unauthorized";
+    case FailureReason::forbidden: return "wall.reason_forbidden";
+    case FailureReason::not_rtsp: return "wall.reason_not_rtsp";
+    case FailureReason::none:
+    case FailureReason::other: break;
   }
-  if (scalars <= limit || limit == 0) return std::string(text);
-  return std::string(text.substr(0, cut)) + "\u2026";
+  return {};
+}
+
+std::string tile_message(const LiveStatus* status, std::string_view sanitized_url, const orvex::i18n::Catalog& catalog) {
+  if (status == nullptr) return std::string(sanitized_url);
+  if (const std::string_view key = failure_key(status->failure); !key.empty()) return std::string(catalog.lookup(key));
+  if (status->failure == services::live_monitor::FailureReason::other) return status->failure_message;
+  return std::string(status->message.empty() ? sanitized_url : std::string_view(status->message));
+}
+
+namespace {
+
+std::size_t scalar_length(std::string_view text, std::size_t at) {
+  std::size_t length = 1;
+  while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) ++length;
+  return length;
+}
+
+// The longest start of `text` (cut after a blank, else between scalar values) that fits.
+std::size_t fitting_prefix(std::string_view text, float max_width, const MeasureText& measure) {
+  std::size_t last_blank = 0;
+  std::size_t last_scalar = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t next = at + scalar_length(text, at);
+    if (measure(text.substr(0, next)) > max_width) break;
+    last_scalar = next;
+    if (text[at] == ' ') last_blank = next;
+    at = next;
+  }
+  if (last_scalar == text.size()) return text.size();
+  if (last_blank > 0) return last_blank;
+  return std::max<std::size_t>(last_scalar, std::min(text.size(), scalar_length(text, 0)));
+}
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// `text` cut so that it and "…" fit.
+std::string elided(std::string_view text, float max_width, const MeasureText& measure) {
+  constexpr std::string_view kEllipsis = "\u2026";
+  std::size_t keep = text.size();
+  while (keep > 0 && measure(std::string(trim_blanks(text.substr(0, keep))) + std::string(kEllipsis)) > max_width) {
+    do --keep;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80);
+  }
+  return std::string(trim_blanks(text.substr(0, keep))) + std::string(kEllipsis);
+}
+
+}  // namespace
+
+std::vector<std::string> fit_lines(std::string_view text, float max_width, std::size_t max_lines,
+                                   const MeasureText& measure) {
+  std::vector<std::string> lines;
+  std::string_view rest = trim_blanks(text);
+  while (!rest.empty() && lines.size() < max_lines) {
+    if (lines.size() + 1 == max_lines && measure(rest) > max_width) {
+      lines.push_back(elided(rest, max_width, measure));
+      break;
+    }
+    const std::size_t cut = fitting_prefix(rest, max_width, measure);
+    lines.emplace_back(trim_blanks(rest.substr(0, cut)));
+    rest = trim_blanks(rest.substr(cut));
+  }
+  return lines;
+}
+
+std::string last_frame_text(const orvex::i18n::Catalog& catalog, std::chrono::system_clock::time_point at) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  const orvex::i18n::FormatArg args[] = {{"time", clock}};
+  return catalog.lookup_format("wall.last_frame", args);
+}
+
+bool picture_is_stale(const LiveStatus* status) { return status == nullptr || status->state != LiveState::Live; }
+
+std::string tile_access_description(const LiveStatus* status, std::string_view sanitized_url,
+                                    const orvex::i18n::Catalog& catalog) {
+  const StatePresentation look = state_presentation(status ? std::optional(status->state) : std::nullopt);
+  std::string description = std::string(catalog.lookup(look.badge_key)) + ": ";
+  if (status != nullptr && status->state == LiveState::Live) {
+    // The picture size only: the frame rate in the message would change the node every second.
+    return description + std::to_string(status->width) + "\u00D7" + std::to_string(status->height);
+  }
+  description += tile_message(status, sanitized_url, catalog);
+  if (status != nullptr && status->last_frame_at) {
+    description += " \u00B7 " + last_frame_text(catalog, *status->last_frame_at);
+  }
+  return description;
 }
 
 TileBorder tile_border(bool recording, bool selected) {

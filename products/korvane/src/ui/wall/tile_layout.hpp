@@ -1,6 +1,7 @@
 #pragma once
 // How one camera tile looks for its status: sizes of its rows, where the picture goes, the
 // texts and tones of each live state, and which controls it offers.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,12 +38,27 @@ orvex::Vec2 tile_video_size(orvex::Vec2 cell);
 // The picture fitted at 16:9 into the video area less 1 px on each side, centred.
 orvex::Rect tile_picture_rect(const orvex::Rect& video_area);
 
-// The status's message when it has one, else the camera's URL.
-std::string_view tile_message(const LiveStatus* status, std::string_view sanitized_url);
-// How many characters of the message fit under the placeholder title.
-std::size_t tile_message_limit(float video_width);
-// `text` cut to `limit` Unicode scalar values: its first limit − 1 and "…".
-std::string shorten_to(std::string_view text, std::size_t limit);
+// The catalog key of a failure reason's short text; empty for none and other.
+std::string_view failure_key(services::live_monitor::FailureReason reason);
+// What the tile says under its state: the last failure's reason in the catalog's language
+// (FFmpeg's own message for other failures), else the status's message, else the camera's URL.
+std::string tile_message(const LiveStatus* status, std::string_view sanitized_url, const orvex::i18n::Catalog& catalog);
+// `text` on at most `max_lines` lines of at most `max_width`: broken after blanks (inside a
+// word only when the word alone is too wide, e.g. CJK), the last line ending in "…" when the
+// text does not fit.
+std::vector<std::string> fit_lines(std::string_view text, float max_width, std::size_t max_lines,
+                                   const MeasureText& measure);
+
+// "Last frame {time}" with the picture's local time of day as HH:MM:SS.
+std::string last_frame_text(const orvex::i18n::Catalog& catalog, std::chrono::system_clock::time_point at);
+
+// A picture of a camera that is not live is stale: kept, dimmed, with its age.
+bool picture_is_stale(const LiveStatus* status);
+
+// The tile's accessible description: its state and what the tile says of it, and the time of
+// the stale picture when there is one; for a live camera, the state and the picture size.
+std::string tile_access_description(const LiveStatus* status, std::string_view sanitized_url,
+                                    const orvex::i18n::Catalog& catalog);
 
 struct TileBorder {
   enum class Role : std::uint8_t { danger, accent, border };

@@ -3,6 +3,7 @@
 // they ask the shell to run after the frame. The page owns none of it: the shell fills the
 // view, commits the draft and runs the actions in order.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -83,6 +84,9 @@ using WallAction = std::variant<action::ScanLan, action::StartProbe, action::Ope
                                 action::RemoveCamera, action::WatchCamera, action::StopCamera, action::SetWallLayout,
                                 action::SnapshotCamera, action::ToggleRecording, action::DiagnoseCamera>;
 using ActionList = std::vector<WallAction>;
+
+// Width of a text in the font it is painted in.
+using MeasureText = std::function<float(std::string_view)>;
 
 // The wall's fixed colours for the theme's dark flag.
 struct WallColors {

@@ -77,6 +77,13 @@ Program::Program(PrintsToTest, std::vector<std::string> args, std::vector<std::s
   start_again(std::move(args), std::move(environment));
 }
 
+Program::Program(PrintsToTest, Preferences preferences, std::vector<std::string> args,
+                 std::vector<std::string> environment) {
+  fs::create_directories(settings_path().parent_path());
+  std::ofstream(settings_path()) << preferences.settings_json;
+  start_again(std::move(args), std::move(environment));
+}
+
 void Program::start_again(std::vector<std::string> args, std::vector<std::string> environment) {
   process_.reset();
   args.insert(args.begin(), KORVANE_BINARY);

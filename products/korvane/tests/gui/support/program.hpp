@@ -51,6 +51,12 @@ class Program {
   // reads, so a test can look through everything the program printed.
   struct PrintsToTest {};
   Program(PrintsToTest, std::vector<std::string> args = {}, std::vector<std::string> environment = {});
+  // Started like that on preferences written beforehand, as a person's earlier runs left them.
+  struct Preferences {
+    std::string settings_json;
+  };
+  Program(PrintsToTest, Preferences preferences, std::vector<std::string> args = {},
+          std::vector<std::string> environment = {});
   // Starts the program again, printing to the test, on the same preferences folder once the last
   // run has ended (File ▸ Quit): it finds what the last run kept, as on a person's next day.
   void start_again(std::vector<std::string> args = {}, std::vector<std::string> environment = {});

@@ -242,6 +242,14 @@ constinit const Table kGerman = {{
     {"wall.saved_title", "Gespeicherte Kameras"},
     {"wall.saved_empty", "Noch keine Kameras gespeichert. Durchsuchen Sie das LAN oder geben Sie oben eine IP/URL ein."},
     {"wall.remove_camera", "Kamera entfernen"},
+    {"wall.reason_timed_out", "Zeitüberschreitung der Verbindung"},
+    {"wall.reason_refused", "Verbindung abgelehnt"},
+    {"wall.reason_not_found", "Stream nicht gefunden (404)"},
+    {"wall.reason_unauthorized", "401 Nicht autorisiert — Benutzername und Passwort prüfen"},
+    {"wall.reason_forbidden", "403 Verboten — Kamera verweigert den Zugriff"},
+    {"wall.reason_not_rtsp", "Kein RTSP-Server"},
+    {"wall.last_frame", "Letztes Bild {time}"},
+    {"wall.scheme_refused", "Nur rtsp://- oder rtsps://-Adressen oder eine Kamera-IP können hinzugefügt werden."},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -242,6 +242,14 @@ constinit const Table kEnglish = {{
     {"wall.saved_title", "Saved Cameras"},
     {"wall.saved_empty", "No cameras saved yet. Scan your LAN or enter an IP/URL above."},
     {"wall.remove_camera", "Remove camera"},
+    {"wall.reason_timed_out", "Connection timed out"},
+    {"wall.reason_refused", "Connection refused"},
+    {"wall.reason_not_found", "Stream not found (404)"},
+    {"wall.reason_unauthorized", "401 Unauthorized — check username and password"},
+    {"wall.reason_forbidden", "403 Forbidden — camera rejected access"},
+    {"wall.reason_not_rtsp", "Not an RTSP server"},
+    {"wall.last_frame", "Last frame {time}"},
+    {"wall.scheme_refused", "Only rtsp:// or rtsps:// addresses, or a camera IP, can be added."},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -242,6 +242,14 @@ constinit const Table kSpanish = {{
     {"wall.saved_title", "Cámaras guardadas"},
     {"wall.saved_empty", "Aún no hay cámaras guardadas. Explora tu LAN o introduce arriba una IP/URL."},
     {"wall.remove_camera", "Quitar cámara"},
+    {"wall.reason_timed_out", "Tiempo de conexión agotado"},
+    {"wall.reason_refused", "Conexión rechazada"},
+    {"wall.reason_not_found", "Flujo no encontrado (404)"},
+    {"wall.reason_unauthorized", "401 No autorizado — revise usuario y contraseña"},
+    {"wall.reason_forbidden", "403 Prohibido — la cámara rechazó el acceso"},
+    {"wall.reason_not_rtsp", "No es un servidor RTSP"},
+    {"wall.last_frame", "Último fotograma {time}"},
+    {"wall.scheme_refused", "Solo se pueden añadir direcciones rtsp:// o rtsps:// o la IP de una cámara."},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

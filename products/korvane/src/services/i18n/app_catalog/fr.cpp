@@ -242,6 +242,14 @@ constinit const Table kFrench = {{
     {"wall.saved_title", "Caméras enregistrées"},
     {"wall.saved_empty", "Aucune caméra enregistrée. Parcourez votre LAN ou saisissez une IP/URL ci-dessus."},
     {"wall.remove_camera", "Supprimer la caméra"},
+    {"wall.reason_timed_out", "Délai de connexion dépassé"},
+    {"wall.reason_refused", "Connexion refusée"},
+    {"wall.reason_not_found", "Flux introuvable (404)"},
+    {"wall.reason_unauthorized", "401 Non autorisé — vérifiez l’identifiant et le mot de passe"},
+    {"wall.reason_forbidden", "403 Interdit — la caméra a refusé l’accès"},
+    {"wall.reason_not_rtsp", "Pas un serveur RTSP"},
+    {"wall.last_frame", "Dernière image {time}"},
+    {"wall.scheme_refused", "Seules les adresses rtsp:// ou rtsps://, ou l’IP d’une caméra, peuvent être ajoutées."},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

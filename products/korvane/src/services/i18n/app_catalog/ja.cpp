@@ -242,6 +242,14 @@ constinit const Table kJapanese = {{
     {"wall.saved_title", "保存済みカメラ"},
     {"wall.saved_empty", "保存済みのカメラはまだありません。LAN をスキャンするか、上に IP/URL を入力してください。"},
     {"wall.remove_camera", "カメラを削除"},
+    {"wall.reason_timed_out", "接続がタイムアウトしました"},
+    {"wall.reason_refused", "接続が拒否されました"},
+    {"wall.reason_not_found", "ストリームが見つかりません (404)"},
+    {"wall.reason_unauthorized", "401 認証エラー — ユーザー名とパスワードを確認してください"},
+    {"wall.reason_forbidden", "403 禁止 — カメラがアクセスを拒否しました"},
+    {"wall.reason_not_rtsp", "RTSP サーバーではありません"},
+    {"wall.last_frame", "最終フレーム {time}"},
+    {"wall.scheme_refused", "追加できるのは rtsp:// または rtsps:// のアドレスか、カメラの IP だけです。"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -242,6 +242,14 @@ constinit const Table kKorean = {{
     {"wall.saved_title", "저장된 카메라"},
     {"wall.saved_empty", "저장된 카메라가 없습니다. LAN을 검색하거나 위에 IP/URL을 입력하세요."},
     {"wall.remove_camera", "카메라 제거"},
+    {"wall.reason_timed_out", "연결 시간이 초과되었습니다"},
+    {"wall.reason_refused", "연결이 거부되었습니다"},
+    {"wall.reason_not_found", "스트림을 찾을 수 없음 (404)"},
+    {"wall.reason_unauthorized", "401 인증 실패 — 사용자 이름과 비밀번호를 확인하세요"},
+    {"wall.reason_forbidden", "403 금지됨 — 카메라가 접근을 거부했습니다"},
+    {"wall.reason_not_rtsp", "RTSP 서버가 아닙니다"},
+    {"wall.last_frame", "마지막 프레임 {time}"},
+    {"wall.scheme_refused", "rtsp:// 또는 rtsps:// 주소나 카메라 IP만 추가할 수 있습니다."},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -242,6 +242,14 @@ constinit const Table kPortuguese = {{
     {"wall.saved_title", "Câmeras salvas"},
     {"wall.saved_empty", "Nenhuma câmera salva ainda. Varra sua LAN ou digite acima um IP/URL."},
     {"wall.remove_camera", "Remover câmera"},
+    {"wall.reason_timed_out", "Tempo de conexão esgotado"},
+    {"wall.reason_refused", "Conexão recusada"},
+    {"wall.reason_not_found", "Stream não encontrado (404)"},
+    {"wall.reason_unauthorized", "401 Não autorizado — verifique usuário e senha"},
+    {"wall.reason_forbidden", "403 Proibido — a câmera recusou o acesso"},
+    {"wall.reason_not_rtsp", "Não é um servidor RTSP"},
+    {"wall.last_frame", "Último quadro {time}"},
+    {"wall.scheme_refused", "Só é possível adicionar endereços rtsp:// ou rtsps://, ou o IP de uma câmera."},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -242,6 +242,14 @@ constinit const Table kRussian = {{
     {"wall.saved_title", "Сохранённые камеры"},
     {"wall.saved_empty", "Сохранённых камер пока нет. Выполните поиск в сети или введите IP/URL выше."},
     {"wall.remove_camera", "Удалить камеру"},
+    {"wall.reason_timed_out", "Время ожидания соединения истекло"},
+    {"wall.reason_refused", "В соединении отказано"},
+    {"wall.reason_not_found", "Поток не найден (404)"},
+    {"wall.reason_unauthorized", "401 Нет доступа — проверьте имя пользователя и пароль"},
+    {"wall.reason_forbidden", "403 Запрещено — камера отказала в доступе"},
+    {"wall.reason_not_rtsp", "Это не RTSP-сервер"},
+    {"wall.last_frame", "Последний кадр {time}"},
+    {"wall.scheme_refused", "Можно добавить только адрес rtsp:// или rtsps:// либо IP камеры."},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

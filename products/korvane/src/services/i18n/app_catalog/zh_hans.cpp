@@ -242,6 +242,14 @@ constinit const Table kSimplifiedChinese = {{
     {"wall.saved_title", "已保存的摄像机"},
     {"wall.saved_empty", "尚未保存摄像机。请扫描局域网或在上方输入 IP/地址。"},
     {"wall.remove_camera", "移除摄像机"},
+    {"wall.reason_timed_out", "连接超时"},
+    {"wall.reason_refused", "连接被拒绝"},
+    {"wall.reason_not_found", "未找到流 (404)"},
+    {"wall.reason_unauthorized", "401 未授权 — 请检查用户名和密码"},
+    {"wall.reason_forbidden", "403 禁止 — 摄像机拒绝访问"},
+    {"wall.reason_not_rtsp", "不是 RTSP 服务器"},
+    {"wall.last_frame", "最后一帧 {time}"},
+    {"wall.scheme_refused", "只能添加 rtsp:// 或 rtsps:// 地址，或摄像机 IP。"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

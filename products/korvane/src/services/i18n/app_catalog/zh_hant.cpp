@@ -242,6 +242,14 @@ constinit const Table kTraditionalChinese = {{
     {"wall.saved_title", "已儲存的攝影機"},
     {"wall.saved_empty", "尚未儲存攝影機。請掃描區域網路或在上方輸入 IP/網址。"},
     {"wall.remove_camera", "移除攝影機"},
+    {"wall.reason_timed_out", "連線逾時"},
+    {"wall.reason_refused", "連線遭拒"},
+    {"wall.reason_not_found", "找不到串流 (404)"},
+    {"wall.reason_unauthorized", "401 未授權 — 請檢查使用者名稱和密碼"},
+    {"wall.reason_forbidden", "403 禁止 — 攝影機拒絕存取"},
+    {"wall.reason_not_rtsp", "不是 RTSP 伺服器"},
+    {"wall.last_frame", "最後一格畫面 {time}"},
+    {"wall.scheme_refused", "只能新增 rtsp:// 或 rtsps:// 位址，或攝影機 IP。"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts
