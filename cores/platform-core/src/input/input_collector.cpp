@@ -50,6 +50,20 @@ bool is_typing(const orvex::Event& event) {
   return std::holds_alternative<orvex::TextEvent>(event) || std::holds_alternative<orvex::ImeEvent>(event);
 }
 
+bool is_text(const orvex::Event& event) {
+  if (const auto* ime = std::get_if<orvex::ImeEvent>(&event)) return ime->kind == orvex::ImeEvent::Kind::Commit;
+  return std::holds_alternative<orvex::TextEvent>(event);
+}
+
+// A key press that types nothing (an arrow, Backspace, Enter, Tab, a shortcut): a typed key's
+// text follows its press straight away.
+bool is_editing_key(const std::vector<orvex::Event>& events, std::vector<orvex::Event>::const_iterator at) {
+  const auto* key = std::get_if<orvex::KeyEvent>(&*at);
+  if (key == nullptr || !key->pressed) return false;
+  const auto next = std::next(at);
+  return next == events.end() || !std::holds_alternative<orvex::TextEvent>(*next);
+}
+
 Vec2 position_of(const QPointF& position) {
   return Vec2{static_cast<float>(position.x()), static_cast<float>(position.y())};
 }
@@ -159,11 +173,18 @@ std::vector<orvex::Event> InputCollector::take_events() {
   std::optional<orvex::Modifiers> press_modifiers;
   bool typed = false;
   bool clicked = false;
+  bool has_text = false;
+  bool has_editing_key = false;
   auto end = events_.begin();
   for (; end != events_.end(); ++end) {
     const bool typing = is_typing(*end);
     const bool click = std::holds_alternative<orvex::PointerButtonEvent>(*end);
     if ((typing && clicked) || (click && typed)) break;
+    const bool text = is_text(*end);
+    const bool editing_key = is_editing_key(events_, end);
+    if ((text && has_editing_key) || (editing_key && has_text)) break;
+    has_text = has_text || text;
+    has_editing_key = has_editing_key || editing_key;
     typed = typed || typing;
     clicked = clicked || click;
     const auto* key = std::get_if<orvex::KeyEvent>(&*end);
