@@ -50,18 +50,25 @@ bool is_typing(const orvex::Event& event) {
   return std::holds_alternative<orvex::TextEvent>(event) || std::holds_alternative<orvex::ImeEvent>(event);
 }
 
-bool is_text(const orvex::Event& event) {
-  if (const auto* ime = std::get_if<orvex::ImeEvent>(&event)) return ime->kind == orvex::ImeEvent::Kind::Commit;
-  return std::holds_alternative<orvex::TextEvent>(event);
+using EventAt = std::vector<orvex::Event>::const_iterator;
+
+// A typed key's text follows its press straight away.
+bool is_press_with_text(const std::vector<orvex::Event>& events, EventAt at) {
+  const auto* key = std::get_if<orvex::KeyEvent>(&*at);
+  const auto next = std::next(at);
+  return key != nullptr && key->pressed && next != events.end() && std::holds_alternative<orvex::TextEvent>(*next);
 }
 
-// A key press that types nothing (an arrow, Backspace, Enter, Tab, a shortcut): a typed key's
-// text follows its press straight away.
-bool is_editing_key(const std::vector<orvex::Event>& events, std::vector<orvex::Event>::const_iterator at) {
+// Text, or the press of the key that types it.
+bool is_text(const std::vector<orvex::Event>& events, EventAt at) {
+  if (const auto* ime = std::get_if<orvex::ImeEvent>(&*at)) return ime->kind == orvex::ImeEvent::Kind::Commit;
+  return std::holds_alternative<orvex::TextEvent>(*at) || is_press_with_text(events, at);
+}
+
+// A key press that types nothing: an arrow, Backspace, Enter, Tab, a shortcut.
+bool is_editing_key(const std::vector<orvex::Event>& events, EventAt at) {
   const auto* key = std::get_if<orvex::KeyEvent>(&*at);
-  if (key == nullptr || !key->pressed) return false;
-  const auto next = std::next(at);
-  return next == events.end() || !std::holds_alternative<orvex::TextEvent>(*next);
+  return key != nullptr && key->pressed && !is_press_with_text(events, at);
 }
 
 Vec2 position_of(const QPointF& position) {
@@ -180,7 +187,7 @@ std::vector<orvex::Event> InputCollector::take_events() {
     const bool typing = is_typing(*end);
     const bool click = std::holds_alternative<orvex::PointerButtonEvent>(*end);
     if ((typing && clicked) || (click && typed)) break;
-    const bool text = is_text(*end);
+    const bool text = is_text(events_, end);
     const bool editing_key = is_editing_key(events_, end);
     if ((text && has_editing_key) || (editing_key && has_text)) break;
     has_text = has_text || text;

@@ -51,7 +51,9 @@ TEST(InputCollector, ASecondPressOfAKeyWaitsForTheNextFrame) {
   EXPECT_EQ(describe(collector.take_events()), down + "v " + down + "^ ");
   EXPECT_TRUE(collector.has_events());
   EXPECT_EQ(describe(collector.take_events()), down + "v " + down + "^ ");
-  EXPECT_EQ(describe(collector.take_events()), down + "v " + down + "^ " + a + "v 'a' " + a + "^ " + b + "v 'b' ");
+  EXPECT_EQ(describe(collector.take_events()), down + "v " + down + "^ ");
+  // Typed text after a key that types nothing waits for a frame of its own.
+  EXPECT_EQ(describe(collector.take_events()), a + "v 'a' " + a + "^ " + b + "v 'b' ");
   EXPECT_FALSE(collector.has_events());
   EXPECT_TRUE(collector.take_events().empty());
 }
@@ -147,16 +149,18 @@ void perform(InputCollector& collector, const std::vector<std::string>& steps) {
   }
 }
 
-// One frame in the steps' words: typed text as it is, a key that types nothing in <>, a click.
+// One frame in the steps' words: typed text as it is, a key that types nothing in <>, a click;
+// "?" marks text without its key's press in the same frame.
 std::string frame_in_steps(const std::vector<orvex::Event>& events) {
   std::string text;
+  bool after_letter_press = false;
   for (const orvex::Event& event : events) {
-    if (const auto* typed = std::get_if<orvex::TextEvent>(&event)) text += typed->text;
-    if (const auto* key = std::get_if<orvex::KeyEvent>(&event);
-        key && key->pressed && (key->key < orvex::Key::Num0 || key->key > orvex::Key::Z)) {
-      text += "<" + std::to_string(int(key->key)) + ">";
-    }
+    if (const auto* typed = std::get_if<orvex::TextEvent>(&event)) text += (after_letter_press ? "" : "?") + typed->text;
+    const auto* key = std::get_if<orvex::KeyEvent>(&event);
+    const bool letter = key && key->key >= orvex::Key::Num0 && key->key <= orvex::Key::Z;
+    if (key && key->pressed && !letter) text += "<" + std::to_string(int(key->key)) + ">";
     if (const auto* press = std::get_if<orvex::PointerButtonEvent>(&event); press && press->pressed) text += "click";
+    after_letter_press = key && key->pressed && letter;
   }
   return text;
 }

@@ -91,7 +91,7 @@ class SlowFramesTyping : public ::testing::Test {
     return ::testing::AssertionFailure() << "the click on \"" << tab << "\" did not switch:\n" << program.tree();
   }
 
-  Program program{{}, {kSlowFrames}};
+  Program program{std::vector<std::string>{}, {kSlowFrames}};
   std::string window;
 };
 
