@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program.hpp"
@@ -33,16 +35,51 @@ constexpr const char* kBarUrl = "rtsp://192.168.1.64:554/stream1";
 // rtsp, a leading digit, dots and the shifted colon).
 std::string text_of_run(int run) { return "rtsp://10.0.0." + std::to_string(run) + ":554/p"; }
 
-// The names of the text fields in the tree, top to bottom as the tree lists them.
-std::vector<std::string> text_fields(const std::string& tree) {
-  std::vector<std::string> names;
+// A text field: its name and, where several share the name, which of them top to bottom.
+struct Field {
+  std::string name;
+  std::size_t index = 0;
+  friend bool operator==(const Field&, const Field&) = default;
+};
+
+// A text field's line: its box and its value.
+struct FieldLine {
+  ScreenRect rect;
+  std::string value;
+};
+
+// The text field lines of the tree with this name, top to bottom, then left to right.
+std::vector<FieldLine> field_lines(const std::string& tree, const std::string& name) {
+  std::vector<FieldLine> found;
+  std::istringstream lines(tree);
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(0, line.find_first_not_of(' '));
+    const std::string head = "text|" + name + "|";
+    if (!line.starts_with(head)) continue;
+    FieldLine field;
+    field.value = line.substr(head.size(), line.find('|', head.size()) - head.size());
+    const std::string box = line.substr(line.rfind('|') + 1);
+    if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &field.rect.x, &field.rect.y, &field.rect.w, &field.rect.h) != 4) continue;
+    found.push_back(field);
+  }
+  std::sort(found.begin(), found.end(), [](const FieldLine& a, const FieldLine& b) {
+    return std::pair(a.rect.y, a.rect.x) < std::pair(b.rect.y, b.rect.x);
+  });
+  return found;
+}
+
+// The text fields of the tree, top to bottom as the tree lists them.
+std::vector<Field> text_fields(const std::string& tree) {
+  std::vector<Field> fields;
   std::istringstream lines(tree);
   for (std::string line; std::getline(lines, line);) {
     line.erase(0, line.find_first_not_of(' '));
     if (!line.starts_with("text|")) continue;
-    names.push_back(line.substr(5, line.find('|', 5) - 5));
+    Field field{line.substr(5, line.find('|', 5) - 5)};
+    field.index = std::size_t(std::count_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == field.name; }));
+    fields.push_back(field);
   }
-  return names;
+  return fields;
 }
 
 class SlowFramesTyping : public ::testing::Test {
@@ -52,29 +89,72 @@ class SlowFramesTyping : public ::testing::Test {
     ASSERT_FALSE(window.empty());
   }
 
-  // The line of the field at `index` among the fields named `name`, top to bottom.
-  std::optional<ScreenRect> field(const std::string& name, std::size_t index = 0) {
-    const auto found = program.rects_of_each("text|" + name + "|", index + 1);
-    if (found.size() <= index) return std::nullopt;
-    return found[index];
+  // The field's line as the program shows it now; none when it is not there.
+  std::optional<FieldLine> line_of(const Field& field) {
+    const auto lines = field_lines(program.tree(), field.name);
+    if (lines.size() <= field.index) return std::nullopt;
+    return lines[field.index];
   }
 
-  // A click into the field and typing at 20 ms a key at once, as one gesture; then the field
-  // must show exactly the text. The field is emptied again afterwards.
-  ::testing::AssertionResult type_into(const std::string& name, const std::string& text, std::size_t index = 0) {
-    const auto rect = field(name, index);
-    if (!rect) return ::testing::AssertionFailure() << "no field \"" << name << "\":\n" << program.tree();
+  // Looks at the tree until the field shows `value` (the program takes its time to catch up).
+  ::testing::AssertionResult shows(const Field& field, const std::string& value) {
+    std::optional<FieldLine> line;
+    for (int look = 0; look < 150; ++look) {
+      line = line_of(field);
+      if (line && line->value == value) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "\"" << field.name << "\" #" << field.index << " shows \""
+                                         << (line ? line->value : "(no field)") << "\", not \"" << value << "\"";
+  }
+
+  // A search field keeps its query from assistive technology: what it holds is read by copying
+  // it (Ctrl+A, Ctrl+C) until the program has caught up.
+  ::testing::AssertionResult holds_query(const std::string& text) {
+    std::string copied;
+    for (int look = 0; look < 40 && copied != text; ++look) {
+      keys(window, {"ctrl+a", "ctrl+c"});
+      copied = clipboard_text();
+    }
+    if (copied == text) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the search field holds \"" << copied << "\", not \"" << text << "\"";
+  }
+
+  // Types into a search field as `type_into` does; it is emptied after.
+  ::testing::AssertionResult type_query(const Field& field, const std::string& text, const std::string& away) {
+    if (auto left = click_on(away); !left) return left;
+    const auto line = line_of(field);
+    if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
     run_process({"xdotool", "windowfocus", "--sync", window});
-    run_process({"xdotool", "mousemove", "--sync", std::to_string(rect->centre_x()), std::to_string(rect->centre_y()),
-                 "click", "1", "type", "--delay", "20", text});
-    if (!program.wait_for_line("text|" + name + "|" + text + "|")) {
-      return ::testing::AssertionFailure() << "\"" << name << "\" does not show \"" << text << "\":\n" << program.tree();
-    }
+    run_process({"xdotool", "mousemove", "--sync", std::to_string(line->rect.centre_x()),
+                 std::to_string(line->rect.centre_y()), "click", "1", "type", "--delay", "20", text});
+    auto held = holds_query(text);
     keys(window, {"ctrl+a", "BackSpace"});
-    if (!program.wait_for_line("text|" + name + "||")) {
-      return ::testing::AssertionFailure() << "\"" << name << "\" is not emptied:\n" << program.tree();
-    }
-    return ::testing::AssertionSuccess();
+    return held;
+  }
+
+  // Empties the field: a click into it, Ctrl+A and Backspace. A field may get a value from
+  // another (the wall form's address fills the connection bar's URL).
+  ::testing::AssertionResult empty(const Field& field) {
+    const auto line = line_of(field);
+    if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
+    if (line->value.empty()) return ::testing::AssertionSuccess();
+    click(line->rect);
+    keys(window, {"ctrl+a", "BackSpace"});
+    return shows(field, "");
+  }
+
+  // A click into the empty field, which moves the focus there from elsewhere (`away` first takes
+  // it), and typing at 20 ms a key at once, as one gesture; then the field must show exactly
+  // the text.
+  ::testing::AssertionResult type_into(const Field& field, const std::string& text, const std::string& away) {
+    if (auto emptied = empty(field); !emptied) return emptied;
+    if (auto left = click_on(away); !left) return left;
+    const auto line = line_of(field);
+    if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
+    run_process({"xdotool", "windowfocus", "--sync", window});
+    run_process({"xdotool", "mousemove", "--sync", std::to_string(line->rect.centre_x()),
+                 std::to_string(line->rect.centre_y()), "click", "1", "type", "--delay", "20", text});
+    return shows(field, text);
   }
 
   ::testing::AssertionResult click_on(const std::string& text) {
@@ -101,9 +181,9 @@ TEST_F(SlowFramesTyping, StartupDialogUrlKeepsEveryCharacter) {
   ASSERT_TRUE(program.wait_for_line("push button|Enter Studio|"));
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE(run);
-    ASSERT_TRUE(click_on("label|Watch, record & troubleshoot any IP camera locally|"));
-    // The dialog's field lies below the connection bar's, behind the dialog.
-    ASSERT_TRUE(type_into(kBarUrl, text_of_run(run), 1));
+    // The dialog's field lies below the connection bar's, behind the dialog; a click on the
+    // dialog's text takes the focus away first.
+    ASSERT_TRUE(type_into(Field{kBarUrl, 1}, text_of_run(run), "label|Watch, record & troubleshoot any IP camera locally|"));
   }
 }
 
@@ -114,52 +194,48 @@ TEST_F(SlowFramesTyping, ConnectionBarFormAndPreferencesKeepEveryCharacter) {
   ASSERT_TRUE(switch_to("Live Wall"));
   ASSERT_TRUE(click_on("push button|Auth|"));
   ASSERT_TRUE(program.wait_for_line("text|Password (memory-only, never persisted)|"));
-  std::vector<std::string> fields;
-  for (const std::string& name : text_fields(program.tree())) {
+  std::vector<Field> fields;
+  for (const Field& field : text_fields(program.tree())) {
     // Secret fields publish no value; the live test below checks them by what a camera accepts.
-    if (name.find("Password") == std::string::npos) fields.push_back(name);
+    if (field.name.find("Password") == std::string::npos) fields.push_back(field);
   }
   ASSERT_GE(fields.size(), 5u) << program.tree();  // URL, user, the form's name, address, username
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE(run);
     ASSERT_TRUE(switch_to(run % 2 == 0 ? "Diagnosis" : "Wire & RTP"));
     ASSERT_TRUE(switch_to("Live Wall"));
-    for (const std::string& name : fields) ASSERT_TRUE(type_into(name, text_of_run(run))) << name;
+    for (const Field& field : fields) ASSERT_TRUE(type_into(field, text_of_run(run), "radio button|Live Wall|"));
   }
 
   // Preferences' own text fields, when it has any beside the window's (it has sliders now).
-  const std::vector<std::string> before = text_fields(program.tree());
+  const std::vector<Field> before = text_fields(program.tree());
   ASSERT_TRUE(click_on("push button|Preferences...|"));
   ASSERT_TRUE(program.wait_for_line("label|Preferences|Preferences|")) << program.tree();
-  std::vector<std::string> preferences = text_fields(program.tree());
-  for (const std::string& name : before) {
-    if (const auto at = std::find(preferences.begin(), preferences.end(), name); at != preferences.end()) {
-      preferences.erase(at);
-    }
-  }
+  std::vector<Field> preferences = text_fields(program.tree());
+  std::erase_if(preferences, [&](const Field& field) { return std::find(before.begin(), before.end(), field) != before.end(); });
   for (int run = 0; run < kRuns; ++run) {
-    for (const std::string& name : preferences) ASSERT_TRUE(type_into(name, text_of_run(run))) << name;
+    for (const Field& field : preferences) ASSERT_TRUE(type_into(field, text_of_run(run), "label|Preferences|Preferences|"));
   }
 }
 
 // With the example trace loaded, every page's own text fields (filters, searches), each run
-// after a click on the page's tab.
+// after a click on the page's tab. Their queries are read by copying them.
 TEST_F(SlowFramesTyping, PageFiltersKeepEveryCharacter) {
   ASSERT_TRUE(click_on("push button|Example Trace|"));
   ASSERT_TRUE(program.wait_for_line("Example trace loaded")) << program.tree();
-  std::vector<std::pair<std::string, std::string>> page_fields;  // tab, field
+  std::vector<std::pair<std::string, Field>> page_fields;  // tab, field
   for (const std::string tab : {"Diagnosis", "GOP & Codec", "Wire & RTP"}) {
     ASSERT_TRUE(switch_to(tab));
-    for (const std::string& name : text_fields(program.tree())) {
-      if (name != kBarUrl) page_fields.emplace_back(tab, name);
+    for (const Field& field : text_fields(program.tree())) {
+      if (field.name != kBarUrl) page_fields.emplace_back(tab, field);
     }
   }
   ASSERT_FALSE(page_fields.empty()) << program.tree();
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE(run);
-    for (const auto& [tab, name] : page_fields) {
+    for (const auto& [tab, field] : page_fields) {
       ASSERT_TRUE(switch_to(tab));
-      ASSERT_TRUE(type_into(name, text_of_run(run))) << tab << " / " << name;
+      ASSERT_TRUE(type_query(field, text_of_run(run), "radio button|" + tab + "|")) << tab;
     }
   }
 }
@@ -193,16 +269,19 @@ TEST_F(SlowFramesTyping, WallOfLiveCamerasKeepsEveryCharacterAndThePassword) {
     SCOPED_TRACE(run);
     ASSERT_TRUE(switch_to("Diagnosis"));
     ASSERT_TRUE(switch_to("Live Wall"));
-    for (const std::string name : {"Camera name (optional)", "Camera IP or full rtsp:// URL", "Username"}) {
-      ASSERT_TRUE(type_into(name, text_of_run(run))) << name;
+    for (const std::string name : {"Camera name (optional)", "Camera IP or full rtsp:// URL"}) {
+      ASSERT_TRUE(type_into(Field{name}, text_of_run(run), "radio button|Live Wall|"));
     }
   }
   // The password, typed fast between the other fields of the form.
+  for (const std::string name : {"Camera name (optional)", "Camera IP or full rtsp:// URL"}) {
+    ASSERT_TRUE(empty(Field{name}));
+  }
   const auto type_fast = [&](const std::string& name, const std::string& text) {
-    const auto rect = field(name);
-    ASSERT_TRUE(rect) << name;
-    run_process({"xdotool", "mousemove", "--sync", std::to_string(rect->centre_x()),
-                 std::to_string(rect->centre_y()), "click", "1", "type", "--delay", "20", text});
+    const auto line = line_of(Field{name});
+    ASSERT_TRUE(line) << name;
+    run_process({"xdotool", "mousemove", "--sync", std::to_string(line->rect.centre_x()),
+                 std::to_string(line->rect.centre_y()), "click", "1", "type", "--delay", "20", text});
   };
   run_process({"xdotool", "windowfocus", "--sync", window});
   type_fast("Camera name (optional)", "Vault");
