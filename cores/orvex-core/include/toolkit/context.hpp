@@ -168,6 +168,15 @@ class Context {
   // Whether a text editor is being edited or holds the focus: typed keys are its own then.
   bool editing_text() const;
 
+  // Typed text waits here until a text editor takes it. ImGui reads typed characters only in the
+  // frame they are queued, and only in an editor that was already editing: characters of a frame
+  // in which the focused editor is just starting (after Tab, a focus request, a click beside its
+  // text) would be dropped. The editor that edits takes the text right before it runs.
+  std::string take_typed_text();
+  // The focused editor starts editing in a later frame: the text waits for it. Text that no
+  // editor takes or waits for is dropped at the frame's end, as typing on a button goes nowhere.
+  void keep_typed_text() { typed_text_kept_ = true; }
+
   // Accessibility output.
   bool accessibility_active() const { return accessibility_; }
   void set_accessibility(bool active) { accessibility_ = active; }
@@ -266,6 +275,8 @@ class Context {
   std::function<std::string()> clipboard_reader_;
   std::string clipboard_buffer_;
   std::array<bool, key_count> hidden_keys_{};
+  std::string typed_text_;  // may hold a password's characters: wiped, never logged
+  bool typed_text_kept_ = false;
   std::array<bool, pointer_button_count> imgui_release_pending_{};
   std::optional<Rect> ime_caret_;
 

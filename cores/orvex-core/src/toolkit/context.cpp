@@ -55,6 +55,12 @@ void map_keys(ImGuiIO& io) {
   io.KeyMap[ImGuiKey_Z] = int(Key::Z);
 }
 
+// The text may be a password's: its bytes are overwritten before the string lets them go.
+void wipe(std::string& text) {
+  std::fill(text.begin(), text.end(), '\0');
+  text.clear();
+}
+
 CursorIcon cursor_from_imgui(ImGuiMouseCursor cursor) {
   switch (cursor) {
     case ImGuiMouseCursor_TextInput: return CursorIcon::text;
@@ -232,6 +238,13 @@ void Context::emit_access_event(AccessEvent event) {
 
 std::string Context::read_clipboard() { return clipboard_reader_ ? clipboard_reader_() : std::string(); }
 
+std::string Context::take_typed_text() {
+  check_ui_thread();
+  std::string text = typed_text_;
+  wipe(typed_text_);
+  return text;
+}
+
 void Context::hide_key_from_imgui(Key key) {
   ImGuiIO& io = ImGui::GetIO();
   const auto index = std::size_t(key);
@@ -282,6 +295,7 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   }
   focus_last_frame_ = focus_;
   if (collect_missing_glyphs()) request_repaint();
+  if (!std::exchange(typed_text_kept_, false)) wipe(typed_text_);
   ImGuiIO& io = ImGui::GetIO();
   output.draw_data = ImGui::GetDrawData();
   output.discard_reasons = discard_reasons_;
@@ -393,16 +407,12 @@ void Context::feed_imgui(bool first_pass) {
     bool down = input_.key_down(key);
     if (first_pass && !down && input_.count_presses(key) > 0) down = true;  // pressed and released in one frame
     if (!input_.key_down(key) && input_.count_presses(key) == 0) hidden_keys_[k] = false;
+    // ImGui sees a press where a key goes down; one still down from a press in the last frame
+    // (pressed and released there) would read as held, and its new press would be lost.
+    if (first_pass && input_.count_presses(key) > 0 && io.KeysDown[k]) io.KeysDownDuration[k] = -1.0f;
     io.KeysDown[k] = down && !hidden_keys_[k];
   }
-  if (first_pass) {
-    for (const Event& event : input_.events()) {
-      if (const auto* text = std::get_if<TextEvent>(&event)) io.AddInputCharactersUTF8(text->text.c_str());
-      if (const auto* ime = std::get_if<ImeEvent>(&event); ime && ime->kind == ImeEvent::Kind::Commit) {
-        io.AddInputCharactersUTF8(ime->text.c_str());
-      }
-    }
-  }
+  if (first_pass) typed_text_ += input_.typed_text();
 }
 
 void Context::register_layer(LayerId layer, std::string window_name, Rect rect) {

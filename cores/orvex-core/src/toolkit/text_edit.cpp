@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+
 #include "toolkit/imgui_bridge.hpp"
 
 namespace korvane::orvex {
@@ -80,6 +82,14 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   if (options.password) flags |= ImGuiInputTextFlags_Password;
   std::optional<std::string> replacement = options.replace_text;
   const bool editing = imgui_bridge::active_id() == imgui_id;
+  // Typed text goes to the editor that edits; one about to start keeps it waiting.
+  if (interactive && editing) {
+    std::string typed = ctx.take_typed_text();
+    ImGui::GetIO().AddInputCharactersUTF8(typed.c_str());
+    std::fill(typed.begin(), typed.end(), '\0');
+  } else if (interactive && ctx.has_focus(id)) {
+    ctx.keep_typed_text();
+  }
   if (replacement && !editing) {
     text = std::move(*replacement);
     replacement.reset();

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "headless.hpp"
 
 namespace korvane::orvex {
@@ -144,6 +150,91 @@ TEST(TextEdit, SelectAllAfterAClickIntoTheEditingField) {
     h.type("x");
     h.frame(ui);
     EXPECT_EQ(field.text, "x") << discard;
+  }
+}
+
+
+// A name field above an address field, as in a form.
+struct Form {
+  std::string name;
+  std::string address;
+  bool request_address_focus = false;
+  Rect name_rect;
+  Rect address_rect;
+  void operator()(Ui& ui) {
+    TextEditOptions options;
+    options.width = 300;
+    options.font = FontId::proportional(13);
+    options.text_color = Color::white();
+    options.id = Id::from_name("name");
+    name_rect = text_edit_singleline(ui, name, options).response.rect;
+    options.id = Id::from_name("address");
+    options.request_focus = std::exchange(request_address_focus, false);
+    address_rect = text_edit_singleline(ui, address, options).response.rect;
+  }
+};
+
+// The focus moves from the name field, which edits, to the address field, and the person types
+// on at once: characters typed while the address editor starts editing (ImGui starts an editor
+// that the toolkit's focus reaches a frame later, and reads no typed text in that frame) wait
+// for it. None is lost, none lands in the name field.
+TEST(TextEdit, TextTypedAsTheFocusArrivesWaitsForTheEditor) {
+  struct Case {
+    const char* how;
+    std::function<void(Headless&, Form&)> move_focus;  // adds the frame's events or asks for focus
+    std::vector<std::string_view> typed;               // one frame each, the first with the move
+  };
+  const Case cases[] = {
+      {"a focus request, then typing at once",
+       [](Headless&, Form& f) { f.request_address_focus = true; }, {"", "rtsp://"}},
+      {"a focus request, typing on through the frames the editor needs",
+       [](Headless&, Form& f) { f.request_address_focus = true; }, {"", "r", "t", "sp", ":", "//"}},
+      {"a click into the field, then typing",
+       [](Headless& h, Form& f) { h.click(f.address_rect.center()); }, {"", "rtsp://"}},
+  };
+  for (const Case& c : cases) {
+    Headless h;
+    Form form;
+    auto ui = [&](Ui& ui) { form(ui); };
+    h.frame(ui);
+    h.click(form.name_rect.center());
+    h.frame(ui);
+    h.frame(ui);
+    h.type("ab");
+    h.frame(ui);
+    c.move_focus(h, form);
+    for (std::string_view chunk : c.typed) {
+      h.type(chunk);
+      h.frame(ui);
+    }
+    for (int i = 0; i < 3; ++i) h.frame(ui);
+    EXPECT_EQ(form.name, "ab") << c.how;
+    EXPECT_EQ(form.address, "rtsp://") << c.how;
+    EXPECT_TRUE(h.ctx.has_focus(Id::from_name("address"))) << c.how;
+  }
+}
+
+// A key that types nothing, pressed again in the very next frame (quick presses, one frame
+// each), acts each time: ImGui must not read the second press as the first one still held.
+TEST(TextEdit, AKeyPressedInConsecutiveFramesActsEachTime) {
+  struct Case {
+    Key key;
+    std::string_view after;  // the text after three presses and a typed "x"
+  };
+  for (const Case& c : {Case{Key::Backspace, "camx"}, Case{Key::ArrowLeft, "camxera"}}) {
+    Headless h;
+    Field field;
+    auto ui = [&](Ui& ui) { field(ui); };
+    click_into(h, ui, field);
+    h.type("camera");
+    h.frame(ui);
+    for (int i = 0; i < 3; ++i) {
+      h.key(c.key);
+      h.frame(ui);
+    }
+    h.type("x");
+    h.frame(ui);
+    EXPECT_EQ(field.text, c.after) << int(c.key);
   }
 }
 

@@ -21,6 +21,9 @@ class InputCollector {
   // a following Ctrl+A must not share one. Typing and a click never share a frame either: the
   // click may move the focus to another editor, and the frame's text would go to whichever of
   // the two editors runs first in that frame, whether it was typed before or after the click.
+  // Nor do typed text and keys that type nothing (arrows, Backspace, Enter, Tab): the editor
+  // inserts a frame's text before it acts on its keys, so "ab", Backspace, "c" would give "ac"
+  // only in three frames, and text typed after a Tab belongs to the next field.
   // What is left waits for the next frame.
   std::vector<orvex::Event> take_events();
   // True while events wait for a frame.

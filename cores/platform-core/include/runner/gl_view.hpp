@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,6 +61,7 @@ class GlView final : public QOpenGLWidget, public WindowServices, public Accessi
   void fail(std::string reason);
 
   AppFactory factory_;
+  std::chrono::milliseconds frame_cost_;
   orvex::Context context_;
   RepaintScheduler scheduler_;
   ColorSchemeWatcher scheme_;

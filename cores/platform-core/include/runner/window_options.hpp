@@ -1,6 +1,7 @@
 #pragma once
 // What the native runner needs to open the program's window. The shell fills it; every
 // field has a neutral default so that tests can open a plain window.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct WindowOptions {
   // SIGTERM, SIGINT and SIGHUP close the window as its close button does, so the program shuts
   // down in order; off, they keep their default action (tests that open windows of their own).
   bool close_on_termination_signals = false;
+  // Extra time every frame spends blocked before it is shown, as on a busy machine: input piles
+  // up meanwhile and reaches the next frame all at once. Zero: none.
+  std::chrono::milliseconds frame_cost{0};
 };
 
 }  // namespace korvane::platform

@@ -50,6 +50,27 @@ bool is_typing(const orvex::Event& event) {
   return std::holds_alternative<orvex::TextEvent>(event) || std::holds_alternative<orvex::ImeEvent>(event);
 }
 
+using EventAt = std::vector<orvex::Event>::const_iterator;
+
+// A typed key's text follows its press straight away.
+bool is_press_with_text(const std::vector<orvex::Event>& events, EventAt at) {
+  const auto* key = std::get_if<orvex::KeyEvent>(&*at);
+  const auto next = std::next(at);
+  return key != nullptr && key->pressed && next != events.end() && std::holds_alternative<orvex::TextEvent>(*next);
+}
+
+// Text, or the press of the key that types it.
+bool is_text(const std::vector<orvex::Event>& events, EventAt at) {
+  if (const auto* ime = std::get_if<orvex::ImeEvent>(&*at)) return ime->kind == orvex::ImeEvent::Kind::Commit;
+  return std::holds_alternative<orvex::TextEvent>(*at) || is_press_with_text(events, at);
+}
+
+// A key press that types nothing: an arrow, Backspace, Enter, Tab, a shortcut.
+bool is_editing_key(const std::vector<orvex::Event>& events, EventAt at) {
+  const auto* key = std::get_if<orvex::KeyEvent>(&*at);
+  return key != nullptr && key->pressed && !is_press_with_text(events, at);
+}
+
 Vec2 position_of(const QPointF& position) {
   return Vec2{static_cast<float>(position.x()), static_cast<float>(position.y())};
 }
@@ -159,11 +180,18 @@ std::vector<orvex::Event> InputCollector::take_events() {
   std::optional<orvex::Modifiers> press_modifiers;
   bool typed = false;
   bool clicked = false;
+  bool has_text = false;
+  bool has_editing_key = false;
   auto end = events_.begin();
   for (; end != events_.end(); ++end) {
     const bool typing = is_typing(*end);
     const bool click = std::holds_alternative<orvex::PointerButtonEvent>(*end);
     if ((typing && clicked) || (click && typed)) break;
+    const bool text = is_text(events_, end);
+    const bool editing_key = is_editing_key(events_, end);
+    if ((text && has_editing_key) || (editing_key && has_text)) break;
+    has_text = has_text || text;
+    has_editing_key = has_editing_key || editing_key;
     typed = typed || typing;
     clicked = clicked || click;
     const auto* key = std::get_if<orvex::KeyEvent>(&*end);

@@ -13,6 +13,8 @@
 
 #include <imgui.h>
 
+#include <thread>
+
 namespace korvane::platform {
 namespace {
 
@@ -23,6 +25,7 @@ constexpr float caret_height = 18.0f;
 
 GlView::GlView(const WindowOptions& options, AppFactory factory)
     : factory_(std::move(factory)),
+      frame_cost_(options.frame_cost),
       scheduler_([this] { update(); }),
       scheme_([this](ColorScheme) { update(); }),
       bridge_(this, [this] { update(); }) {
@@ -109,6 +112,8 @@ void GlView::paintGL() {
   const ImVec4 clear = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
   const float clear_rgba[4] = {clear.x, clear.y, clear.z, 1.0f};
   renderer_->render(output.draw_data, clear_rgba);
+  // The cost is paid inside the paint, so Qt's events wait in its queue as on a busy machine.
+  if (frame_cost_.count() > 0) std::this_thread::sleep_for(frame_cost_);
   ++frames_drawn_;
   apply(output);
   if (input_.has_events()) update();

@@ -1,4 +1,5 @@
-// Quick presses of one key reach the toolkit one frame each, in their order.
+// Quick presses of one key reach the toolkit one frame each, in their order; typed text and
+// keys that type nothing reach it in frames of their own.
 #include "input/input_collector.hpp"
 
 #include <QKeyEvent>
@@ -6,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 #include <variant>
 
 namespace korvane::platform {
@@ -46,7 +51,9 @@ TEST(InputCollector, ASecondPressOfAKeyWaitsForTheNextFrame) {
   EXPECT_EQ(describe(collector.take_events()), down + "v " + down + "^ ");
   EXPECT_TRUE(collector.has_events());
   EXPECT_EQ(describe(collector.take_events()), down + "v " + down + "^ ");
-  EXPECT_EQ(describe(collector.take_events()), down + "v " + down + "^ " + a + "v 'a' " + a + "^ " + b + "v 'b' ");
+  EXPECT_EQ(describe(collector.take_events()), down + "v " + down + "^ ");
+  // Typed text after a key that types nothing waits for a frame of its own.
+  EXPECT_EQ(describe(collector.take_events()), a + "v 'a' " + a + "^ " + b + "v 'b' ");
   EXPECT_FALSE(collector.has_events());
   EXPECT_TRUE(collector.take_events().empty());
 }
@@ -107,6 +114,90 @@ TEST(InputCollector, AClickBetweenTypedKeysGetsAFrameOfItsOwn) {
   EXPECT_EQ(describe(collector.take_events()), "click-v click-^ " + k + "^ ");
   EXPECT_EQ(describe(collector.take_events()), r + "v 'r' " + r + "^ " + t + "v 't' ");
   EXPECT_FALSE(collector.has_events());
+}
+
+
+// What a person did, one step a string: a letter or digit types that key, "Backspace", "Left",
+// "Tab", "Enter" press that key, "click" presses and releases the primary button.
+void perform(InputCollector& collector, const std::vector<std::string>& steps) {
+  const auto send = [&](QEvent::Type type, int key, const QString& text) {
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    EXPECT_TRUE(collector.take(&event, 1.0f));
+  };
+  const auto button = [&](QEvent::Type type, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(40, 20), QPointF(40, 20), Qt::LeftButton, held, Qt::NoModifier);
+    EXPECT_TRUE(collector.take(&event, 1.0f));
+  };
+  const std::pair<const char*, int> named[] = {
+      {"Backspace", Qt::Key_Backspace}, {"Left", Qt::Key_Left}, {"Tab", Qt::Key_Tab}, {"Enter", Qt::Key_Return}};
+  for (const std::string& step : steps) {
+    if (step == "click") {
+      button(QEvent::MouseButtonPress, Qt::LeftButton);
+      button(QEvent::MouseButtonRelease, Qt::NoButton);
+      continue;
+    }
+    const auto found = std::find_if(std::begin(named), std::end(named), [&](const auto& n) { return step == n.first; });
+    if (found != std::end(named)) {
+      send(QEvent::KeyPress, found->second, {});
+      send(QEvent::KeyRelease, found->second, {});
+      continue;
+    }
+    const QChar c = QChar::fromLatin1(step[0]);
+    const int key = c.isDigit() ? Qt::Key_0 + (step[0] - '0') : Qt::Key_A + (c.toLower().toLatin1() - 'a');
+    send(QEvent::KeyPress, key, QString(c));
+    send(QEvent::KeyRelease, key, QString(c));
+  }
+}
+
+// One frame in the steps' words: typed text as it is, a key that types nothing in <>, a click;
+// "?" marks text without its key's press in the same frame.
+std::string frame_in_steps(const std::vector<orvex::Event>& events) {
+  std::string text;
+  bool after_letter_press = false;
+  for (const orvex::Event& event : events) {
+    if (const auto* typed = std::get_if<orvex::TextEvent>(&event)) text += (after_letter_press ? "" : "?") + typed->text;
+    const auto* key = std::get_if<orvex::KeyEvent>(&event);
+    const bool letter = key && key->key >= orvex::Key::Num0 && key->key <= orvex::Key::Z;
+    if (key && key->pressed && !letter) text += "<" + std::to_string(int(key->key)) + ">";
+    if (const auto* press = std::get_if<orvex::PointerButtonEvent>(&event); press && press->pressed) text += "click";
+    after_letter_press = key && key->pressed && letter;
+  }
+  return text;
+}
+
+// Everything typed before a frame takes it reaches the frames in its order, all of it, and in
+// frames the text editor reads as typed: text never shares a frame with a key that types
+// nothing (the editor inserts a frame's text before it acts on the frame's keys, and text typed
+// after a Tab belongs to the next field), nor with a click, nor with a second press of its key.
+TEST(InputCollector, EverythingTypedReachesFramesInOrderAndNothingIsLost) {
+  const std::string backspace = "<" + std::to_string(int(orvex::Key::Backspace)) + ">";
+  const std::string left = "<" + std::to_string(int(orvex::Key::ArrowLeft)) + ">";
+  const std::string tab = "<" + std::to_string(int(orvex::Key::Tab)) + ">";
+  const std::string enter = "<" + std::to_string(int(orvex::Key::Enter)) + ">";
+  struct Case {
+    std::vector<std::string> steps;
+    std::vector<std::string> frames;
+  };
+  const Case cases[] = {
+      {{"r", "t", "s", "p"}, {"rtsp"}},
+      {{"1", "9", "2", "1", "6", "8"}, {"192", "168"}},
+      {{"a", "b", "Backspace", "c"}, {"ab", backspace, "c"}},
+      {{"a", "Left", "b"}, {"a", left, "b"}},
+      {{"a", "b", "Tab", "x", "y"}, {"ab", tab, "xy"}},
+      {{"c", "a", "m", "Enter"}, {"cam", enter}},
+      {{"Backspace", "Left", "x"}, {backspace + left, "x"}},
+      {{"n", "click", "1", "9"}, {"n", "click", "19"}},
+      {{"click", "r", "t", "click", "x"}, {"click", "rt", "click", "x"}},
+  };
+  for (const Case& c : cases) {
+    InputCollector collector;
+    perform(collector, c.steps);
+    std::vector<std::string> frames;
+    while (collector.has_events() && frames.size() < 20) frames.push_back(frame_in_steps(collector.take_events()));
+    std::string steps;
+    for (const std::string& step : c.steps) steps += step + " ";
+    EXPECT_EQ(frames, c.frames) << steps;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "program/gui_road.hpp"
 
+#include "program/frame_cost.hpp"
+
 #include "system/dialog/qt_dialog_backend.hpp"
 #include "system/gl_camera_textures.hpp"
 #include "runner/native_runner.hpp"
@@ -44,7 +46,10 @@ std::unique_ptr<platform::App> create_app(orvex::Context& context, platform::Win
 }
 
 Result<void> start_native_window(std::optional<std::string> launch_target) {
-  const platform::WindowOptions options = native_window_options(kProductId, kWindowTitle);
+  platform::WindowOptions options = native_window_options(kProductId, kWindowTitle);
+  auto frame_cost = frame_cost_from_environment();
+  if (!frame_cost.ok()) return fail("Korvane could not start: " + std::string(frame_cost.error_text()));
+  options.frame_cost = *frame_cost;
   auto ran = platform::run_native_window(
       options, [target = std::move(launch_target)](orvex::Context& context, platform::WindowServices& window) mutable {
         return create_app(context, window, std::move(target));

@@ -28,7 +28,8 @@ std::span<const std::uint8_t> window_icon_png();
 std::unique_ptr<platform::App> create_app(orvex::Context& context, platform::WindowServices& window,
                                           std::optional<std::string> launch_target);
 
-// Opens the window and returns once it has closed. Error: "Korvane could not start: {reason}".
+// Opens the window and returns once it has closed; KORVANE_FRAME_COST_MS in the environment makes
+// every frame that much slower. Error: "Korvane could not start: {reason}".
 Result<void> start_native_window(std::optional<std::string> launch_target);
 
 }  // namespace korvane::program
