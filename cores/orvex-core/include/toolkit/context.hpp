@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/accessibility.hpp"
+#include "toolkit/clipped_text.hpp"
 #include "toolkit/input_state.hpp"
 #include "toolkit/memory.hpp"
 #include "toolkit/repaint.hpp"
@@ -68,6 +69,8 @@ struct FrameOutput {
   std::vector<AccessEvent> access_events;
   int passes = 1;
   std::vector<std::string> discard_reasons;
+  // Rows of text the kept pass drew cut by a clip rectangle instead of fitting or eliding them.
+  std::vector<ClippedText> clipped_texts;
 };
 
 // Paint and input order of floating areas; within an order, the most recently raised is on top.
@@ -146,6 +149,9 @@ class Context {
   const AccessTree& access_tree() const { return access_tree_; }
   void emit_access_event(AccessEvent event);
 
+  // Where paint targets record text drawn cut by its clip in this pass.
+  std::vector<ClippedText>* clipped_texts() { return &clipped_texts_; }
+
   // Output to the platform.
   void set_cursor(CursorIcon cursor) { cursor_ = cursor; }
   void send_window_command(WindowCommand command) { commands_.push_back(command); }
@@ -213,6 +219,7 @@ class Context {
   bool accessibility_ = false;
   AccessTree access_tree_;
   std::vector<AccessEvent> access_events_;
+  std::vector<ClippedText> clipped_texts_;
 
   CursorIcon cursor_ = CursorIcon::standard;
   std::vector<WindowCommand> commands_;
