@@ -9,6 +9,7 @@
 #include "components/label/label.hpp"
 #include "components/tabs/widget.hpp"
 #include "components/text_field/widget.hpp"
+#include "icons/icon_id.hpp"
 #include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
 #include "model/ui_action.hpp"
@@ -188,6 +189,16 @@ void workspace_tab_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const 
   const Rect tabs_rect{row.cursor(), {std::max(row.max_rect().max.x - reserve, row.cursor().x), row.max_rect().max.y}};
   orvex::Ui tabs_row = row.new_child(orvex::UiBuilder{}.with_max_rect(tabs_rect).with_direction(
       orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
+  // Tabs that do not fit drop their icons first, so that their labels keep more of their text.
+  const orvex::TabMetrics metrics =
+      orvex::tabs::metrics(tabs.style, tabs.size, orvex::theme::for_ui(row).comfortable_density);
+  float natural = metrics.gap * float(tabs.tabs.size() - 1) + 2.0f * metrics.inset;
+  for (const orvex::TabMeasure& tab : orvex::tabs::measure(row, tabs.tabs, metrics.font_size, metrics.icon_size)) {
+    natural += tab.width;
+  }
+  if (natural > tabs_rect.width()) {
+    for (orvex::TabItem& tab : tabs.tabs) tab.icon = orvex::kNoIcon;
+  }
   orvex::tabs::show(tabs_row, tabs);
   row.advance_cursor_after_rect(tabs_row.min_rect());
   if (tabs.selected != selected && tabs.selected < pages.size()) {
