@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/accessibility.hpp"
+#include "toolkit/clipped_text.hpp"
 #include "toolkit/focus_scope.hpp"
 #include "toolkit/input_state.hpp"
 #include "toolkit/memory.hpp"
@@ -73,6 +74,8 @@ struct FrameOutput {
   // Glyphs were added to the font atlas: its texture id stays, its pixels must be uploaded
   // again before this frame is drawn.
   bool fonts_changed = false;
+  // Rows of text the kept pass drew cut by a clip rectangle instead of fitting or eliding them.
+  std::vector<ClippedText> clipped_texts;
 };
 
 // Adds glyphs to the font atlas for characters that texts needed and it lacked.
@@ -188,6 +191,9 @@ class Context {
   const AccessTree& access_tree() const { return access_tree_; }
   void emit_access_event(AccessEvent event);
 
+  // Where paint targets record text drawn cut by its clip in this pass.
+  std::vector<ClippedText>* clipped_texts() { return &clipped_texts_; }
+
   // Output to the platform.
   void set_cursor(CursorIcon cursor) { cursor_ = cursor; }
   void send_window_command(WindowCommand command) { commands_.push_back(command); }
@@ -268,6 +274,7 @@ class Context {
   bool accessibility_ = false;
   AccessTree access_tree_;
   std::vector<AccessEvent> access_events_;
+  std::vector<ClippedText> clipped_texts_;
 
   CursorIcon cursor_ = CursorIcon::standard;
   std::vector<WindowCommand> commands_;

@@ -275,7 +275,7 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus |
                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
     {
-      DrawListTarget target(ImGui::GetWindowDrawList(), &fonts_);
+      DrawListTarget target(ImGui::GetWindowDrawList(), &fonts_, &clipped_texts_);
       Ui root(*this, root_id_, screen, Painter(&target, &fonts_, screen), style());
       run_ui(root);
       target.finish();
@@ -318,6 +318,8 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   output.repaint_after = repaint_after_;
   output.access_tree = std::move(access_tree_);
   output.access_events = std::move(access_events_);
+  output.clipped_texts = std::move(clipped_texts_);
+  clipped_texts_.clear();
   access_tree_ = AccessTree();
   access_events_.clear();
   if (previous != nullptr && previous != imgui_) ImGui::SetCurrentContext(previous);
@@ -357,6 +359,7 @@ void Context::begin_pass(const InputFrame& input, bool first_pass) {
   cursor_ = CursorIcon::standard;
   access_tree_ = accessibility_ ? AccessTree(root_id_, input_.screen_rect()) : AccessTree();
   access_events_.clear();
+  clipped_texts_.clear();
   focus_order_.clear();
   focus_scope_.begin_pass();
   hover_claimed_ = Id();

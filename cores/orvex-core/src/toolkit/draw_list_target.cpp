@@ -139,7 +139,9 @@ struct DrawListTarget::OpenSlot {
   ImDrawListSplitter splitter;
 };
 
-DrawListTarget::DrawListTarget(ImDrawList* draw_list, const FontBook* fonts) : draw_list_(draw_list), fonts_(fonts) {}
+DrawListTarget::DrawListTarget(ImDrawList* draw_list, const FontBook* fonts, std::vector<ClippedText>* clipped,
+                               std::vector<Rect> viewports)
+    : draw_list_(draw_list), fonts_(fonts), clipped_(clipped), viewports_(std::move(viewports)) {}
 
 DrawListTarget::~DrawListTarget() { finish(); }
 
@@ -207,6 +209,30 @@ void DrawListTarget::draw_group(ImDrawList* dl, const GroupShape& group, const R
   }
 }
 
+void DrawListTarget::draw_text(ImDrawList* dl, const TextShape& s) {
+  if (fonts_ == nullptr || s.color.is_transparent()) return;
+  const ResolvedFont font = fonts_->resolve(s.galley.font);
+  if (font.font == nullptr) return;
+  // The clip in effect: the shape's own within the ImGui window's (a scroll bar's strip excluded).
+  const Rect clip{{dl->GetClipRectMin().x, dl->GetClipRectMin().y}, {dl->GetClipRectMax().x, dl->GetClipRectMax().y}};
+  float y = s.position.y;
+  for (const GalleyRow& row : s.galley.rows) {
+    const char* begin = s.galley.text.data() + row.begin;
+    const char* end = s.galley.text.data() + row.end;
+    dl->AddText(font.font, font.size, ImVec2(s.position.x, y), s.color.to_imgui(), begin, end);
+    const Rect row_rect = Rect::from_min_size({s.position.x, y}, {row.width, s.galley.row_height});
+    // A row at the edge of any of the scrolling areas around it is only scrolled, not cut.
+    const bool cut = viewports_.empty() ? is_cut_by_clip(row_rect, clip, Rect::everything())
+                                        : std::all_of(viewports_.begin(), viewports_.end(), [&](const Rect& viewport) {
+                                            return is_cut_by_clip(row_rect, clip, viewport);
+                                          });
+    if (clipped_ != nullptr && cut) {
+      clipped_->push_back({std::string(begin, end), row_rect, clip});
+    }
+    y += s.galley.row_height;
+  }
+}
+
 void DrawListTarget::draw_on(ImDrawList* dl, const Shape& shape, const Rect& clip) {
   const bool clipped = clip.is_finite();
   if (clipped) {
@@ -243,16 +269,7 @@ void DrawListTarget::draw_on(ImDrawList* dl, const Shape& shape, const Rect& cli
         } else if constexpr (std::is_same_v<T, GroupShape>) {
           draw_group(dl, s, clip);
         } else if constexpr (std::is_same_v<T, TextShape>) {
-          if (fonts_ == nullptr || s.color.is_transparent()) return;
-          const ResolvedFont font = fonts_->resolve(s.galley.font);
-          if (font.font == nullptr) return;
-          float y = s.position.y;
-          for (const GalleyRow& row : s.galley.rows) {
-            const char* begin = s.galley.text.data() + row.begin;
-            dl->AddText(font.font, font.size, ImVec2(s.position.x, y), s.color.to_imgui(), begin,
-                        s.galley.text.data() + row.end);
-            y += s.galley.row_height;
-          }
+          draw_text(dl, s);
         }
       },
       shape);

@@ -48,4 +48,9 @@ void stack_windows(const std::vector<std::string>& names_bottom_to_top) {
   }
 }
 
+bool vertical_scrollbar_shown() {
+  const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+  return window != nullptr && window->ScrollbarY;
+}
+
 }  // namespace korvane::orvex::imgui_bridge

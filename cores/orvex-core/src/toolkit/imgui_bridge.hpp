@@ -26,6 +26,10 @@ void clear_active_id();
 // Whether the active item is a text editor.
 bool text_edit_active();
 
+// Whether the window being built shows its vertical scroll bar in this frame (ImGui decides
+// that in Begin, from the content size it measured before).
+bool vertical_scrollbar_shown();
+
 // Puts the windows with these ImGui names on top of each other in the given order (last on top).
 void stack_windows(const std::vector<std::string>& names_bottom_to_top);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "toolkit/draw_list_target.hpp"
+#include "toolkit/imgui_bridge.hpp"
 
 namespace korvane::orvex {
 namespace {
@@ -54,8 +55,9 @@ Response show_area(Context& ctx, const AreaOptions& options, const std::function
   // ImGui clips a window's drawing to the window, which is only as large as the area's content;
   // what an area paints around its content (a popup's shadow) reaches beyond it, up to the screen.
   ImGui::PushClipRect(im(screen.min), im(screen.max), false);
+  std::vector<ClippedText> clipped;
   {
-    DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts());
+    DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts(), &clipped);
     const Rect max_rect = options.fixed_size ? rect : Rect{position, {nan_max(screen.max.x, position.x), nan_max(screen.max.y, position.y)}};
     Painter painter(&target, &ctx.fonts(), screen);
     painter.multiply_opacity(opacity);
@@ -76,6 +78,10 @@ Response show_area(Context& ctx, const AreaOptions& options, const std::function
   if (!options.fixed_size && !(measured == size)) {
     memory.insert(size_key, measured);
     ctx.request_repaint();
+  } else {
+    // An area placed by a size it no longer has (its first frame, new content) is laid out
+    // again at once; only the texts of an area at its own size count as cut.
+    ctx.clipped_texts()->insert(ctx.clipped_texts()->end(), clipped.begin(), clipped.end());
   }
   ctx.register_layer(LayerId{options.order, options.id}, name, shown);
   return response;
@@ -212,10 +218,20 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
                         (options.always_show_bar ? ImGuiWindowFlags_AlwaysVerticalScrollbar : 0));
   if (options.vertical_offset) ImGui::SetScrollY(*options.vertical_offset);
   const float offset = ImGui::GetScrollY();
-  const float bar = (options.always_show_bar || ImGui::GetScrollMaxY() > 0.0f) ? bar_size : 0.0f;
+  // The content leaves room for the bar exactly when ImGui shows it: ImGui clips the content
+  // short of its bar, and a text laid out under the bar would be cut.
+  const float bar = (options.always_show_bar || imgui_bridge::vertical_scrollbar_shown()) ? bar_size : 0.0f;
   Rect used;
   {
-    DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts());
+    // The area keeps the cut texts of the target it lies in, and the scrolling areas around it.
+    std::vector<Rect> viewports;
+    std::vector<ClippedText>* clipped = ctx.clipped_texts();
+    if (const auto* outer = dynamic_cast<const DrawListTarget*>(ui.painter().target())) {
+      viewports = outer->viewports();
+      clipped = outer->clipped_texts();
+    }
+    viewports.push_back(rect);
+    DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts(), clipped, std::move(viewports));
     const Rect inner_max{{rect.min.x, rect.min.y - offset}, {rect.max.x - bar, INFINITY}};
     Painter painter(&target, &ctx.fonts(), ui.clip_rect().intersect(rect));
     Ui inner(ctx, id, inner_max, painter, ui.shared_style(), &ui);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "toolkit/imgui_bridge.hpp"
+#include "toolkit/layers.hpp"
 
 namespace korvane::orvex {
 namespace {
@@ -95,7 +96,10 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
     replacement.reset();
   }
   if (replacement) flags |= ImGuiInputTextFlags_CallbackAlways;
-  const bool enter = ImGui::InputTextWithHint("##edit", options.hint.c_str(), &text, flags,
+  // ImGui draws the hint cut at the field's edge: a hint too long for the field is elided, and
+  // its full text stays in the field's tooltip and its accessible name.
+  const std::string hint = fonts.elide_single_line(options.hint, options.font, rect.width() - 2.0f * options.margin.x);
+  const bool enter = ImGui::InputTextWithHint("##edit", hint.c_str(), &text, flags,
                                               replacement ? replace_in_active_edit : nullptr, &replacement);
   // The edit ended in this frame before the callback ran: the replacement goes in directly.
   if (replacement) text = std::move(*replacement);
@@ -112,6 +116,7 @@ TextEditOutput text_edit_singleline(Ui& ui, std::string& text, const TextEditOpt
   ImGui::PopClipRect();
   ImGui::PopID();
 
+  if (text.empty() && hint != options.hint) popup::tooltip_text(ui, output.response, options.hint);
   if (active && !ctx.has_focus(id)) ctx.request_focus(id);
   if (active && options.lock_focus) ctx.input().consume_key(Key::Tab, ModifierRule::any);
   if (deactivated && ctx.has_focus(id)) ctx.surrender_focus(id);

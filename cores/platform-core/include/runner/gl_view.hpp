@@ -7,6 +7,7 @@
 #include "appearance/color_scheme.hpp"
 #include "input/input_collector.hpp"
 #include "runner/app.hpp"
+#include "runner/clipped_text_log.hpp"
 #include "runner/repaint_scheduler.hpp"
 #include "runner/window_options.hpp"
 #include "runner/window_services.hpp"
@@ -67,6 +68,7 @@ class GlView final : public QOpenGLWidget, public WindowServices, public Accessi
   ColorSchemeWatcher scheme_;
   AccessBridge bridge_;
   InputCollector input_;
+  ClippedTextLog clipped_log_ = ClippedTextLog::from_environment();
   std::unique_ptr<ImGuiGlRenderer> renderer_;
   std::unique_ptr<App> app_;
   QElapsedTimer clock_;

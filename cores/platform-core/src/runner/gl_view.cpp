@@ -121,6 +121,7 @@ void GlView::paintGL() {
 
 void GlView::apply(orvex::FrameOutput& output) {
   if (output.repaint_after) scheduler_.handle()->request_repaint_after(*output.repaint_after);
+  clipped_log_.record(output.clipped_texts);
   const Qt::CursorShape shape = qt_cursor(output.cursor);
   if (cursor().shape() != shape) setCursor(shape);
   if (output.copied_text) QGuiApplication::clipboard()->setText(QString::fromStdString(*output.copied_text));

@@ -549,7 +549,7 @@ TEST(WallProgram, CamerasNamedInAnyScriptAreDrawnWithTheirOwnGlyphs) {
   ASSERT_TRUE(laptop) << "no thread of the test is on the laptop's side of the LAN";
   // The settings file goes into the program's preferences folder between a first run, which
   // only prints its version, and the run on the laptop's side of the LAN.
-  Program program{Program::PrintsToTest{}, {"--version"}};
+  Program program{Program::PrintsToTest{}, std::vector<std::string>{"--version"}};
   program.output_until_exit(std::chrono::seconds(60));
   fs::create_directories(program.settings_path().parent_path());
   ASSERT_TRUE(std::ofstream(program.settings_path()) << kSettingsWithCamerasInEveryScript);

@@ -127,6 +127,16 @@ TEST(AddForm, PasswordHintIsTheTextBeforeTheBracket) {
   EXPECT_EQ(password_hint(orvex::i18n::Catalog{bracket_first, {}}), "Auth");
   const orvex::i18n::CatalogEntry no_bracket[] = {{"bar.password_hint", " Kennwort "}};
   EXPECT_EQ(password_hint(orvex::i18n::Catalog{no_bracket, {}}), "Kennwort");
+  // Chinese and Japanese write the full-width bracket.
+  const std::pair<orvex::i18n::Language, const char*> full_width[] = {
+      {orvex::i18n::Language::Japanese, "パスワード"},
+      {orvex::i18n::Language::SimplifiedChinese, "密码"},
+      {orvex::i18n::Language::TraditionalChinese, "密碼"},
+      {orvex::i18n::Language::Russian, "Пароль"},
+  };
+  for (const auto& [language, hint] : full_width) {
+    EXPECT_EQ(password_hint(services::i18n::app_catalog(language)), hint);
+  }
 }
 
 TEST(AddForm, AddRequestCarriesTheFormAndAUnicastTransport) {

@@ -1,6 +1,7 @@
 #pragma once
 // The push button: a rounded rectangle with an optional status dot, leading icon, one-line
 // label, right-aligned shortcut text and trailing icon, coloured by its tone.
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,9 @@ using ButtonTone = ButtonVariant;
 struct Button {
   std::string_view label{};
   float min_width = 0.0f;  // 0: no minimum; ignored with fill_width
+  // The widest the button may grow (infinite: no limit); a label that no longer fits is elided
+  // and shown whole in the button's tooltip.
+  float max_width = INFINITY;
   std::optional<KeyboardShortcut> shortcut{};
   Sense interaction = Sense::click_sense();
   std::optional<std::uint8_t> leading_icon{};

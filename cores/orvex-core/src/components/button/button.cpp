@@ -7,6 +7,7 @@
 #include "components/input/keyboard_steps.hpp"
 #include "icons/paint.hpp"
 #include "theme/color_mix.hpp"
+#include "toolkit/layers.hpp"
 #include "toolkit/nan_math.hpp"
 
 namespace korvane::orvex::button {
@@ -57,6 +58,7 @@ Measured measure(const Ui& ui, const Button& button, const ButtonMetrics& m) {
   if (button.shortcut) out.shortcut = fonts.layout_single_line(menu::shortcut_text(*button.shortcut), FontId::proportional(11.0f));
   out.content = content_width(button, m, out.label.size.x, out.shortcut ? out.shortcut->size.x : 0.0f);
   out.width = outer_width(button, m, out.content, ui.available_size().x);
+  if (out.width > button.max_width) out.width = nan_max(m.height, button.max_width);
   return out;
 }
 
@@ -109,6 +111,7 @@ Response show(Ui& ui, const Button& button) {
   response.widget_info([&] { return make_widget_info(button, enabled); });
 
   const Rect rect = response.rect;
+  bool elided = false;
   if (ui.is_visible() && ui.clip_rect().intersects(rect)) {
     const bool hot = enabled && (response.hovered || response.has_focus);
     const float t = transition::animate(0.10f, Easing::EaseOutCubic, ui.ctx(), response.id.with("hover"), hot ? 1.0f : 0.0f,
@@ -151,8 +154,13 @@ Response show(Ui& ui, const Button& button) {
       const float trailing_allowance = button.trailing_icon ? m.icon_side + gap : 0.0f;
       const float shortcut_allowance = shortcut ? shortcut_width + shortcut_gap : 0.0f;
       const float right = std::max(x, rect.right() - m.padding - trailing_allowance - shortcut_allowance);
+      // A button held narrower than its label elides the label instead of cutting it.
+      const FontBook& fonts = ui.ctx().fonts();
+      elided = label.size.x > right - x + 0.5f;
+      const Galley shown =
+          elided ? fonts.layout_single_line(fonts.elide_single_line(button.label, label.font, right - x), label.font) : label;
       const Rect clip{{x, rect.top()}, {right, rect.bottom()}};
-      painter.with_clip_rect(painter.clip_rect().intersect(clip)).galley({x, cy - label.size.y * 0.5f}, label, label_color);
+      painter.with_clip_rect(painter.clip_rect().intersect(clip)).galley({x, cy - shown.size.y * 0.5f}, shown, label_color);
     }
     float shortcut_right = rect.right() - m.padding;
     if (button.trailing_icon) {
@@ -170,6 +178,7 @@ Response show(Ui& ui, const Button& button) {
       painter.rect_stroke(rect.shrink(0.75f), radius, Stroke{1.5f, ring}, StrokeKind::inside);
     }
   }
+  if (elided) popup::tooltip_text(ui, response, button.label);
   interaction::consume_activation_keys(ui, response);
   return response;
 }

@@ -133,6 +133,7 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
   Rect card;
   float growth = 0.0f;
   Response backdrop;
+  const std::size_t clipped_before = ctx.clipped_texts()->size();
   show_area(ctx, area, [&](Ui& ui) {
     if (options.measure_first_frame && !previous_size) ctx.request_discard(kMeasureReason);
     paint_scrim(ctx, ui, alpha);
@@ -161,8 +162,13 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
   }
   // The size the card settles at: a body that measured more content than it showed grows next frame.
   const Vec2 size{card.width(), card.height() + growth};
+  const bool settled =
+      previous_size && std::abs(previous_size->x - size.x) <= 0.5f && std::abs(previous_size->y - size.y) <= 0.5f;
+  // A card placed by a size it does not have yet (its first frame, a body that grew) is drawn
+  // again at once where it belongs: only the texts of a settled card count as cut.
+  if (!settled) ctx.clipped_texts()->resize(clipped_before);
   if (previous_size) {
-    if (std::abs(previous_size->x - size.x) > 0.5f || std::abs(previous_size->y - size.y) > 0.5f) ctx.request_repaint();
+    if (!settled) ctx.request_repaint();
     if (options.close_on_scrim_click && scrim_dismissed(ctx, options.id, backdrop, card)) closed = true;
   }
   ctx.memory().insert(size_id, size);

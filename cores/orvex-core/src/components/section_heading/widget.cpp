@@ -2,9 +2,11 @@
 
 #include <unicode/ucasemap.h>
 
+#include "components/accessibility/widget_access.hpp"
 #include "components/label/label.hpp"
 #include "icons/paint.hpp"
 #include "theme/theme.hpp"
+#include "toolkit/layers.hpp"
 
 namespace korvane::orvex::section_heading {
 namespace {
@@ -21,8 +23,12 @@ void title_row(Ui& ui, std::string_view title, std::uint8_t icon, bool prominent
     ui.scope(UiBuilder{}.with_direction(Direction::top_down), [&](Ui& inner) { label::show(inner, title, title_font(inner.style(), 22.0f), text); });
     return;
   }
-  const Galley galley = fonts.layout_single_line(title, title_font(ui.style(), 15.5f));
   const bool has_icon = icon != 230;
+  // A title longer than its row (a badge beside it, a narrow column) is elided; its whole text
+  // stays in the tooltip and the accessibility tree.
+  const FontId font = title_font(ui.style(), 15.5f);
+  const std::string shown = fonts.elide_single_line(title, font, ui.available_size().x - (has_icon ? 16.0f : 0.0f));
+  const Galley galley = fonts.layout_single_line(shown, font);
   const float h = std::max(galley.size.y, has_icon ? 14.0f : 0.0f);
   const Rect row = Rect::from_min_size(ui.cursor(), {ui.available_size().x, h});
   const float cy = row.center().y;
@@ -34,6 +40,11 @@ void title_row(Ui& ui, std::string_view title, std::uint8_t icon, bool prominent
   }
   const Response t = line.allocate_rect(Rect::from_min_size({line.cursor().x, cy - galley.size.y * 0.5f}, galley.size), Sense::hover());
   line.painter().galley(t.rect.min, galley, text);
+  if (shown != title) {
+    const bool enabled = ui.is_enabled();
+    t.widget_info([&] { return describe::plain_label(title, enabled); });
+    popup::tooltip_text(line, t, title);
+  }
   ui.advance_cursor_after_rect(Rect{row.min, {line.min_rect().max.x, row.max.y}});
 }
 

@@ -7,6 +7,7 @@
 #include "components/input/keyboard_steps.hpp"
 #include "icons/paint.hpp"
 #include "theme/color_mix.hpp"
+#include "toolkit/layers.hpp"
 
 namespace korvane::orvex::tabs {
 namespace {
@@ -18,7 +19,8 @@ struct TabLook {
   bool dimmed = false;
 };
 
-void paint_tab(Ui& ui, const Theme& theme, const TabItem& tab, const TabMeasure& measure, const Rect& r,
+// Paints the tab; returns whether its label had to be elided to fit.
+bool paint_tab(Ui& ui, const Theme& theme, const TabItem& tab, const TabMeasure& measure, const Rect& r,
                const Rect& strip, TabStyle style, float icon_size, const TabLook& look) {
   Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(r));
   if (look.dimmed) painter.multiply_opacity(0.45f);
@@ -45,7 +47,15 @@ void paint_tab(Ui& ui, const Theme& theme, const TabItem& tab, const TabMeasure&
   }
   const bool has_icon = tab.icon != 230;
   const float badge_pill = measure.badge ? std::max(measure.badge->size.x + 10.0f, 18.0f) : 0.0f;
-  const float content = (has_icon ? icon_size + 5.0f : 0.0f) + measure.label.size.x + (measure.badge ? badge_pill + 6.0f : 0.0f);
+  const float around_label = (has_icon ? icon_size + 5.0f : 0.0f) + (measure.badge ? badge_pill + 6.0f : 0.0f);
+  // A strip shrunk below its natural width elides the labels that no longer fit.
+  const float label_room = std::max(r.width() - 16.0f - around_label, 0.0f);
+  const bool elided = measure.label.size.x > label_room + 0.5f;
+  const Galley label =
+      elided ? ui.ctx().fonts().layout_single_line(
+                   ui.ctx().fonts().elide_single_line(measure.label.text, measure.label.font, label_room), measure.label.font)
+             : measure.label;
+  const float content = around_label + label.size.x;
   float x = std::max(r.left() + 8.0f, r.center().x - content * 0.5f);
   const float cy = r.center().y;
   if (has_icon) {
@@ -53,9 +63,9 @@ void paint_tab(Ui& ui, const Theme& theme, const TabItem& tab, const TabMeasure&
                  look.current ? theme.accent_strong : label_color);
     x += icon_size + 5.0f;
   }
-  paint_text(painter, {x, cy - measure.label.size.y * 0.5f}, measure.label, label_color);
+  paint_text(painter, {x, cy - label.size.y * 0.5f}, label, label_color);
   if (measure.badge) {
-    const float left = x + measure.label.size.x + 6.0f;
+    const float left = x + label.size.x + 6.0f;
     const Rect pill{{left, cy - 8.0f}, {left + badge_pill, cy + 8.0f}};
     if (pill.right() <= r.right() - 4.0f) {
       painter.rect_filled(pill, CornerRadius::same(8), look.current ? theme.accent_subtle : theme.background);
@@ -64,6 +74,7 @@ void paint_tab(Ui& ui, const Theme& theme, const TabItem& tab, const TabMeasure&
     }
   }
   if (look.focused) ui.painter().rect_stroke(r.shrink(1.0f), CornerRadius::same(5), Stroke{1.5f, theme.accent}, StrokeKind::inside);
+  return elided;
 }
 
 }  // namespace
@@ -155,7 +166,9 @@ Response show(Ui& ui, Tabs& options) {
     if (response.has_focus || response.clicked()) keyboard_anchor = i;
     if (ui.is_visible() && ui.clip_rect().intersects(r)) {
       const TabLook look{current, active && response.hovered, response.has_focus, ui.is_enabled() && !tab.enabled};
-      paint_tab(ui, theme, tab, measures[i], r, strip, options.style, m.icon_size, look);
+      if (paint_tab(ui, theme, tab, measures[i], r, strip, options.style, m.icon_size, look)) {
+        popup::tooltip_text(ui, response, tab.label);
+      }
     }
     result = result.united(response);
   }

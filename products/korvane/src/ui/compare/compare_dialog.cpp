@@ -19,6 +19,7 @@
 namespace korvane::ui::compare {
 namespace {
 
+using domain::compare::DeltaStatus;
 using orvex::Color;
 using orvex::CornerRadius;
 using orvex::Direction;
@@ -222,6 +223,16 @@ void show_kpi_cards(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::S
   ui.advance_cursor_after_rect(row.min_rect());
 }
 
+// The delta column holds the widest of the four badges in this language ("БЕЗ ИЗМЕНЕНИЙ"), with
+// the cell's insets on both sides; never narrower than 100.
+float delta_column_width(const Ui& ui, const orvex::i18n::Catalog& catalog) {
+  float widest = 0.0f;
+  for (const DeltaStatus delta : {DeltaStatus::Same, DeltaStatus::Improved, DeltaStatus::Regressed, DeltaStatus::Changed}) {
+    widest = std::max(widest, ui.ctx().fonts().text_width(FontId::proportional(11.0f), catalog.lookup(delta_key(delta))));
+  }
+  return std::max(100.0f, std::ceil(widest + 14.0f + 2.0f * 8.0f + 1.0f));
+}
+
 void show_diff_table(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::compare::ComparisonReport& report) {
   orvex::DataTable table;
   table.id = ui.make_id("rtsp-ab-modal-table");
@@ -230,7 +241,7 @@ void show_diff_table(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::
       {catalog.lookup("exp.col_metric"), orvex::ColumnWidth::fixed(154)},
       {catalog.lookup("exp.col_baseline_a"), orvex::ColumnWidth::flexible(1, 140)},
       {catalog.lookup("exp.col_active_b"), orvex::ColumnWidth::flexible(1, 140)},
-      {catalog.lookup("exp.col_delta"), orvex::ColumnWidth::fixed(100)},
+      {catalog.lookup("exp.col_delta"), orvex::ColumnWidth::fixed(delta_column_width(ui, catalog))},
   };
   table.row_height = 22;
   table.height = table_height(report.rows.size());

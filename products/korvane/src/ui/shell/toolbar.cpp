@@ -9,6 +9,7 @@
 #include "components/label/label.hpp"
 #include "components/tabs/widget.hpp"
 #include "components/text_field/widget.hpp"
+#include "icons/icon_id.hpp"
 #include "model/sanitized_url.hpp"
 #include "theme/theme.hpp"
 #include "model/ui_action.hpp"
@@ -68,25 +69,19 @@ bool pressed_enter(const orvex::Context& ctx) {
   return ctx.input().key_pressed(orvex::Key::Enter, orvex::ModifierRule::no_ctrl_or_command);
 }
 
-void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const WorkspaceView& view,
-                    WorkspaceState& working, std::vector<UiAction>& actions) {
-  row.set_item_spacing({6.0f, row.item_spacing().y});
+constexpr float kConnectionGap = 6.0f;
 
-  orvex::IconButton preferences;
-  preferences.tooltip = texts.lookup("menu.settings");
-  preferences.icon = 101;
-  preferences.variant = 2;
-  if (orvex::icon_button::show(preferences, row).clicked()) working.open_dialog = OpenDialog::Preferences;
-
+orvex::Button open_button(const orvex::i18n::Catalog& texts) {
   orvex::Button open;
   open.label = texts.lookup("bar.open");
   open.leading_icon = 51;
   open.tone = orvex::ButtonTone::Ghost;
-  if (orvex::button::show(row, open).clicked()) actions.emplace_back(action::OpenCaptureDialog{});
+  return open;
+}
 
-  const toolbar::MainAction main = toolbar::main_action(view.probe_pending, view.tab, working.url);
+orvex::Button main_button_of(const orvex::i18n::Catalog& texts, toolbar::MainButton kind) {
   orvex::Button main_button;
-  switch (main.button) {
+  switch (kind) {
     case toolbar::MainButton::Stop:
       main_button.label = texts.lookup("bar.stop");
       main_button.leading_icon = 106;
@@ -103,6 +98,41 @@ void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const Wor
       main_button.tone = orvex::ButtonTone::Primary;
       break;
   }
+  return main_button;
+}
+
+orvex::Button transport_button(const WorkspaceState& working) {
+  orvex::Button transport;
+  transport.label = toolbar::transport_label(working.transport);
+  transport.tone = orvex::ButtonTone::Secondary;
+  return transport;
+}
+
+// What the connection bar needs beside its URL field: two icon buttons, Open, the main button,
+// the transport button and the gaps between all six.
+float connection_bar_fixed_width(const orvex::Ui& row, const orvex::i18n::Catalog& texts, const WorkspaceView& view,
+                                 const WorkspaceState& working) {
+  const toolbar::MainAction main = toolbar::main_action(view.probe_pending, view.tab, working.url);
+  const float icon = orvex::icon_button::metrics(0, orvex::theme::for_ui(row).comfortable_density).size.x;
+  return 2.0f * icon + orvex::button::width(row, open_button(texts)) +
+         orvex::button::width(row, main_button_of(texts, main.button)) + orvex::button::width(row, transport_button(working)) +
+         5.0f * kConnectionGap;
+}
+
+void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const WorkspaceView& view,
+                    WorkspaceState& working, std::vector<UiAction>& actions) {
+  row.set_item_spacing({kConnectionGap, row.item_spacing().y});
+
+  orvex::IconButton preferences;
+  preferences.tooltip = texts.lookup("menu.settings");
+  preferences.icon = 101;
+  preferences.variant = 2;
+  if (orvex::icon_button::show(preferences, row).clicked()) working.open_dialog = OpenDialog::Preferences;
+
+  if (orvex::button::show(row, open_button(texts)).clicked()) actions.emplace_back(action::OpenCaptureDialog{});
+
+  const toolbar::MainAction main = toolbar::main_action(view.probe_pending, view.tab, working.url);
+  const orvex::Button main_button = main_button_of(texts, main.button);
   orvex::Ui main_scope = row.new_child(orvex::UiBuilder{}.with_max_rect(row.available_rect()).with_direction(
       orvex::Direction::right_to_left).with_disabled(!main.enabled).with_placement(orvex::ItemPlacement::cross_centered));
   const orvex::Response main_response = orvex::button::show(main_scope, main_button);
@@ -115,10 +145,9 @@ void connection_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const Wor
     }
   }
 
-  orvex::Button transport;
-  transport.label = toolbar::transport_label(working.transport);
-  transport.tone = orvex::ButtonTone::Secondary;
-  if (orvex::button::show(row, transport).clicked()) working.transport = toolbar::next_transport(working.transport);
+  if (orvex::button::show(row, transport_button(working)).clicked()) {
+    working.transport = toolbar::next_transport(working.transport);
+  }
 
   orvex::IconButton auth;
   auth.tooltip = texts.lookup("bar.auth");
@@ -155,7 +184,24 @@ void workspace_tab_bar(orvex::Ui& row, const orvex::i18n::Catalog& texts, const 
   }
   tabs.selected = selected;
   tabs.style = orvex::TabStyle::Segmented;
-  orvex::tabs::show(row, tabs);
+  // The tabs give way (eliding their labels) before the URL field shrinks below its minimum.
+  const float reserve = connection_bar_fixed_width(row, texts, view, working) + kConnectionGap +
+                        toolbar::url_field_width(0.0f) + 8.0f + row.item_spacing().x;
+  const Rect tabs_rect{row.cursor(), {std::max(row.max_rect().max.x - reserve, row.cursor().x), row.max_rect().max.y}};
+  orvex::Ui tabs_row = row.new_child(orvex::UiBuilder{}.with_max_rect(tabs_rect).with_direction(
+      orvex::Direction::left_to_right).with_placement(orvex::ItemPlacement::cross_centered));
+  // Tabs that do not fit drop their icons first, so that their labels keep more of their text.
+  const orvex::TabMetrics metrics =
+      orvex::tabs::metrics(tabs.style, tabs.size, orvex::theme::for_ui(row).comfortable_density);
+  float natural = metrics.gap * float(tabs.tabs.size() - 1) + 2.0f * metrics.inset;
+  for (const orvex::TabMeasure& tab : orvex::tabs::measure(row, tabs.tabs, metrics.font_size, metrics.icon_size)) {
+    natural += tab.width;
+  }
+  if (natural > tabs_rect.width()) {
+    for (orvex::TabItem& tab : tabs.tabs) tab.icon = orvex::kNoIcon;
+  }
+  orvex::tabs::show(tabs_row, tabs);
+  row.advance_cursor_after_rect(tabs_row.min_rect());
   if (tabs.selected != selected && tabs.selected < pages.size()) {
     actions.emplace_back(action::SelectTab{pages[tabs.selected].tab});
   }

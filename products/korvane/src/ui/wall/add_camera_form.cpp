@@ -1,5 +1,6 @@
 #include "ui/wall/add_camera_form.hpp"
 
+#include <cmath>
 #include <vector>
 
 #include "common/unicode_whitespace.hpp"
@@ -129,6 +130,7 @@ void show_stream_choice(Ui& ui, const WallView& view, WallDraft& draft, const Fo
       button.tone = ButtonVariant::Ghost;
       button.size = SizeVariant::Small;
       button.min_width = choice == StreamChoice::Main ? widths.user : widths.row - kGap - widths.user;
+      button.max_width = button.min_width;  // a longer name is elided, not pushed past the pane
       button.selected = draft.stream_choice == choice;
       if (button_clicked(row, button)) {
         draft.stream_choice = choice;
@@ -148,8 +150,6 @@ std::pair<bool, bool> show_add_form_buttons(Ui& ui, const WallView& view, const 
     add_button.leading_icon = 129;
     add_button.tone = ButtonVariant::Primary;
     add_button.size = SizeVariant::Small;
-    add_button.min_width = widths.add_button;
-    add = button_clicked(row, add_button, have_url);
 
     Button probe_button;
     probe_button.label = view.catalog.lookup("bar.probe");
@@ -157,6 +157,13 @@ std::pair<bool, bool> show_add_form_buttons(Ui& ui, const WallView& view, const 
     probe_button.tone = ButtonVariant::Secondary;
     probe_button.size = SizeVariant::Small;
     probe_button.min_width = widths.probe_button;
+    // Probe keeps its whole word where the language's word is longer ("Проверить"); the row
+    // still ends at the pane's edge, so Add & Watch gives up the difference.
+    const float probe_width = std::min(orvex::button::width(row, probe_button), std::floor(widths.row * 0.5f));
+    probe_button.min_width = probe_button.max_width = probe_width;
+    add_button.min_width = add_button.max_width = widths.row - kGap - probe_width;
+
+    add = button_clicked(row, add_button, have_url);
     probe = button_clicked(row, probe_button, have_url && !view.probe_running);
   });
   return {add, probe};

@@ -75,7 +75,9 @@ FormWidths form_widths(float available_width) {
 
 std::string password_hint(const orvex::i18n::Catalog& catalog) {
   const std::string_view full = catalog.lookup("bar.password_hint");
-  const std::string_view before = common::trim_unicode_whitespace(full.substr(0, full.find('(')));
+  // Chinese and Japanese open the aside with the full-width "（".
+  const std::size_t aside = std::min(full.find('('), full.find("\uFF08"));
+  const std::string_view before = common::trim_unicode_whitespace(full.substr(0, aside));
   return std::string(before.empty() ? catalog.lookup("bar.auth") : before);
 }
 

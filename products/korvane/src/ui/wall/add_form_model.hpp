@@ -51,7 +51,7 @@ struct FormWidths {
 };
 FormWidths form_widths(float available_width);
 
-// The text of "bar.password_hint" before its first "(", trimmed; "bar.auth" when that is empty.
+// The text of "bar.password_hint" before its first "(" or "（", trimmed; "bar.auth" when that is empty.
 std::string password_hint(const orvex::i18n::Catalog& catalog);
 
 // What "Add & Watch Live" sends: the effective URL, the preset's vendor name when the preset
