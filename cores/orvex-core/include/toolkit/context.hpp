@@ -134,6 +134,9 @@ class Context {
   Id previous_frame_focus() const { return focus_last_frame_; }
   void request_focus(Id id);
   void surrender_focus(Id id);
+  // Where the widget lies that keyboard focus moved to in this pass (not one a press focused),
+  // so that the scroll area around it brings it into view.
+  std::optional<Rect> keyboard_focus_arrival() const { return keyboard_focus_arrival_; }
 
   // Accessibility output.
   bool accessibility_active() const { return accessibility_; }
@@ -206,6 +209,7 @@ class Context {
   Id focus_last_frame_;
   Id focus_at_pass_start_;
   std::vector<Id> focus_order_;
+  std::optional<Rect> keyboard_focus_arrival_;
   bool press_claimed_ = false;
   Id active_id_;        // the widget the primary press went down on
   Id hover_claimed_;    // the first widget that took the pointer this pass

@@ -290,6 +290,7 @@ void Context::begin_pass(const InputFrame& input, bool first_pass) {
   access_tree_ = accessibility_ ? AccessTree(root_id_, input_.screen_rect()) : AccessTree();
   access_events_.clear();
   focus_order_.clear();
+  keyboard_focus_arrival_.reset();
   hover_claimed_ = Id();
   press_claimed_ = false;
   focus_at_pass_start_ = focus_;
@@ -481,6 +482,7 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
     r.fake_primary_click = true;
   }
   r.gained_focus = r.has_focus && focus_last_frame_ != id;
+  if (r.gained_focus && !input_.pointer_pressed(PointerButton::Primary)) keyboard_focus_arrival_ = rect;
   r.lost_focus = !r.has_focus && focus_last_frame_ == id && focus_ != id;
   if (r.is_pointer_button_down_on || r.clicked()) r.interact_pointer_pos = pointer;
   if (accessibility_) {

@@ -62,11 +62,13 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
     return;
   }
   const int n = layout_columns(layout);
-  const Vec2 cell = grid_cell_size(n, ui.available_size(), orvex::vertical_scroll_bar_space(ui));
+  const GridGeometry grid = grid_geometry(n, ui.available_size(), orvex::vertical_scroll_bar_space(ui));
+  const Vec2 cell = grid.cell;
   const auto cell_cameras = slot_cameras(layout, saved.size());
   orvex::ScrollAreaOptions scroll;
   scroll.id_salt = "rtsp-live-wall-grid";
   scroll.auto_shrink = false;
+  scroll.horizontal = true;
   orvex::vertical_scroll_area(ui, scroll, [&](Ui& area) {
     area.set_item_spacing({area.item_spacing().x, kGridGap});
     for (int r = 0; r < n; ++r) {
