@@ -3,7 +3,9 @@
 // they ask the shell to run after the frame. The page owns none of it: the shell fills the
 // view, commits the draft and runs the actions in order.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -44,6 +46,8 @@ struct WallView {
   bool ffmpeg_available = true;
   bool probe_running = false;
   orvex::i18n::Catalog catalog;
+  // Brings the newest pictures of these cameras, the tiles on screen, into their textures.
+  std::function<void(std::span<const std::string> camera_ids)> upload_pictures = nullptr;
 };
 
 // The fields of the shell's frame draft that the wall reads and writes. The password is the
