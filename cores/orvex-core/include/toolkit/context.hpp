@@ -134,8 +134,8 @@ class Context {
   Id previous_frame_focus() const { return focus_last_frame_; }
   void request_focus(Id id);
   void surrender_focus(Id id);
-  // Where the widget lies that keyboard focus moved to in this pass (not one a press focused),
-  // so that the scroll area around it brings it into view.
+  // Where the widget lies that Tab or Shift+Tab moved keyboard focus to, in the frame after the
+  // key, so that the scroll area around it brings it into view.
   std::optional<Rect> keyboard_focus_arrival() const { return keyboard_focus_arrival_; }
 
   // Accessibility output.
@@ -210,6 +210,8 @@ class Context {
   Id focus_at_pass_start_;
   std::vector<Id> focus_order_;
   std::optional<Rect> keyboard_focus_arrival_;
+  bool focus_moved_by_key_ = false;
+  bool focus_arrives_by_key_ = false;
   bool press_claimed_ = false;
   Id active_id_;        // the widget the primary press went down on
   Id hover_claimed_;    // the first widget that took the pointer this pass

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,8 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   ++frame_nr_;
   discard_reasons_.clear();
   repaint_after_.reset();
+  // Focus that a key moved at the end of the last frame arrives at its widget in this one.
+  focus_arrives_by_key_ = std::exchange(focus_moved_by_key_, false);
   FrameOutput output;
   for (int pass = 0; pass < 2; ++pass) {
     pass_index_ = pass;
@@ -430,6 +433,7 @@ void Context::end_pass() {
     std::ptrdiff_t index = it == focus_order_.end() ? (key->modifiers.shift ? n - 1 : 0)
                                                     : (it - focus_order_.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
     focus_ = focus_order_[std::size_t(index)];
+    focus_moved_by_key_ = true;
   }
   // A press on nothing that takes focus clears it.
   if (input_.pointer_pressed(PointerButton::Primary) && !press_claimed_ && focus_ == focus_at_pass_start_) focus_ = Id();
@@ -482,7 +486,7 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
     r.fake_primary_click = true;
   }
   r.gained_focus = r.has_focus && focus_last_frame_ != id;
-  if (r.gained_focus && !input_.pointer_pressed(PointerButton::Primary)) keyboard_focus_arrival_ = rect;
+  if (r.has_focus && focus_arrives_by_key_) keyboard_focus_arrival_ = rect;
   r.lost_focus = !r.has_focus && focus_last_frame_ == id && focus_ != id;
   if (r.is_pointer_button_down_on || r.clicked()) r.interact_pointer_pos = pointer;
   if (accessibility_) {

@@ -8,7 +8,11 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,8 +26,11 @@ using korvane::testing::run_process;
 
 constexpr int kMinWidth = 980;
 constexpr int kMinHeight = 620;
+// The dock's right edge in the window; the grid lies right of it.
+constexpr int kDockRight = 300;
 
-// Sixteen cameras on a 4×4 wall; nothing listens at their address, so none ever goes live.
+// Settings with sixteen cameras on a 4×4 wall; nothing listens at their address, so none ever
+// goes live.
 std::string sixteen_cameras() {
   std::string cameras;
   for (int i = 1; i <= 16; ++i) {
@@ -32,7 +39,10 @@ std::string sixteen_cameras() {
                R"(", "sanitized_url": "rtsp://127.0.0.1:9/cam)" + std::to_string(i) +
                R"(", "username": "", "transport": "tcp", "vendor": null})";
   }
-  return R"({"wall_layout": "grid4x4", "saved_cameras": [)" + cameras + "]}";
+  return R"({"schema_version": 2, "theme": "system", "language_code": "en", "default_transport": "auto-dual",
+             "default_user_agent": "go2rtc-frigate", "probe_duration_secs": 4, "connect_timeout_ms": 4000,
+             "wall_layout": "grid4x4", "saved_cameras": [)" +
+         cameras + R"(], "recent_sources": []})";
 }
 
 struct WindowBox {
@@ -67,6 +77,7 @@ TEST(WallSmallWindow, EveryTileOfA4x4WallIsReachedAtTheMinimumSizeWithTheDockOpe
   ASSERT_TRUE(quit) << program.tree();
   click(*quit);
   program.output_until_exit(std::chrono::seconds(60));
+  std::filesystem::create_directories(program.settings_path().parent_path());
   std::ofstream(program.settings_path()) << sixteen_cameras();
   program.start_again();
   const std::string window = program.window_id();
@@ -77,25 +88,35 @@ TEST(WallSmallWindow, EveryTileOfA4x4WallIsReachedAtTheMinimumSizeWithTheDockOpe
   const auto live_wall = program.rect_of("radio button|Live Wall|");
   ASSERT_TRUE(live_wall) << program.tree();
   click(*live_wall);
-  ASSERT_TRUE(program.wait_for_line("4\u00D74 \u00B7 0 LIVE"));
+  ASSERT_TRUE(program.wait_for_line("push button|4\u00D74||checked")) << program.tree();
   ASSERT_TRUE(program.wait_for_line("push button|Add & Watch Live|"));  // the dock is open
   const WindowBox box = window_box(window);
   ASSERT_EQ(box.w, kMinWidth);
   ASSERT_EQ(box.h, kMinHeight);
 
+  // The grid's nodes whose line holds `text` (the dock's saved list has Watch and Diagnose
+  // buttons too), top to bottom.
+  auto in_grid = [&](const std::string& text, std::size_t count) {
+    std::vector<ScreenRect> found;
+    for (const ScreenRect& rect : program.rects_of_each(text, count)) {
+      if (rect.x - box.x >= kDockRight) found.push_back(rect);
+    }
+    return found;
+  };
   // The last tile's buttons lie beyond the pane: right of it and below it.
   auto last_watch = [&] {
-    const auto watches = program.rects_of_each("push button|Watch|", 16);
+    const auto watches = in_grid("push button|Watch||enabled", 1);
     return watches.empty() ? ScreenRect{} : watches.back();
   };
-  ASSERT_EQ(program.rects_of_each("push button|Watch|", 16).size(), 16u) << program.tree();
+  ASSERT_EQ(in_grid("push button|Watch||enabled", 1).size(), 16u) << program.tree();
   const ScreenRect before = last_watch();
   EXPECT_FALSE(box.holds(before)) << before.x << "," << before.y;
   window_screenshot(window, "wall-small-window-start.png");
 
   // The wheel over the first tile: down to the last row, sideways to the last column.
-  const auto first_tile = program.rect_of("push button|Diagnose|");
-  ASSERT_TRUE(first_tile);
+  const auto diagnoses = in_grid("push button|Diagnose|", 1);
+  ASSERT_FALSE(diagnoses.empty());
+  const std::optional<ScreenRect> first_tile = diagnoses.front();
   wheel(*first_tile, 5, 15, false);
   wheel(*first_tile, 5, 15, true);
   ScreenRect reached = last_watch();
@@ -107,9 +128,9 @@ TEST(WallSmallWindow, EveryTileOfA4x4WallIsReachedAtTheMinimumSizeWithTheDockOpe
 
   // Its Watch button works there: the last tile now offers Stop in its place.
   click(reached);
-  ASSERT_TRUE(program.wait_for_line("push button|Stop|")) << program.tree();
-  const auto stops = program.rects_of_each("push button|Stop|");
-  ASSERT_EQ(stops.size(), 1u);
+  std::vector<ScreenRect> stops;
+  for (int look = 0; look < 50 && stops.empty(); ++look) stops = in_grid("push button|Stop||enabled", 1);
+  ASSERT_EQ(stops.size(), 1u) << program.tree();
   EXPECT_EQ(stops[0].x, reached.x);
   EXPECT_EQ(stops[0].y, reached.y);
   window_screenshot(window, "wall-small-window-watched.png");
@@ -123,14 +144,27 @@ TEST(WallSmallWindow, EveryTileOfA4x4WallIsReachedAtTheMinimumSizeWithTheDockOpe
   ASSERT_TRUE(back);
   const std::string focused_diagnose = "push button|Diagnose||enabled,focusable,focused,";
   std::optional<ScreenRect> focused;
-  for (int press = 0; press < 40 && !focused; ++press) {
+  // The focused node of one look at the tree, when it is a Diagnose button in the grid.
+  auto focused_in_grid = [&]() -> std::optional<ScreenRect> {
+    std::istringstream lines(program.tree());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(focused_diagnose) == std::string::npos) continue;
+      ScreenRect r;
+      if (std::sscanf(line.c_str() + line.rfind('|') + 1, "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h) == 4 &&
+          r.x - box.x >= kDockRight) {
+        return r;
+      }
+    }
+    return std::nullopt;
+  };
+  for (int press = 0; press < 80 && !focused; ++press) {
     keys(window, {"shift+Tab"});
-    focused = program.rect_of(focused_diagnose);
+    focused = focused_in_grid();
   }
   ASSERT_TRUE(focused) << program.tree();
   ScreenRect shown = *focused;
   for (int look = 0; look < 50 && !box.holds(shown); ++look) {
-    if (const auto now = program.rect_of(focused_diagnose)) shown = *now;
+    if (const auto now = focused_in_grid()) shown = *now;
   }
   EXPECT_TRUE(box.holds(shown)) << shown.x << "," << shown.y << "\n" << program.tree();
   window_screenshot(window, "wall-small-window-keyboard.png");
