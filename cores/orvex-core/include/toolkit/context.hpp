@@ -179,6 +179,9 @@ class Context {
   // The focused editor starts editing in a later frame: the text waits for it. Text that no
   // editor takes or waits for is dropped at the frame's end, as typing on a button goes nowhere.
   void keep_typed_text() { typed_text_kept_ = true; }
+  // Where the widget lies that Tab or Shift+Tab moved keyboard focus to, in the frame after the
+  // key, so that the scroll area around it brings it into view.
+  std::optional<Rect> keyboard_focus_arrival() const { return keyboard_focus_arrival_; }
 
   // Accessibility output.
   bool accessibility_active() const { return accessibility_; }
@@ -267,6 +270,9 @@ class Context {
   Id focus_at_pass_start_;
   std::vector<FocusStop> focus_order_;
   FocusScope focus_scope_;
+  std::optional<Rect> keyboard_focus_arrival_;
+  bool focus_moved_by_key_ = false;
+  bool focus_arrives_by_key_ = false;
   bool press_claimed_ = false;
   Id active_id_;        // the widget the primary press went down on
   Id hover_claimed_;    // the first widget that took the pointer this pass

@@ -53,16 +53,21 @@ struct ScrollAreaOptions {
   std::optional<float> vertical_offset;
   // Show the scroll bar also when nothing overflows.
   bool always_show_bar = false;
+  // Content wider than the area scrolls sideways too (a bar below, Shift+wheel or a sideways
+  // wheel) instead of being cut.
+  bool horizontal = false;
 };
 
 struct ScrollAreaOutput {
   Rect rect;            // where the area sits
   float offset = 0.0f;  // scrolled distance
+  float horizontal_offset = 0.0f;
   Vec2 content_size;
 };
 
 // The region's scroll style decides the bar: a floating style keeps the toolkit's thin bar, a
-// solid one takes its bar width and margins and the style's track and handle colours.
+// solid one takes its bar width and margins and the style's track and handle colours. A widget
+// inside that keyboard focus moves to is scrolled into view.
 ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content);
 // The width a vertical scroll area in this region gives up to its bar while it shows one, so
 // content sized ahead of the area can leave room for it.

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -260,6 +261,8 @@ FrameOutput Context::run_frame(const InputFrame& input, const std::function<void
   ++frame_nr_;
   discard_reasons_.clear();
   repaint_after_.reset();
+  // Focus that a key moved at the end of the last frame arrives at its widget in this one.
+  focus_arrives_by_key_ = std::exchange(focus_moved_by_key_, false);
   FrameOutput output;
   for (int pass = 0; pass < 2; ++pass) {
     pass_index_ = pass;
@@ -362,6 +365,7 @@ void Context::begin_pass(const InputFrame& input, bool first_pass) {
   clipped_texts_.clear();
   focus_order_.clear();
   focus_scope_.begin_pass();
+  keyboard_focus_arrival_.reset();
   hover_claimed_ = Id();
   press_claimed_ = false;
   focus_at_pass_start_ = focus_;
@@ -517,6 +521,7 @@ void Context::end_pass() {
     std::ptrdiff_t index = it == tab_order.end() ? (key->modifiers.shift ? n - 1 : 0)
                                                  : (it - tab_order.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
     focus_ = tab_order[std::size_t(index)];
+    focus_moved_by_key_ = true;
   }
   // Nothing beneath an open dialog keeps the focus, nor an editor's hold on the typed keys.
   if (const Id inside = focus_scope_.keep_inside(focus_); inside != focus_) {
@@ -581,6 +586,7 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
     r.fake_primary_click = true;
   }
   r.gained_focus = r.has_focus && focus_last_frame_ != id;
+  if (r.has_focus && focus_arrives_by_key_) keyboard_focus_arrival_ = rect;
   r.lost_focus = !r.has_focus && focus_last_frame_ == id && focus_ != id;
   if (r.is_pointer_button_down_on || r.clicked()) r.interact_pointer_pos = pointer;
   if (accessibility_) {

@@ -176,6 +176,14 @@ void ask_frame_for_scroll(Context& ctx, Memory& memory, Id key, float target, fl
   memory.insert(key, moves ? target : NAN);
 }
 
+// The offset that shows [item_min, item_max] in a view [view_min, view_max] scrolled by
+// `offset`, moving as little as it can; an item larger than the view shows its start.
+float offset_revealing(float offset, float view_min, float view_max, float item_min, float item_max) {
+  if (item_min < view_min) return offset - (view_min - item_min);
+  if (item_max > view_max) return offset + std::min(item_max - view_max, item_min - view_min);
+  return offset;
+}
+
 }  // namespace
 
 float vertical_scroll_bar_space(const Ui& ui) {
@@ -215,12 +223,18 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
   ImGui::SetCursorScreenPos(im(rect.min));
   ImGui::BeginChild(ImGuiID(id.imgui_id()), im(rect.size()), false,
                     ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav |
-                        (options.always_show_bar ? ImGuiWindowFlags_AlwaysVerticalScrollbar : 0));
+                        (options.always_show_bar ? ImGuiWindowFlags_AlwaysVerticalScrollbar : 0) |
+                        (options.horizontal ? ImGuiWindowFlags_HorizontalScrollbar : 0));
   if (options.vertical_offset) ImGui::SetScrollY(*options.vertical_offset);
   const float offset = ImGui::GetScrollY();
+  const float offset_x = options.horizontal ? ImGui::GetScrollX() : 0.0f;
   // The content leaves room for the bar exactly when ImGui shows it: ImGui clips the content
   // short of its bar, and a text laid out under the bar would be cut.
   const float bar = (options.always_show_bar || imgui_bridge::vertical_scrollbar_shown()) ? bar_size : 0.0f;
+  const float bar_below = (options.horizontal && ImGui::GetScrollMaxX() > 0.0f) ? bar_size : 0.0f;
+  // What shows of the content: the area less its bars.
+  const Rect view{rect.min, {rect.max.x - bar, rect.max.y - bar_below}};
+  const std::optional<Rect> arrival_before = ctx.keyboard_focus_arrival();
   Rect used;
   {
     // The area keeps the cut texts of the target it lies in, and the scrolling areas around it.
@@ -232,16 +246,25 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
     }
     viewports.push_back(rect);
     DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts(), clipped, std::move(viewports));
-    const Rect inner_max{{rect.min.x, rect.min.y - offset}, {rect.max.x - bar, INFINITY}};
-    Painter painter(&target, &ctx.fonts(), ui.clip_rect().intersect(rect));
+    const Rect inner_max{{rect.min.x - offset_x, rect.min.y - offset}, {rect.max.x - bar - offset_x, INFINITY}};
+    Painter painter(&target, &ctx.fonts(), ui.clip_rect().intersect(options.horizontal ? view : rect));
     Ui inner(ctx, id, inner_max, painter, ui.shared_style(), &ui);
     if (!ui.is_enabled()) inner.disable();
     content(inner);
     used = inner.min_rect();
     target.finish();
   }
-  const Vec2 content_size{nan_max(used.width(), 0.0f), nan_max(used.max.y - (rect.min.y - offset), 0.0f)};
-  ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y - offset));
+  if (const std::optional<Rect> arrival = ctx.keyboard_focus_arrival(); arrival && arrival != arrival_before) {
+    const float y = offset_revealing(offset, view.min.y, view.max.y, arrival->min.y, arrival->max.y);
+    const float x = offset_revealing(offset_x, view.min.x, view.max.x, arrival->min.x, arrival->max.x);
+    if (y != offset) ImGui::SetScrollY(y);
+    if (options.horizontal && x != offset_x) ImGui::SetScrollX(x);
+    if (y != offset || (options.horizontal && x != offset_x)) ctx.request_repaint();
+  }
+  const Vec2 content_size{
+      nan_max(options.horizontal ? used.max.x - (rect.min.x - offset_x) : used.width(), 0.0f),
+      nan_max(used.max.y - (rect.min.y - offset), 0.0f)};
+  ImGui::SetCursorScreenPos(ImVec2(rect.min.x - offset_x, rect.min.y - offset));
   ImGui::Dummy(ImVec2(content_size.x, content_size.y));
   const float max_offset = nan_max(content_size.y - rect.height(), 0.0f);
   if (options.vertical_offset) {
@@ -259,6 +282,7 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
     ctx.request_repaint();
   }
   output.offset = offset;
+  output.horizontal_offset = offset_x;
   output.content_size = content_size;
   return output;
 }

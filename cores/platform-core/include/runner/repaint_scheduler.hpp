@@ -24,7 +24,7 @@ class RepaintHandle final : public orvex::RepaintSink {
   void request_repaint() override;
   // Asks for a frame once `seconds` have passed. Zero, negative or not-a-number: at once;
   // infinite: never.
-  void request_repaint_after(double seconds);
+  void request_repaint_after(double seconds) override;
 
  private:
   friend class RepaintScheduler;

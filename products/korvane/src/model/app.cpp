@@ -61,9 +61,13 @@ App::App(orvex::Context& ctx, std::optional<std::string> launch_target, AppParts
   worker_.emplace(backend::worker::WorkerHandle::spawn(std::make_shared<WorkerRepaint>(repaint),
                                                        std::move(parts.job_services)));
   auto wake = [repaint] { repaint.request_repaint(); };
-  cameras_ = parts.ffmpeg_available
-                 ? std::make_unique<services::cameras::CameraManager>(wake, parts.camera_textures, *parts.ffmpeg_available)
-                 : std::make_unique<services::cameras::CameraManager>(wake, parts.camera_textures);
+  // New pictures wait for the rest of their interval rather than draw a frame each.
+  services::live_monitor::RepaintTarget wake_after =
+      std::function<void(double)>([repaint](double seconds) { repaint.request_repaint_after(seconds); });
+  cameras_ = parts.ffmpeg_available ? std::make_unique<services::cameras::CameraManager>(
+                                          std::move(wake_after), parts.camera_textures, *parts.ffmpeg_available)
+                                    : std::make_unique<services::cameras::CameraManager>(std::move(wake_after),
+                                                                                         parts.camera_textures);
   file_dialog_ = std::make_unique<system::dialog::FileDialogHost>(*dialog_backend_, wake);
 }
 
@@ -121,6 +125,9 @@ WorkspaceView App::build_view(const orvex::Context& ctx) const {
       .settings = settings_,
       .camera_statuses = cameras_->statuses(),
       .camera_textures = cameras_->texture_ids(),
+      .upload_camera_pictures = [cameras = cameras_.get()](std::span<const std::string> camera_ids) {
+        cameras->upload_pictures(camera_ids);
+      },
       .tab = tab_,
       .probe_pending = probe_job_.has_value(),
       .export_pending = export_job_.has_value(),

@@ -2,7 +2,9 @@
 // The read-only context of one rendering pass: what pages, panels and dialogs may read of the
 // application state. Built by App::update before drawing; it borrows from App and lives only
 // for the pass.
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +46,8 @@ struct WorkspaceView {
   const services::settings::Settings& settings;
   const std::unordered_map<std::string, services::cameras::LiveStatus>& camera_statuses;
   const std::unordered_map<std::string, system::TextureId>& camera_textures;
+  // Uploads the newest pictures of the cameras whose tiles are on screen.
+  std::function<void(std::span<const std::string> camera_ids)> upload_camera_pictures = nullptr;
 
   WorkspaceTab tab = WorkspaceTab::LiveWall;
   bool probe_pending = false;

@@ -60,6 +60,12 @@ class CameraManagerTest : public ::testing::Test {
   std::function<void()> repaint() {
     return [repaints = repaints_] { ++*repaints; };
   }
+  // A frame of the wall with cam-1's tile on screen.
+  static void draw_frame(CameraManager& manager) {
+    manager.pump_frames();
+    const std::string shown[] = {"cam-1"};
+    manager.upload_pictures(shown);
+  }
 };
 
 TEST_F(CameraManagerTest, CreationAsksFfmpegForItsVersion) {
@@ -76,14 +82,14 @@ TEST_F(CameraManagerTest, PicturesBecomeOneTextureUpdatedInPlaceAndFreedWithTheS
   FakeFfmpeg fake(R"({"decoder": [{"pictures": 3, "interval": 0.05, "hang": true}]})");
   CameraManager manager(repaint(), textures_, true);
   manager.start_watching(camera());
-  manager.pump_frames();
+  draw_frame(manager);
   ASSERT_EQ(manager.statuses().count("cam-1"), 1u);
 
   ASSERT_TRUE(eventually([&] {
-    manager.pump_frames();
+    draw_frame(manager);
     return manager.statuses().at("cam-1").frames_decoded == 3 && textures_->calls.size() >= 1;
   }));
-  manager.pump_frames();
+  draw_frame(manager);
   ASSERT_FALSE(textures_->calls.empty());
   EXPECT_EQ(textures_->calls[0].kind, "create");
   EXPECT_EQ(textures_->calls[0].name, "rtsp-live-tile-cam-1");
@@ -97,7 +103,7 @@ TEST_F(CameraManagerTest, PicturesBecomeOneTextureUpdatedInPlaceAndFreedWithTheS
 
   // No newer picture: no texture work.
   const auto before = textures_->calls.size();
-  manager.pump_frames();
+  draw_frame(manager);
   EXPECT_EQ(textures_->calls.size(), before);
 
   manager.stop_watching("cam-1");
@@ -112,17 +118,39 @@ TEST_F(CameraManagerTest, WatchingAgainKeepsTheTextureAndShowsTheNewSessionsFirs
   CameraManager manager(repaint(), textures_, true);
   manager.start_watching(camera());
   ASSERT_TRUE(eventually([&] {
-    manager.pump_frames();
+    draw_frame(manager);
     return !textures_->calls.empty() && textures_->calls.back().first_byte == 1;
   }));
   const auto texture = manager.texture_ids().at("cam-1");
   manager.start_watching(camera());  // the new session numbers its pictures from 1 again
   ASSERT_TRUE(eventually([&] {
-    manager.pump_frames();
+    draw_frame(manager);
     return textures_->calls.back().first_byte == 0 && textures_->calls.size() >= 3;
   }));
   EXPECT_EQ(textures_->calls.back().kind, "update");
   EXPECT_EQ(manager.texture_ids().at("cam-1"), texture);
+}
+
+TEST_F(CameraManagerTest, OnlyPicturesOfTilesOnScreenAreUploadedTheNewestWhenShown) {
+  FakeFfmpeg fake(R"({"decoder": [{"pictures": 3, "interval": 0.05, "hang": true}]})");
+  CameraManager manager(repaint(), textures_, true);
+  manager.start_watching(camera());
+  ASSERT_TRUE(eventually([&] {
+    manager.pump_frames();
+    return manager.statuses().at("cam-1").frames_decoded == 3;
+  }));
+  // Off screen (another tab, or a tile scrolled away): no texture work at all.
+  manager.upload_pictures({});
+  const std::string other[] = {"cam-2"};
+  manager.upload_pictures(other);
+  EXPECT_TRUE(textures_->calls.empty());
+  EXPECT_TRUE(manager.texture_ids().empty());
+  // Shown: one upload, of the newest picture.
+  draw_frame(manager);
+  ASSERT_EQ(textures_->calls.size(), 1u);
+  EXPECT_EQ(textures_->calls[0].kind, "create");
+  EXPECT_EQ(textures_->calls[0].first_byte, 2);
+  EXPECT_EQ(manager.texture_ids().at("cam-1"), textures_->calls[0].id);
 }
 
 TEST_F(CameraManagerTest, TheKeptPasswordAndSecretQueryReachOnlyFfmpeg) {

@@ -12,36 +12,79 @@ orvex::i18n::Catalog english() { return services::i18n::app_catalog(orvex::i18n:
 using orvex::Rect;
 using orvex::Vec2;
 
-TEST(WallGrid, CellSizesNeverGoBelowTheMinimum) {
+TEST(WallGrid, CellsShrinkToTheMinimumThenTheGridScrollsBothWays) {
   constexpr float bar = 10.0f;  // the theme's scroll bar
   struct Case {
     WallLayout layout;
     Vec2 available;
     Vec2 cell;
+    bool across;  // a horizontal bar
+    bool down;    // a vertical bar
   };
   const Case cases[] = {
-      {WallLayout::Grid4x4, {600, 900}, {220, 217.5f}},     // 142.5 wide raised to 220
-      {WallLayout::Single1x1, {1200, 800}, {1200, 800}},    // the whole pane
-      {WallLayout::Single1x1, {100, 100}, {220, 196}},      // never below 220 × 196
-      {WallLayout::Grid2x2, {1010, 610}, {500, 300}},
-      {WallLayout::Grid4x4, {1300, 1000}, {317.5f, 242.5f}},
-      {WallLayout::Grid2x2, {1010, 402}, {500, 196}},       // exactly tall enough: no bar
+      // 142.5 wide raised to 220: the 910-px rows scroll sideways, and the bar below takes
+      // its height from the rows.
+      {WallLayout::Grid4x4, {600, 900}, {220, 215}, true, false},
+      {WallLayout::Single1x1, {1200, 800}, {1200, 800}, false, false},  // the whole pane
+      {WallLayout::Single1x1, {100, 100}, {220, 196}, true, true},      // never below 220 × 196
+      {WallLayout::Grid2x2, {1010, 610}, {500, 300}, false, false},
+      {WallLayout::Grid4x4, {1300, 1000}, {317.5f, 242.5f}, false, false},
+      {WallLayout::Grid2x2, {1010, 402}, {500, 196}, false, false},  // exactly tall enough: no bar
       // Rows taller than the pane scroll: the bar's width is left beside the last column.
-      {WallLayout::Grid3x3, {1000, 500}, {323.33333f, 196}},
-      {WallLayout::Grid4x4, {1058, 712}, {254.5f, 196}},    // the default window's 4×4 wall
+      {WallLayout::Grid3x3, {1000, 500}, {323.33333f, 196}, false, true},
+      {WallLayout::Grid4x4, {1058, 712}, {254.5f, 196}, false, true},  // the default window's 4×4 wall
+      // The smallest window with the dock open: 220 × 196 cells, scrolled both ways.
+      {WallLayout::Grid4x4, {584, 530}, {220, 196}, true, true},
+      // Wide enough without a vertical bar, too narrow once the rows need one.
+      {WallLayout::Grid2x2, {455, 400}, {220, 196}, true, true},
   };
   for (const Case& c : cases) {
-    const Vec2 cell = grid_cell_size(layout_columns(c.layout), c.available, bar);
-    EXPECT_NEAR(cell.x, c.cell.x, 1e-3) << int(c.layout) << " " << c.available.x << "x" << c.available.y;
-    EXPECT_NEAR(cell.y, c.cell.y, 1e-3) << int(c.layout) << " " << c.available.x << "x" << c.available.y;
     const int n = layout_columns(c.layout);
-    const bool scrolls = float(n) * cell.y + kGridGap * float(n - 1) > c.available.y;
-    if (cell.x > kMinCellWidth) {
-      EXPECT_NEAR(float(n) * cell.x + kGridGap * float(n - 1) + (scrolls ? bar : 0.0f), c.available.x, 1e-2);
-    }
+    const GridGeometry grid = grid_geometry(n, c.available, bar);
+    const std::string where = std::to_string(n) + " columns in " + std::to_string(c.available.x) + "x" +
+                              std::to_string(c.available.y);
+    EXPECT_NEAR(grid.cell.x, c.cell.x, 1e-3) << where;
+    EXPECT_NEAR(grid.cell.y, c.cell.y, 1e-3) << where;
+    EXPECT_EQ(grid.scrolls_across, c.across) << where;
+    EXPECT_EQ(grid.scrolls_down, c.down) << where;
+    EXPECT_NEAR(grid.content.x, float(n) * grid.cell.x + kGridGap * float(n - 1), 1e-3) << where;
+    EXPECT_NEAR(grid.content.y, float(n) * grid.cell.y + kGridGap * float(n - 1), 1e-3) << where;
+    // What does not scroll fits beside the other direction's bar; cells above the minimum fill it.
+    const float width = c.available.x - (grid.scrolls_down ? bar : 0.0f);
+    const float height = c.available.y - (grid.scrolls_across ? bar : 0.0f);
+    EXPECT_EQ(grid.content.x > width + 0.5f, grid.scrolls_across) << where;
+    EXPECT_EQ(grid.content.y > height + 0.5f, grid.scrolls_down) << where;
+    if (grid.cell.x > kMinCellWidth) EXPECT_NEAR(grid.content.x, width, 1e-2) << where;
+    if (grid.cell.y > kMinCellHeight) EXPECT_NEAR(grid.content.y, height, 1e-2) << where;
   }
   // A 4×4 row of 220-px cells is 910 px wide, wider than a 600-px pane.
   EXPECT_EQ(4 * 220 + 3 * kGridGap, 910);
+}
+
+TEST(WallGrid, OnlyCellsInViewAreVisible) {
+  struct Case {
+    int columns;
+    Vec2 cell;
+    Vec2 view;
+    Vec2 offset;
+    std::vector<std::size_t> slots;
+  };
+  const Case cases[] = {
+      {1, {1200, 800}, {1200, 800}, {0, 0}, {0}},  // 1×1: one cell, the other cameras are not on the wall
+      {2, {500, 300}, {1010, 610}, {0, 0}, {0, 1, 2, 3}},
+      {4, {220, 196}, {574, 520}, {0, 0}, {0, 1, 2, 4, 5, 6, 8, 9, 10}},  // the smallest window, unscrolled
+      // Scrolled to the far corner (910 − 574, 814 − 520): columns 1-3 and rows 1-3 show.
+      {4, {220, 196}, {574, 520}, {336, 294}, {5, 6, 7, 9, 10, 11, 13, 14, 15}},
+      // A cell whose edge meets the view's edge does not show; one pixel of it does.
+      {4, {220, 196}, {460, 196}, {0, 0}, {0, 1}},
+      {4, {220, 196}, {461, 196}, {0, 0}, {0, 1, 2}},
+      {4, {220, 196}, {450, 196}, {0, 205}, {4, 5}},  // past the first row and its gap
+      {4, {220, 196}, {450, 196}, {0, 217}, {4, 5, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(visible_slots(c.columns, c.cell, c.view, c.offset), c.slots)
+        << c.columns << " columns, view " << c.view.x << "x" << c.view.y << " at " << c.offset.x << "," << c.offset.y;
+  }
 }
 
 TEST(WallGrid, SlotsTakeTheSavedCamerasInOrder) {

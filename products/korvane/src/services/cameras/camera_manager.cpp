@@ -1,5 +1,7 @@
 #include "services/cameras/camera_manager.hpp"
 
+#include <utility>
+
 #include "model/sanitized_url.hpp"
 
 namespace korvane::services::cameras {
@@ -9,10 +11,10 @@ constexpr std::string_view kTexturePrefix = "rtsp-live-tile-";
 
 }  // namespace
 
-CameraManager::CameraManager(std::function<void()> repaint, std::shared_ptr<system::CameraTextures> textures)
+CameraManager::CameraManager(live_monitor::RepaintTarget repaint, std::shared_ptr<system::CameraTextures> textures)
     : CameraManager(std::move(repaint), std::move(textures), live_monitor::ffmpeg_runs()) {}
 
-CameraManager::CameraManager(std::function<void()> repaint, std::shared_ptr<system::CameraTextures> textures,
+CameraManager::CameraManager(live_monitor::RepaintTarget repaint, std::shared_ptr<system::CameraTextures> textures,
                              bool ffmpeg_available)
     : repaint_(std::make_shared<live_monitor::RepaintHook>(std::move(repaint))),
       textures_(std::move(textures)),
@@ -26,8 +28,20 @@ CameraManager::~CameraManager() {
 }
 
 void CameraManager::pump_frames() {
+  repaint_->pictures_taken(std::exchange(pictures_shown_, false));
   monitor_->collect_statuses(statuses_);
-  for (const auto& [id, status] : statuses_) {
+  std::erase_if(texture_ids_, [this](const auto& entry) {
+    if (statuses_.contains(entry.first)) return false;
+    textures_->release(entry.second);
+    return true;
+  });
+  std::erase_if(last_frame_seq_, [this](const auto& entry) { return !statuses_.contains(entry.first); });
+}
+
+void CameraManager::upload_pictures(std::span<const std::string> camera_ids) {
+  pictures_shown_ = pictures_shown_ || !camera_ids.empty();
+  for (const std::string& id : camera_ids) {
+    if (!statuses_.contains(id)) continue;
     const auto seen = last_frame_seq_.find(id);
     auto frame = monitor_->latest_frame_since(id, seen == last_frame_seq_.end() ? 0 : seen->second);
     if (!frame) continue;
@@ -37,12 +51,6 @@ void CameraManager::pump_frames() {
                                              frame->pixels);
     last_frame_seq_[id] = frame->seq;
   }
-  std::erase_if(texture_ids_, [this](const auto& entry) {
-    if (statuses_.contains(entry.first)) return false;
-    textures_->release(entry.second);
-    return true;
-  });
-  std::erase_if(last_frame_seq_, [this](const auto& entry) { return !statuses_.contains(entry.first); });
 }
 
 void CameraManager::start_watching(const SavedCamera& camera) {

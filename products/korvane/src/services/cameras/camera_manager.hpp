@@ -1,11 +1,12 @@
 #pragma once
 // The wall's single entry point: it owns the live monitor, turns a saved camera and its
-// in-memory credentials into the URL FFmpeg opens, and once per frame copies the sessions'
-// statuses and uploads newer pictures into textures. UI thread only.
+// in-memory credentials into the URL FFmpeg opens, once per frame copies the sessions'
+// statuses, and uploads newer pictures into textures for the tiles on screen. UI thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,18 +25,24 @@ using live_monitor::LiveStatus;
 class CameraManager {
  public:
   // Runs "ffmpeg -version" (at most 3 s) to learn whether FFmpeg is there. `repaint` is the
-  // toolkit's thread-safe "draw soon"; it is never called once the manager is destroyed.
-  CameraManager(std::function<void()> repaint, std::shared_ptr<system::CameraTextures> textures);
+  // toolkit's thread-safe "draw after", which new pictures use at most once per picture
+  // interval; it is never called once the manager is destroyed.
+  CameraManager(live_monitor::RepaintTarget repaint, std::shared_ptr<system::CameraTextures> textures);
   // Without the check, for a caller that knows the answer.
-  CameraManager(std::function<void()> repaint, std::shared_ptr<system::CameraTextures> textures, bool ffmpeg_available);
+  CameraManager(live_monitor::RepaintTarget repaint, std::shared_ptr<system::CameraTextures> textures,
+                bool ffmpeg_available);
   CameraManager(const CameraManager&) = delete;
   CameraManager& operator=(const CameraManager&) = delete;
   // Stops every session, finishes every recording and frees every texture.
   ~CameraManager();
 
-  // Once per frame: fresh status copies, newer pictures into textures, textures of ended
-  // sessions freed.
+  // Once per frame, before drawing: fresh status copies, textures of ended sessions freed. New
+  // pictures ask for frames only while the frame before showed a tile.
   void pump_frames();
+  // While drawing, before the tiles: the newest pictures of these cameras (the tiles on
+  // screen) into their textures. A picture off screen is not uploaded; the newest one is when
+  // its tile comes on screen.
+  void upload_pictures(std::span<const std::string> camera_ids);
 
   void start_watching(const SavedCamera& camera);
   // The camera's status, picture and texture go; its credentials stay for the next watch.
@@ -81,6 +88,8 @@ class CameraManager {
   std::unordered_map<std::string, Secrets> secrets_;
   std::vector<DiscoveredCamera> discovered_;
   std::uint64_t next_camera_number_ = 1;
+  // The frame being drawn showed a camera's tile: new pictures ask for frames.
+  bool pictures_shown_ = false;
   bool scan_in_progress_ = false;
 };
 

@@ -25,11 +25,14 @@ Number saturating_increment(Number value) {
 bool stopped(const DecoderJob& job) { return job.stop->load(std::memory_order_relaxed); }
 
 template <typename Change>
+void change_status(const DecoderJob& job, Change change) {
+  std::lock_guard lock(job.shared->mutex);
+  change(job.shared->status);
+}
+
+template <typename Change>
 void update_status(const DecoderJob& job, Change change) {
-  {
-    std::lock_guard lock(job.shared->mutex);
-    change(job.shared->status);
-  }
+  change_status(job, change);
   (*job.repaint)();
 }
 
@@ -73,7 +76,7 @@ class RateWindow {
 // replaces, which nobody else can reach any more: the UI's copy out of the record is the only
 // copy a picture makes.
 void publish_picture(const DecoderJob& job, std::vector<std::uint8_t>& buffer, std::optional<float> measured) {
-  update_status(job, [&](LiveStatus& status) {
+  change_status(job, [&](LiveStatus& status) {
     status.frame_seq = saturating_increment(status.frame_seq);
     status.frames_decoded = saturating_increment(status.frames_decoded);
     status.state = LiveState::Live;
@@ -93,6 +96,7 @@ void publish_picture(const DecoderJob& job, std::vector<std::uint8_t>& buffer, s
     frame->pixels.swap(buffer);
     frame->seq = status.frame_seq;
   });
+  job.repaint->picture_arrived();
   // After the session's first picture the buffer is empty; it gets storage of its own outside the lock.
   if (buffer.size() != kPictureBytes) buffer.assign(kPictureBytes, 0);
 }

@@ -62,12 +62,23 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
     return;
   }
   const int n = layout_columns(layout);
-  const Vec2 cell = grid_cell_size(n, ui.available_size(), orvex::vertical_scroll_bar_space(ui));
+  const GridGeometry grid = grid_geometry(n, ui.available_size(), orvex::vertical_scroll_bar_space(ui));
+  const Vec2 cell = grid.cell;
   const auto cell_cameras = slot_cameras(layout, saved.size());
   orvex::ScrollAreaOptions scroll;
   scroll.id_salt = "rtsp-live-wall-grid";
   scroll.auto_shrink = false;
+  scroll.horizontal = true;
   orvex::vertical_scroll_area(ui, scroll, [&](Ui& area) {
+    // Only the pictures on screen go to the GPU, each before its tile draws it.
+    if (view.upload_pictures) {
+      const Rect shown = area.clip_rect();
+      std::vector<std::string> ids;
+      for (const std::size_t slot : visible_slots(n, cell, shown.size(), shown.min - area.max_rect().min)) {
+        if (cell_cameras[slot]) ids.push_back(saved[*cell_cameras[slot]].id);
+      }
+      view.upload_pictures(ids);
+    }
     area.set_item_spacing({area.item_spacing().x, kGridGap});
     for (int r = 0; r < n; ++r) {
       Ui row = area.new_child(UiBuilder{}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -45,6 +46,8 @@ struct WallView {
   bool ffmpeg_available = true;
   bool probe_running = false;
   orvex::i18n::Catalog catalog;
+  // Brings the newest pictures of these cameras, the tiles on screen, into their textures.
+  std::function<void(std::span<const std::string> camera_ids)> upload_pictures = nullptr;
 };
 
 // The fields of the shell's frame draft that the wall reads and writes. The password is the

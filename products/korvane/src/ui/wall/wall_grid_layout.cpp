@@ -42,13 +42,40 @@ std::string layout_badge_text(WallLayout layout, std::string_view live_badge) {
 
 orvex::Tone layout_badge_tone(std::size_t live) { return live > 0 ? orvex::Tone::success : orvex::Tone::neutral; }
 
-Vec2 grid_cell_size(int columns, Vec2 available, float scroll_bar_space) {
+GridGeometry grid_geometry(int columns, Vec2 available, float scroll_bar_space) {
   const float n = float(std::max(columns, 1));
   const float gaps = kGridGap * (n - 1.0f);
-  const float height = std::max((available.y - gaps) / n, kMinCellHeight);
-  const bool scrolls = n * height + gaps > available.y + 0.5f;  // not on a rounding error
-  const float width = available.x - (scrolls ? scroll_bar_space : 0.0f);
-  return {std::max((width - gaps) / n, kMinCellWidth), height};
+  auto share = [&](float space, float least) { return std::max((space - gaps) / n, least); };
+  auto overflows = [&](float cell, float space) { return n * cell + gaps > space + 0.5f; };  // not on a rounding error
+  // A bar in one direction takes room from the other, which may then need a bar too. Bars only
+  // ever take room away, so once both directions agree the grid is settled (three rounds at most).
+  GridGeometry grid;
+  for (int round = 0; round < 3; ++round) {
+    const float width = available.x - (grid.scrolls_down ? scroll_bar_space : 0.0f);
+    const float height = available.y - (grid.scrolls_across ? scroll_bar_space : 0.0f);
+    grid.cell = {share(width, kMinCellWidth), share(height, kMinCellHeight)};
+    const bool down = overflows(grid.cell.y, height);
+    const bool across = overflows(grid.cell.x, width);
+    if (down == grid.scrolls_down && across == grid.scrolls_across) break;
+    grid.scrolls_down = grid.scrolls_down || down;
+    grid.scrolls_across = grid.scrolls_across || across;
+  }
+  grid.content = {n * grid.cell.x + gaps, n * grid.cell.y + gaps};
+  return grid;
+}
+
+std::vector<std::size_t> visible_slots(int columns, Vec2 cell, Vec2 view_size, Vec2 offset) {
+  const Rect view = Rect::from_min_size(offset, view_size);
+  std::vector<std::size_t> slots;
+  for (int r = 0; r < columns; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const Rect rect = Rect::from_min_size({float(c) * (cell.x + kGridGap), float(r) * (cell.y + kGridGap)}, cell);
+      if (rect.min.x < view.max.x && rect.max.x > view.min.x && rect.min.y < view.max.y && rect.max.y > view.min.y) {
+        slots.push_back(std::size_t(r * columns + c));
+      }
+    }
+  }
+  return slots;
 }
 
 std::vector<std::optional<std::size_t>> slot_cameras(WallLayout layout, std::size_t saved_count) {

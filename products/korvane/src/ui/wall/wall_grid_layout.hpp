@@ -32,10 +32,21 @@ std::string live_badge_text(const orvex::i18n::Catalog& catalog, std::size_t liv
 std::string layout_badge_text(WallLayout layout, std::string_view live_badge);
 orvex::Tone layout_badge_tone(std::size_t live);
 
-// One cell of an n × n grid in the space left below the header; never below 220 × 196. A grid
-// taller than that space scrolls, and its scroll bar takes `scroll_bar_space` off the width, so
-// the last column is not cut by the bar.
-orvex::Vec2 grid_cell_size(int columns, orvex::Vec2 available, float scroll_bar_space);
+// An n × n grid in the space left below the header.
+struct GridGeometry {
+  orvex::Vec2 cell;     // one cell
+  orvex::Vec2 content;  // all cells with the gaps between them
+  bool scrolls_across = false;
+  bool scrolls_down = false;
+  bool operator==(const GridGeometry&) const = default;
+};
+// Cells share out the space but never go below 220 × 196, so that every tile keeps its
+// buttons; a grid larger than the space scrolls that way. A scroll bar takes `scroll_bar_space`
+// off the other direction, so no cell is cut by a bar.
+GridGeometry grid_geometry(int columns, orvex::Vec2 available, float scroll_bar_space);
+// Slots (reading order) whose cells show at least in part through a view of `view_size`
+// scrolled by `offset`.
+std::vector<std::size_t> visible_slots(int columns, orvex::Vec2 cell, orvex::Vec2 view_size, orvex::Vec2 offset);
 // Slot i (reading order) holds saved camera i while i < min(slots, saved); the rest are empty.
 std::vector<std::optional<std::size_t>> slot_cameras(WallLayout layout, std::size_t saved_count);
 // "CAM SLOT {slot} — Add camera in left dock".

@@ -17,7 +17,8 @@ using wall::WallView;
 
 WallView wall_view(const orvex::Ui& ui, const WorkspaceView& view) {
   return WallView{view.settings,          view.camera_statuses,  view.camera_textures, view.discovered,
-                  view.discovery_running, view.ffmpeg_available, view.probe_pending,   services::i18n::app_catalog(ui.ctx())};
+                  view.discovery_running, view.ffmpeg_available, view.probe_pending,   services::i18n::app_catalog(ui.ctx()),
+                  view.upload_camera_pictures};
 }
 
 // Swaps the wall's fields between its draft and the workspace: done once to lend them, once
