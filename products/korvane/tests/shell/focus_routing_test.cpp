@@ -2,6 +2,7 @@
 // window's shortcuts, Escape, and the dialogs that keep the keyboard to themselves.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -28,6 +29,14 @@ struct Case {
   Effect effect;
   model::WorkspaceTab tab = model::WorkspaceTab::LiveWall;
 };
+
+// Test names read as the case: the key, the focused widget and whether the strip is shown.
+void PrintTo(const Case& c, std::ostream* os) {
+  const char* key = c.key == Key::Num2 ? "2" : c.key == Key::Num3 ? "3" : c.key == Key::Num4 ? "4" : c.key == Key::C ? "C"
+                    : c.key == Key::O ? "O" : "Escape";
+  *os << (c.modifiers.shift ? "Ctrl+Shift+" : c.modifiers.ctrl_or_command() ? "Ctrl+" : "") << key << " on "
+      << (*c.focus != '\0' ? c.focus : "nothing") << (c.strip ? " with the credential strip" : "");
+}
 
 orvex::Modifiers none() { return {}; }
 
