@@ -110,13 +110,6 @@ class AccessibilityAudit : public ::testing::Test {
     return now;
   }
 
-  ::testing::AssertionResult click_on(Program& program, const std::string& text) {
-    const auto rect = program.rect_of(text);
-    if (!rect) return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program.tree();
-    click(*rect);
-    return ::testing::AssertionSuccess();
-  }
-
   // No focusable object without a name or role anywhere in what is shown.
   void expect_every_focusable_named(const Program& program, const std::string& where) {
     const std::string tree = program.tree();

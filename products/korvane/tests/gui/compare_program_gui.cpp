@@ -41,16 +41,8 @@ class CompareProgram : public ::testing::Test {
     ASSERT_TRUE(enter_studio(program_));
   }
 
-  ::testing::AssertionResult shows(const std::string& text) {
-    if (program_.wait_for_line(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program_.tree();
-  }
-  ::testing::AssertionResult click_on(const std::string& text) {
-    const auto rect = program_.rect_of(text);
-    if (!rect) return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program_.tree();
-    click(*rect);
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult shows(const std::string& text) { return gui_testing::shows(program_, text); }
+  ::testing::AssertionResult click_on(const std::string& text) { return gui_testing::click_on(program_, text); }
   int count_lines(const std::string& tree, const std::string& text) const {
     int count = 0;
     for (auto at = tree.find(text); at != std::string::npos; at = tree.find(text, at + 1)) ++count;

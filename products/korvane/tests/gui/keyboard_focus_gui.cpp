@@ -61,16 +61,8 @@ class KeyboardFocus : public ::testing::Test {
     ASSERT_TRUE(program.wait_for_line("push button|Enter Studio|")) << program.tree();
   }
 
-  ::testing::AssertionResult shows(const std::string& text) {
-    if (program.wait_for_line(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program.tree();
-  }
-  ::testing::AssertionResult click_on(const std::string& text) {
-    const auto rect = program.rect_of(text);
-    if (!rect) return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program.tree();
-    click(*rect);
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult shows(const std::string& text) { return gui_testing::shows(program, text); }
+  ::testing::AssertionResult click_on(const std::string& text) { return gui_testing::click_on(program, text); }
 
   // Walks the open dialog with Tab, then with Shift+Tab, five presses at a time (more presses
   // than the window has widgets beneath the dialog); returns every widget that held the focus.

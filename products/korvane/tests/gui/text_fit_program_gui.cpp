@@ -54,20 +54,12 @@ class TextFitWalk : public ::testing::TestWithParam<WindowSize> {
     ASSERT_TRUE(shows("radio button|" + Texts(Language::English).of("tab.overview") + "||checked"));
   }
 
-  ::testing::AssertionResult shows(const std::string& text) {
-    if (program_.wait_for_line(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program_.tree();
-  }
+  ::testing::AssertionResult shows(const std::string& text) { return gui_testing::shows(program_, text); }
   ::testing::AssertionResult gone(const std::string& text) {
     if (program_.wait_for_no_line(text)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "a line still holds \"" << text << "\":\n" << program_.tree();
   }
-  ::testing::AssertionResult click_on(const std::string& text) {
-    const auto rect = program_.rect_of(text);
-    if (!rect) return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program_.tree();
-    click(*rect);
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult click_on(const std::string& text) { return gui_testing::click_on(program_, text); }
   ::testing::AssertionResult menu(const std::string& menu_name, const std::string& row) {
     if (auto opened = click_on("push button|" + menu_name + "|"); !opened) return opened;
     return click_on("|" + row + "|");

@@ -152,6 +152,18 @@ void type_text(const std::string& window, const std::string& text) {
   run_process({"xdotool", "type", "--delay", "20", text});
 }
 
+::testing::AssertionResult shows(const Program& program, const std::string& text) {
+  if (program.wait_for_line(text)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program.tree();
+}
+
+::testing::AssertionResult click_on(const Program& program, const std::string& text) {
+  const auto rect = program.rect_of(text);
+  if (!rect) return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program.tree();
+  click(*rect);
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult enter_studio(const Program& program) {
   const auto enter = program.rect_of("push button|Enter Studio|");
   if (!enter) return ::testing::AssertionFailure() << "no start-up dialog:\n" << program.tree();

@@ -84,6 +84,11 @@ void keys(const std::string& window, const std::vector<std::string>& names);
 // Text typed through the X server's own input into the focused window.
 void type_text(const std::string& window, const std::string& text);
 
+// Looks at the tree until a line holds `text`; a failure shows the tree.
+::testing::AssertionResult shows(const Program& program, const std::string& text);
+// A click on the first node whose line holds `text`; a failure shows the tree.
+::testing::AssertionResult click_on(const Program& program, const std::string& text);
+
 // Started without a target, the program greets with its start-up dialog; a person enters the
 // studio before using the window.
 ::testing::AssertionResult enter_studio(const Program& program);
