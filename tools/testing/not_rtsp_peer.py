@@ -11,7 +11,6 @@ The first line on stdout is "PORT <n>". It stops on SIGTERM, when its parent die
 """
 
 import argparse
-import ctypes
 import http.server
 import signal
 import socket
@@ -19,15 +18,9 @@ import sys
 import threading
 import time
 
+from peer_lifetime import die_with_parent
+
 LOOPBACK = "127.0.0.1"
-
-
-def die_with_parent():
-    PR_SET_PDEATHSIG = 1
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
-    except (OSError, AttributeError):
-        pass
 
 
 def serve_http():

@@ -15,7 +15,6 @@ It stops on SIGTERM, when its parent dies, and after --lifetime seconds.
 
 import argparse
 import base64
-import ctypes
 import os
 import re
 import signal
@@ -30,18 +29,12 @@ import gi
 gi.require_version("Gst", "1.0")
 from gi.repository import Gst  # noqa: E402
 
+from peer_lifetime import die_with_parent  # noqa: E402
+
 LOOPBACK = "127.0.0.1"
 CONTROL = "streamid=0"
 PAYLOAD_TYPE = 96
 MAX_PAYLOAD = 1400
-
-
-def die_with_parent():
-    PR_SET_PDEATHSIG = 1
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
-    except (OSError, AttributeError):
-        pass
 
 
 def encode_frames(size, fps, count):
