@@ -23,9 +23,9 @@ namespace catalog_format = orvex::i18n::catalog_format;
 
 TEST(AppCatalog, HasUniqueKeysInTheBase) {
   const auto base = services::i18n::app_catalog_base();
-  ASSERT_EQ(base.size(), 246u);
+  ASSERT_EQ(base.size(), 247u);
   EXPECT_EQ(base.front().key, "ov.empty_title");
-  EXPECT_EQ(base.back().key, "wall.scheme_refused");
+  EXPECT_EQ(base.back().key, "wall.reconnect_attempt");
   std::set<std::string_view> keys;
   for (const CatalogEntry& entry : base) EXPECT_TRUE(keys.insert(entry.key).second) << "duplicate " << entry.key;
 }
@@ -87,6 +87,7 @@ TEST(AppCatalog, PlaceholdersAreTheDocumentedOnes) {
       {"cmp.summary_mixed", {"improved", "regressed", "changed"}},
       {"wall.empty_slot", {"slot"}},
       {"wall.last_frame", {"time"}},
+      {"wall.reconnect_attempt", {"attempt"}},
   };
   for (const auto& [key, names] : expected) {
     EXPECT_EQ(catalog_format::placeholder_names(english.lookup(key)), names) << key;
@@ -95,7 +96,7 @@ TEST(AppCatalog, PlaceholdersAreTheDocumentedOnes) {
   for (const CatalogEntry& entry : services::i18n::app_catalog_base()) {
     if (!catalog_format::placeholder_names(entry.text).empty()) ++with_placeholders;
   }
-  EXPECT_EQ(with_placeholders, 14u);
+  EXPECT_EQ(with_placeholders, 15u);
 }
 
 // The English texts that the window frame shows, word for word.

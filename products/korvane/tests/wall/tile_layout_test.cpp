@@ -101,6 +101,13 @@ TEST(TileLayout, TheTileSaysTheReasonInItsLanguage) {
   EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "Connection refused");
   EXPECT_EQ(tile_message(&status, "rtsp://cam/1", russian), "В соединении отказано");
   EXPECT_EQ(tile_access_description(&status, "rtsp://cam/1", english), "ERROR: Connection refused");
+  // A run that ended with no reason to give: the attempts are counted in the tile's language.
+  status.state = LiveState::Reconnecting;
+  status.failure = services::live_monitor::FailureReason::none;
+  status.reconnect_attempt = 3;
+  status.message = "Reconnecting (attempt 3)…";
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1", english), "Reconnecting (attempt 3)…");
+  EXPECT_EQ(tile_message(&status, "rtsp://cam/1", russian), "Переподключение (попытка 3)…");
 
   // A picture that is not live is stale, and the description says when it came.
   status.state = LiveState::Reconnecting;

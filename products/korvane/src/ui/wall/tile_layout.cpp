@@ -64,6 +64,11 @@ std::string tile_message(const LiveStatus* status, std::string_view sanitized_ur
   if (status == nullptr) return std::string(sanitized_url);
   if (const std::string_view key = failure_key(status->failure); !key.empty()) return std::string(catalog.lookup(key));
   if (status->failure == services::live_monitor::FailureReason::other) return status->failure_message;
+  if (status->state == LiveState::Reconnecting && status->reconnect_attempt > 0) {
+    const std::string attempt = std::to_string(status->reconnect_attempt);
+    const orvex::i18n::FormatArg args[] = {{"attempt", attempt}};
+    return catalog.lookup_format("wall.reconnect_attempt", args);
+  }
   return std::string(status->message.empty() ? sanitized_url : std::string_view(status->message));
 }
 

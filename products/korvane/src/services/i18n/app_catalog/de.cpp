@@ -250,6 +250,7 @@ constinit const Table kGerman = {{
     {"wall.reason_not_rtsp", "Kein RTSP-Server"},
     {"wall.last_frame", "Letztes Bild {time}"},
     {"wall.scheme_refused", "Nur rtsp://- oder rtsps://-Adressen oder eine Kamera-IP können hinzugefügt werden."},
+    {"wall.reconnect_attempt", "Neuverbindung (Versuch {attempt})…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -250,6 +250,7 @@ constinit const Table kEnglish = {{
     {"wall.reason_not_rtsp", "Not an RTSP server"},
     {"wall.last_frame", "Last frame {time}"},
     {"wall.scheme_refused", "Only rtsp:// or rtsps:// addresses, or a camera IP, can be added."},
+    {"wall.reconnect_attempt", "Reconnecting (attempt {attempt})…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -250,6 +250,7 @@ constinit const Table kSpanish = {{
     {"wall.reason_not_rtsp", "No es un servidor RTSP"},
     {"wall.last_frame", "Último fotograma {time}"},
     {"wall.scheme_refused", "Solo se pueden añadir direcciones rtsp:// o rtsps:// o la IP de una cámara."},
+    {"wall.reconnect_attempt", "Reconectando (intento {attempt})…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -250,6 +250,7 @@ constinit const Table kFrench = {{
     {"wall.reason_not_rtsp", "Pas un serveur RTSP"},
     {"wall.last_frame", "Dernière image {time}"},
     {"wall.scheme_refused", "Seules les adresses rtsp:// ou rtsps://, ou l’IP d’une caméra, peuvent être ajoutées."},
+    {"wall.reconnect_attempt", "Reconnexion (tentative {attempt})…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -250,6 +250,7 @@ constinit const Table kJapanese = {{
     {"wall.reason_not_rtsp", "RTSP サーバーではありません"},
     {"wall.last_frame", "最終フレーム {time}"},
     {"wall.scheme_refused", "追加できるのは rtsp:// または rtsps:// のアドレスか、カメラの IP だけです。"},
+    {"wall.reconnect_attempt", "再接続中（{attempt} 回目）…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

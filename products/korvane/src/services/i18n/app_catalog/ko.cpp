@@ -250,6 +250,7 @@ constinit const Table kKorean = {{
     {"wall.reason_not_rtsp", "RTSP 서버가 아닙니다"},
     {"wall.last_frame", "마지막 프레임 {time}"},
     {"wall.scheme_refused", "rtsp:// 또는 rtsps:// 주소나 카메라 IP만 추가할 수 있습니다."},
+    {"wall.reconnect_attempt", "재연결 중 ({attempt}번째 시도)…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -250,6 +250,7 @@ constinit const Table kPortuguese = {{
     {"wall.reason_not_rtsp", "Não é um servidor RTSP"},
     {"wall.last_frame", "Último quadro {time}"},
     {"wall.scheme_refused", "Só é possível adicionar endereços rtsp:// ou rtsps://, ou o IP de uma câmera."},
+    {"wall.reconnect_attempt", "Reconectando (tentativa {attempt})…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

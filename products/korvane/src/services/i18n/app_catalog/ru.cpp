@@ -250,6 +250,7 @@ constinit const Table kRussian = {{
     {"wall.reason_not_rtsp", "Это не RTSP-сервер"},
     {"wall.last_frame", "Последний кадр {time}"},
     {"wall.scheme_refused", "Можно добавить только адрес rtsp:// или rtsps:// либо IP камеры."},
+    {"wall.reconnect_attempt", "Переподключение (попытка {attempt})…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

@@ -4,6 +4,6 @@
 
 namespace korvane::services::i18n::app_texts {
 
-KORVANE_CATALOG_TABLES(246);
+KORVANE_CATALOG_TABLES(247);
 
 }  // namespace korvane::services::i18n::app_texts

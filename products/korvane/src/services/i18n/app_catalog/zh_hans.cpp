@@ -250,6 +250,7 @@ constinit const Table kSimplifiedChinese = {{
     {"wall.reason_not_rtsp", "不是 RTSP 服务器"},
     {"wall.last_frame", "最后一帧 {time}"},
     {"wall.scheme_refused", "只能添加 rtsp:// 或 rtsps:// 地址，或摄像机 IP。"},
+    {"wall.reconnect_attempt", "正在重新连接（第 {attempt} 次）…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts

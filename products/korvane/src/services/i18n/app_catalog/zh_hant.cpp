@@ -250,6 +250,7 @@ constinit const Table kTraditionalChinese = {{
     {"wall.reason_not_rtsp", "不是 RTSP 伺服器"},
     {"wall.last_frame", "最後一格畫面 {time}"},
     {"wall.scheme_refused", "只能新增 rtsp:// 或 rtsps:// 位址，或攝影機 IP。"},
+    {"wall.reconnect_attempt", "正在重新連線（第 {attempt} 次）…"},
 }};
 
 }  // namespace korvane::services::i18n::app_texts
