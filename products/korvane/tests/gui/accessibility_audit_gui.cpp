@@ -85,6 +85,14 @@ std::optional<TreeNode> focused_node(const std::vector<TreeNode>& nodes) {
   return std::nullopt;
 }
 
+// Where `node` is in a later read of the tree (same role and name); where it was when it is gone.
+ScreenRect rect_now(const std::vector<TreeNode>& nodes, const TreeNode& node) {
+  for (const TreeNode& candidate : nodes) {
+    if (candidate.placed && candidate.role == node.role && candidate.name == node.name) return candidate.rect;
+  }
+  return node.rect;
+}
+
 // Whether `next` may follow `previous` in reading order: further right on the same line, on a
 // later line, or at the top of a column further right.
 bool reads_after(const ScreenRect& previous, const ScreenRect& next) {
@@ -125,12 +133,16 @@ class AccessibilityAudit : public ::testing::Test {
   void expect_tab_walks_in_reading_order(const Program& program, const std::string& window, const std::string& where,
                                          bool dialog) {
     std::vector<TreeNode> visited;
+    // Where the object focused before each step is in the tree read after it: a list that
+    // scrolls the newly focused row into view moves the row before it too.
+    std::vector<ScreenRect> before;
     std::string last_tree;
     for (int step = 0; step < 150; ++step) {
       const std::optional<TreeNode> now = press_tab(program, window, visited.empty() ? "" : visited.back().line, last_tree);
       ASSERT_TRUE(now) << where << ": after Tab " << step + 1 << " no object reports the focus:\n" << last_tree;
       ASSERT_TRUE(now->placed) << where << ": the focused object has no extents: " << now->line;
       if (!visited.empty() && now->line == visited.front().line) break;
+      if (!visited.empty()) before.push_back(rect_now(parse_tree(last_tree), visited.back()));
       visited.push_back(*now);
     }
     ASSERT_GE(visited.size(), 2u) << where << ": Tab visits fewer than two controls:\n" << last_tree;
@@ -138,7 +150,7 @@ class AccessibilityAudit : public ::testing::Test {
     std::string walk;
     for (std::size_t i = 0; i < visited.size(); ++i) {
       walk += "  " + visited[i].line + "\n";
-      if (i > 0 && !reads_after(visited[i - 1].rect, visited[i].rect)) ++backwards;
+      if (i > 0 && !reads_after(before[i - 1], visited[i].rect)) ++backwards;
     }
     // The walk began somewhere in the middle: stepping from the last control back round to the
     // first is the one allowed step against reading order. Where Tab also reaches the page behind
