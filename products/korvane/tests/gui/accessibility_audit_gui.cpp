@@ -86,11 +86,18 @@ std::optional<TreeNode> focused_node(const std::vector<TreeNode>& nodes) {
 }
 
 // Where `node` is in a later read of the tree (same role and name); where it was when it is gone.
+// The page behind a dialog can hold a control of the same role and name (the Preferences dialog's
+// "go2rtc / Frigate" preset and the overview's): of those, the one nearest to where it was is it.
 ScreenRect rect_now(const std::vector<TreeNode>& nodes, const TreeNode& node) {
+  const auto distance = [&](const ScreenRect& rect) {
+    return std::abs(rect.x - node.rect.x) + std::abs(rect.y - node.rect.y);
+  };
+  std::optional<ScreenRect> nearest;
   for (const TreeNode& candidate : nodes) {
-    if (candidate.placed && candidate.role == node.role && candidate.name == node.name) return candidate.rect;
+    if (!candidate.placed || candidate.role != node.role || candidate.name != node.name) continue;
+    if (!nearest || distance(candidate.rect) < distance(*nearest)) nearest = candidate.rect;
   }
-  return node.rect;
+  return nearest.value_or(node.rect);
 }
 
 // Whether `next` may follow `previous` in reading order: further right on the same line, on a
@@ -150,7 +157,12 @@ class AccessibilityAudit : public ::testing::Test {
     std::string walk;
     for (std::size_t i = 0; i < visited.size(); ++i) {
       walk += "  " + visited[i].line + "\n";
-      if (i > 0 && !reads_after(before[i - 1], visited[i].rect)) ++backwards;
+      if (i > 0 && !reads_after(before[i - 1], visited[i].rect)) {
+        ++backwards;
+        const ScreenRect& was = before[i - 1];
+        walk += "    ^ against reading order: the control before was then at " + std::to_string(was.x) + "," +
+                std::to_string(was.y) + "," + std::to_string(was.w) + "," + std::to_string(was.h) + "\n";
+      }
     }
     // The walk began somewhere in the middle: stepping from the last control back round to the
     // first is the one allowed step against reading order. Where Tab also reaches the page behind
