@@ -45,11 +45,12 @@ constexpr float kCellRadius = 8.0f;     // tiles' and empty slots' corners
 // The pane's colour, painted only where no cell covers it: on the software renderer of a plain
 // X server every pixel painted costs, and a 4×4 wall hides most of the pane. The parts are plain
 // quads, which meet without seams; they match the pane's anti-aliased fill exactly when its
-// edges lie on whole pixels, otherwise the whole pane is filled as before.
-orvex::Shape pane_background(const Rect& pane, const std::vector<Rect>& covered, orvex::Color color,
-                             float pixels_per_point) {
+// edges lie on whole pixels. Otherwise, or while the wall is faded (cells that let the pane show
+// through), the whole pane is filled as before.
+orvex::Shape pane_background(const orvex::Painter& painter, const Rect& pane, const std::vector<Rect>& covered,
+                             orvex::Color color, float pixels_per_point) {
   const auto whole = [pixels_per_point](float v) { return std::nearbyint(v * pixels_per_point) == v * pixels_per_point; };
-  if (!(whole(pane.min.x) && whole(pane.min.y) && whole(pane.max.x) && whole(pane.max.y))) {
+  if (painter.opacity() < 1.0f || !(whole(pane.min.x) && whole(pane.min.y) && whole(pane.max.x) && whole(pane.max.y))) {
     return orvex::RectShape{pane, CornerRadius{}, color, Stroke{}, StrokeKind::inside};
   }
   orvex::Mesh mesh;
@@ -78,7 +79,8 @@ void show_grid_pane(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
                               .with_direction(Direction::top_down));
   inner.set_min_width(inner.available_size().x);
   const std::vector<Rect> covered = show_wall_grid(inner, view, draft, actions);
-  ui.painter().fill_slot(background, pane_background(pane, covered, theme.surface, ui.ctx().input().pixels_per_point()));
+  ui.painter().fill_slot(background,
+                        pane_background(ui.painter(), pane, covered, theme.surface, ui.ctx().input().pixels_per_point()));
 }
 
 std::vector<Rect> show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
