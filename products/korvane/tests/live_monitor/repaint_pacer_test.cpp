@@ -33,8 +33,12 @@ TEST(RepaintPacer, PicturesAskForOneFrameAnIntervalAfterTheLastOne) {
       {250ms, false, 0ms},        // a picture after a longer quiet: drawn at once
       {251ms, true, {}},
       {251ms, false, 100ms},      // right after a frame: a whole interval
-      {260ms, true, {}},          // a frame drawn for input meanwhile takes it early
-      {300ms, false, 60ms},       // so the next counts from that frame
+      {260ms, true, {}},          // a frame drawn for input takes it early, in place of the one due at 351
+      {300ms, false, 151ms},      // so the next picture frame is an interval after that one (451)
+      {305ms, true, {}},          // more input uses up the one after (551)
+      {310ms, false, 241ms},
+      {315ms, true, {}},          // but the next picture frame stays within three intervals (615)
+      {320ms, false, 295ms},
   };
   RepaintPacer pacer(100ms);
   for (const Step& step : steps) {
@@ -49,35 +53,69 @@ TEST(RepaintPacer, PicturesAskForOneFrameAnIntervalAfterTheLastOne) {
 }
 
 // Sixteen cameras out of step, each sending a picture every 100 ms for 10 s; the window draws
-// a frame whenever one is asked for. It draws at most one frame per 100 ms, never one per
-// picture, and no picture waits longer than an interval for its frame.
-TEST(RepaintPacer, SixteenCamerasAtTenPicturesASecondDrawAtMostTenFramesASecond) {
+// a frame whenever one is asked for, and two at each of `input` (a click, and the toolkit's
+// frame after input).
+struct Drawn {
+  std::vector<Clock::time_point> frames;
+  Clock::duration longest_wait{};  // from a picture's arrival to the frame that takes it
+};
+
+Drawn draw_sixteen_cameras(const std::vector<Clock::time_point>& input) {
   constexpr int cameras = 16;
-  constexpr auto seconds = 10;
-  std::multimap<Clock::time_point, int> pictures;  // arrival → camera
+  std::multimap<Clock::time_point, int> events;  // time → camera, or -1 for input
   for (int c = 0; c < cameras; ++c) {
-    for (int n = 0; n < seconds * 10; ++n) pictures.emplace(at(std::chrono::milliseconds(n * 100 + c * 6 + 1)), c);
+    for (int n = 0; n < 100; ++n) events.emplace(at(std::chrono::milliseconds(n * 100 + c * 6 + 1)), c);
+  }
+  for (const auto time : input) {
+    events.emplace(time, -1);
+    events.emplace(time + 15ms, -1);
   }
   RepaintPacer pacer(100ms);
-  std::vector<Clock::time_point> frames;
+  Drawn drawn;
   std::optional<Clock::time_point> asked_frame;
   std::vector<Clock::time_point> waiting;  // pictures not yet taken by a frame
-  Clock::duration longest_wait{};
-  for (const auto& [time, camera] : pictures) {
+  const auto draw = [&](Clock::time_point time) {
+    drawn.frames.push_back(time);
+    pacer.pictures_taken(time);
+    for (const auto arrived : waiting) drawn.longest_wait = std::max(drawn.longest_wait, time - arrived);
+    waiting.clear();
+  };
+  for (const auto& [time, camera] : events) {
+    // A frame asked for is drawn when its time comes, even when input has drawn one since.
     if (asked_frame && *asked_frame <= time) {
-      frames.push_back(*asked_frame);
-      pacer.pictures_taken(*asked_frame);
-      for (const auto arrived : waiting) longest_wait = std::max(longest_wait, *asked_frame - arrived);
-      waiting.clear();
+      draw(*asked_frame);
       asked_frame.reset();
+    }
+    if (camera < 0) {
+      draw(time);
+      continue;
     }
     waiting.push_back(time);
     if (const auto delay = pacer.picture_arrived(time)) asked_frame = time + *delay;
   }
-  EXPECT_LE(frames.size(), std::size_t(seconds * 10 + 1));
-  EXPECT_GE(frames.size(), std::size_t(seconds * 10 - 1));
-  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i] - frames[i - 1], 100ms);
-  EXPECT_LE(longest_wait, 100ms);
+  return drawn;
+}
+
+// At most one frame per 100 ms, never one per picture, and no picture waits longer than an
+// interval for its frame.
+TEST(RepaintPacer, SixteenCamerasAtTenPicturesASecondDrawAtMostTenFramesASecond) {
+  const Drawn drawn = draw_sixteen_cameras({});
+  EXPECT_LE(drawn.frames.size(), 101u);
+  EXPECT_GE(drawn.frames.size(), 99u);
+  for (std::size_t i = 1; i < drawn.frames.size(); ++i) EXPECT_GE(drawn.frames[i] - drawn.frames[i - 1], 100ms);
+  EXPECT_LE(drawn.longest_wait, 100ms);
+}
+
+// A click every 0.7 s is drawn at once, with the frame the toolkit draws after input, yet the
+// window still draws no more than ten frames a second, and a picture waits at most three
+// intervals.
+TEST(RepaintPacer, FramesDrawnForInputCountAgainstThePictureRate) {
+  std::vector<Clock::time_point> clicks;
+  for (int n = 1; n * 700 < 10'000; ++n) clicks.push_back(at(std::chrono::milliseconds(n * 700 + 37)));
+  const Drawn drawn = draw_sixteen_cameras(clicks);
+  EXPECT_LE(drawn.frames.size(), 101u);
+  for (const auto click : clicks) EXPECT_NE(std::find(drawn.frames.begin(), drawn.frames.end(), click), drawn.frames.end());
+  EXPECT_LE(drawn.longest_wait, 300ms);
 }
 
 TEST(RepaintHook, PicturesWaitForTheirIntervalStatusChangesDrawSoon) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "services/i18n/app_catalog.hpp"
 
 namespace korvane::ui::wall {
@@ -167,6 +169,25 @@ TEST(WallGrid, ViewfinderSitsSixteenInside) {
   EXPECT_EQ(lines[9], (ViewfinderLine{{100, 75}, {100, 84}, 1.0f}));
   EXPECT_EQ(lines[10], (ViewfinderLine{{16, 50}, {25, 50}, 1.0f}));
   EXPECT_EQ(lines[11], (ViewfinderLine{{175, 50}, {184, 50}, 1.0f}));
+}
+
+// The pane's colour goes only where no cell covers it: the parts and the cells together tile
+// the pane once, with no gap and no overlap.
+TEST(WallGrid, UncoveredPartsTileThePaneAroundTheCells) {
+  const Rect pane{{0, 0}, {100, 60}};
+  const std::vector<Rect> cells = {Rect{{10, 10}, {40, 30}}, Rect{{50, 10}, {90, 30}}, Rect{{10, 40}, {40, 80}},
+                                   Rect{{-5, -5}, {-1, -1}}};  // the last lies outside the pane
+  const auto parts = uncovered_parts(pane, cells);
+  for (float y = 0.5f; y < 60.0f; y += 1.0f) {
+    for (float x = 0.5f; x < 100.0f; x += 1.0f) {
+      const auto contains = [&](const Rect& r) { return x > r.min.x && x < r.max.x && y > r.min.y && y < r.max.y; };
+      const auto times = std::count_if(parts.begin(), parts.end(), contains) +
+                         std::count_if(cells.begin(), cells.end(), contains);
+      ASSERT_EQ(times, 1) << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(uncovered_parts(pane, {}), std::vector<Rect>{pane});
+  EXPECT_TRUE(uncovered_parts(pane, {Rect{{-1, -1}, {101, 61}}}).empty());
 }
 
 }  // namespace

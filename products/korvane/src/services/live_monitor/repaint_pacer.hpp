@@ -4,6 +4,12 @@
 // A picture only asks for the frame that takes it, at the earliest one picture interval after
 // the frame before; pictures arriving while that frame is asked for add nothing, so the window
 // draws at most one frame per interval however many cameras run.
+//
+// A frame drawn early for input (a click between two picture frames) takes the pictures too and
+// stands in for the next picture frame, which then comes an interval later: the frame already
+// asked for cannot be called back, so without this every click would add frames. The next
+// picture frame is never pushed more than three intervals past the last frame, so after input
+// pictures pause for at most that long.
 #include <chrono>
 #include <optional>
 
@@ -23,7 +29,7 @@ class RepaintPacer {
 
  private:
   Clock::duration interval_;
-  std::optional<Clock::time_point> last_taken_;
+  std::optional<Clock::time_point> next_due_;  // the earliest time of the next picture frame
   bool frame_asked_ = false;
 };
 

@@ -198,7 +198,7 @@ void show_controls(Ui& ui, const WallView& view, ActionList& actions, const Tile
 
 }  // namespace
 
-void show_tile_cell(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions, const SavedCamera& camera,
+Rect show_tile_cell(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions, const SavedCamera& camera,
                     float cell_width, float cell_height, const WallColors& colors) {
   const Theme theme = orvex::theme::for_ui(ui);
   const TileModel tile = tile_model(view, camera);
@@ -216,6 +216,7 @@ void show_tile_cell(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
   show_title_row(body, view, tile, theme);
   show_video_area(body, view, draft, tile, cell, colors, theme);
   show_controls(body, view, actions, tile);
+  return rect;
 }
 
 }  // namespace korvane::ui::wall

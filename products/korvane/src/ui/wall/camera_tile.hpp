@@ -6,7 +6,8 @@
 
 namespace korvane::ui::wall {
 
-void show_tile_cell(orvex::Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions,
+// Returns the cell's rectangle.
+orvex::Rect show_tile_cell(orvex::Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions,
                     const SavedCamera& camera, float cell_width, float cell_height, const WallColors& colors);
 
 }  // namespace korvane::ui::wall

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "common/unicode_whitespace.hpp"
 #include "components/badge/badge.hpp"
@@ -37,17 +40,50 @@ namespace {
 
 constexpr orvex::IconId kLiveWallIcon = 202;
 constexpr float kHeaderHeight = 24.0f;  // the small layout buttons
+constexpr float kCellRadius = 8.0f;     // tiles' and empty slots' corners
+
+// The pane's colour, painted only where no cell covers it: on the software renderer of a plain
+// X server every pixel painted costs, and a 4×4 wall hides most of the pane. The parts are plain
+// quads, which meet without seams; they match the pane's anti-aliased fill exactly when its
+// edges lie on whole pixels. Otherwise, or while the wall is faded (cells that let the pane show
+// through), the whole pane is filled as before.
+orvex::Shape pane_background(const orvex::Painter& painter, const Rect& pane, const std::vector<Rect>& covered,
+                             orvex::Color color, float pixels_per_point) {
+  const auto whole = [pixels_per_point](float v) { return std::nearbyint(v * pixels_per_point) == v * pixels_per_point; };
+  if (painter.opacity() < 1.0f || !(whole(pane.min.x) && whole(pane.min.y) && whole(pane.max.x) && whole(pane.max.y))) {
+    return orvex::RectShape{pane, CornerRadius{}, color, Stroke{}, StrokeKind::inside};
+  }
+  orvex::Mesh mesh;
+  for (const Rect& part : uncovered_parts(pane, covered)) {
+    const auto first = std::uint32_t(mesh.vertices.size());
+    for (const Vec2 corner : {part.min, Vec2{part.max.x, part.min.y}, part.max, Vec2{part.min.x, part.max.y}}) {
+      mesh.vertices.push_back({corner, color});
+    }
+    for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(first + i);
+  }
+  return mesh;
+}
 
 }  // namespace
 
 void show_grid_pane(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
-  Ui inner = framed_rect(ui, ui.max_rect(), FrameLook{theme.surface, {}, 0.0f, {14.0f, 10.0f}}, "rtsp-live-wall-grid-pane");
+  const Rect pane = ui.max_rect();
+  const orvex::PaintSlot background = ui.painter().reserve_slot();
+  ui.advance_cursor_after_rect(pane);
+  const Vec2 margin{14.0f, 10.0f};
+  Ui inner = ui.new_child(UiBuilder{}
+                              .with_id_salt("rtsp-live-wall-grid-pane")
+                              .with_max_rect(Rect{pane.min + margin, pane.max - margin})
+                              .with_clip_rect(pane)
+                              .with_direction(Direction::top_down));
   inner.set_min_width(inner.available_size().x);
-  show_wall_grid(inner, view, draft, actions);
+  const std::vector<Rect> covered = show_wall_grid(inner, view, draft, actions);
+  ui.painter().fill_slot(background,
+                        pane_background(ui.painter(), pane, covered, theme.surface, ui.ctx().input().pixels_per_point()));
 }
 
-void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
+std::vector<Rect> show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& actions) {
   const Theme theme = orvex::theme::for_ui(ui);
   const WallColors colors = wall_colors(theme.dark);
   const WallLayout layout = view.settings.wall_layout;
@@ -59,7 +95,7 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
   const auto& saved = view.settings.saved_cameras;
   if (saved.empty()) {
     show_empty_wall(ui, view, draft, actions);
-    return;
+    return {};
   }
   const int n = layout_columns(layout);
   const GridGeometry grid = grid_geometry(n, ui.available_size(), orvex::vertical_scroll_bar_space(ui));
@@ -69,6 +105,7 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
   scroll.id_salt = "rtsp-live-wall-grid";
   scroll.auto_shrink = false;
   scroll.horizontal = true;
+  std::vector<Rect> covered;
   orvex::vertical_scroll_area(ui, scroll, [&](Ui& area) {
     // Only the pictures on screen go to the GPU, each before its tile draws it.
     if (view.upload_pictures) {
@@ -87,15 +124,16 @@ void show_wall_grid(Ui& ui, const WallView& view, WallDraft& draft, ActionList& 
       row.set_item_spacing({kGridGap, row.item_spacing().y});
       for (int c = 0; c < n; ++c) {
         const std::size_t i = std::size_t(r * n + c);
-        if (cell_cameras[i]) {
-          show_tile_cell(row, view, draft, actions, saved[*cell_cameras[i]], cell.x, cell.y, colors);
-        } else {
-          show_empty_slot(row, cell.x, cell.y, i + 1, view);
-        }
+        const Rect rect = cell_cameras[i]
+                              ? show_tile_cell(row, view, draft, actions, saved[*cell_cameras[i]], cell.x, cell.y, colors)
+                              : show_empty_slot(row, cell.x, cell.y, i + 1, view);
+        // Inside its rounded corners and the anti-aliased edge, a cell is opaque where it shows.
+        covered.push_back(rect.shrink(kCellRadius + 1.0f).intersect(area.clip_rect()));
       }
       area.advance_cursor_after_rect(row.min_rect());
     }
   });
+  return covered;
 }
 
 void show_wall_header(Ui& ui, const WallView& view, ActionList& actions, std::string_view live_badge,
@@ -145,13 +183,14 @@ float estimate_button_width(const Ui& ui, std::string_view label, bool comfortab
   return button_width_for_label(w, comfortable);
 }
 
-void show_empty_slot(Ui& ui, float cell_width, float cell_height, std::size_t slot_number, const WallView& view) {
+Rect show_empty_slot(Ui& ui, float cell_width, float cell_height, std::size_t slot_number, const WallView& view) {
   const Theme theme = orvex::theme::for_ui(ui);
   const WallColors colors = wall_colors(theme.dark);
   const Rect rect = ui.allocate_exact_size({cell_width, cell_height}, Sense::hover()).rect;
-  ui.painter().rect(rect, CornerRadius::same(8), theme.surface, Stroke{1.0f, colors.line}, StrokeKind::inside);
+  ui.painter().rect(rect, CornerRadius::same(kCellRadius), theme.surface, Stroke{1.0f, colors.line}, StrokeKind::inside);
   ui.painter().text(rect.center(), {0.5f, 0.5f}, empty_slot_text(view.catalog, slot_number), FontId::proportional(11.5f),
                     theme.text_muted);
+  return rect;
 }
 
 void show_empty_wall(Ui& ui, const WallView& view, const WallDraft& draft, ActionList& actions) {

@@ -78,6 +78,34 @@ std::vector<std::size_t> visible_slots(int columns, Vec2 cell, Vec2 view_size, V
   return slots;
 }
 
+std::vector<Rect> uncovered_parts(const Rect& area, const std::vector<Rect>& covered) {
+  std::vector<Rect> holes;
+  std::vector<float> edges{area.min.y, area.max.y};
+  for (const Rect& rect : covered) {
+    const Rect hole = rect.intersect(area);
+    if (!hole.is_positive()) continue;
+    holes.push_back(hole);
+    edges.push_back(hole.min.y);
+    edges.push_back(hole.max.y);
+  }
+  std::sort(holes.begin(), holes.end(), [](const Rect& a, const Rect& b) { return a.min.x < b.min.x; });
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<Rect> parts;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const float top = edges[i];
+    const float bottom = edges[i + 1];
+    float left = area.min.x;
+    for (const Rect& hole : holes) {
+      if (hole.min.y > top || hole.max.y < bottom) continue;
+      if (hole.min.x > left) parts.push_back(Rect{{left, top}, {hole.min.x, bottom}});
+      left = std::max(left, hole.max.x);
+    }
+    if (left < area.max.x) parts.push_back(Rect{{left, top}, {area.max.x, bottom}});
+  }
+  return parts;
+}
+
 std::vector<std::optional<std::size_t>> slot_cameras(WallLayout layout, std::size_t saved_count) {
   const auto n = std::size_t(layout_columns(layout));
   std::vector<std::optional<std::size_t>> cell_cameras(n * n);

@@ -47,6 +47,9 @@ GridGeometry grid_geometry(int columns, orvex::Vec2 available, float scroll_bar_
 // Slots (reading order) whose cells show at least in part through a view of `view_size`
 // scrolled by `offset`.
 std::vector<std::size_t> visible_slots(int columns, orvex::Vec2 cell, orvex::Vec2 view_size, orvex::Vec2 offset);
+// `area` less the rectangles of `covered` (which do not overlap), as rectangles that do not
+// overlap either: bands between the covered rectangles' top and bottom edges, cut at their sides.
+std::vector<orvex::Rect> uncovered_parts(const orvex::Rect& area, const std::vector<orvex::Rect>& covered);
 // Slot i (reading order) holds saved camera i while i < min(slots, saved); the rest are empty.
 std::vector<std::optional<std::size_t>> slot_cameras(WallLayout layout, std::size_t saved_count);
 // "CAM SLOT {slot} — Add camera in left dock".
