@@ -82,8 +82,9 @@ class UiFonts {
   // U+FFFF never: the atlas indexes 16-bit code points). Each is offered once: a character
   // added, or held by no font, is not offered again.
   std::vector<ImWchar> addable(std::span<const char32_t> characters) const;
-  // Builds `atlas` again with the addable ones of `characters`, keeping its texture id so that
-  // draw commands made before still name its texture (whose pixels must be uploaded again).
+  // Adds the addable ones of `characters` to `atlas`: CJK characters into room kept free for
+  // them while there is some, else by building it again. Either way it keeps its texture id so
+  // that draw commands made before still name its texture (whose pixels must be uploaded again).
   // Returns whether any glyph was added. Between frames only: ImGui must not hold the atlas.
   Result<bool> add_characters(ImFontAtlas& atlas, std::span<const char32_t> characters);
 
@@ -91,6 +92,9 @@ class UiFonts {
   friend Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& options);
   struct Baked;
   static Result<void> bake(ImFontAtlas& atlas, Baked& baked);
+  // Adds CJK characters into the room the atlas keeps for them, without building it again;
+  // false when they do not fit or need more than the CJK font (the atlas is then unchanged).
+  static bool add_in_reserve(ImFontAtlas& atlas, Baked& baked, std::span<const ImWchar> added);
 
   std::shared_ptr<Baked> baked_;
 };
