@@ -9,7 +9,8 @@
 // "orvex-cjk" is Noto Sans CJK SC, cut down to the characters the catalogs and fixed texts use;
 // "orvex-cjk-bold" is its bold weight, so that headings keep their emphasis in every script.
 // Characters that other texts need are added when they are first drawn (`add_characters`):
-// from Inter when it holds them (accented Latin, Greek, Cyrillic), else from Noto Sans CJK.
+// from Inter when it holds them (accented Latin, Greek, Cyrillic), else from Noto Sans CJK. CJK
+// ones go into room that the atlas keeps free for them, without building it again.
 // The monospace faces are hinted by FreeType at each exact size, so their stems fill whole
 // pixels; they hold dashes, arrows and "✓" themselves, and every glyph of a face takes the
 // hinted advance of its '0', so columns of monospace text stay aligned.

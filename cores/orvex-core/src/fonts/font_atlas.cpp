@@ -350,7 +350,7 @@ bool holds(const stbtt_fontinfo& font, ImWchar c) { return stbtt_FindGlyphIndex(
 // The atlas's space between glyphs (ImGui's default TexGlyphPadding).
 constexpr int kGlyphPadding = 1;
 
-// The room reserved for CJK characters added later, at a screen scale of 1: some thirty
+// The room reserved for CJK characters added later, at a screen scale of 1: two dozen or so
 // characters at every size of the two families that bake their own CJK glyphs. It grows with
 // the square of the scale, as the glyphs do.
 constexpr int kReserveWidth = 512;
