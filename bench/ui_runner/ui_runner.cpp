@@ -107,14 +107,13 @@ int main(int argc, char** argv) {
   std::optional<orvex::fonts::AtlasBaking> baking;
   GlView view(options, [&](orvex::Context& context, WindowServices& window) -> std::unique_ptr<App> {
     window_ready_s = seconds_since_process_start();
-    Result<orvex::fonts::UiFonts> built = fail("no fonts");
-    if (window.screen_scale() == baking->screen_scale()) {
-      built = orvex::fonts::install(context, std::move(*baking));
-    } else {
+    // A window on a screen of another scale needs an atlas of its own.
+    if (window.screen_scale() != baking->screen_scale()) {
       baking.reset();
       font_options.screen_scale = window.screen_scale();
-      built = orvex::fonts::install(context, font_options);
+      baking.emplace(font_options);
     }
+    auto built = orvex::fonts::install(context, std::move(*baking));
     if (!built.ok()) {
       std::fprintf(stderr, "font atlas: %s\n", built.error_text().c_str());
       std::exit(1);
@@ -124,7 +123,7 @@ int main(int argc, char** argv) {
     page = made.get();
     return made;
   });
-  // The atlas is baked while the window and its OpenGL context are made, as the program does.
+  // The atlas is baked on a worker thread while the window and its OpenGL context are made.
   font_options.screen_scale = view.screen_scale();
   bake_start_s = seconds_since_process_start();
   baking.emplace(font_options);
@@ -148,6 +147,8 @@ int main(int argc, char** argv) {
   });
   view.show();
   QApplication::exec();
+  // A baking the window never took is waited for before the window's ImGui context goes.
+  baking.reset();
 
   std::printf("first frame presented: %.3f s after process start (window and GL context ready at %.3f s, "
               "font atlas baked on a worker thread from %.3f s, waited for then %.3f s)\n",
