@@ -1,5 +1,5 @@
 // Opens the program's window the way the program does (OpenGL 3.3 core, the toolkit context,
-// every UI font baked into the atlas, the theme installed) with a small page of texts in all
+// every UI font baked into the atlas on a worker thread meanwhile, the theme installed) with a small page of texts in all
 // ten languages and badges, then reports:
 //   - the time from process start to the first frame presented on screen,
 //   - the font atlas's size (after the characters of the other languages were added),
@@ -7,6 +7,7 @@
 //   - the CPU time and the frames drawn while the window then sits idle for 10 seconds.
 // Usage: bench_ui_runner [idle-seconds]   (under an X server; see run.sh)
 #include "components/badge/badge.hpp"
+#include "fonts/atlas_baking.hpp"
 #include "fonts/install.hpp"
 #include "i18n/component_catalog.hpp"
 #include "runner/gl_view.hpp"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -93,28 +95,38 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
 
   const Page* page = nullptr;
-  double bake_seconds = 0;
+  double bake_start_s = 0;
+  double bake_wait_s = 0;
   double window_ready_s = 0;
   WindowOptions options;
   options.title = "Korvane";
   options.inner_size = {1380, 860};
+  orvex::fonts::FontAtlasOptions font_options;
+  // As the program starts in its default language; the page's other languages are added.
+  font_options.language = orvex::i18n::Language::English;
+  std::optional<orvex::fonts::AtlasBaking> baking;
   GlView view(options, [&](orvex::Context& context, WindowServices& window) -> std::unique_ptr<App> {
-    const double before = seconds_since_process_start();
-    orvex::fonts::FontAtlasOptions font_options;
-    font_options.screen_scale = window.screen_scale();
-    // As the program starts in its default language; the page's other languages are added.
-    font_options.language = orvex::i18n::Language::English;
-    auto built = orvex::fonts::install(context, font_options);
+    window_ready_s = seconds_since_process_start();
+    // A window on a screen of another scale needs an atlas of its own.
+    if (window.screen_scale() != baking->screen_scale()) {
+      baking.reset();
+      font_options.screen_scale = window.screen_scale();
+      baking.emplace(font_options);
+    }
+    auto built = orvex::fonts::install(context, std::move(*baking));
     if (!built.ok()) {
       std::fprintf(stderr, "font atlas: %s\n", built.error_text().c_str());
       std::exit(1);
     }
-    bake_seconds = seconds_since_process_start() - before;
-    window_ready_s = before;
+    bake_wait_s = seconds_since_process_start() - window_ready_s;
     auto made = std::make_unique<Page>(std::move(*built));
     page = made.get();
     return made;
   });
+  // The atlas is baked on a worker thread while the window and its OpenGL context are made.
+  font_options.screen_scale = view.screen_scale();
+  bake_start_s = seconds_since_process_start();
+  baking.emplace(font_options);
 
   double first_frame_s = 0;
   double first_frame_rss = 0;
@@ -135,10 +147,12 @@ int main(int argc, char** argv) {
   });
   view.show();
   QApplication::exec();
+  // A baking the window never took is waited for before the window's ImGui context goes.
+  baking.reset();
 
   std::printf("first frame presented: %.3f s after process start (window and GL context ready at %.3f s, "
-              "font baking %.3f s)\n",
-              first_frame_s, window_ready_s, bake_seconds);
+              "font atlas baked on a worker thread from %.3f s, waited for then %.3f s)\n",
+              first_frame_s, window_ready_s, bake_start_s, bake_wait_s);
   // CPU time counts every thread of the process; on a loaded machine it says more than the
   // wall-clock times above.
   std::printf("CPU time to the first frame: %.3f s; resident memory then: %.1f MiB\n", first_frame_cpu,

@@ -9,7 +9,8 @@
 // "orvex-cjk" is Noto Sans CJK SC, cut down to the characters the catalogs and fixed texts use;
 // "orvex-cjk-bold" is its bold weight, so that headings keep their emphasis in every script.
 // Characters that other texts need are added when they are first drawn (`add_characters`):
-// from Inter when it holds them (accented Latin, Greek, Cyrillic), else from Noto Sans CJK.
+// from Inter when it holds them (accented Latin, Greek, Cyrillic), else from Noto Sans CJK. CJK
+// ones go into room that the atlas keeps free for them, without building it again.
 // The monospace faces are hinted by FreeType at each exact size, so their stems fill whole
 // pixels; they hold dashes, arrows and "✓" themselves, and every glyph of a face takes the
 // hinted advance of its '0', so columns of monospace text stay aligned.
@@ -82,8 +83,9 @@ class UiFonts {
   // U+FFFF never: the atlas indexes 16-bit code points). Each is offered once: a character
   // added, or held by no font, is not offered again.
   std::vector<ImWchar> addable(std::span<const char32_t> characters) const;
-  // Builds `atlas` again with the addable ones of `characters`, keeping its texture id so that
-  // draw commands made before still name its texture (whose pixels must be uploaded again).
+  // Adds the addable ones of `characters` to `atlas`: CJK characters into room kept free for
+  // them while there is some, else by building it again. Either way it keeps its texture id so
+  // that draw commands made before still name its texture (whose pixels must be uploaded again).
   // Returns whether any glyph was added. Between frames only: ImGui must not hold the atlas.
   Result<bool> add_characters(ImFontAtlas& atlas, std::span<const char32_t> characters);
 
@@ -91,6 +93,9 @@ class UiFonts {
   friend Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& options);
   struct Baked;
   static Result<void> bake(ImFontAtlas& atlas, Baked& baked);
+  // Adds CJK characters into the room the atlas keeps for them, without building it again;
+  // false when they do not fit or need more than the CJK font (the atlas is then unchanged).
+  static bool add_in_reserve(ImFontAtlas& atlas, Baked& baked, std::span<const ImWchar> added);
 
   std::shared_ptr<Baked> baked_;
 };

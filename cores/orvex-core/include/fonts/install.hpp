@@ -3,6 +3,7 @@
 // atlas, every face is registered with the context's font book under its family, and the button
 // and heading text styles of both modes are pointed at the button and emphasis families. The
 // context then adds to the atlas the characters that texts need and it lacks.
+#include "fonts/atlas_baking.hpp"
 #include "fonts/font_atlas.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/ui.hpp"
@@ -13,6 +14,9 @@ namespace korvane::orvex::fonts {
 // the style, bindings included) and before the renderer uploads the atlas texture. Keep the
 // result as long as the context; the catalogs and fixed texts of `options` must outlive it.
 Result<UiFonts> install(Context& ctx, const FontAtlasOptions& options);
+// The same with an atlas baked on a worker thread: waits for it, then makes it the context's
+// atlas in place of the one ImGui made (which is freed; none of its faces may be in use).
+Result<UiFonts> install(Context& ctx, AtlasBaking baking);
 
 // Points the style's button text style at "orvex-button" and its heading text style at
 // "orvex-emphasis", keeping their sizes; a text style the style lacks is not added.

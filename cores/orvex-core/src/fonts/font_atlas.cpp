@@ -277,26 +277,48 @@ void merge_cjk(ImFontAtlas& atlas, const CjkWeight& weight, float pixels, float 
   add_font_data(atlas, weight.data, pixels * em_scale, config, ranges.Data);
 }
 
-// Gives `target` the CJK glyphs that `source` baked, pointing at the same atlas pixels: the CJK
-// font has one weight, so one bake per size serves every family. A source baked larger is
-// drawn shrunk to the target's size.
-void share_cjk_glyphs(const ImFont& source, ImFont& target, const ImVector<ImWchar>& ranges) {
+// Gives `target` the CJK glyph of `codepoint` that `source` baked, pointing at the same atlas
+// pixels: the CJK font has one weight, so one bake per size serves every family. A source baked
+// larger is drawn shrunk to the target's size. Returns whether the target had none and got one.
+bool share_cjk_glyph(const ImFont& source, ImFont& target, ImWchar codepoint) {
+  if (target.FindGlyphNoFallback(codepoint) != nullptr) return false;
+  const ImFontGlyph* glyph = source.FindGlyphNoFallback(codepoint);
+  if (glyph == nullptr) return false;
   const float scale = target.FontSize / source.FontSize;
   // Glyph boxes are placed relative to their own font's rounded ascent.
   const float source_baseline = std::round(source.Ascent);
   const float target_baseline = std::round(target.Ascent);
   const auto y = [&](float source_y) { return (source_y - source_baseline) * scale + target_baseline; };
+  target.AddGlyph(nullptr, codepoint, glyph->X0 * scale, y(glyph->Y0), glyph->X1 * scale, y(glyph->Y1), glyph->U0,
+                  glyph->V0, glyph->U1, glyph->V1, glyph->AdvanceX * scale);
+  return true;
+}
+
+void share_cjk_glyphs(const ImFont& source, ImFont& target, const ImVector<ImWchar>& ranges) {
   for (const ImWchar* range = ranges.Data; range[0] != 0; range += 2) {
-    for (unsigned c = range[0]; c <= range[1]; ++c) {
-      const auto codepoint = static_cast<ImWchar>(c);
-      if (target.FindGlyphNoFallback(codepoint) != nullptr) continue;
-      const ImFontGlyph* glyph = source.FindGlyphNoFallback(codepoint);
-      if (glyph == nullptr) continue;
-      target.AddGlyph(nullptr, codepoint, glyph->X0 * scale, y(glyph->Y0), glyph->X1 * scale, y(glyph->Y1), glyph->U0,
-                      glyph->V0, glyph->U1, glyph->V1, glyph->AdvanceX * scale);
-    }
+    for (unsigned c = range[0]; c <= range[1]; ++c) share_cjk_glyph(source, target, static_cast<ImWchar>(c));
   }
   target.BuildLookupTable();
+}
+
+// Makes the glyph last added to `font` findable, as `BuildLookupTable` would, without building
+// the font's lookup tables again: that frees them and allocates them anew, some hundreds of
+// kilobytes a face.
+void index_added_glyph(ImFont& font) {
+  const ImFontGlyph& glyph = font.Glyphs.back();
+  const int codepoint = static_cast<int>(glyph.Codepoint);
+  if (codepoint >= font.IndexLookup.Size) {
+    const int size = font.IndexLookup.Size;
+    font.GrowIndex(codepoint + 1);
+    for (int c = size; c < codepoint; ++c) font.IndexAdvanceX[c] = font.FallbackAdvanceX;
+  }
+  font.IndexAdvanceX[codepoint] = glyph.AdvanceX;
+  font.IndexLookup[codepoint] = static_cast<ImWchar>(font.Glyphs.Size - 1);
+  const int page = codepoint / 4096;
+  font.Used4kPagesMap[page >> 3] |= static_cast<ImU8>(1 << (page & 7));
+  // Adding may have moved the glyphs.
+  font.FallbackGlyph = font.FindGlyphNoFallback(font.FallbackChar);
+  font.DirtyLookupTables = false;
 }
 
 // The proportional face whose CJK glyphs a face of `pixels` shares: the one of the same size,
@@ -325,6 +347,29 @@ std::optional<stbtt_fontinfo> open_face(std::span<const std::uint8_t> data, int 
 
 bool holds(const stbtt_fontinfo& font, ImWchar c) { return stbtt_FindGlyphIndex(&font, c) != 0; }
 
+// The atlas's space between glyphs (ImGui's default TexGlyphPadding).
+constexpr int kGlyphPadding = 1;
+
+// The room reserved for CJK characters added later, at a screen scale of 1: two dozen or so
+// characters at every size of the two families that bake their own CJK glyphs. It grows with
+// the square of the scale, as the glyphs do.
+constexpr int kReserveWidth = 512;
+constexpr int kReserveHeight = 256;
+constexpr int kReserveMaxHeight = 2048;
+
+// One glyph of a CJK character for a face that bakes its own, placed in the reserved room:
+// measured and rasterised as ImGui's builder does for a font merged without oversampling.
+struct ReservedGlyph {
+  ImFont* font = nullptr;
+  const stbtt_fontinfo* info = nullptr;
+  ImWchar codepoint = 0;
+  int glyph_index = 0;
+  float scale = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the bitmap box from the pen position on the baseline
+  int texture_x = 0, texture_y = 0;
+  float advance = 0;
+};
+
 }  // namespace
 
 struct UiFonts::Baked {
@@ -333,6 +378,7 @@ struct UiFonts::Baked {
   std::vector<i18n::Catalog> catalogs;
   stbtt_fontinfo inter;
   stbtt_fontinfo cjk;
+  stbtt_fontinfo cjk_bold;
   // Em sizes of the CJK weights relative to Inter's, for the line heights ImGui sizes by.
   float cjk_em_scale = 1.0f;
   float cjk_bold_em_scale = 1.0f;
@@ -344,6 +390,14 @@ struct UiFonts::Baked {
   std::vector<FontFace> faces;
   AtlasSize atlas_size;
   std::size_t cjk_character_count = 0;
+  // Room kept free in the atlas for CJK characters added later, filled row by row from the top
+  // left; a one-pixel margin keeps glyphs apart, as the atlas packs them.
+  struct Reserve {
+    int rect_id = -1;
+    int x = kGlyphPadding;
+    int y = kGlyphPadding;
+    int row_height = 0;
+  } reserve;
 };
 
 std::span<const float> baked_sizes(std::string_view family_name) {
@@ -392,9 +446,99 @@ Result<bool> UiFonts::add_characters(ImFontAtlas& atlas, std::span<const char32_
   }
   if (added.empty()) return false;
   baked.options.extra_characters.insert(baked.options.extra_characters.end(), added.begin(), added.end());
+  if (add_in_reserve(atlas, baked, added)) return true;
   const ImTextureID texture = atlas.TexID;
   if (auto built = bake(atlas, baked); !built.ok()) return built.error();
   atlas.TexID = texture;
+  return true;
+}
+
+bool UiFonts::add_in_reserve(ImFontAtlas& atlas, Baked& baked, std::span<const ImWchar> added) {
+  if (baked.reserve.rect_id < 0 || atlas.TexPixelsAlpha8 == nullptr) return false;
+  const ImFontAtlasCustomRect& room = *atlas.GetCustomRectByIndex(baked.reserve.rect_id);
+  if (!room.IsPacked()) return false;
+  // Characters that Inter holds are baked with Inter's oversampling, and by the monospace
+  // faces too: those take a new build.
+  if (std::any_of(added.begin(), added.end(), [&](ImWchar c) { return holds(baked.inter, c); })) return false;
+
+  // Every glyph is measured and placed first: when one does not fit, nothing has changed.
+  Baked::Reserve cursor = baked.reserve;
+  std::vector<ReservedGlyph> glyphs;
+  for (const FontFace& face : baked.faces) {
+    if (!merges_own_cjk(face.family)) continue;
+    const bool bold = face.family == family::emphasis;
+    const stbtt_fontinfo& info = bold ? baked.cjk_bold : baked.cjk;
+    const float em_scale = bold ? baked.cjk_bold_em_scale : baked.cjk_em_scale;
+    // ImGui sizes a merged font by the pixel height that `merge_cjk` gives it.
+    const float scale = stbtt_ScaleForPixelHeight(&info, face.pixels * em_scale);
+    for (ImWchar c : added) {
+      ReservedGlyph glyph{face.font, &info, c, stbtt_FindGlyphIndex(&info, c), scale};
+      if (glyph.glyph_index == 0) return false;
+      stbtt_GetGlyphBitmapBoxSubpixel(&info, glyph.glyph_index, scale, scale, 0, 0, &glyph.x0, &glyph.y0, &glyph.x1,
+                                      &glyph.y1);
+      int advance = 0;
+      int left_bearing = 0;
+      stbtt_GetGlyphHMetrics(&info, glyph.glyph_index, &advance, &left_bearing);
+      glyph.advance = scale * static_cast<float>(advance);
+      const int width = glyph.x1 - glyph.x0;
+      const int height = glyph.y1 - glyph.y0;
+      if (cursor.x + width + kGlyphPadding > room.Width) {
+        cursor = {cursor.rect_id, kGlyphPadding, cursor.y + cursor.row_height, 0};
+      }
+      if (cursor.y + height + kGlyphPadding > room.Height) return false;
+      glyph.texture_x = room.X + cursor.x;
+      glyph.texture_y = room.Y + cursor.y;
+      if (width > 0 && height > 0) {
+        cursor.x += width + kGlyphPadding;
+        cursor.row_height = std::max(cursor.row_height, height + kGlyphPadding);
+      }
+      glyphs.push_back(glyph);
+    }
+  }
+
+  const float u_scale = 1.0f / static_cast<float>(atlas.TexWidth);
+  const float v_scale = 1.0f / static_cast<float>(atlas.TexHeight);
+  for (const ReservedGlyph& glyph : glyphs) {
+    const int width = glyph.x1 - glyph.x0;
+    const int height = glyph.y1 - glyph.y0;
+    if (width > 0 && height > 0) {
+      unsigned char* target = atlas.TexPixelsAlpha8 +
+                              static_cast<std::ptrdiff_t>(glyph.texture_y) * atlas.TexWidth + glyph.texture_x;
+      stbtt_MakeGlyphBitmapSubpixel(glyph.info, target, width, height, atlas.TexWidth, glyph.scale, glyph.scale, 0, 0,
+                                    glyph.glyph_index);
+    }
+    // As the builder places a merged glyph: on the face's rounded ascent.
+    const float baseline = std::round(glyph.font->Ascent);
+    glyph.font->AddGlyph(nullptr, glyph.codepoint, static_cast<float>(glyph.x0), static_cast<float>(glyph.y0) + baseline,
+                         static_cast<float>(glyph.x1), static_cast<float>(glyph.y1) + baseline,
+                         static_cast<float>(glyph.texture_x) * u_scale, static_cast<float>(glyph.texture_y) * v_scale,
+                         static_cast<float>(glyph.texture_x + width) * u_scale,
+                         static_cast<float>(glyph.texture_y + height) * v_scale, glyph.advance);
+    index_added_glyph(*glyph.font);
+  }
+  for (const FontFace& face : baked.faces) {
+    if (merges_own_cjk(face.family)) continue;
+    const FontFace* source = cjk_source(baked.faces, face.pixels);
+    if (source == nullptr) continue;
+    for (ImWchar c : added) {
+      if (share_cjk_glyph(*source->font, *face.font, c)) index_added_glyph(*face.font);
+    }
+  }
+  baked.reserve = cursor;
+  // The four-byte copy of the texture, if one was made, no longer matches.
+  if (atlas.TexPixelsRGBA32 != nullptr) {
+    IM_FREE(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+  }
+
+  // The atlas reads the ranges only when it is built; the next build takes them anew.
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(baked.cjk_ranges.Data);
+  for (ImWchar c : added) builder.AddChar(c);
+  ImVector<ImWchar> cjk_ranges;
+  builder.BuildRanges(&cjk_ranges);
+  baked.cjk_ranges.swap(cjk_ranges);
+  baked.cjk_character_count = count_characters(baked.cjk_ranges);
   return true;
 }
 
@@ -405,14 +549,16 @@ Result<UiFonts> build_font_atlas(ImFontAtlas& atlas, const FontAtlasOptions& opt
   baked->catalogs.push_back(i18n::component_catalog(i18n::Language::English));
   const auto inter = open_face(inter_instance(InterWeight::Regular), 0);
   const auto cjk = open_face(korvane::fonts::noto_sans_cjk(), kCjkFace);
+  const auto cjk_bold = open_face(korvane::fonts::noto_sans_cjk_bold(), kCjkFace);
   const auto inter_em = em_fraction(inter_instance(InterWeight::Regular), 0);
   const auto cjk_em = em_fraction(korvane::fonts::noto_sans_cjk(), kCjkFace);
   const auto cjk_bold_em = em_fraction(korvane::fonts::noto_sans_cjk_bold(), kCjkFace);
-  if (!inter || !cjk || !inter_em || !cjk_em || !cjk_bold_em) {
+  if (!inter || !cjk || !cjk_bold || !inter_em || !cjk_em || !cjk_bold_em) {
     return fail("the UI fonts could not be read into the font atlas");
   }
   baked->inter = *inter;
   baked->cjk = *cjk;
+  baked->cjk_bold = *cjk_bold;
   baked->cjk_em_scale = *inter_em / *cjk_em;
   baked->cjk_bold_em_scale = *inter_em / *cjk_bold_em;
   for (ImWchar c : options.extra_characters) baked->offered.insert(c);
@@ -467,6 +613,9 @@ Result<void> UiFonts::bake(ImFontAtlas& atlas, Baked& baked) {
       baked.faces.push_back({bake.family, bake.font_name, points, pixels, font});
     }
   }
+  const int reserve_height = std::min(kReserveMaxHeight, static_cast<int>(std::ceil(kReserveHeight * scale * scale)));
+  baked.reserve = {};
+  baked.reserve.rect_id = atlas.AddCustomRectRegular(kReserveWidth, reserve_height);
   if (!atlas.Build()) return fail("the UI fonts could not be read into the font atlas");
   for (const HintedBake& bake : hinted_bakes) {
     if (bake.shares == nullptr) place_hinted_glyphs(atlas, bake);

@@ -50,6 +50,12 @@ class AtlasGlyphSupplier final : public GlyphSupplier {
   UiFonts fonts_;
 };
 
+void use_faces(Context& ctx, const UiFonts& fonts) {
+  register_faces(ctx, fonts);
+  ctx.set_glyph_supplier(std::make_unique<AtlasGlyphSupplier>(ctx, fonts));
+  install_into_context(ctx);
+}
+
 }  // namespace
 
 Result<UiFonts> install(Context& ctx, const FontAtlasOptions& options) {
@@ -57,10 +63,20 @@ Result<UiFonts> install(Context& ctx, const FontAtlasOptions& options) {
   ImGuiIO& io = imgui_io(ctx);
   auto fonts = build_font_atlas(*io.Fonts, options);
   if (!fonts.ok()) return fonts.error();
-  register_faces(ctx, *fonts);
-  ctx.set_glyph_supplier(std::make_unique<AtlasGlyphSupplier>(ctx, *fonts));
-  install_into_context(ctx);
+  use_faces(ctx, *fonts);
   return fonts;
+}
+
+Result<UiFonts> install(Context& ctx, AtlasBaking baking) {
+  ctx.check_ui_thread();
+  auto baked = baking.take();
+  if (!baked.ok()) return baked.error();
+  ImGuiIO& io = imgui_io(ctx);
+  // The ImGui context owns its atlas (it frees it with itself), the baked one as the one it made.
+  ImFontAtlas* made = std::exchange(io.Fonts, baked->atlas.release());
+  IM_DELETE(made);
+  use_faces(ctx, baked->fonts);
+  return std::move(baked->fonts);
 }
 
 void bind_text_style_families(Style& style) {

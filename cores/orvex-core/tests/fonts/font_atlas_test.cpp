@@ -42,11 +42,12 @@ class FontAtlasTest : public testing::Test {
     int at(int x, int y) const { return x < 0 || x >= width ? 0 : alpha[static_cast<std::size_t>(y * width + x)]; }
     long ink() const { return std::accumulate(alpha.begin(), alpha.end(), 0L); }
   };
-  GlyphPixels pixels_of(const ImFontGlyph& g) {
+  GlyphPixels pixels_of(const ImFontGlyph& g) { return pixels_in(atlas(), g); }
+  static GlyphPixels pixels_in(ImFontAtlas& atlas, const ImFontGlyph& g) {
     unsigned char* texture = nullptr;
     int tex_width = 0;
     int tex_height = 0;
-    atlas().GetTexDataAsAlpha8(&texture, &tex_width, &tex_height);
+    atlas.GetTexDataAsAlpha8(&texture, &tex_width, &tex_height);
     const int x0 = static_cast<int>(std::lround(g.U0 * static_cast<float>(tex_width)));
     const int x1 = static_cast<int>(std::lround(g.U1 * static_cast<float>(tex_width)));
     const int y0 = static_cast<int>(std::lround(g.V0 * static_cast<float>(tex_height)));
@@ -203,6 +204,72 @@ TEST_F(FontAtlasTest, AddsTheCharactersThatTextsNeedToEveryFace) {
   const auto again = fonts.add_characters(atlas(), text);
   ASSERT_TRUE(again.ok());
   EXPECT_FALSE(*again);
+}
+
+// CJK characters go into room that the atlas keeps free for them: the atlas keeps its size and
+// the glyphs it had, and every face gets each new glyph as a build with the character makes it
+// (box, advance and pixels). Characters beyond that room build the atlas again.
+TEST_F(FontAtlasTest, AddsCjkCharactersIntoRoomKeptForThem) {
+  const std::u32string_view name = U"前门摄像机";
+  FontAtlasOptions options;
+  options.language = i18n::Language::English;
+  UiFonts fonts = build(options);
+  const AtlasSize size = fonts.atlas_size();
+  const FontFace& body = *fonts.find(family::proportional, 13);
+  const ImFontGlyph before = *glyph(body, U'K');
+  const std::vector<char32_t> text(name.begin(), name.end());
+  const auto added = fonts.add_characters(atlas(), text);
+  ASSERT_TRUE(added.ok()) << added.error_text();
+  EXPECT_TRUE(*added);
+  int width = 0;
+  int height = 0;
+  unsigned char* pixels = nullptr;
+  atlas().GetTexDataAsAlpha8(&pixels, &width, &height);
+  EXPECT_EQ(width, size.width);
+  EXPECT_EQ(height, size.height);
+  EXPECT_EQ(glyph(body, U'K')->U0, before.U0);
+  EXPECT_EQ(glyph(body, U'K')->V0, before.V0);
+
+  ImFontAtlas built_with_them;
+  FontAtlasOptions with_them = options;
+  with_them.extra_characters.assign(name.begin(), name.end());
+  auto reference = build_font_atlas(built_with_them, with_them);
+  ASSERT_TRUE(reference.ok()) << reference.error_text();
+  EXPECT_EQ(fonts.cjk_character_count(), reference->cjk_character_count());
+  for (std::size_t i = 0; i < fonts.faces().size(); ++i) {
+    const FontFace& face = fonts.faces()[i];
+    const FontFace& expected = reference->faces()[i];
+    for (char32_t c : name) {
+      const ImFontGlyph* g = glyph(face, static_cast<ImWchar>(c));
+      const ImFontGlyph* e = glyph(expected, static_cast<ImWchar>(c));
+      ASSERT_NE(g, nullptr) << face.family << " " << face.points << " U+" << std::hex << std::uint32_t(c);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(g->X0, e->X0) << face.family << " " << face.points;
+      EXPECT_EQ(g->Y0, e->Y0) << face.family << " " << face.points;
+      EXPECT_EQ(g->X1, e->X1) << face.family << " " << face.points;
+      EXPECT_EQ(g->Y1, e->Y1) << face.family << " " << face.points;
+      EXPECT_EQ(g->AdvanceX, e->AdvanceX) << face.family << " " << face.points;
+      const GlyphPixels drawn = pixels_of(*g);
+      const GlyphPixels baked = pixels_in(built_with_them, *e);
+      EXPECT_EQ(drawn.width, baked.width);
+      EXPECT_EQ(drawn.alpha, baked.alpha) << face.family << " " << face.points << " U+" << std::hex << std::uint32_t(c);
+    }
+  }
+
+  // More than the room holds: the atlas is built again, with all of them.
+  std::vector<char32_t> many;
+  for (char32_t c = 0x4E00; many.size() < 400; ++c) {
+    if (glyph(body, static_cast<ImWchar>(c)) == nullptr) many.push_back(c);
+  }
+  const auto rebuilt = fonts.add_characters(atlas(), many);
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.error_text();
+  EXPECT_TRUE(*rebuilt);
+  EXPECT_GT(fonts.atlas_size().texture_bytes, size.texture_bytes);
+  for (const FontFace& face : fonts.faces()) {
+    for (char32_t c : {many.front(), many.back(), name.front()}) {
+      EXPECT_NE(glyph(face, static_cast<ImWchar>(c)), nullptr) << face.family << " U+" << std::hex << std::uint32_t(c);
+    }
+  }
 }
 
 TEST_F(FontAtlasTest, OffersOnlyCharactersThatAFontHoldsAndTheAtlasLacks) {

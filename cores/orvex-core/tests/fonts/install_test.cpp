@@ -83,6 +83,48 @@ TEST(FontsInstall, AddsCharactersMissingFromTheAtlasBeforeTheFrameIsDrawn) {
   EXPECT_EQ(ui.frame(unheld).passes, 1);
 }
 
+// An atlas baked on a worker thread while the UI thread waits elsewhere: once installed, the
+// context draws with it as with one built in place, and adds missing characters to it alike.
+TEST(FontsInstall, InstallsAnAtlasBakedOnAWorkerThread) {
+  testing::Headless ui;
+  FontAtlasOptions options;
+  options.language = i18n::Language::English;
+  AtlasSize built_in_place;
+  {
+    testing::Headless other;
+    auto fonts = install(other.ctx, options);
+    ASSERT_TRUE(fonts.ok()) << fonts.error_text();
+    built_in_place = fonts->atlas_size();
+  }
+  ImGui::SetCurrentContext(ui.ctx.imgui());
+  auto fonts = install(ui.ctx, AtlasBaking(options));
+  ASSERT_TRUE(fonts.ok()) << fonts.error_text();
+  EXPECT_EQ(fonts->atlas_size().width, built_in_place.width);
+  EXPECT_EQ(fonts->atlas_size().height, built_in_place.height);
+  const FontId font{13.0f, std::string(family::emphasis)};
+  EXPECT_EQ(ui.ctx.fonts().resolve(font).font, fonts->find(family::emphasis, 13)->font);
+  EXPECT_EQ(fonts->find(family::emphasis, 13)->font->ContainerAtlas, ImGui::GetIO().Fonts);
+
+  const auto draw = [&](Ui& region) { region.painter().text({10, 10}, {0, 0}, "前门摄像机", font, Color::white()); };
+  const FrameOutput first = ui.frame(draw);
+  EXPECT_TRUE(first.fonts_changed);
+  EXPECT_EQ(first.passes, 2);
+  EXPECT_NE(ui.ctx.fonts().resolve(font).font->FindGlyphNoFallback(0x95E8), nullptr) << "门";
+  EXPECT_EQ(ui.frame(draw).passes, 1);
+}
+
+// A baking never taken is waited for and freed with its atlas.
+TEST(AtlasBaking, ABakingNeverTakenEndsWithItsOwner) {
+  AtlasBaking baking(FontAtlasOptions{});
+  EXPECT_EQ(baking.screen_scale(), 1.0f);
+  AtlasBaking moved(std::move(baking));
+  auto baked = moved.take();
+  ASSERT_TRUE(baked.ok()) << baked.error_text();
+  EXPECT_TRUE(baked->atlas->IsBuilt());
+  EXPECT_FALSE(moved.take().ok()) << "taken once only";
+  AtlasBaking untaken(FontAtlasOptions{});
+}
+
 TEST(HeadingFontId, PrefersOverrideThenHeadingThenBodyThenProportional) {
   testing::Headless ui;
   install_into_context(ui.ctx);

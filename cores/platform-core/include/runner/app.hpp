@@ -18,8 +18,9 @@ class App {
   virtual void update(orvex::Ui& ui) = 0;
 };
 
-// Called once on the UI thread when the window exists; the toolkit's ImGui context is current,
-// so fonts may be built here.
+// Called once on the UI thread when the window and its OpenGL context exist, before the
+// renderer is set up; the toolkit's ImGui context is current, so fonts may be built (or a
+// baking atlas installed) here.
 using AppFactory = std::function<std::unique_ptr<App>(orvex::Context& context, WindowServices& window)>;
 
 }  // namespace korvane::platform

@@ -4,6 +4,7 @@
 #include <QOpenGLFunctions>
 
 #include <cstdint>
+#include <utility>
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -11,9 +12,16 @@
 namespace korvane::platform {
 
 ImGuiGlRenderer::ImGuiGlRenderer() : ready_(ImGui_ImplOpenGL3_Init("#version 150")) {
-  // The shaders now, while the atlas is still empty: the backend then gives a texture only to
-  // ImGui's own small font, and never copies the UI's atlas into four bytes a pixel.
-  if (ready_) ready_ = ImGui_ImplOpenGL3_CreateDeviceObjects();
+  if (!ready_) return;
+  // The shaders now. The backend makes a texture of the atlas with them, four bytes a pixel,
+  // which the UI's atlas must never be copied into (`reload_fonts` uploads it as it is): it
+  // is shown an atlas of ImGui's own small font meanwhile, whose texture then goes again.
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas own_font;
+  ImFontAtlas* ui_atlas = std::exchange(io.Fonts, &own_font);
+  ready_ = ImGui_ImplOpenGL3_CreateDeviceObjects();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  io.Fonts = ui_atlas;
 }
 
 ImGuiGlRenderer::~ImGuiGlRenderer() {
@@ -39,10 +47,7 @@ void ImGuiGlRenderer::reload_fonts() {
   int height = 0;
   atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-  if (font_texture_ == 0) {
-    ImGui_ImplOpenGL3_DestroyFontsTexture();  // ImGui's own font's, made with the shaders
-    gl->glGenTextures(1, &font_texture_);
-  }
+  if (font_texture_ == 0) gl->glGenTextures(1, &font_texture_);
   GLint bound = 0;
   GLint alignment = 4;
   gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);

@@ -76,13 +76,18 @@ void GlView::initializeGL() {
     fail("OpenGL 3.3 is not available");
     return;
   }
-  ImGui::SetCurrentContext(context_.imgui());
+  // The application first: it may wait here for fonts baked on another thread while the window
+  // opened, and until then ImGui, whose allocations that thread counts in the current context,
+  // must not be used, nor its current context switched (the toolkit's is current since it was
+  // made, unless another was made after it).
+  if (ImGui::GetCurrentContext() != context_.imgui()) ImGui::SetCurrentContext(context_.imgui());
+  app_ = factory_(context_, *this);
   renderer_ = std::make_unique<ImGuiGlRenderer>();
   if (!renderer_->ready()) {
+    app_.reset();
     fail("the OpenGL renderer could not be set up");
     return;
   }
-  app_ = factory_(context_, *this);
   clock_.start();
 }
 
