@@ -214,6 +214,83 @@ TEST(TextEdit, TextTypedAsTheFocusArrivesWaitsForTheEditor) {
   }
 }
 
+// A focusable tab drawn before a search field, as a page's tab strip sits above its filter.
+struct TabAndField {
+  std::string query;
+  Rect tab_rect;
+  Rect field_rect;
+  void operator()(Ui& ui) {
+    tab_rect = ui.allocate_exact_size({80, 24}, Sense::click_sense()).rect;
+    TextEditOptions options;
+    options.id = Id::from_name("filter");
+    options.width = 300;
+    options.font = FontId::proportional(13);
+    options.text_color = Color::white();
+    field_rect = text_edit_singleline(ui, query, options).response.rect;
+  }
+};
+
+// A click on the tab takes the focus, then a click into the field and typing at once, while
+// frames are slow: the tab's release may come in the frame of the field's click, which must
+// still move the focus to the field, and the typed query must reach it whole.
+TEST(TextEdit, TextTypedAfterAClickFromAFocusedTabReachesTheField) {
+  struct Case {
+    const char* how;
+    std::vector<std::function<void(Headless&, const TabAndField&)>> frames;  // before the typing frames
+  };
+  const auto press_tab = [](Headless& h, const TabAndField& f) {
+    h.move_to(f.tab_rect.center());
+    h.press(f.tab_rect.center());
+  };
+  const auto release_tab_click_field = [](Headless& h, const TabAndField& f) {
+    h.release(f.tab_rect.center());
+    h.click(f.field_rect.center());
+  };
+  const auto click_tab = [](Headless& h, const TabAndField& f) { h.click(f.tab_rect.center()); };
+  const auto click_field = [](Headless& h, const TabAndField& f) { h.click(f.field_rect.center()); };
+  const auto click_tab_and_field = [](Headless& h, const TabAndField& f) {
+    h.click(f.tab_rect.center());
+    h.click(f.field_rect.center());
+  };
+  const auto press_field = [](Headless& h, const TabAndField& f) {
+    h.release(f.tab_rect.center());
+    h.move_to(f.field_rect.center());
+    h.press(f.field_rect.center());
+  };
+  const auto release_field = [](Headless& h, const TabAndField& f) { h.release(f.field_rect.center()); };
+  const Case cases[] = {
+      {"the tab's click, then the field's", {click_tab, click_field}},
+      {"both clicks in one frame", {click_tab_and_field}},
+      {"the tab's release in the frame of the field's click", {press_tab, release_tab_click_field}},
+      {"the tab's release in the frame of the field's press", {press_tab, press_field, release_field}},
+  };
+  for (const Case& c : cases) {
+    for (const bool chunked : {false, true}) {
+      Headless h;
+      h.step = 0.2f;
+      TabAndField form;
+      auto ui = [&](Ui& ui) { form(ui); };
+      h.frame(ui);
+      for (const auto& events : c.frames) {
+        events(h, form);
+        h.frame(ui);
+      }
+      if (chunked) {
+        for (std::string_view chunk : {"rtsp://", "10.0.0.1", ":554/p"}) {
+          h.type(chunk);
+          h.frame(ui);
+        }
+      } else {
+        h.type("rtsp://10.0.0.1:554/p");
+        h.frame(ui);
+      }
+      for (int i = 0; i < 3; ++i) h.frame(ui);
+      EXPECT_EQ(form.query, "rtsp://10.0.0.1:554/p") << c.how << (chunked ? ", typed over frames" : "");
+      EXPECT_TRUE(h.ctx.has_focus(Id::from_name("filter"))) << c.how;
+    }
+  }
+}
+
 // A key that types nothing, pressed again in the very next frame (quick presses, one frame
 // each), acts each time: ImGui must not read the second press as the first one still held.
 TEST(TextEdit, AKeyPressedInConsecutiveFramesActsEachTime) {
