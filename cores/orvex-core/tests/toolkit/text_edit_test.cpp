@@ -236,33 +236,15 @@ struct TabAndField {
 TEST(TextEdit, TextTypedAfterAClickFromAFocusedTabReachesTheField) {
   struct Case {
     const char* how;
-    std::vector<std::function<void(Headless&, const TabAndField&)>> frames;  // before the typing frames
+    // The frames before the typing: "T" presses the primary button on the tab and "t" releases
+    // it there, "F" and "f" do the same on the field.
+    std::vector<std::string_view> frames;
   };
-  const auto press_tab = [](Headless& h, const TabAndField& f) {
-    h.move_to(f.tab_rect.center());
-    h.press(f.tab_rect.center());
-  };
-  const auto release_tab_click_field = [](Headless& h, const TabAndField& f) {
-    h.release(f.tab_rect.center());
-    h.click(f.field_rect.center());
-  };
-  const auto click_tab = [](Headless& h, const TabAndField& f) { h.click(f.tab_rect.center()); };
-  const auto click_field = [](Headless& h, const TabAndField& f) { h.click(f.field_rect.center()); };
-  const auto click_tab_and_field = [](Headless& h, const TabAndField& f) {
-    h.click(f.tab_rect.center());
-    h.click(f.field_rect.center());
-  };
-  const auto press_field = [](Headless& h, const TabAndField& f) {
-    h.release(f.tab_rect.center());
-    h.move_to(f.field_rect.center());
-    h.press(f.field_rect.center());
-  };
-  const auto release_field = [](Headless& h, const TabAndField& f) { h.release(f.field_rect.center()); };
   const Case cases[] = {
-      {"the tab's click, then the field's", {click_tab, click_field}},
-      {"both clicks in one frame", {click_tab_and_field}},
-      {"the tab's release in the frame of the field's click", {press_tab, release_tab_click_field}},
-      {"the tab's release in the frame of the field's press", {press_tab, press_field, release_field}},
+      {"the tab's click, then the field's", {"Tt", "Ff"}},
+      {"both clicks in one frame", {"TtFf"}},
+      {"the tab's release in the frame of the field's click", {"T", "tFf"}},
+      {"the tab's release in the frame of the field's press", {"T", "tF", "f"}},
   };
   for (const Case& c : cases) {
     for (const bool chunked : {false, true}) {
@@ -271,8 +253,13 @@ TEST(TextEdit, TextTypedAfterAClickFromAFocusedTabReachesTheField) {
       TabAndField form;
       auto ui = [&](Ui& ui) { form(ui); };
       h.frame(ui);
-      for (const auto& events : c.frames) {
-        events(h, form);
+      for (std::string_view frame : c.frames) {
+        for (const char step : frame) {
+          const Vec2 at = (step == 'T' || step == 't' ? form.tab_rect : form.field_rect).center();
+          h.move_to(at);
+          if (step == 'T' || step == 'F') h.press(at);
+          else h.release(at);
+        }
         h.frame(ui);
       }
       if (chunked) {
