@@ -553,7 +553,13 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
     focus_order_.push_back(FocusStop{id, rect, mirrored_row});
     focus_scope_.note_focusable(id);
   }
-  r.hovered = r.contains_pointer && enabled && (active_id_.is_none() || active_id_ == id);
+  // While a press is held, only the widget it went down on is hovered. A press in this frame
+  // that nothing has claimed yet is a new one, though: the press an earlier frame began (on a
+  // tab that took the focus, when frames are slow) was released in this frame before it, and the
+  // new press must reach the widget under it, or a click into a field moves no focus and the
+  // text typed next is dropped.
+  const bool unclaimed_press = input_.pointer_pressed(PointerButton::Primary) && !press_claimed_;
+  r.hovered = r.contains_pointer && enabled && (active_id_.is_none() || active_id_ == id || unclaimed_press);
   if (r.hovered && sense.interactive()) {
     if (hover_claimed_.is_none()) hover_claimed_ = id;
     r.hovered = hover_claimed_ == id;

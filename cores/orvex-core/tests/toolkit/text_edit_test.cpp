@@ -214,6 +214,70 @@ TEST(TextEdit, TextTypedAsTheFocusArrivesWaitsForTheEditor) {
   }
 }
 
+// A focusable tab drawn before a search field, as a page's tab strip sits above its filter.
+struct TabAndField {
+  std::string query;
+  Rect tab_rect;
+  Rect field_rect;
+  void operator()(Ui& ui) {
+    tab_rect = ui.allocate_exact_size({80, 24}, Sense::click_sense()).rect;
+    TextEditOptions options;
+    options.id = Id::from_name("filter");
+    options.width = 300;
+    options.font = FontId::proportional(13);
+    options.text_color = Color::white();
+    field_rect = text_edit_singleline(ui, query, options).response.rect;
+  }
+};
+
+// A click on the tab takes the focus, then a click into the field and typing at once, while
+// frames are slow: the tab's release may come in the frame of the field's click, which must
+// still move the focus to the field, and the typed query must reach it whole.
+TEST(TextEdit, TextTypedAfterAClickFromAFocusedTabReachesTheField) {
+  struct Case {
+    const char* how;
+    // The frames before the typing: "T" presses the primary button on the tab and "t" releases
+    // it there, "F" and "f" do the same on the field.
+    std::vector<std::string_view> frames;
+  };
+  const Case cases[] = {
+      {"the tab's click, then the field's", {"Tt", "Ff"}},
+      {"both clicks in one frame", {"TtFf"}},
+      {"the tab's release in the frame of the field's click", {"T", "tFf"}},
+      {"the tab's release in the frame of the field's press", {"T", "tF", "f"}},
+  };
+  for (const Case& c : cases) {
+    for (const bool chunked : {false, true}) {
+      Headless h;
+      h.step = 0.2f;
+      TabAndField form;
+      auto ui = [&](Ui& ui) { form(ui); };
+      h.frame(ui);
+      for (std::string_view frame : c.frames) {
+        for (const char step : frame) {
+          const Vec2 at = (step == 'T' || step == 't' ? form.tab_rect : form.field_rect).center();
+          h.move_to(at);
+          if (step == 'T' || step == 'F') h.press(at);
+          else h.release(at);
+        }
+        h.frame(ui);
+      }
+      if (chunked) {
+        for (std::string_view chunk : {"rtsp://", "10.0.0.1", ":554/p"}) {
+          h.type(chunk);
+          h.frame(ui);
+        }
+      } else {
+        h.type("rtsp://10.0.0.1:554/p");
+        h.frame(ui);
+      }
+      for (int i = 0; i < 3; ++i) h.frame(ui);
+      EXPECT_EQ(form.query, "rtsp://10.0.0.1:554/p") << c.how << (chunked ? ", typed over frames" : "");
+      EXPECT_TRUE(h.ctx.has_focus(Id::from_name("filter"))) << c.how;
+    }
+  }
+}
+
 // A key that types nothing, pressed again in the very next frame (quick presses, one frame
 // each), acts each time: ImGui must not read the second press as the first one still held.
 TEST(TextEdit, AKeyPressedInConsecutiveFramesActsEachTime) {

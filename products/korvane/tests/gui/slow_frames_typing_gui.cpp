@@ -222,7 +222,7 @@ TEST_F(SlowFramesTyping, ConnectionBarFormAndPreferencesKeepEveryCharacter) {
 // after a click on the page's tab. Their queries are read by copying them.
 // Off until an open fault is mended: a click into the Wire & RTP filter right after a click on
 // the page's tab loses the whole typed query in about one run of three.
-TEST_F(SlowFramesTyping, DISABLED_PageFiltersKeepEveryCharacter) {
+TEST_F(SlowFramesTyping, PageFiltersKeepEveryCharacter) {
   ASSERT_TRUE(click_on("push button|Example Trace|"));
   ASSERT_TRUE(program.wait_for_line("Example trace loaded")) << program.tree();
   std::vector<std::pair<std::string, Field>> page_fields;  // tab, field
