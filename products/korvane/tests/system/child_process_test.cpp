@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -75,12 +76,23 @@ TEST(ChildProcess, TryWaitDoesNotWaitAndKillEndsTheChild) {
   EXPECT_EQ(child->try_wait()->signal, SIGKILL);
 }
 
-// Starts `argv` on a thread of its own that hands the child over and ends.
-std::optional<ChildProcess> start_on_passing_thread(const std::vector<std::string>& argv, OnParentDeath on_death) {
+// Starts `argv` on a thread of its own that hands the child over and ends. With `wait_for_line`,
+// the thread ends only once the child has written a line to its standard output: a child that
+// must first prepare for the signal (install a handler) says when it is ready.
+std::optional<ChildProcess> start_on_passing_thread(const std::vector<std::string>& argv, OnParentDeath on_death,
+                                                    bool wait_for_line = false) {
   std::optional<ChildProcess> child;
   std::thread([&] {
-    auto started = ChildProcess::spawn(argv, {}, on_death);
-    if (started.ok()) child.emplace(std::move(*started));
+    auto started = ChildProcess::spawn(argv, {.in = Stream::Null, .out = wait_for_line ? Stream::Pipe : Stream::Null,
+                                              .err = Stream::Null},
+                                       on_death);
+    if (!started.ok()) return;
+    if (wait_for_line) {
+      char ready = 0;
+      while (::read(started->stdout_pipe().get(), &ready, 1) == 1 && ready != '\n') {
+      }
+    }
+    child.emplace(std::move(*started));
   }).join();
   return child;
 }
@@ -96,8 +108,8 @@ TEST(ChildProcess, AChildToldToEndWithItsStarterGetsItsSignalWhenTheThreadEnds) 
   ASSERT_TRUE(folder.ok());
   const std::string mark = (folder / "interrupted").string();
   auto interrupted = start_on_passing_thread(
-      {"sh", "-c", "trap 'echo interrupted > \"$0\"; exit 0' INT; while :; do sleep 1; done", mark},
-      OnParentDeath::Interrupt);
+      {"sh", "-c", "trap 'echo interrupted > \"$0\"; exit 0' INT; echo ready; while :; do sleep 1; done", mark},
+      OnParentDeath::Interrupt, true);
   ASSERT_TRUE(interrupted);
   interrupted->wait();
   bool seen = false;
