@@ -20,6 +20,18 @@ namespace {
 const std::string kTreeScript = KORVANE_SOURCE_DIR "/cores/platform-core/tests/gui/support/atspi_tree.py";
 }  // namespace
 
+std::optional<ScreenRect> rect_in(const std::string& tree, std::string_view text) {
+  std::istringstream lines(tree);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(text) == std::string::npos) continue;
+    ScreenRect rect;
+    const std::string box = line.substr(line.rfind('|') + 1);
+    if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) != 4) return std::nullopt;
+    return rect;
+  }
+  return std::nullopt;
+}
+
 Program::Program(std::vector<std::string> args, std::vector<std::string> environment) {
   args.insert(args.begin(), KORVANE_BINARY);
   environment.push_back("XDG_CONFIG_HOME=" + config_.path().string());
@@ -30,7 +42,19 @@ Program::Program(std::vector<std::string> args, std::vector<std::string> environ
 fs::path Program::settings_path() const { return config_.path() / "tollvik-software" / "korvane" / "settings.json"; }
 
 std::string Program::tree() const {
-  return run_process({"/usr/bin/python3", kTreeScript, std::to_string(pid())}).output;
+  if (!tree_reader_ || tree_reader_->wait_exit(std::chrono::milliseconds(0))) {
+    tree_reader_.emplace(ChildProcess::start({korvane::testing::kSystemPython, kTreeScript, "--serve"}));
+  }
+  std::string lines;
+  if (tree_reader_->write_line(std::to_string(pid()))) {
+    // The reader gives up on a read after 60 s by itself.
+    while (const auto line = tree_reader_->read_line(std::chrono::seconds(90))) {
+      if (line->starts_with('=')) return lines;
+      lines += *line + '\n';
+    }
+  }
+  tree_reader_.reset();
+  return lines;
 }
 
 std::optional<std::string> Program::wait_for_line(std::string_view text, int looks) const {
@@ -53,10 +77,7 @@ bool Program::wait_for_no_line(std::string_view text, int looks) const {
 std::optional<ScreenRect> Program::rect_of(std::string_view text) const {
   const auto line = wait_for_line(text);
   if (!line) return std::nullopt;
-  ScreenRect rect;
-  const std::string box = line->substr(line->rfind('|') + 1);
-  if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) != 4) return std::nullopt;
-  return rect;
+  return rect_in(*line, text);
 }
 
 std::string Program::window_id() const {
@@ -134,8 +155,8 @@ std::string read_file(const fs::path& path) {
 }
 
 void click(const ScreenRect& rect) {
-  run_process({"xdotool", "mousemove", "--sync", std::to_string(rect.centre_x()), std::to_string(rect.centre_y()),
-               "click", "1"});
+  move_pointer(rect.centre_x(), rect.centre_y());
+  run_process({"xdotool", "click", "1"});
 }
 
 void keys(const std::string& window, const std::vector<std::string>& names) {
@@ -207,8 +228,8 @@ std::string clipboard_text() {
 
 // --- For the held click on a menu row. ---
 void press_primary(const ScreenRect& rect) {
-  run_process({"xdotool", "mousemove", "--sync", std::to_string(rect.centre_x()), std::to_string(rect.centre_y()),
-               "mousedown", "1"});
+  move_pointer(rect.centre_x(), rect.centre_y());
+  run_process({"xdotool", "mousedown", "1"});
 }
 
 void release_primary() { run_process({"xdotool", "mouseup", "1"}); }

@@ -15,6 +15,7 @@
 
 #include <QImage>
 
+#include "testing/pointer.hpp"
 #include "testing/process.hpp"
 #include "testing/temp_folder.hpp"
 
@@ -25,6 +26,9 @@ struct ScreenRect {
   int centre_x() const { return x + w / 2; }
   int centre_y() const { return y + h / 2; }
 };
+
+// The desktop rectangle of the first node of `tree` whose line holds `text`.
+std::optional<ScreenRect> rect_in(const std::string& tree, std::string_view text);
 
 class Program {
  public:
@@ -72,10 +76,14 @@ class Program {
  private:
   korvane::testing::TempFolder config_{"korvane-window"};
   std::optional<korvane::testing::ChildProcess> process_;
+  // The tree reader, started at the first read and kept for the next ones (a read that fails
+  // ends it; the next read starts another).
+  mutable std::optional<korvane::testing::ChildProcess> tree_reader_;
 };
 
 std::string read_file(const std::filesystem::path& path);
 
+using korvane::testing::move_pointer;
 // A press and release of the primary button at the rectangle's centre.
 void click(const ScreenRect& rect);
 // Keys through the X server's own input into the focused window, each pressed and released
