@@ -169,14 +169,10 @@ class SlowFramesTyping : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // A click on the node as the tree last read shows it: for nodes that stay where they are (the
-  // tabs, the dialog's text), read again only when that tree does not hold it. Every read of a
-  // tree costs the program several of its slow frames.
+  // Tabs and the dialog's text stay where they are: they are clicked where the last read saw
+  // them, as every read costs the program several of its slow frames.
   ::testing::AssertionResult click_on_seen(const std::string& text) {
-    const auto rect = rect_in(seen, text);
-    if (!rect) return click_on(text);
-    click(*rect);
-    return ::testing::AssertionSuccess();
+    return gui_testing::click_on_seen(program, seen, text);
   }
 
   // A click on a page's tab switches to that page.

@@ -90,13 +90,9 @@ class TextFitWalk : public ::testing::TestWithParam<WindowSize> {
     click(*rect);
     return ::testing::AssertionSuccess();
   }
-  // A click on a node that stays where it is while the language does not change (a tab, a menu's
-  // button) as the last look shows it; looks again only when that look does not hold it.
+  // Tabs and menu buttons stay where they are while the language does not change.
   ::testing::AssertionResult click_on_seen(const std::string& text) {
-    const auto rect = rect_in(seen_, text);
-    if (!rect) return click_on(text);
-    click(*rect);
-    return ::testing::AssertionSuccess();
+    return gui_testing::click_on_seen(program_, seen_, text);
   }
   ::testing::AssertionResult menu(const std::string& menu_name, const std::string& row) {
     if (auto opened = click_on_seen("push button|" + menu_name + "|"); !opened) return opened;

@@ -185,6 +185,13 @@ void type_text(const std::string& window, const std::string& text) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult click_on_seen(const Program& program, const std::string& seen, const std::string& text) {
+  const auto rect = rect_in(seen, text);
+  if (!rect) return click_on(program, text);
+  click(*rect);
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult enter_studio(const Program& program) {
   const auto enter = program.rect_of("push button|Enter Studio|");
   if (!enter) return ::testing::AssertionFailure() << "no start-up dialog:\n" << program.tree();

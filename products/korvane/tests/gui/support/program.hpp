@@ -96,6 +96,10 @@ void type_text(const std::string& window, const std::string& text);
 ::testing::AssertionResult shows(const Program& program, const std::string& text);
 // A click on the first node whose line holds `text`; a failure shows the tree.
 ::testing::AssertionResult click_on(const Program& program, const std::string& text);
+// The same click on a node that stays where it is (a tab, a menu's button) where `seen`, a tree
+// read just before, shows it; the tree is read again only when `seen` does not hold the node.
+// Each read asks the program about every node, which costs several frames of a slow program.
+::testing::AssertionResult click_on_seen(const Program& program, const std::string& seen, const std::string& text);
 
 // Started without a target, the program greets with its start-up dialog; a person enters the
 // studio before using the window.
