@@ -2,15 +2,9 @@
 """Prints the AT-SPI tree of one process as an assistive client sees it.
 
 Usage: atspi_tree.py PID
-       atspi_tree.py --serve
 One line per object below the application, indented by depth:
   <role>|<name>|<value>|<sorted states, comma separated>|<x>,<y>,<w>,<h>
 Exits 2 when no application with that process id is on the accessibility bus.
-
-With --serve it stays, for a test that reads a tree many times: for each process id it reads on
-its standard input it prints that tree, then a line "=<status>" with the status a single read
-would have exited with. A single read spends most of its time starting Python and its bindings
-and connecting to the accessibility bus; a serving reader does that once.
 
 An application answers on its UI thread, between the frames it draws: one that draws without
 pause (a wall of live cameras) answers one waiting question per frame. So the questions are not
@@ -188,7 +182,10 @@ def print_tree(node):
         print_tree(child)
 
 
-def print_tree_of(bus, pid):
+def main():
+    signal.alarm(60)
+    pid = int(sys.argv[1])
+    bus = accessibility_bus()
     # The application registers with the accessibility bus on its own schedule after its window
     # opened; look again until it is there.
     for _ in range(100):
@@ -200,30 +197,6 @@ def print_tree_of(bus, pid):
     names = [f"{name}:{process_of(bus, name)}" for name, _ in applications(bus)]
     print(f"no application with process id {pid} among {names}", file=sys.stderr)
     return 2
-
-
-def serve(bus):
-    for line in sys.stdin:
-        # Each read gets the single read's time limit; a reader that runs past it ends, and the
-        # test starts another.
-        signal.alarm(60)
-        try:
-            status = print_tree_of(bus, int(line))
-        except RuntimeError as failure:
-            print(failure, file=sys.stderr)
-            status = 1
-        signal.alarm(0)
-        print(f"={status}", flush=True)
-    return 0
-
-
-def main():
-    signal.alarm(60)
-    bus = accessibility_bus()
-    if sys.argv[1] == "--serve":
-        signal.alarm(0)
-        return serve(bus)
-    return print_tree_of(bus, int(sys.argv[1]))
 
 
 if __name__ == "__main__":

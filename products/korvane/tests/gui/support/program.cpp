@@ -42,19 +42,7 @@ Program::Program(std::vector<std::string> args, std::vector<std::string> environ
 fs::path Program::settings_path() const { return config_.path() / "tollvik-software" / "korvane" / "settings.json"; }
 
 std::string Program::tree() const {
-  if (!tree_reader_ || tree_reader_->wait_exit(std::chrono::milliseconds(0))) {
-    tree_reader_.emplace(ChildProcess::start({korvane::testing::kSystemPython, kTreeScript, "--serve"}));
-  }
-  std::string lines;
-  if (tree_reader_->write_line(std::to_string(pid()))) {
-    // The reader gives up on a read after 60 s by itself.
-    while (const auto line = tree_reader_->read_line(std::chrono::seconds(90))) {
-      if (line->starts_with('=')) return lines;
-      lines += *line + '\n';
-    }
-  }
-  tree_reader_.reset();
-  return lines;
+  return run_process({"/usr/bin/python3", kTreeScript, std::to_string(pid())}).output;
 }
 
 std::optional<std::string> Program::wait_for_line(std::string_view text, int looks) const {

@@ -76,9 +76,6 @@ class Program {
  private:
   korvane::testing::TempFolder config_{"korvane-window"};
   std::optional<korvane::testing::ChildProcess> process_;
-  // The tree reader, started at the first read and kept for the next ones (a read that fails
-  // ends it; the next read starts another).
-  mutable std::optional<korvane::testing::ChildProcess> tree_reader_;
 };
 
 std::string read_file(const std::filesystem::path& path);
