@@ -90,12 +90,8 @@ class TextFitWalk : public ::testing::TestWithParam<WindowSize> {
     click(*rect);
     return ::testing::AssertionSuccess();
   }
-  // Tabs and menu buttons stay where they are while the language does not change.
-  ::testing::AssertionResult click_on_seen(const std::string& text) {
-    return gui_testing::click_on_seen(program_, seen_, text);
-  }
   ::testing::AssertionResult menu(const std::string& menu_name, const std::string& row) {
-    if (auto opened = click_on_seen("push button|" + menu_name + "|"); !opened) return opened;
+    if (auto opened = click_on("push button|" + menu_name + "|"); !opened) return opened;
     return click_on("|" + row + "|");
   }
   // Marks in the log where the next view starts, so a cut text is reported with its view.
@@ -121,9 +117,14 @@ class TextFitWalk : public ::testing::TestWithParam<WindowSize> {
     const auto shot = [&](const char* view) {
       if (!shots.empty()) window_screenshot(window_, "text-fit-" + shots + "-" + view + ".png");
     };
+    bool after_a_tab = false;
     for (const char* tab : {"tab.wall", "tab.overview", "tab.gop", "tab.wire"}) {
       mark(where + " " + tab);
-      ASSERT_TRUE(click_on_seen("radio button|" + texts.of(tab) + "|")) << where;
+      // The tabs stay where the look that showed the last tab's page saw them. The first tab
+      // comes after a dialog closed, whose last moments the next look waits out.
+      const std::string tab_button = "radio button|" + texts.of(tab) + "|";
+      ASSERT_TRUE(after_a_tab ? click_on_seen(program_, seen_, tab_button) : click_on(tab_button)) << where;
+      after_a_tab = true;
       std::vector<std::string> page{"radio button|" + texts.of(tab) + "||checked"};
       if (std::string_view(tab) == "tab.wall") page.push_back("|" + texts.of("wall.add_watch") + "|");
       ASSERT_TRUE(shows(page)) << where;
