@@ -85,12 +85,17 @@ std::optional<TreeNode> focused_node(const std::vector<TreeNode>& nodes) {
   return std::nullopt;
 }
 
-// Where `node` is in a later read of the tree (same role and name); where it was when it is gone.
+// Where `node` is in a later read of the tree (same role and name, and of several such the one
+// nearest to where it was: the page behind a dialog may hold a button of the same name); where it
+// was when it is gone.
 ScreenRect rect_now(const std::vector<TreeNode>& nodes, const TreeNode& node) {
+  const auto distance = [&](const ScreenRect& rect) { return std::abs(rect.x - node.rect.x) + std::abs(rect.y - node.rect.y); };
+  std::optional<ScreenRect> nearest;
   for (const TreeNode& candidate : nodes) {
-    if (candidate.placed && candidate.role == node.role && candidate.name == node.name) return candidate.rect;
+    if (!candidate.placed || candidate.role != node.role || candidate.name != node.name) continue;
+    if (!nearest || distance(candidate.rect) < distance(*nearest)) nearest = candidate.rect;
   }
-  return node.rect;
+  return nearest.value_or(node.rect);
 }
 
 // Whether `next` may follow `previous` in reading order: further right on the same line, on a
