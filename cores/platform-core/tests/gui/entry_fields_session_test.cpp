@@ -7,6 +7,7 @@
 #include "components/select/widget.hpp"
 #include "components/text_field/widget.hpp"
 #include "fonts/install.hpp"
+#include "testing/pointer.hpp"
 #include "theme/theme.hpp"
 
 #include <QDir>
@@ -159,7 +160,8 @@ TEST(EntryFieldsSession, QuickRealTypingKeepsEveryCharacter) {
     const std::string window = std::to_string(view->winId());
     const auto click_at = [&](Vec2 p) {
       const QPoint global = view->mapToGlobal(at(p));
-      return xdotool_run({"mousemove", "--sync", std::to_string(global.x()), std::to_string(global.y()), "click", "1"});
+      korvane::testing::move_pointer(global.x(), global.y());
+      return xdotool_run({"click", "1"});
     };
     ASSERT_TRUE(xdotool_run({"windowfocus", "--sync", window}));
     ASSERT_TRUE(click_at(state.password_field.center()));

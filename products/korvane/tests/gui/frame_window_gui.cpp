@@ -109,8 +109,7 @@ TEST_F(FrameWindow, MenusOpenWithThePointerAndWalkWithTheKeys) {
   ASSERT_TRUE(shows("|Quick Connect...|"));
   const auto view = program.rect_of("push button|View|");
   ASSERT_TRUE(view);
-  korvane::testing::run_process({"xdotool", "mousemove", "--sync", std::to_string(view->centre_x()),
-                                 std::to_string(view->centre_y())});
+  move_pointer(view->centre_x(), view->centre_y());
   EXPECT_TRUE(program.wait_for_no_line("|Quick Connect...|")) << program.tree();
   bool view_open = false;  // its rows repeat the tab names
   for (int look = 0; look < 50 && !view_open; ++look) {

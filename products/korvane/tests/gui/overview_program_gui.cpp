@@ -48,7 +48,7 @@ class OverviewProgram : public ::testing::Test {
   void scroll_page_down() {
     const auto tab = program.rect_of("radio button|Diagnosis|");
     ASSERT_TRUE(tab);
-    run_process({"xdotool", "mousemove", "--sync", std::to_string(tab->centre_x()), std::to_string(tab->y + 400)});
+    move_pointer(tab->centre_x(), tab->y + 400);
     run_process({"xdotool", "click", "--repeat", "12", "--delay", "40", "5"});
   }
 

@@ -91,7 +91,8 @@ class SlowFramesTyping : public ::testing::Test {
 
   // The field's line as the program shows it now; none when it is not there.
   std::optional<FieldLine> line_of(const Field& field) {
-    const auto lines = field_lines(program.tree(), field.name);
+    seen = program.tree();
+    const auto lines = field_lines(seen, field.name);
     if (lines.size() <= field.index) return std::nullopt;
     return lines[field.index];
   }
@@ -125,8 +126,7 @@ class SlowFramesTyping : public ::testing::Test {
     const auto line = line_of(field);
     if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
     run_process({"xdotool", "windowfocus", "--sync", window});
-    run_process({"xdotool", "mousemove", "--sync", std::to_string(line->rect.centre_x()),
-                 std::to_string(line->rect.centre_y()), "click", "1", "type", "--delay", "20", text});
+    click_and_type(line->rect, text);
     auto held = holds_query(text);
     keys(window, {"ctrl+a", "BackSpace"});
     return held;
@@ -148,13 +148,18 @@ class SlowFramesTyping : public ::testing::Test {
   // the text.
   ::testing::AssertionResult type_into(const Field& field, const std::string& text, const std::string& away) {
     if (auto emptied = empty(field); !emptied) return emptied;
-    if (auto left = click_on(away); !left) return left;
+    if (auto left = click_on_seen(away); !left) return left;
     const auto line = line_of(field);
     if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
     run_process({"xdotool", "windowfocus", "--sync", window});
-    run_process({"xdotool", "mousemove", "--sync", std::to_string(line->rect.centre_x()),
-                 std::to_string(line->rect.centre_y()), "click", "1", "type", "--delay", "20", text});
+    click_and_type(line->rect, text);
     return shows(field, text);
+  }
+
+  // The click and the keys in one xdotool run, so that they wait for a frame together.
+  static void click_and_type(const ScreenRect& rect, const std::string& text) {
+    move_pointer(rect.centre_x(), rect.centre_y());
+    run_process({"xdotool", "click", "1", "type", "--delay", "20", text});
   }
 
   ::testing::AssertionResult click_on(const std::string& text) {
@@ -164,15 +169,27 @@ class SlowFramesTyping : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // Tabs and the dialog's text stay where they are: they are clicked where the last read saw
+  // them, as every read costs the program several of its slow frames.
+  ::testing::AssertionResult click_on_seen(const std::string& text) {
+    return gui_testing::click_on_seen(program, seen, text);
+  }
+
   // A click on a page's tab switches to that page.
   ::testing::AssertionResult switch_to(const std::string& tab) {
-    if (auto clicked = click_on("radio button|" + tab + "|"); !clicked) return clicked;
-    if (program.wait_for_line("radio button|" + tab + "||checked")) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the click on \"" << tab << "\" did not switch:\n" << program.tree();
+    if (auto clicked = click_on_seen("radio button|" + tab + "|"); !clicked) return clicked;
+    const std::string checked = "radio button|" + tab + "||checked";
+    for (int look = 0; look < 150; ++look) {
+      seen = program.tree();
+      if (seen.find(checked) != std::string::npos) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the click on \"" << tab << "\" did not switch:\n" << seen;
   }
 
   Program program{std::vector<std::string>{}, {kSlowFrames}};
   std::string window;
+  // The tree as the test last read it.
+  std::string seen;
 };
 
 // The start-up dialog's URL, typed into right after the click that focuses it (a click on the
@@ -282,8 +299,7 @@ TEST_F(SlowFramesTyping, WallOfLiveCamerasKeepsEveryCharacterAndThePassword) {
   const auto type_fast = [&](const std::string& name, const std::string& text) {
     const auto line = line_of(Field{name});
     ASSERT_TRUE(line) << name;
-    run_process({"xdotool", "mousemove", "--sync", std::to_string(line->rect.centre_x()),
-                 std::to_string(line->rect.centre_y()), "click", "1", "type", "--delay", "20", text});
+    click_and_type(line->rect, text);
   };
   run_process({"xdotool", "windowfocus", "--sync", window});
   type_fast("Camera name (optional)", "Vault");

@@ -5,8 +5,10 @@
 // theme are switched in Preferences as a person switches them, so each size is one program start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ struct WindowSize {
   int height;
 };
 
+// CTest names each size's walk after what this prints ("…/default", "…/minimum"), so that the
+// build's test properties find it under a name that does not change from run to run.
+void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.name; }
+
 // The texts of one language the walk finds its way by.
 struct Texts {
   explicit Texts(Language language)
@@ -54,12 +60,36 @@ class TextFitWalk : public ::testing::TestWithParam<WindowSize> {
     ASSERT_TRUE(shows("radio button|" + Texts(Language::English).of("tab.overview") + "||checked"));
   }
 
-  ::testing::AssertionResult shows(const std::string& text) { return gui_testing::shows(program_, text); }
-  ::testing::AssertionResult gone(const std::string& text) {
-    if (program_.wait_for_no_line(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "a line still holds \"" << text << "\":\n" << program_.tree();
+  // The last look at the tree is kept in `seen_`: a walk looks several hundred times and each
+  // look asks the program about every node, so what one look shows is not looked for again.
+  bool seen_holds(const std::string& text) const { return seen_.find(text) != std::string::npos; }
+  // Looks at the tree until one look holds every text.
+  ::testing::AssertionResult shows(const std::vector<std::string>& texts) {
+    for (int look = 0; look < 150; ++look) {
+      seen_ = program_.tree();
+      if (std::ranges::all_of(texts, [&](const std::string& text) { return seen_holds(text); })) {
+        return ::testing::AssertionSuccess();
+      }
+    }
+    auto failure = ::testing::AssertionFailure() << "no look holds all of:";
+    for (const std::string& text : texts) failure << " \"" << text << "\"";
+    return failure << "\n" << seen_;
   }
-  ::testing::AssertionResult click_on(const std::string& text) { return gui_testing::click_on(program_, text); }
+  ::testing::AssertionResult shows(const std::string& text) { return shows(std::vector{text}); }
+  ::testing::AssertionResult gone(const std::string& text) {
+    for (int look = 0; look < 150; ++look) {
+      seen_ = program_.tree();
+      if (!seen_holds(text)) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "a line still holds \"" << text << "\":\n" << seen_;
+  }
+  ::testing::AssertionResult click_on(const std::string& text) {
+    if (auto there = shows(text); !there) return there;
+    const auto rect = rect_in(seen_, text);
+    if (!rect) return ::testing::AssertionFailure() << "no box on the line of \"" << text << "\":\n" << seen_;
+    click(*rect);
+    return ::testing::AssertionSuccess();
+  }
   ::testing::AssertionResult menu(const std::string& menu_name, const std::string& row) {
     if (auto opened = click_on("push button|" + menu_name + "|"); !opened) return opened;
     return click_on("|" + row + "|");
@@ -87,14 +117,18 @@ class TextFitWalk : public ::testing::TestWithParam<WindowSize> {
     const auto shot = [&](const char* view) {
       if (!shots.empty()) window_screenshot(window_, "text-fit-" + shots + "-" + view + ".png");
     };
+    bool after_a_tab = false;
     for (const char* tab : {"tab.wall", "tab.overview", "tab.gop", "tab.wire"}) {
       mark(where + " " + tab);
-      ASSERT_TRUE(click_on("radio button|" + texts.of(tab) + "|")) << where;
-      ASSERT_TRUE(shows("radio button|" + texts.of(tab) + "||checked")) << where;
-      if (std::string_view(tab) == "tab.wall") {
-        ASSERT_TRUE(shows("|" + texts.of("wall.add_watch") + "|")) << where;
-        shot("dock");
-      }
+      // The tabs stay where the look that showed the last tab's page saw them. The first tab
+      // comes after a dialog closed, whose last moments the next look waits out.
+      const std::string tab_button = "radio button|" + texts.of(tab) + "|";
+      ASSERT_TRUE(after_a_tab ? click_on_seen(program_, seen_, tab_button) : click_on(tab_button)) << where;
+      after_a_tab = true;
+      std::vector<std::string> page{"radio button|" + texts.of(tab) + "||checked"};
+      if (std::string_view(tab) == "tab.wall") page.push_back("|" + texts.of("wall.add_watch") + "|");
+      ASSERT_TRUE(shows(page)) << where;
+      if (std::string_view(tab) == "tab.wall") shot("dock");
       if (std::string_view(tab) == "tab.overview") shot("overview");
     }
     mark(where + " start-up");
@@ -130,6 +164,7 @@ class TextFitWalk : public ::testing::TestWithParam<WindowSize> {
     return report;
   }
 
+  std::string seen_;
   korvane::testing::TempFolder folder_{"korvane-text-fit"};
   fs::path log_ = folder_.path() / "clipped-texts.log";
   Program program_{{kLossCapture.string()}, {"KORVANE_CLIPPED_TEXT_LOG=" + log_.string()}};
@@ -156,8 +191,7 @@ TEST_P(TextFitWalk, EveryPageAndDialogFitsInTenLanguagesAndBothThemes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextFitWalk,
-                         ::testing::Values(WindowSize{"default", 1380, 860}, WindowSize{"minimum", 980, 620}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(WindowSize{"default", 1380, 860}, WindowSize{"minimum", 980, 620}));
 
 }  // namespace
 }  // namespace korvane::program

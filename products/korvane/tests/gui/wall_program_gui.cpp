@@ -497,8 +497,8 @@ TEST(WallProgram, FastTypingIntoTheFormWhileTilesDrawKeepsEveryCharacter) {
     }
     run_process({"xdotool", "windowfocus", "--sync", wall.window});
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      run_process({"xdotool", "mousemove", "--sync", std::to_string(fields[i].centre_x()),
-                   std::to_string(fields[i].centre_y()), "click", "1", "type", "--delay", "20", entries[i].second});
+      move_pointer(fields[i].centre_x(), fields[i].centre_y());
+      run_process({"xdotool", "click", "1", "type", "--delay", "20", entries[i].second});
     }
   };
 

@@ -59,8 +59,8 @@ WindowBox window_box(const std::string& window) {
 // The wheel over the grid, `clicks` notches: button 5 scrolls down, 4 up; with Shift held
 // the same wheel scrolls sideways.
 void wheel(const ScreenRect& over, int button, int clicks, bool sideways) {
-  std::vector<std::string> command = {"xdotool", "mousemove", "--sync", std::to_string(over.centre_x()),
-                                      std::to_string(over.centre_y())};
+  move_pointer(over.centre_x(), over.centre_y());
+  std::vector<std::string> command = {"xdotool"};
   if (sideways) command.insert(command.end(), {"keydown", "shift"});
   command.insert(command.end(), {"click", "--repeat", std::to_string(clicks), "--delay", "30", std::to_string(button)});
   if (sideways) command.insert(command.end(), {"keyup", "shift"});

@@ -20,6 +20,18 @@ namespace {
 const std::string kTreeScript = KORVANE_SOURCE_DIR "/cores/platform-core/tests/gui/support/atspi_tree.py";
 }  // namespace
 
+std::optional<ScreenRect> rect_in(const std::string& tree, std::string_view text) {
+  std::istringstream lines(tree);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(text) == std::string::npos) continue;
+    ScreenRect rect;
+    const std::string box = line.substr(line.rfind('|') + 1);
+    if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) != 4) return std::nullopt;
+    return rect;
+  }
+  return std::nullopt;
+}
+
 Program::Program(std::vector<std::string> args, std::vector<std::string> environment) {
   args.insert(args.begin(), KORVANE_BINARY);
   environment.push_back("XDG_CONFIG_HOME=" + config_.path().string());
@@ -53,10 +65,7 @@ bool Program::wait_for_no_line(std::string_view text, int looks) const {
 std::optional<ScreenRect> Program::rect_of(std::string_view text) const {
   const auto line = wait_for_line(text);
   if (!line) return std::nullopt;
-  ScreenRect rect;
-  const std::string box = line->substr(line->rfind('|') + 1);
-  if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) != 4) return std::nullopt;
-  return rect;
+  return rect_in(*line, text);
 }
 
 std::string Program::window_id() const {
@@ -134,8 +143,8 @@ std::string read_file(const fs::path& path) {
 }
 
 void click(const ScreenRect& rect) {
-  run_process({"xdotool", "mousemove", "--sync", std::to_string(rect.centre_x()), std::to_string(rect.centre_y()),
-               "click", "1"});
+  move_pointer(rect.centre_x(), rect.centre_y());
+  run_process({"xdotool", "click", "1"});
 }
 
 void keys(const std::string& window, const std::vector<std::string>& names) {
@@ -160,6 +169,13 @@ void type_text(const std::string& window, const std::string& text) {
 ::testing::AssertionResult click_on(const Program& program, const std::string& text) {
   const auto rect = program.rect_of(text);
   if (!rect) return ::testing::AssertionFailure() << "no line holds \"" << text << "\":\n" << program.tree();
+  click(*rect);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult click_on_seen(const Program& program, const std::string& seen, const std::string& text) {
+  const auto rect = rect_in(seen, text);
+  if (!rect) return click_on(program, text);
   click(*rect);
   return ::testing::AssertionSuccess();
 }
@@ -207,8 +223,8 @@ std::string clipboard_text() {
 
 // --- For the held click on a menu row. ---
 void press_primary(const ScreenRect& rect) {
-  run_process({"xdotool", "mousemove", "--sync", std::to_string(rect.centre_x()), std::to_string(rect.centre_y()),
-               "mousedown", "1"});
+  move_pointer(rect.centre_x(), rect.centre_y());
+  run_process({"xdotool", "mousedown", "1"});
 }
 
 void release_primary() { run_process({"xdotool", "mouseup", "1"}); }

@@ -15,6 +15,7 @@
 
 #include <QImage>
 
+#include "testing/pointer.hpp"
 #include "testing/process.hpp"
 #include "testing/temp_folder.hpp"
 
@@ -25,6 +26,9 @@ struct ScreenRect {
   int centre_x() const { return x + w / 2; }
   int centre_y() const { return y + h / 2; }
 };
+
+// The desktop rectangle of the first node of `tree` whose line holds `text`.
+std::optional<ScreenRect> rect_in(const std::string& tree, std::string_view text);
 
 class Program {
  public:
@@ -76,6 +80,7 @@ class Program {
 
 std::string read_file(const std::filesystem::path& path);
 
+using korvane::testing::move_pointer;
 // A press and release of the primary button at the rectangle's centre.
 void click(const ScreenRect& rect);
 // Keys through the X server's own input into the focused window, each pressed and released
@@ -88,6 +93,10 @@ void type_text(const std::string& window, const std::string& text);
 ::testing::AssertionResult shows(const Program& program, const std::string& text);
 // A click on the first node whose line holds `text`; a failure shows the tree.
 ::testing::AssertionResult click_on(const Program& program, const std::string& text);
+// The same click on a node that stays where it is (a tab, a menu's button) where `seen`, a tree
+// read just before, shows it; the tree is read again only when `seen` does not hold the node.
+// Each read asks the program about every node, which costs several frames of a slow program.
+::testing::AssertionResult click_on_seen(const Program& program, const std::string& seen, const std::string& text);
 
 // Started without a target, the program greets with its start-up dialog; a person enters the
 // studio before using the window.
