@@ -122,9 +122,9 @@ class SlowFramesTyping : public ::testing::Test {
 
   // Types into a search field as `type_into` does; it is emptied after.
   ::testing::AssertionResult type_query(const Field& field, const std::string& text, const std::string& away) {
-    if (auto left = click_on(away); !left) return left;
     const auto line = line_of(field);
     if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
+    if (auto left = click_on_seen(away); !left) return left;
     run_process({"xdotool", "windowfocus", "--sync", window});
     click_and_type(line->rect, text);
     auto held = holds_query(text);
@@ -137,20 +137,23 @@ class SlowFramesTyping : public ::testing::Test {
   ::testing::AssertionResult empty(const Field& field) {
     const auto line = line_of(field);
     if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
-    if (line->value.empty()) return ::testing::AssertionSuccess();
-    click(line->rect);
+    return empty(field, *line);
+  }
+  ::testing::AssertionResult empty(const Field& field, const FieldLine& line) {
+    if (line.value.empty()) return ::testing::AssertionSuccess();
+    click(line.rect);
     keys(window, {"ctrl+a", "BackSpace"});
     return shows(field, "");
   }
 
   // A click into the empty field, which moves the focus there from elsewhere (`away` first takes
   // it), and typing at 20 ms a key at once, as one gesture; then the field must show exactly
-  // the text.
+  // the text. The field stays where it was seen before `away` was clicked.
   ::testing::AssertionResult type_into(const Field& field, const std::string& text, const std::string& away) {
-    if (auto emptied = empty(field); !emptied) return emptied;
-    if (auto left = click_on_seen(away); !left) return left;
     const auto line = line_of(field);
     if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
+    if (auto emptied = empty(field, *line); !emptied) return emptied;
+    if (auto left = click_on_seen(away); !left) return left;
     run_process({"xdotool", "windowfocus", "--sync", window});
     click_and_type(line->rect, text);
     return shows(field, text);
@@ -237,8 +240,6 @@ TEST_F(SlowFramesTyping, ConnectionBarFormAndPreferencesKeepEveryCharacter) {
 
 // With the example trace loaded, every page's own text fields (filters, searches), each run
 // after a click on the page's tab. Their queries are read by copying them.
-// Off until an open fault is mended: a click into the Wire & RTP filter right after a click on
-// the page's tab loses the whole typed query in about one run of three.
 TEST_F(SlowFramesTyping, PageFiltersKeepEveryCharacter) {
   ASSERT_TRUE(click_on("push button|Example Trace|"));
   ASSERT_TRUE(program.wait_for_line("Example trace loaded")) << program.tree();
