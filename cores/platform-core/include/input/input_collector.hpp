@@ -23,7 +23,9 @@ class InputCollector {
   // the two editors runs first in that frame, whether it was typed before or after the click.
   // Nor do typed text and keys that type nothing (arrows, Backspace, Enter, Tab): the editor
   // inserts a frame's text before it acts on its keys, so "ab", Backspace, "c" would give "ac"
-  // only in three frames, and text typed after a Tab belongs to the next field.
+  // only in three frames, and text typed after a Tab belongs to the next field. Nor do two keys
+  // that type nothing: the editor acts on one of them a frame, so Ctrl+A and Ctrl+C in one frame
+  // would select and never copy, and Left then Right would move once.
   // What is left waits for the next frame.
   std::vector<orvex::Event> take_events();
   // True while events wait for a frame.

@@ -189,7 +189,7 @@ std::vector<orvex::Event> InputCollector::take_events() {
     if ((typing && clicked) || (click && typed)) break;
     const bool text = is_text(events_, end);
     const bool editing_key = is_editing_key(events_, end);
-    if ((text && has_editing_key) || (editing_key && has_text)) break;
+    if ((text && has_editing_key) || (editing_key && (has_text || has_editing_key))) break;
     has_text = has_text || text;
     has_editing_key = has_editing_key || editing_key;
     typed = typed || typing;

@@ -58,6 +58,29 @@ TEST(InputCollector, ASecondPressOfAKeyWaitsForTheNextFrame) {
   EXPECT_TRUE(collector.take_events().empty());
 }
 
+// The editor acts on one key that types nothing a frame: Ctrl+A then Ctrl+C, and Left then
+// Right, reach it one key a frame, each press with its release.
+TEST(InputCollector, KeysThatTypeNothingReachFramesOneEach) {
+  InputCollector collector;
+  const auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(type, key, modifiers);
+    EXPECT_TRUE(collector.take(&event, 1.0f));
+  };
+  for (const int key : {Qt::Key_A, Qt::Key_C}) {
+    send(QEvent::KeyPress, key, Qt::ControlModifier);
+    send(QEvent::KeyRelease, key, Qt::ControlModifier);
+  }
+  for (const int key : {Qt::Key_Left, Qt::Key_Right}) {
+    send(QEvent::KeyPress, key, Qt::NoModifier);
+    send(QEvent::KeyRelease, key, Qt::NoModifier);
+  }
+  for (const orvex::Key key : {orvex::Key::A, orvex::Key::C, orvex::Key::ArrowLeft, orvex::Key::ArrowRight}) {
+    const std::string code = std::to_string(int(key));
+    EXPECT_EQ(describe(collector.take_events()), code + "v " + code + "^ ");
+  }
+  EXPECT_FALSE(collector.has_events());
+}
+
 // Text typed just before Ctrl+A and text typed just after it reach three frames: the text
 // editor knows one modifier state a frame.
 TEST(InputCollector, APressWithOtherModifiersWaitsForTheNextFrame) {
@@ -168,7 +191,8 @@ std::string frame_in_steps(const std::vector<orvex::Event>& events) {
 // Everything typed before a frame takes it reaches the frames in its order, all of it, and in
 // frames the text editor reads as typed: text never shares a frame with a key that types
 // nothing (the editor inserts a frame's text before it acts on the frame's keys, and text typed
-// after a Tab belongs to the next field), nor with a click, nor with a second press of its key.
+// after a Tab belongs to the next field), nor with a click, nor with a second press of its key;
+// two keys that type nothing never share one either (the editor acts on one a frame).
 TEST(InputCollector, EverythingTypedReachesFramesInOrderAndNothingIsLost) {
   const std::string backspace = "<" + std::to_string(int(orvex::Key::Backspace)) + ">";
   const std::string left = "<" + std::to_string(int(orvex::Key::ArrowLeft)) + ">";
@@ -185,7 +209,7 @@ TEST(InputCollector, EverythingTypedReachesFramesInOrderAndNothingIsLost) {
       {{"a", "Left", "b"}, {"a", left, "b"}},
       {{"a", "b", "Tab", "x", "y"}, {"ab", tab, "xy"}},
       {{"c", "a", "m", "Enter"}, {"cam", enter}},
-      {{"Backspace", "Left", "x"}, {backspace + left, "x"}},
+      {{"Backspace", "Left", "x"}, {backspace, left, "x"}},
       {{"n", "click", "1", "9"}, {"n", "click", "19"}},
       {{"click", "r", "t", "click", "x"}, {"click", "rt", "click", "x"}},
   };

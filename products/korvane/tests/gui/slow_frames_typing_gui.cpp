@@ -121,13 +121,10 @@ class SlowFramesTyping : public ::testing::Test {
   }
 
   // Types into a search field as `type_into` does; it is emptied after.
-  // The field is looked up after the click on the tab, so that the tab's click has been drawn
-  // when the field's comes: a click into a search field within a frame or two of a click on a
-  // tab still loses what is typed next, a fault not yet mended.
   ::testing::AssertionResult type_query(const Field& field, const std::string& text, const std::string& away) {
-    if (auto left = click_on_seen(away); !left) return left;
     const auto line = line_of(field);
     if (!line) return ::testing::AssertionFailure() << "no field \"" << field.name << "\":\n" << program.tree();
+    if (auto left = click_on_seen(away); !left) return left;
     run_process({"xdotool", "windowfocus", "--sync", window});
     click_and_type(line->rect, text);
     auto held = holds_query(text);
