@@ -136,7 +136,7 @@ TEST_F(LiveFfmpegTest, AWrongPasswordIsA401WithoutRetry) {
   monitor.start("cam-1", camera_url(camera, "/h264", "wrong-password"), TransportPreference::Tcp);
   const auto status = wait_for(monitor, [](const LiveStatus& s) { return s.state == LiveState::Error; });
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->message, "401 Unauthorized — check username and password");
+  EXPECT_EQ(status->message, "401 Unauthorized — check username & password");
   EXPECT_EQ(status->reconnect_attempt, 0u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(LiveFfmpegTest, EachFailureKindGivesItsOwnReason) {
     std::string message;
   } cases[] = {
       {camera_url(camera, "/h264", "wrong-password"), FailureReason::unauthorized,
-       "401 Unauthorized — check username and password"},
+       "401 Unauthorized — check username & password"},
       {camera_url(camera, "/no-such-stream", kCanary), FailureReason::not_found, "Stream not found (404)"},
       {"rtsp://127.0.0.1:" + std::to_string(closed) + "/live", FailureReason::refused, "Connection refused"},
       {web.url("/"), FailureReason::not_rtsp, "Not an RTSP server"},

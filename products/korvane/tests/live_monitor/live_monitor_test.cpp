@@ -169,7 +169,7 @@ TEST_F(LiveMonitorTest, AnAuthenticationFailureEndsTheSessionWithoutASecondRun) 
   monitor.start("cam-1", kUrl, TransportPreference::Tcp);
   const auto status = wait_for(monitor, "cam-1", [](const LiveStatus& s) { return s.state == LiveState::Error; });
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->message, "401 Unauthorized — check username and password");
+  EXPECT_EQ(status->message, "401 Unauthorized — check username & password");
   EXPECT_EQ(status->failure, FailureReason::unauthorized);
   // Longer than the 1.5 s reconnect pause: a retry would have started by now.
   std::this_thread::sleep_for(2500ms);

@@ -66,8 +66,8 @@ TEST(TileLayout, MessagesFitTwoLinesWithTheReasonFirst) {
   const Case cases[] = {
       {"Connection refused", 156, {"Connection refused"}},
       // The smallest tile (204 px less 32) takes 28 scalar values a line.
-      {"401 Unauthorized \u2014 check username and password", 172,
-       {"401 Unauthorized \u2014 check", "username and password"}},
+      {"401 Unauthorized \u2014 check username & password", 172,
+       {"401 Unauthorized \u2014 check", "username & password"}},
       {"401 Нет доступа — проверьте имя пользователя и пароль", 172,
        {"401 Нет доступа — проверьте", "имя пользователя и пароль"}},
       // Too long for two lines: the second ends in "…".

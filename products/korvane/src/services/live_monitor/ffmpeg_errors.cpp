@@ -140,7 +140,7 @@ std::string_view failure_text(FailureReason reason) {
     case FailureReason::timed_out: return "Connection timed out";
     case FailureReason::refused: return "Connection refused";
     case FailureReason::not_found: return "Stream not found (404)";
-    case FailureReason::unauthorized: return "401 Unauthorized \u2014 check username and password";
+    case FailureReason::unauthorized: return "401 Unauthorized \u2014 check username & password";
     case FailureReason::forbidden: return "403 Forbidden \u2014 camera rejected access";
     case FailureReason::not_rtsp: return "Not an RTSP server";
     case FailureReason::none:

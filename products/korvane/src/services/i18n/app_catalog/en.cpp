@@ -245,7 +245,7 @@ constinit const Table kEnglish = {{
     {"wall.reason_timed_out", "Connection timed out"},
     {"wall.reason_refused", "Connection refused"},
     {"wall.reason_not_found", "Stream not found (404)"},
-    {"wall.reason_unauthorized", "401 Unauthorized — check username and password"},
+    {"wall.reason_unauthorized", "401 Unauthorized — check username & password"},
     {"wall.reason_forbidden", "403 Forbidden — camera rejected access"},
     {"wall.reason_not_rtsp", "Not an RTSP server"},
     {"wall.last_frame", "Last frame {time}"},
