@@ -23,6 +23,9 @@ TEST(SessionDescription, YieldsMediaSectionsWithFormatsAndAttributes) {
                            "a=x-onvif:\xFFtrack\r\n";
   auto parsed = parse_session_description(body);
   ASSERT_TRUE(parsed.ok()) << parsed.error_text();
+  ASSERT_EQ(parsed->session_attributes.size(), 1u);
+  EXPECT_EQ(parsed->session_attributes[0].name, "control");
+  EXPECT_EQ(parsed->session_attributes[0].value, "*");
   const auto& sections = parsed->media_sections;
   ASSERT_EQ(sections.size(), 3u);
   EXPECT_EQ(sections[0].media, "video");

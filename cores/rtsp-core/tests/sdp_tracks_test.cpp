@@ -267,6 +267,54 @@ TEST(SdpTracks, JoinsRelativeControlsToTheBaseUrl) {
   }
 }
 
+// Where PLAY and TEARDOWN go: the session-level control, resolved as FFmpeg and GStreamer
+// clients do, else the base the server gave, else the request URL, each as written.
+TEST(SdpTracks, FindsTheAggregateControlUrl) {
+  struct Case {
+    std::string name;
+    std::string request_url;
+    std::optional<std::string> content_base;
+    std::optional<std::string> content_location;
+    std::string session_lines;  // above the first media section
+    std::string aggregate;
+  };
+  const std::string query_url = "rtsp://h:1/cam/realmonitor?channel=1&subtype=0&token=" + std::string(kCanary);
+  const Case cases[] = {
+      {"no control: content-base as written", query_url, "rtsp://h:1/cam/realmonitor/", std::nullopt, "",
+       "rtsp://h:1/cam/realmonitor/"},
+      {"star: content-base", query_url, "rtsp://h:1/cam/realmonitor/", std::nullopt, "a=control:*\r\n",
+       "rtsp://h:1/cam/realmonitor/"},
+      {"no control, no content-base: content-location", "rtsp://h:1/cam", std::nullopt, "rtsp://h:1/loc/", "",
+       "rtsp://h:1/loc/"},
+      {"no base at all: the request url, query and secret intact", query_url, std::nullopt, std::nullopt, "",
+       query_url},
+      {"bad content-base: the request url", "rtsp://h:1/cam?n=42", "::bad", std::nullopt, "a=control:*\r\n",
+       "rtsp://h:1/cam?n=42"},
+      {"relative control joined to the base", "rtsp://h:1/cam?n=42", "rtsp://h:1/cam/", std::nullopt,
+       "a=control:session\r\n", "rtsp://h:1/cam/session"},
+      {"absolute control as written", "rtsp://h:1/cam", "rtsp://h:1/cam/", std::nullopt,
+       "a=control:RTSP://Other:2/./agg\r\n", "RTSP://Other:2/./agg"},
+      {"control without a value: the base", "rtsp://h:1/cam", "rtsp://h:1/cam/", std::nullopt,
+       "a=control\r\n", "rtsp://h:1/cam/"},
+      {"unresolvable absolute control: the base", "rtsp://h:1/cam", "rtsp://h:1/cam/", std::nullopt,
+       "a=control:rtsp://[::1\r\n", "rtsp://h:1/cam/"},
+      {"only the first session-level control counts", "rtsp://h:1/cam", "rtsp://h:1/cam/", std::nullopt,
+       "a=control:*\r\na=control:other\r\n", "rtsp://h:1/cam/"},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string_view> base, location;
+    if (c.content_base) base = *c.content_base;
+    if (c.content_location) location = *c.content_location;
+    const std::string body = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=cam\r\nt=0 0\r\n" + c.session_lines +
+                             "m=video 0 RTP/AVP 96\r\na=control:rtsp://h:1/elsewhere/track\r\n";
+    auto analysis = analyze_sdp(body, c.request_url, base, location);
+    ASSERT_TRUE(analysis.ok()) << c.name << ": " << analysis.error_text();
+    EXPECT_EQ(analysis->aggregate_control, c.aggregate) << c.name;
+    // A track's control is never the session's; the tracks are those of parse_sdp_tracks.
+    EXPECT_EQ(analysis->tracks, *parse_sdp_tracks(body, c.request_url, base, location)) << c.name;
+  }
+}
+
 // How clients that resolve the control as a URL reference name the track: the capture
 // replay still finds their SETUPs.
 TEST(SdpTracks, ResolvesControlsAsReferencesForOlderClients) {

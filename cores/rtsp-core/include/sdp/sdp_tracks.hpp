@@ -44,8 +44,24 @@ struct SdpTrack {
   friend bool operator==(const SdpTrack&, const SdpTrack&) = default;
 };
 
+// The tracks of a description and the URL that controls the session as a whole.
+struct SdpAnalysis {
+  std::vector<SdpTrack> tracks;
+  // The aggregate control URL, where PLAY and TEARDOWN go, as FFmpeg and GStreamer clients
+  // send them: the session-level control as written when it is an rtsp:// or rtsps:// URL,
+  // joined to the base like a track's control when relative; the base as written for "*",
+  // for no control or for one that does not resolve. Not sanitised: in memory only, like
+  // `SdpTrack::request_url`.
+  std::string aggregate_control;
+};
+
 // Fails only with "SDP parse failed: {}" or "invalid SDP base URL: {}", never with a
-// partial list.
+// partial analysis.
+Result<SdpAnalysis> analyze_sdp(std::string_view body, std::string_view request_url,
+                                std::optional<std::string_view> content_base,
+                                std::optional<std::string_view> content_location);
+
+// The tracks of `analyze_sdp`.
 Result<std::vector<SdpTrack>> parse_sdp_tracks(std::string_view body, std::string_view request_url,
                                                std::optional<std::string_view> content_base,
                                                std::optional<std::string_view> content_location);

@@ -1,6 +1,7 @@
 #pragma once
-// A session description (RFC 8866) read down to what track analysis needs: the media
-// sections in order, each with its media type, format list and attribute lines.
+// A session description (RFC 8866) read down to what track analysis needs: the session's
+// attribute lines and the media sections in order, each with its media type, format list and
+// attribute lines.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct SdpMediaSection {
 };
 
 struct SessionDescription {
+  // The attribute lines before the first media section.
+  std::vector<SdpAttribute> session_attributes;
   std::vector<SdpMediaSection> media_sections;
 };
 

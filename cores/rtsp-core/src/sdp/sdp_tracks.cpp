@@ -141,6 +141,33 @@ bool names_itself(std::string_view control) {
   return false;
 }
 
+// The value of the first attribute named exactly "control"; a later one is never consulted.
+std::optional<std::string> first_control(const std::vector<SdpAttribute>& attributes) {
+  for (const SdpAttribute& attribute : attributes) {
+    if (attribute.name == "control") return attribute.value;
+  }
+  return std::nullopt;
+}
+
+// The base URL and the text it was read from, as written.
+struct BaseUrl {
+  url::Url url;
+  std::string_view text;
+};
+
+// Content-Base, else Content-Location, else the request URL; the request URL again when the
+// chosen text is no absolute URL.
+Result<BaseUrl> chosen_base(std::string_view request_url, std::optional<std::string_view> content_base,
+                            std::optional<std::string_view> content_location) {
+  const std::string_view chosen = content_base ? *content_base
+                                  : content_location ? *content_location
+                                                     : request_url;
+  if (auto base = url::Url::parse(chosen); base.ok()) return BaseUrl{std::move(*base), chosen};
+  auto fallback = url::Url::parse(request_url);
+  if (fallback.ok()) return BaseUrl{std::move(*fallback), request_url};
+  return fail("invalid SDP base URL: " + fallback.error_text());
+}
+
 }  // namespace
 
 std::optional<std::uint8_t> parse_payload_type(std::string_view token) {
@@ -232,42 +259,45 @@ std::optional<std::string> resolve_control_as_reference(const url::Url& base,
 
 Result<url::Url> control_base_url(std::string_view request_url, std::optional<std::string_view> content_base,
                                   std::optional<std::string_view> content_location) {
-  const std::string_view chosen = content_base ? *content_base
-                                  : content_location ? *content_location
-                                                     : request_url;
-  auto base = url::Url::parse(chosen);
-  if (base.ok()) return base;
-  auto fallback = url::Url::parse(request_url);
-  if (fallback.ok()) return fallback;
-  return fail("invalid SDP base URL: " + fallback.error_text());
+  auto base = chosen_base(request_url, content_base, content_location);
+  if (!base.ok()) return base.error();
+  return std::move(base->url);
+}
+
+Result<SdpAnalysis> analyze_sdp(std::string_view body, std::string_view request_url,
+                                std::optional<std::string_view> content_base,
+                                std::optional<std::string_view> content_location) {
+  auto description = parse_session_description(body);
+  if (!description.ok()) return fail("SDP parse failed: " + description.error_text());
+  auto base = chosen_base(request_url, content_base, content_location);
+  if (!base.ok()) return base.error();
+
+  SdpAnalysis analysis;
+  const auto session_control = first_control(description->session_attributes);
+  const auto aggregate = session_control && *session_control != "*" ? resolve_control(base->url, session_control)
+                                                                      : std::nullopt;
+  analysis.aggregate_control = aggregate.value_or(std::string(base->text));
+
+  const auto& sections = description->media_sections;
+  for (std::size_t index = 0; index < sections.size(); ++index) {
+    const SdpMediaSection& section = sections[index];
+    const auto control = first_control(section.attributes);
+    const auto resolved = resolve_control(base->url, control);
+    const auto rtpmaps = payload_attribute_map(section, "rtpmap");
+    const auto fmtps = payload_attribute_map(section, "fmtp");
+    for (std::string_view token : split_formats(section.formats)) {
+      analysis.tracks.push_back(build_track(index, section, token, control, resolved, rtpmaps, fmtps));
+    }
+  }
+  return analysis;
 }
 
 Result<std::vector<SdpTrack>> parse_sdp_tracks(std::string_view body, std::string_view request_url,
                                                std::optional<std::string_view> content_base,
                                                std::optional<std::string_view> content_location) {
-  auto description = parse_session_description(body);
-  if (!description.ok()) return fail("SDP parse failed: " + description.error_text());
-  auto base = control_base_url(request_url, content_base, content_location);
-  if (!base.ok()) return base.error();
-
-  std::vector<SdpTrack> tracks;
-  const auto& sections = description->media_sections;
-  for (std::size_t index = 0; index < sections.size(); ++index) {
-    const SdpMediaSection& section = sections[index];
-    std::optional<std::string> control;
-    for (const SdpAttribute& attribute : section.attributes) {
-      if (attribute.name != "control") continue;
-      control = attribute.value;
-      break;
-    }
-    const auto resolved = resolve_control(*base, control);
-    const auto rtpmaps = payload_attribute_map(section, "rtpmap");
-    const auto fmtps = payload_attribute_map(section, "fmtp");
-    for (std::string_view token : split_formats(section.formats)) {
-      tracks.push_back(build_track(index, section, token, control, resolved, rtpmaps, fmtps));
-    }
-  }
-  return tracks;
+  auto analysis = analyze_sdp(body, request_url, content_base, content_location);
+  if (!analysis.ok()) return analysis.error();
+  return std::move(analysis->tracks);
 }
 
 }  // namespace korvane::rtsp::sdp

@@ -235,8 +235,8 @@ class Parser {
       case 'a': {
         auto attribute = read_attribute(value, number);
         if (!attribute.ok()) return attribute.error();
-        // Session-level attributes play no part in track analysis.
-        if (in_media) description_.media_sections.back().attributes.push_back(std::move(*attribute));
+        auto& attributes = in_media ? description_.media_sections.back().attributes : description_.session_attributes;
+        attributes.push_back(std::move(*attribute));
         return {};
       }
       default:

@@ -123,18 +123,22 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
   const auto content_base = rtsp::message::header_value(describe->headers, "Content-Base");
   const auto content_location = rtsp::message::header_value(describe->headers, "Content-Location");
   const std::string_view body(reinterpret_cast<const char*>(describe->body.data()), describe->body.size());
-  auto tracks = rtsp::sdp::parse_sdp_tracks(
+  auto analysis = rtsp::sdp::analyze_sdp(
       body, leg.request_url, content_base ? std::optional<std::string_view>(*content_base) : std::nullopt,
       content_location ? std::optional<std::string_view>(*content_location) : std::nullopt);
-  if (!tracks.ok()) co_return error(FailureBoundary::Control, tracks.error_text());
+  if (!analysis.ok()) co_return error(FailureBoundary::Control, analysis.error_text());
   if (leg.cancel.load()) co_return error(FailureBoundary::Control, kCancelled);
+  // A camera whose Content-Base differs from the request URL (a query in the address, a
+  // trailing "/") serves PLAY only at the session's aggregate control URL.
+  leg.control_url = std::move(analysis->aggregate_control);
+  const std::vector<SdpTrack>& tracks = analysis->tracks;
 
-  leg.builder.on_sdp_track(*tracks);
-  const auto media_tracks = session_build::media_tracks_of(*tracks);
+  leg.builder.on_sdp_track(tracks);
+  const auto media_tracks = session_build::media_tracks_of(tracks);
   leg.media.learn_tracks(media_tracks);
 
   std::vector<SdpTrack> candidates;
-  for (const auto& track : *tracks) {
+  for (const auto& track : tracks) {
     if (track.resolved_control && track.request_url) candidates.push_back(track);
   }
   std::stable_sort(candidates.begin(), candidates.end(),
@@ -178,11 +182,11 @@ asio::awaitable<HandshakeOutcome> handshake(LegContext& leg, asio::ip::address l
 
   // PLAY, once more without Range when the camera refuses the range
   const HeaderList play_headers = with_session({{"Range", "npt=0.000-"}}, leg);
-  auto play = co_await exchange_with_auth(leg, "PLAY", leg.request_url, play_headers);
+  auto play = co_await exchange_with_auth(leg, "PLAY", leg.control_url, play_headers);
   if (!play.ok()) co_return error(FailureBoundary::Control, play.error_text());
   if (play->status == 400 || play->status == 456 || play->status == 457 || play->status == 501) {
     const HeaderList retry_headers = with_session({}, leg);
-    play = co_await exchange_with_auth(leg, "PLAY", leg.request_url, retry_headers);
+    play = co_await exchange_with_auth(leg, "PLAY", leg.control_url, retry_headers);
     if (!play.ok()) co_return error(FailureBoundary::Control, play.error_text());
   }
   if (play->status >= 400) {

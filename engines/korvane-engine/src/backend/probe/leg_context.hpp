@@ -52,10 +52,13 @@ struct LegContext {
   session_build::SessionBuilder builder;
   // The stored challenge with its client nonce and nonce count.
   std::optional<rtsp::auth::ConnectionAuth> auth;
-  // The request target of OPTIONS, DESCRIBE and PLAY exactly as sent: no user information,
+  // The request target of OPTIONS and DESCRIBE exactly as sent: no user information,
   // but secret query values intact, since some cameras authenticate by them. In memory
   // only; records, texts and the session see the redacted form alone.
   std::string request_url;
+  // The session's aggregate control URL from the description (the request URL until one is
+  // read): the target of PLAY and TEARDOWN, held like the request URL.
+  std::string control_url;
   std::string username;  // empty: no credentials
   std::string password;
   std::string user_agent;

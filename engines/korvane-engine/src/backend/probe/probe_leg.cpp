@@ -201,6 +201,7 @@ asio::awaitable<LegResult> probe_session(shell::ProbeRequest request, const std:
 
     LegContext leg(rtsp::transport::FrameReader(std::move(socket)), std::move(builder), cancel);
     leg.request_url = target->url.href();
+    leg.control_url = leg.request_url;
     leg.username = username;
     leg.password = password;
     leg.user_agent = user_agent;

@@ -40,8 +40,8 @@ asio::awaitable<void> release_session(LegContext& leg) {
   const std::uint32_t cseq = leg.take_cseq();
   const std::string cseq_text = std::to_string(cseq);
   const rtsp::message::HeaderList session{{"Session", *leg.session_id}};
-  const auto headers = request_headers(leg, cseq, kMethod, leg.request_url, session);
-  auto rendered = rtsp::message::render_request(kMethod, leg.request_url, headers);
+  const auto headers = request_headers(leg, cseq, kMethod, leg.control_url, session);
+  auto rendered = rtsp::message::render_request(kMethod, leg.control_url, headers);
   if (!rendered.ok()) co_return;
 
   const std::span<const std::uint8_t> request_bytes(reinterpret_cast<const std::uint8_t*>(rendered->data()),
