@@ -15,7 +15,7 @@ PACKAGES=(
   python3 python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-plugins-bad gstreamer1.0-libav
-  ffmpeg tcpdump tshark qpdf poppler-utils chromium python3-yaml
+  ffmpeg tcpdump tshark qpdf poppler-utils chromium python3-yaml cmark
   # fonts
   woff2 fonts-noto-cjk fonts-dejavu-core ca-certificates
   # desktop UI: Qt platform layer, OpenGL under Xvfb, static font instances, accessibility bus

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "backend/export/markdown_text.hpp"
 #include "backend/export/recipes.hpp"
 #include "backend/export/summary_prompt.hpp"
 #include "domain/compare/comparison.hpp"
@@ -265,9 +266,9 @@ TEST(MarkdownReport, OrdinaryTextsAreWrittenAsBefore) {
 }
 
 TEST(MarkdownReport, CellsAndFences) {
-  EXPECT_EQ(markdown_table_cell("a|b\r\nc\nd\re"), "a\\|b c d e");
-  EXPECT_EQ(markdown_table_cell("plain — text"), "plain — text");
-  EXPECT_EQ(markdown_table_cell("<b>&amp;|"), "&lt;b&gt;&amp;amp;\\|");
+  EXPECT_EQ(markdown_inert_text("a|b\r\nc\nd\re"), "a\\|b c d e");
+  EXPECT_EQ(markdown_inert_text("plain — text"), "plain — text");
+  EXPECT_EQ(markdown_inert_text("<b>&amp;|"), "&lt;b&gt;&amp;amp;\\|");
   EXPECT_EQ(markdown_fence("no ticks"), "```");
   EXPECT_EQ(markdown_fence("one ` two `` three ```"), "````");
   EXPECT_EQ(markdown_fence("`````"), "``````");

@@ -5,6 +5,7 @@
 #include "services/i18n/app_catalog.hpp"
 #include "components/fade/linear_fade.hpp"
 #include "domain/samples/sample_sessions.hpp"
+#include "testing/commonmark.hpp"
 #include "ui/compare/compare_figures.hpp"
 
 namespace korvane::ui::compare {
@@ -201,6 +202,35 @@ TEST(CompareFigures, MarkdownDiff) {
 
   ComparisonReport empty;
   EXPECT_TRUE(diff_markdown(english(), empty).ends_with("|---|---|---|---|---|\n"));
+}
+
+// A camera's texts (its URL path, codec and transport names) show in the pasted diff as the
+// camera wrote them, read back through a real CommonMark renderer: no link, image or code span
+// comes of them, and each table row keeps its five cells.
+TEST(CompareFigures, MarkdownDiffShowsCameraTextsAsWritten) {
+  if (auto missing = korvane::testing::commonmark_missing()) GTEST_SKIP() << *missing;
+  const std::string hostile = "[c](javascript:alert(5))![i](http://host/t.png)`x`<b>|*e*";
+  domain::StreamSession active = domain::samples::field_sample();
+  domain::ProbeSource::LiveRtsp live;
+  live.sanitized_url = "rtsp://cam/" + hostile;
+  active.source.value = live;
+  active.video_spec.codec = hostile;
+  active.transport_used = hostile;
+  const auto report = domain::compare::compare_sessions(domain::samples::baseline_sample(), active);
+  const std::string md = diff_markdown(english(), report);
+  const auto html = korvane::testing::render_commonmark(md);
+  ASSERT_TRUE(html);
+  for (const char* markup : {"<a ", "<img", "<code>", "<em>", "<b>"}) EXPECT_EQ(html->find(markup), std::string::npos) << *html;
+  std::size_t shown = 0;
+  const std::string literal = korvane::testing::commonmark_html_text(hostile);
+  for (auto at = html->find(literal); at != std::string::npos; at = html->find(literal, at + 1)) ++shown;
+  EXPECT_GE(shown, 3u) << *html;  // the label, the transport row, the spec row
+  for (std::size_t row = md.find("\n| Verdict"); row != std::string::npos; row = md.find("\n| ", row + 1)) {
+    const std::string line = md.substr(row + 1, md.find('\n', row + 1) - row - 1);
+    std::size_t bars = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) bars += line[i] == '|' && (i == 0 || line[i - 1] != '\\');
+    EXPECT_EQ(bars, 6u) << line;
+  }
 }
 
 }  // namespace

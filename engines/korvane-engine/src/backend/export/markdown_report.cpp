@@ -1,78 +1,12 @@
 #include "backend/export/markdown_report.hpp"
 
-#include <algorithm>
-
+#include "backend/export/markdown_text.hpp"
 #include "backend/export/recipes.hpp"
 #include "backend/export/redaction.hpp"
 #include "backend/export/summary_prompt.hpp"
 #include "domain/compare/comparison.hpp"
 
 namespace korvane::backend::exports {
-
-std::string markdown_inert_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string markdown_table_cell(std::string_view text) {
-  const std::string inert = markdown_inert_text(text);
-  std::string out;
-  out.reserve(inert.size());
-  for (std::size_t i = 0; i < inert.size(); ++i) {
-    const char c = inert[i];
-    if (c == '|') {
-      out += "\\|";
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < inert.size() && inert[i + 1] == '\n') ++i;
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-namespace {
-
-std::size_t longest_backtick_run(std::string_view text) {
-  std::size_t longest = 0;
-  std::size_t run = 0;
-  for (const char c : text) {
-    run = c == '`' ? run + 1 : 0;
-    longest = std::max(longest, run);
-  }
-  return longest;
-}
-
-}  // namespace
-
-std::string markdown_fence(std::string_view content) {
-  return std::string(std::max<std::size_t>(3, longest_backtick_run(content) + 1), '`');
-}
-
-std::string markdown_code_span(std::string_view text) {
-  const std::string ticks(longest_backtick_run(text) + 1, '`');
-  // A renderer strips one space at each end, so a backtick at an end stays text.
-  const bool pad = !text.empty() && (text.front() == '`' || text.back() == '`');
-  const std::string space = pad ? " " : "";
-  return ticks + space + std::string(text) + space + ticks;
-}
 
 std::string render_markdown_report(const domain::StreamSession& stored,
                                    const std::optional<domain::StreamSession>& stored_baseline) {
@@ -86,8 +20,8 @@ std::string render_markdown_report(const domain::StreamSession& stored,
     out += "| Category | Metric | Baseline A | Active B | Delta |\n";
     out += "| --- | --- | --- | --- | --- |\n";
     for (const auto& row : comparison.rows) {
-      out += "| " + markdown_table_cell(row.category) + " | " + markdown_table_cell(row.metric) + " | " +
-             markdown_table_cell(row.baseline) + " | " + markdown_table_cell(row.active) + " | " +
+      out += "| " + markdown_inert_text(row.category) + " | " + markdown_inert_text(row.metric) + " | " +
+             markdown_inert_text(row.baseline) + " | " + markdown_inert_text(row.active) + " | " +
              std::string(domain::compare::to_text(row.delta)) + " |\n";
     }
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "backend/export/markdown_report.hpp"
+#include "backend/export/markdown_text.hpp"
 #include "backend/export/redaction.hpp"
 #include "common/decimal.hpp"
 #include "domain/diagnosis/diagnosis.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/export/markdown_text.hpp"
 #include "common/ascii.hpp"
 #include "common/decimal.hpp"
 #include "components/fade/linear_fade.hpp"
@@ -270,15 +271,18 @@ std::string category_label(const orvex::i18n::Catalog& catalog, std::string_view
 }
 
 std::string diff_markdown(const orvex::i18n::Catalog& catalog, const domain::compare::ComparisonReport& report) {
+  const auto inert = [](std::string_view text) { return backend::exports::markdown_inert_text(text); };
   std::string md;
   md += "# " + std::string(catalog.lookup("exp.compare_title")) + "\n\n";
-  md += "- **" + std::string(catalog.lookup("exp.col_baseline_a")) + "**: " + report.baseline_label + "\n";
-  md += "- **" + std::string(catalog.lookup("exp.col_active_b")) + "**: " + report.active_label + "\n";
+  // The labels and values carry the cameras' and captures' own texts (URL paths, codec and
+  // transport names), which must show as written where the diff is pasted.
+  md += "- **" + std::string(catalog.lookup("exp.col_baseline_a")) + "**: " + inert(report.baseline_label) + "\n";
+  md += "- **" + std::string(catalog.lookup("exp.col_active_b")) + "**: " + inert(report.active_label) + "\n";
   md += "- **Summary**: " + report.summary + "\n\n";
   md += "| Category | Metric | Baseline A | Active B | Delta |\n";
   md += "|---|---|---|---|---|\n";
   for (const auto& row : report.rows) {
-    md += "| " + std::string(row.category) + " | " + row.metric + " | " + row.baseline + " | " + row.active + " | " +
+    md += "| " + std::string(row.category) + " | " + row.metric + " | " + inert(row.baseline) + " | " + inert(row.active) + " | " +
           std::string(delta_markdown(row.delta)) + " |\n";
   }
   return md;
