@@ -191,7 +191,7 @@ TEST(SearchField, ClearButtonAndDisabledEscape) {
   EXPECT_FALSE(page.last.cleared);
 }
 
-TEST(SearchField, MagnifierAreaFocusesAndAccessibilityHidesTheQuery) {
+TEST(SearchField, MagnifierAreaFocusesAndAccessibilityReadsTheQuery) {
   WidgetFrame f;
   Page page;
   page.query = "secret-ish";
@@ -209,7 +209,7 @@ TEST(SearchField, MagnifierAreaFocusesAndAccessibilityHidesTheQuery) {
   const AccessNode* node = out.access_tree.find(input_id(f));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->label, "Filter packets");
-  EXPECT_FALSE(node->value);
+  EXPECT_EQ(node->value, "secret-ish");
 }
 
 TEST(SearchField, BadgeOnlyWhenEmptyAndIdleAndDisabledLook) {

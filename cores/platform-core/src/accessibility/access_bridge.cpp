@@ -1,6 +1,7 @@
 #include "accessibility/access_bridge.hpp"
 
 #include "accessibility/access_interfaces.hpp"
+#include "accessibility/node_changes.hpp"
 
 #include <QWidget>
 
@@ -129,12 +130,19 @@ void AccessBridge::announce_changes(const orvex::AccessTree& before) {
     // Objects that no client has asked for yet need no events, except the focus.
     if (!registered_.contains(node->id) && !gained_focus) continue;
     QAccessibleInterface* iface = interface_for(node->id);
-    if (previous.label != node->label) {
+    // Each change goes out as the event the node's interfaces carry: a label's new text is a
+    // new name and new text, never a value change, which AT-SPI drops with a warning.
+    const NodeChanges changes = node_changes(previous, *node);
+    if (changes.name) {
       QAccessibleEvent event(iface, QAccessible::NameChanged);
       send(event);
     }
-    if (previous.value != node->value || previous.numeric_value != node->numeric_value) {
-      QAccessibleValueChangeEvent event(iface, iface->text(QAccessible::Value));
+    if (changes.text) {
+      QAccessibleTextUpdateEvent event(iface, changes.text->position, changes.text->removed, changes.text->inserted);
+      send(event);
+    }
+    if (changes.value) {
+      QAccessibleValueChangeEvent event(iface, *node->numeric_value);
       send(event);
     }
     const QAccessible::State old_state = qt_state(previous);

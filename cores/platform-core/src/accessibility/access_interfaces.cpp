@@ -1,6 +1,7 @@
 #include "accessibility/access_interfaces.hpp"
 
 #include "accessibility/access_bridge.hpp"
+#include "accessibility/node_changes.hpp"
 
 #include <QScreen>
 #include <QWidget>
@@ -154,11 +155,7 @@ QString AccessNodeInterface::text(QAccessible::Text kind) const {
   const AccessNode* node = bridge_.node(id_);
   if (node == nullptr) return {};
   switch (kind) {
-    case QAccessible::Name:
-      // A label's text is its value; screen readers read a static text by its name.
-      if (node->label) return QString::fromStdString(*node->label);
-      if (node->role == AccessRole::label && node->value) return QString::fromStdString(*node->value);
-      return {};
+    case QAccessible::Name: return accessible_name(*node);
     case QAccessible::Value:
       if (node->value) return QString::fromStdString(*node->value);
       if (node->numeric_value) return QString::number(*node->numeric_value);
@@ -196,7 +193,9 @@ void* AccessNodeInterface::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::ValueInterface && node != nullptr && node->numeric_value) {
     return static_cast<QAccessibleValueInterface*>(this);
   }
-  if (type == QAccessible::TextInterface && readable_text()) return static_cast<QAccessibleTextInterface*>(this);
+  if (type == QAccessible::TextInterface && node != nullptr && readable_text(*node)) {
+    return static_cast<QAccessibleTextInterface*>(this);
+  }
   return nullptr;
 }
 
@@ -218,23 +217,20 @@ QVariant AccessNodeInterface::minimumValue() const {
   return role() == QAccessible::ProgressBar ? QVariant(0.0) : QVariant();
 }
 
-std::optional<QString> AccessNodeInterface::readable_text() const {
+std::optional<QString> AccessNodeInterface::text_now() const {
   const AccessNode* node = bridge_.node(id_);
-  // A secret field never has a value on its node.
-  if (node == nullptr || !node->value) return std::nullopt;
-  if (node->role != AccessRole::text_input && node->role != AccessRole::label) return std::nullopt;
-  return QString::fromStdString(*node->value);
+  return node == nullptr ? std::nullopt : readable_text(*node);
 }
 
 QString AccessNodeInterface::text(int start, int end) const {
-  const QString whole = readable_text().value_or(QString());
+  const QString whole = text_now().value_or(QString());
   // AT-SPI asks for "to the end" with an end of -1.
   if (end < 0 || end > whole.size()) end = int(whole.size());
   start = std::clamp(start, 0, end);
   return whole.mid(start, end - start);
 }
 
-int AccessNodeInterface::characterCount() const { return int(readable_text().value_or(QString()).size()); }
+int AccessNodeInterface::characterCount() const { return int(text_now().value_or(QString()).size()); }
 
 QString AccessNodeInterface::attributes(int offset, int* start, int* end) const {
   // One run without attributes over the whole text.

@@ -75,8 +75,8 @@ class AccessNodeInterface final : public QAccessibleInterface,
   QString attributes(int offset, int* start, int* end) const override;
 
  private:
-  // The node's readable text: a field's published value or a label's text; none otherwise.
-  std::optional<QString> readable_text() const;
+  // The node's readable text in this frame, if it has one.
+  std::optional<QString> text_now() const;
 
   AccessBridge& bridge_;
   orvex::Id id_;

@@ -236,6 +236,8 @@ SearchFieldResponse show(Ui& ui, const SearchField& field) {
     result.response.widget_info([&] { return describe::text_edit(label, enabled, field.text, before, field.hint); });
   }
   accessibility::text_input_node(ctx, input_id, label, FieldMessage::normal, {});
+  // What was typed can be read back, as in every plain text field.
+  accessibility::text_input_value(ctx, input_id, field.text);
   return result;
 }
 
