@@ -126,8 +126,9 @@ class SessionBuilder {
                      const std::vector<media::RtpStreamStats>& stream_stats, bool is_video);
   void on_rtcp_packet(const media::RtcpSummary& summary, double offset_ms);
   void on_media_unit(const media::MediaUnit& unit, double offset_ms);
-  // The payload of `packet`, a packet of the analysed video track, into the Annex-B buffer.
-  // Payloads are given in sequence order; one that the capture cut short is not given at all.
+  // The payload of `packet`, a packet of the analysed video track, into the Annex-B buffer. A
+  // fragmented unit is written once its fragments came one after another in sequence; a
+  // payload that a capture cut short is not given at all.
   void accumulate_payload(std::optional<media::VideoCodec> codec, const media::RtpPacketSummary& packet,
                           media::ByteView payload);
 
