@@ -212,7 +212,7 @@ TEST(H264Depacketizer, FollowsFragmentsPerSsrc) {
 TEST(H264Depacketizer, FlushReportsOpenFragmentsAndKeepsThem) {
   H264Depacketizer d = seeded();
   (void)push(d, packet("rtp-1"), {0x7C, 0x85, 0x88});
-  (void)push(d, packet("rtp-2"), {0x7C, 0x81, 0x9A});  // replaces the first start silently
+  (void)push(d, packet("rtp-2"), {0x7C, 0x81, 0x9A});  // reports the first cut off and replaces it
   for (int round = 0; round < 2; ++round) {
     const auto events = flush(d);
     ASSERT_EQ(events.size(), 2u);

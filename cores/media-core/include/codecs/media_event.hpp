@@ -35,7 +35,11 @@ enum class UnitKind : std::uint8_t {
   FragmentStartAndEnd,
   InvalidFragmentType,       // H.264: an FU-A whose original NAL type (nal_type) is not 1 to 23
   MissingFragmentStart,
-  IncompleteFragment,        // from a flush: the fragment of `ssrc` never saw its end
+  FragmentGap,               // a continuation fragment after sequence numbers its unit never got
+  // The fragment of `ssrc` never saw its end: from a flush, or from the packet that showed it
+  // would not (another unit of the SSRC began), which then names the unit's frame by its
+  // timestamp and itself by its packet id.
+  IncompleteFragment,
 };
 
 // The H.264 ordering warnings; each is the detail of the NAL unit that met it.
@@ -67,10 +71,12 @@ struct MediaUnit {
   bool operator==(const MediaUnit&) const = default;
 };
 
-// The start fragment that an SSRC has open.
+// The start fragment that an SSRC has open, and how far its unit has come.
 struct FuStart {
   std::string packet_id;
   std::uint8_t nal_type = 0;
+  std::uint32_t rtp_timestamp = 0;
+  std::uint16_t last_sequence = 0;  // of the unit's latest fragment
 
   bool operator==(const FuStart&) const = default;
 };

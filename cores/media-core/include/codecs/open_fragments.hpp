@@ -4,10 +4,12 @@
 // a node for every fragmented unit.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "codecs/media_event.hpp"
+#include "rtp/rtp_packet_summary.hpp"
 
 namespace korvane::media {
 
@@ -22,12 +24,31 @@ class OpenFragments {
     FuStart start;
   };
 
+  // What a continuation fragment (start bit clear) finds for its SSRC.
+  enum class Step : std::uint8_t {
+    NoneOpen,   // no start to continue
+    Follows,    // the next fragment of the open unit (a repeat or a late one adds nothing missing)
+    AfterGap,   // a fragment of the open unit, with sequence numbers missing before it
+    OtherUnit,  // a fragment of another picture: the open unit never saw its end
+  };
+
   // Opens the SSRC's fragment, replacing one it has open (which keeps its place in the order).
   // Returns false, and keeps nothing, when kMaxOpenFragments other SSRCs have one open.
-  bool open(std::uint32_t ssrc, std::string_view packet_id, std::uint8_t nal_type);
+  bool open(std::uint32_t ssrc, std::string_view packet_id, std::uint8_t nal_type, std::uint32_t rtp_timestamp = 0,
+            std::uint16_t sequence = 0);
   // Closes the SSRC's fragment; returns whether it had one open.
   bool close(std::uint32_t ssrc);
   bool contains(std::uint32_t ssrc) const { return index_of(ssrc) < entries_.size(); }
+
+  // Places a continuation fragment against the unit open for its SSRC, and moves that unit on
+  // to the fragment's sequence number. All fragments of a unit carry its RTP timestamp.
+  Step follow(const RtpPacketSummary& fragment);
+
+  // The unit that reports the fragment open for the SSRC of `packet` as never ended, when
+  // `packet` does not continue it: named by the open unit's timestamp (so it joins that unit's
+  // frame) and by the id of `packet`, the first packet after the unit's lost end. None when the
+  // SSRC has no fragment open. The fragment stays open.
+  std::optional<MediaUnit> cut_off(common::VideoCodec codec, const RtpPacketSummary& packet) const;
 
   // Newest first, by when each SSRC's fragment was opened (a replacement keeps its place):
   // the order a node map reported them in for a handful of SSRCs.

@@ -34,6 +34,8 @@ FixedTexts h264_texts(UnitKind kind) {
     case UnitKind::InvalidFragmentType: return {"broken-fu-a", "", "H264 broken FU-A fragment"};
     case UnitKind::MissingFragmentStart:
       return {"missing-fu-a-start", "FU-A continuation/end without start fragment", "H264 FU-A missing start fragment"};
+    case UnitKind::FragmentGap:
+      return {"fu-a-gap", "FU-A continuation after missing fragments of its NAL unit", "H264 FU-A fragment missing"};
     case UnitKind::IncompleteFragment: return {"incomplete-fu-a", "", "H264 FU-A fragment incomplete"};
     case UnitKind::AggregationPacket:  // H.264 has no unit for the STAP-A itself
     case UnitKind::Nal:
@@ -59,6 +61,8 @@ FixedTexts h265_texts(UnitKind kind) {
       return {"broken-fu", "H265 FU start and end bits are both set", "H265 broken FU fragment"};
     case UnitKind::MissingFragmentStart:
       return {"missing-fu-start", "H265 FU continuation/end without start fragment", "H265 FU missing start fragment"};
+    case UnitKind::FragmentGap:
+      return {"fu-gap", "H265 FU continuation after missing fragments of its NAL unit", "H265 FU fragment missing"};
     case UnitKind::IncompleteFragment: return {"incomplete-fu", "", "H265 FU fragment incomplete"};
     case UnitKind::UnsupportedPacketization:  // H.265 has no unsupported packet types
     case UnitKind::InvalidFragmentType:       // nor a check of the FU type

@@ -4,15 +4,44 @@
 
 namespace korvane::media {
 
-bool OpenFragments::open(std::uint32_t ssrc, std::string_view packet_id, std::uint8_t nal_type) {
+bool OpenFragments::open(std::uint32_t ssrc, std::string_view packet_id, std::uint8_t nal_type,
+                         std::uint32_t rtp_timestamp, std::uint16_t sequence) {
   if (const std::size_t held = index_of(ssrc); held < entries_.size()) {
-    entries_[held].start.packet_id.assign(packet_id);
-    entries_[held].start.nal_type = nal_type;
+    FuStart& start = entries_[held].start;
+    start.packet_id.assign(packet_id);
+    start.nal_type = nal_type;
+    start.rtp_timestamp = rtp_timestamp;
+    start.last_sequence = sequence;
     return true;
   }
   if (entries_.size() >= kMaxOpenFragments) return false;
-  entries_.push_back(Entry{ssrc, FuStart{std::string(packet_id), nal_type}});
+  entries_.push_back(Entry{ssrc, FuStart{std::string(packet_id), nal_type, rtp_timestamp, sequence}});
   return true;
+}
+
+OpenFragments::Step OpenFragments::follow(const RtpPacketSummary& fragment) {
+  const std::size_t held = index_of(fragment.ssrc);
+  if (held == entries_.size()) return Step::NoneOpen;
+  FuStart& start = entries_[held].start;
+  if (start.rtp_timestamp != fragment.rtp_timestamp) return Step::OtherUnit;
+  const auto ahead = static_cast<std::int16_t>(static_cast<std::uint16_t>(fragment.sequence - start.last_sequence));
+  if (ahead <= 0) return Step::Follows;
+  start.last_sequence = fragment.sequence;
+  return ahead == 1 ? Step::Follows : Step::AfterGap;
+}
+
+std::optional<MediaUnit> OpenFragments::cut_off(common::VideoCodec codec, const RtpPacketSummary& packet) const {
+  const std::size_t held = index_of(packet.ssrc);
+  if (held == entries_.size()) return std::nullopt;
+  const FuStart& start = entries_[held].start;
+  MediaUnit unit;
+  unit.codec = codec;
+  unit.kind = UnitKind::IncompleteFragment;
+  unit.nal_type = start.nal_type;
+  unit.ssrc = packet.ssrc;
+  unit.rtp_timestamp = start.rtp_timestamp;
+  unit.packet_id = packet.id;
+  return unit;
 }
 
 bool OpenFragments::close(std::uint32_t ssrc) {

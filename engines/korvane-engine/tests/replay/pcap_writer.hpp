@@ -18,13 +18,15 @@ inline Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.e
 
 class PcapWriter {
  public:
-  PcapWriter() {
+  // Every record keeps at most `snapshot_length` bytes of its frame, as a capture taken with
+  // that snapshot length (or cut afterwards by editcap -s) does.
+  explicit PcapWriter(std::uint32_t snapshot_length = 65535) : snapshot_length_(snapshot_length) {
     put32(0xA1B2C3D4);
     put16(2);
     put16(4);
     put32(0);
     put32(0);
-    put32(65535);
+    put32(snapshot_length);
     put32(1);  // Ethernet
   }
 
@@ -87,7 +89,7 @@ class PcapWriter {
     frame.insert(frame.end(), transport.begin(), transport.end());
     put32(static_cast<std::uint32_t>(time_us / 1'000'000));
     put32(static_cast<std::uint32_t>(time_us % 1'000'000));
-    const std::size_t kept = std::min(frame.size(), stored.value_or(frame.size()));
+    const std::size_t kept = std::min({frame.size(), stored.value_or(frame.size()), std::size_t{snapshot_length_}});
     put32(static_cast<std::uint32_t>(kept));
     put32(static_cast<std::uint32_t>(frame.size()));
     bytes_.insert(bytes_.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(kept));
@@ -105,6 +107,7 @@ class PcapWriter {
     for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   }
 
+  std::uint32_t snapshot_length_;
   std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint8_t, std::uint16_t>, std::uint32_t> next_sequence_;
   Bytes bytes_;
 };

@@ -17,6 +17,11 @@ enum class ExportKind : std::uint8_t {
   Html = 2,
   Pdf = 3,
   SessionArchive = 4,
+  // The raw video elementary stream (.h264, .h265): the SDP's parameter sets, then every NAL
+  // unit of the stream that arrived whole, behind a start code each. A NAL unit that reached
+  // the capture damaged (a payload the capture cut short, a fragmented unit that lost a
+  // fragment, its start or its end) is left out whole, so every NAL unit in the file is one
+  // the stream carried, byte for byte.
   AnnexB = 5,
 };
 

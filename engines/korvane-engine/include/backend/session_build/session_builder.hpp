@@ -126,7 +126,11 @@ class SessionBuilder {
                      const std::vector<media::RtpStreamStats>& stream_stats, bool is_video);
   void on_rtcp_packet(const media::RtcpSummary& summary, double offset_ms);
   void on_media_unit(const media::MediaUnit& unit, double offset_ms);
-  void accumulate_payload(std::optional<media::VideoCodec> codec, media::ByteView payload);
+  // The payload of `packet`, a packet of the analysed video track, into the Annex-B buffer. A
+  // fragmented unit is written once its fragments came one after another in sequence; a
+  // payload that a capture cut short is not given at all.
+  void accumulate_payload(std::optional<media::VideoCodec> codec, const media::RtpPacketSummary& packet,
+                          media::ByteView payload);
 
   // The builder's last operation.
   domain::StreamSession finish(const DiagnoseFn& diagnose = diagnosis_findings) &&;
@@ -140,11 +144,13 @@ class SessionBuilder {
   void tally_telemetry(const media::RtpPacketSummary& packet, double offset_ms);
   void keep_media_unit(const media::MediaUnit& unit);
 
-  void accumulate_h264(media::ByteView payload);
-  void accumulate_h265(media::ByteView payload);
+  void accumulate_h264(const media::RtpPacketSummary& packet, media::ByteView payload);
+  void accumulate_h265(const media::RtpPacketSummary& packet, media::ByteView payload);
   void append_nal(media::ByteView nal_unit);
-  void append_fragment_start(media::ByteView rebuilt_header);
-  void append_fragment(media::ByteView body);
+  void start_fragmented_unit(const media::RtpPacketSummary& packet, media::ByteView rebuilt_header);
+  // A fragment body: joins the unit being rebuilt when it is that unit's next packet, else the
+  // unit is given up. With `end` a unit that came whole is written.
+  void continue_fragmented_unit(const media::RtpPacketSummary& packet, media::ByteView body, bool end);
   void split_stap_a(media::ByteView payload);
   void split_hevc_aggregation(media::ByteView payload);
   bool fits(std::size_t extra_bytes);
@@ -159,6 +165,17 @@ class SessionBuilder {
   std::vector<domain::DiagnosticFinding> findings_;
   std::vector<media::RtpStreamStats> stream_stats_;
   std::vector<std::uint8_t> annex_b_;
+  // The fragmented NAL unit being rebuilt: it reaches annex_b_ only once its end follows its
+  // start with every fragment between, so the buffer holds no unit the stream did not hold.
+  struct FragmentedUnit {
+    bool open = false;
+    std::uint32_t ssrc = 0;
+    std::uint32_t rtp_timestamp = 0;
+    std::uint16_t next_sequence = 0;
+    std::uint64_t size = 0;           // rebuilt header and bodies so far
+    std::vector<std::uint8_t> bytes;  // the same, until they can no longer fit in the buffer
+  };
+  FragmentedUnit fragmented_unit_;
   std::vector<std::string> parameter_sets_;
   std::optional<media::sps::SpsInfo> sps_info_;
   bool sps_in_sdp_ = false;

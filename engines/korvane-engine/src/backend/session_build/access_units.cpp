@@ -96,8 +96,37 @@ struct Corruption {
   bool carried = false;
 };
 
+// Units that show their own unit lost packets: the packet they name came after the loss.
+bool shows_loss(const media::MediaUnit& unit) {
+  return unit.kind == media::UnitKind::FragmentGap || unit.kind == media::UnitKind::MissingFragmentStart ||
+         unit.kind == media::UnitKind::IncompleteFragment;
+}
+
+// The ids of the packets that cut a fragmented unit short: the first packet after a unit's
+// lost end, which begins a unit of its own.
+std::unordered_set<std::string> cutting_packets(const std::map<std::int64_t, FrameGroup>& groups) {
+  std::unordered_set<std::string> ids;
+  for (const auto& [key, group] : groups) {
+    for (const auto& kept : group.units) {
+      if (kept.unit.kind == media::UnitKind::IncompleteFragment && !kept.packet_id.empty()) ids.insert(kept.packet_id);
+    }
+  }
+  return ids;
+}
+
+// A frame lost packets when one of its units names a packet after which packets were lost: a
+// fragment after a gap, one without its start, a unit whose end never came. A packet that cut
+// an earlier unit short is whole itself; the loss before it is that unit's, not its own frame's.
+bool frame_lost_packets(const FrameGroup& group, const std::unordered_set<std::string>& markers,
+                        const std::unordered_set<std::string>& cutting) {
+  return std::any_of(group.units.begin(), group.units.end(), [&](const KeptUnit& kept) {
+    if (kept.packet_id.empty() || !markers.contains(kept.packet_id)) return false;
+    return shows_loss(kept.unit) || !cutting.contains(kept.packet_id);
+  });
+}
+
 AccessUnitFrame build_frame(std::uint64_t index, std::int64_t key, const FrameGroup& group,
-                            const std::unordered_set<std::string>& markers,
+                            const std::unordered_set<std::string>& markers, const std::unordered_set<std::string>& cutting,
                             const std::map<std::int64_t, FrameEntry>& frame_table, Corruption& corruption) {
   AccessUnitFrame frame;
   frame.index = index;
@@ -133,10 +162,7 @@ AccessUnitFrame build_frame(std::uint64_t index, std::int64_t key, const FrameGr
     frame.kind = FrameKind::ParameterSet;
   }
 
-  if (!markers.empty()) {
-    frame.local_loss = std::any_of(frame.packet_ids.begin(), frame.packet_ids.end(),
-                                   [&](const std::string& id) { return markers.contains(id); });
-  }
+  if (!markers.empty()) frame.local_loss = frame_lost_packets(group, markers, cutting);
   bool state = false;
   if (keyframe) {
     state = frame.local_loss;
@@ -189,10 +215,11 @@ AccessUnits assemble_access_units(const std::map<std::int64_t, FrameGroup>& grou
                                   const std::map<std::int64_t, FrameEntry>& frame_table) {
   AccessUnits result;
   const auto markers = loss_markers(rtp_rows);
+  const auto cutting = cutting_packets(groups);
   Corruption corruption;
   for (const auto& [key, group] : groups) {
     if (result.frames.size() >= kMaxAccessUnits) break;
-    result.frames.push_back(build_frame(result.frames.size(), key, group, markers, frame_table, corruption));
+    result.frames.push_back(build_frame(result.frames.size(), key, group, markers, cutting, frame_table, corruption));
   }
 
   FrameFigures& figures = result.figures;

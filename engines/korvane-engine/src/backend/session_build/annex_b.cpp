@@ -1,6 +1,9 @@
 // Rebuilds the video elementary stream in Annex-B form from RTP payloads (RFC 6184 for H.264,
-// RFC 7798 for H.265). Each payload is converted on its own: fragment order and loss are the
-// depacketizers' concern, so the buffer holds the payloads exactly as given.
+// RFC 7798 for H.265). Every NAL unit written is one the stream carried, byte for byte: a
+// single or aggregated unit as its payload held it, a fragmented one only when its start, every
+// middle fragment and its end came one after another in sequence. A fragmented unit that lost a
+// fragment (to the network, or to a capture that cut its payload short) is left out whole,
+// never written in part: a decoder reading the file meets the missing unit, not a wrong one.
 #include <array>
 
 #include "backend/session_build/reserve_bound.hpp"
@@ -30,28 +33,56 @@ void SessionBuilder::append_nal(media::ByteView nal_unit) {
   annex_b_.insert(annex_b_.end(), nal_unit.begin(), nal_unit.end());
 }
 
-void SessionBuilder::append_fragment_start(media::ByteView rebuilt_header) {
-  append_nal(rebuilt_header);
+void SessionBuilder::start_fragmented_unit(const media::RtpPacketSummary& packet, media::ByteView rebuilt_header) {
+  FragmentedUnit& unit = fragmented_unit_;
+  unit.open = true;
+  unit.ssrc = packet.ssrc;
+  unit.rtp_timestamp = packet.rtp_timestamp;
+  unit.next_sequence = packet.sequence;
+  unit.bytes.assign(rebuilt_header.begin(), rebuilt_header.end());
+  unit.size = unit.bytes.size();
 }
 
-void SessionBuilder::append_fragment(media::ByteView body) {
-  if (!fits(body.size())) return;
-  annex_b_.insert(annex_b_.end(), body.begin(), body.end());
+void SessionBuilder::continue_fragmented_unit(const media::RtpPacketSummary& packet, media::ByteView body, bool end) {
+  FragmentedUnit& unit = fragmented_unit_;
+  if (!unit.open || packet.ssrc != unit.ssrc || packet.rtp_timestamp != unit.rtp_timestamp ||
+      packet.sequence != unit.next_sequence) {
+    unit.open = false;
+    unit.bytes.clear();
+    return;
+  }
+  unit.next_sequence = static_cast<std::uint16_t>(packet.sequence + 1);
+  unit.size += body.size();
+  // A unit that can no longer fit is only measured, so that memory stays within the limit.
+  if (annex_b_.size() + kStartCode.size() + unit.size <= domain::kMaxAnnexBBytes) {
+    unit.bytes.insert(unit.bytes.end(), body.begin(), body.end());
+  } else {
+    unit.bytes.clear();
+  }
+  if (!end) return;
+  unit.open = false;
+  if (unit.bytes.size() == unit.size) {
+    append_nal(unit.bytes);
+  } else {
+    dropped_annex_b_bytes_ += kStartCode.size() + unit.size;
+  }
+  unit.bytes.clear();
 }
 
-void SessionBuilder::accumulate_payload(std::optional<media::VideoCodec> codec, media::ByteView payload) {
+void SessionBuilder::accumulate_payload(std::optional<media::VideoCodec> codec, const media::RtpPacketSummary& packet,
+                                        media::ByteView payload) {
   if (payload.empty() || !codec) return;
   switch (*codec) {
     case media::VideoCodec::H264:
-      accumulate_h264(payload);
+      accumulate_h264(packet, payload);
       return;
     case media::VideoCodec::H265:
-      accumulate_h265(payload);
+      accumulate_h265(packet, payload);
       return;
   }
 }
 
-void SessionBuilder::accumulate_h264(media::ByteView payload) {
+void SessionBuilder::accumulate_h264(const media::RtpPacketSummary& packet, media::ByteView payload) {
   const std::uint8_t type = payload[0] & 0x1F;
   if (type == 7) {
     sps_in_band_ = true;
@@ -69,13 +100,13 @@ void SessionBuilder::accumulate_h264(media::ByteView payload) {
     const std::uint8_t fu_header = payload[1];
     if (fu_header & 0x80) {
       const std::array<std::uint8_t, 1> header = {static_cast<std::uint8_t>((payload[0] & 0xE0) | (fu_header & 0x1F))};
-      append_fragment_start(header);
+      start_fragmented_unit(packet, header);
     }
-    append_fragment(payload.subspan(2));
+    continue_fragmented_unit(packet, payload.subspan(2), (fu_header & 0x40) != 0);
   }
 }
 
-void SessionBuilder::accumulate_h265(media::ByteView payload) {
+void SessionBuilder::accumulate_h265(const media::RtpPacketSummary& packet, media::ByteView payload) {
   if (payload.size() < 2) return;
   const std::uint8_t type = (payload[0] >> 1) & 0x3F;
   if (type == 32) {
@@ -98,9 +129,9 @@ void SessionBuilder::accumulate_h265(media::ByteView payload) {
     if (fu_header & 0x80) {
       const std::array<std::uint8_t, 2> header = {
           static_cast<std::uint8_t>((payload[0] & 0x81) | ((fu_header & 0x3F) << 1)), payload[1]};
-      append_fragment_start(header);
+      start_fragmented_unit(packet, header);
     }
-    append_fragment(payload.subspan(3));
+    continue_fragmented_unit(packet, payload.subspan(3), (fu_header & 0x40) != 0);
   }
 }
 

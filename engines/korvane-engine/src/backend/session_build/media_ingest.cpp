@@ -77,7 +77,7 @@ bool MediaIngest::ingest_rtp(SessionBuilder& builder, std::string_view packet_id
     if (!codec) return true;
     register_untracked(*codec, summary.payload_type);
   }
-  builder.accumulate_payload(track ? track->video_codec : codec, *payload);
+  builder.accumulate_payload(track ? track->video_codec : codec, summary, *payload);
   if (*codec == common::VideoCodec::H265) {
     h265.push_packet(summary, *payload, events_);
   } else {

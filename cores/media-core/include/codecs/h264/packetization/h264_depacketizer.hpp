@@ -2,7 +2,9 @@
 // Classifies the payloads of H.264 RTP packets (RFC 6184): single NAL unit packets, STAP-A
 // and FU-A. It reports every NAL unit, fragment start and end, and every malformed payload
 // as a media unit, and tracks what the stream has told about its parameter sets and IDRs.
-// It does not reassemble fragments.
+// It does not reassemble fragments, but follows each SSRC's fragmented unit by its timestamp
+// and sequence numbers, so that a unit that lost a fragment says so: a gap before a
+// continuation, a continuation without its start, a start or another unit before the end.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -44,6 +46,9 @@ class H264Depacketizer {
 
   void read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_fu_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
+  // Before a packet of another unit: the fragment its SSRC has open lost its end. It is
+  // reported and closed.
+  void end_cut_off_fragment(const RtpPacketSummary& packet, MediaEvents& out);
   void classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a, MediaEvents& out);
   // Updates the codec knowledge; returns the ordering warning the unit earns.
   OrderingWarning note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp);

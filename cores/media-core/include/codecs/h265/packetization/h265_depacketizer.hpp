@@ -1,8 +1,8 @@
 #pragma once
 // Classifies the payloads of H.265 RTP packets (RFC 7798): single NAL unit packets,
 // aggregation packets and fragmentation units. Every NAL unit, fragment start and end and
-// malformed payload becomes a media unit. Unlike its H.264 twin it keeps no codec state,
-// and it does not reassemble fragments.
+// malformed payload becomes a media unit. Unlike its H.264 twin it keeps no codec state. It
+// does not reassemble fragments, but like its twin it says when a fragmented unit lost one.
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +32,9 @@ class H265Depacketizer {
  private:
   void read_aggregation(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_fragment(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
+  // Before a packet of another unit: the fragment its SSRC has open lost its end. It is
+  // reported and closed.
+  void end_cut_off_fragment(const RtpPacketSummary& packet, MediaEvents& out);
 
   PayloadTypes payload_types_;
   OpenFragments open_fragments_;

@@ -56,8 +56,10 @@ void H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payl
 
   const std::uint8_t type = payload[0] & 0x1F;
   if (is_single_nal_type(type)) {
+    end_cut_off_fragment(packet, out);
     classify_nal(packet, Nal{payload[0], payload.subspan(1)}, false, out);
   } else if (type == kStapA) {
+    end_cut_off_fragment(packet, out);
     read_stap_a(packet, payload, out);
   } else if (type == kFuA) {
     read_fu_a(packet, payload, out);
@@ -102,17 +104,35 @@ void H264Depacketizer::read_fu_a(const RtpPacketSummary& packet, ByteView payloa
     return;
   }
   if (start) {
+    if (const auto cut = open_fragments_.cut_off(common::VideoCodec::H264, packet)) append(out, *cut);
     // Past kMaxOpenFragments SSRCs the start is still reported but not kept, so its end is
     // reported as one without a start.
-    open_fragments_.open(packet.ssrc, packet.id, type);
+    open_fragments_.open(packet.ssrc, packet.id, type, packet.rtp_timestamp, packet.sequence);
     const auto rebuilt_header = static_cast<std::uint8_t>((indicator & 0xE0) | type);
     classify_nal(packet, Nal{rebuilt_header, payload.subspan(2)}, false, out);
     append(out, packet, UnitKind::FragmentStart, type);
     return;
   }
-  const bool was_open = end ? open_fragments_.close(packet.ssrc) : open_fragments_.contains(packet.ssrc);
-  if (!was_open) append(out, packet, UnitKind::MissingFragmentStart, type);
-  if (end) append(out, packet, UnitKind::FragmentEnd, type);
+  switch (open_fragments_.follow(packet)) {
+    case OpenFragments::Step::OtherUnit:
+      end_cut_off_fragment(packet, out);
+      append(out, packet, UnitKind::MissingFragmentStart, type);
+      break;
+    case OpenFragments::Step::NoneOpen: append(out, packet, UnitKind::MissingFragmentStart, type); break;
+    case OpenFragments::Step::AfterGap: append(out, packet, UnitKind::FragmentGap, type); break;
+    case OpenFragments::Step::Follows: break;
+  }
+  if (end) {
+    open_fragments_.close(packet.ssrc);
+    append(out, packet, UnitKind::FragmentEnd, type);
+  }
+}
+
+void H264Depacketizer::end_cut_off_fragment(const RtpPacketSummary& packet, MediaEvents& out) {
+  const auto cut = open_fragments_.cut_off(common::VideoCodec::H264, packet);
+  if (!cut) return;
+  append(out, *cut);
+  open_fragments_.close(packet.ssrc);
 }
 
 void H264Depacketizer::classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a,

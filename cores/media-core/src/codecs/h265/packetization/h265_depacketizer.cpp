@@ -12,6 +12,8 @@ constexpr std::size_t kPayloadHeaderSize = 2;
 
 std::uint8_t nal_type_of(std::uint8_t first_header_byte) { return (first_header_byte >> 1) & 0x3F; }
 
+void append(MediaEvents& out, const MediaUnit& unit) { out.push_back(MediaEvent{MediaEvent::Unit{unit}}); }
+
 void append(MediaEvents& out, const RtpPacketSummary& packet, UnitKind kind, std::uint8_t nal_type = 0,
             std::uint8_t temporal_id_plus1 = 0) {
   MediaUnit unit;
@@ -46,10 +48,12 @@ void H265Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payl
 
   const std::uint8_t type = nal_type_of(payload[0]);
   if (type == kAggregationPacket) {
+    end_cut_off_fragment(packet, out);
     read_aggregation(packet, payload, out);
   } else if (type == kFragmentationUnit) {
     read_fragment(packet, payload, out);
   } else {
+    end_cut_off_fragment(packet, out);
     append(out, packet, UnitKind::Nal, type, payload[1] & 0x07);
   }
 }
@@ -85,15 +89,33 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
     return;
   }
   if (start) {
+    if (const auto cut = open_fragments_.cut_off(common::VideoCodec::H265, packet)) append(out, *cut);
     // Past kMaxOpenFragments SSRCs the start is still reported but not kept, so its end is
     // reported as one without a start.
-    open_fragments_.open(packet.ssrc, packet.id, type);
+    open_fragments_.open(packet.ssrc, packet.id, type, packet.rtp_timestamp, packet.sequence);
     append(out, packet, UnitKind::FragmentStart, type);
     return;
   }
-  const bool was_open = end ? open_fragments_.close(packet.ssrc) : open_fragments_.contains(packet.ssrc);
-  if (!was_open) append(out, packet, UnitKind::MissingFragmentStart, type);
-  if (end) append(out, packet, UnitKind::FragmentEnd, type);
+  switch (open_fragments_.follow(packet)) {
+    case OpenFragments::Step::OtherUnit:
+      end_cut_off_fragment(packet, out);
+      append(out, packet, UnitKind::MissingFragmentStart, type);
+      break;
+    case OpenFragments::Step::NoneOpen: append(out, packet, UnitKind::MissingFragmentStart, type); break;
+    case OpenFragments::Step::AfterGap: append(out, packet, UnitKind::FragmentGap, type); break;
+    case OpenFragments::Step::Follows: break;
+  }
+  if (end) {
+    open_fragments_.close(packet.ssrc);
+    append(out, packet, UnitKind::FragmentEnd, type);
+  }
+}
+
+void H265Depacketizer::end_cut_off_fragment(const RtpPacketSummary& packet, MediaEvents& out) {
+  const auto cut = open_fragments_.cut_off(common::VideoCodec::H265, packet);
+  if (!cut) return;
+  append(out, *cut);
+  open_fragments_.close(packet.ssrc);
 }
 
 void H265Depacketizer::flush(MediaEvents& out) const {
