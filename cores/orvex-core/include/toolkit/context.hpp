@@ -99,11 +99,12 @@ struct LayerId {
 };
 
 // A widget that takes keyboard focus, as reported in a pass: its rectangle and, when it sits in
-// a row laid out right to left, that row.
+// a row laid out right to left, that row; and whether Tab stops at it.
 struct FocusStop {
   Id id;
   Rect rect;
   Id mirrored_row;
+  bool tab_stop = true;
 };
 
 // The Tab order of a pass's focus stops: drawing order, each stop once, with every row laid out

@@ -21,6 +21,9 @@ struct Sense {
   bool click = false;
   bool drag = false;
   bool focusable = false;
+  // A focusable widget that Tab passes by: the rows of a list, which Tab enters and leaves as one
+  // stop (the list marks the row it is entered at); the arrow keys move between them.
+  bool tab_stop = true;
 
   static constexpr Sense hover() { return {}; }
   static constexpr Sense click_sense() { return {true, false, true}; }
@@ -30,6 +33,11 @@ struct Sense {
   static constexpr Sense pointer_click() { return {true, false, false}; }
   static constexpr Sense pointer_click_and_drag() { return {true, true, false}; }
   constexpr bool interactive() const { return click || drag; }
+  constexpr Sense passed_by_tab() const {
+    Sense sense = *this;
+    sense.tab_stop = false;
+    return sense;
+  }
 };
 
 struct Response {

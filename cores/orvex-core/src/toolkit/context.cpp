@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -513,7 +514,12 @@ void Context::end_pass() {
   for (const Event& event : input_.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
     if (!key || !key->pressed || key->key != Key::Tab || key->modifiers.ctrl_or_command()) continue;
-    if (!tab_stops) tab_stops = focus_scope_.tab_stops(reading_order(focus_order_));
+    if (!tab_stops) {
+      std::vector<FocusStop> stops;
+      std::copy_if(focus_order_.begin(), focus_order_.end(), std::back_inserter(stops),
+                   [](const FocusStop& stop) { return stop.tab_stop; });
+      tab_stops = focus_scope_.tab_stops(reading_order(std::move(stops)));
+    }
     const std::vector<Id>& tab_order = *tab_stops;
     if (tab_order.empty()) continue;
     auto it = std::find(tab_order.begin(), tab_order.end(), focus_);
@@ -550,7 +556,7 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
   r.contains_pointer = pointer && visible.contains(*pointer) && imgui_bridge::pointer_over_current_window();
   const bool takes_focus = enabled && sense.focusable;
   if (takes_focus) {
-    focus_order_.push_back(FocusStop{id, rect, mirrored_row});
+    focus_order_.push_back(FocusStop{id, rect, mirrored_row, sense.tab_stop});
     focus_scope_.note_focusable(id);
   }
   // While a press is held, only the widget it went down on is hovered. A press in this frame

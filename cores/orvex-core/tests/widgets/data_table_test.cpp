@@ -337,8 +337,15 @@ TEST(DataTable, ClicksDoubleClicksAndArrowKeys) {
   f.headless.key(Key::ArrowUp);
   f.frame(draw);
   EXPECT_EQ(table.last.clicked_row, 3u);
+  // The keys go from the focused row, whatever the caller selects meanwhile.
   table.selected = 0;
   f.frame(draw);
+  f.headless.key(Key::ArrowUp);
+  f.frame(draw);
+  EXPECT_EQ(table.last.clicked_row, 2u);
+  f.headless.key(Key::Home);
+  f.frame(draw);
+  EXPECT_EQ(table.last.clicked_row, 0u);
   f.headless.key(Key::ArrowUp);  // row 0
   f.frame(draw);
   EXPECT_FALSE(table.last.clicked_row);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "components/data_table/widget.hpp"
 #include "theme/tone_colors.hpp"
@@ -46,6 +47,10 @@ float content_height(std::size_t row_count, float stride);
 
 bool needs_more_rows(std::size_t row_count, std::optional<std::size_t> total_rows, std::size_t end, std::size_t threshold);
 
+// A row's accessibility description: a selectable item labelled by the table's row label, else
+// "Row {n}" with the 1-based row number.
+WidgetAccessInfo row_access_info(const DataTable& table, std::size_t index, bool enabled);
+
 // What the row loop needs of the table.
 struct RowsContext {
   const DataTable* table = nullptr;
@@ -58,8 +63,16 @@ struct RowsContext {
   const RowFunction* row_function = nullptr;
 };
 
-// Lays out rows [range.first, range.end); returns whether one of them holds keyboard focus.
-bool show_rows(Ui& ui, const RowsContext& rows, RowRange range, DataTableResponse& response);
+// What the row loop laid out: the row's rectangles from `range.first` on, and the row among
+// them that holds the keyboard focus.
+struct RowsShown {
+  std::vector<Rect> rects;
+  std::optional<std::size_t> focused;
+};
+
+// Lays out rows [range.first, range.end). Every row takes the focus (a click, the arrow keys) but
+// none is a Tab stop: the table is one, which it adds itself.
+RowsShown show_rows(Ui& ui, const RowsContext& rows, RowRange range, DataTableResponse& response);
 
 // The placeholder for a table without rows: icon, title and description, centred.
 void empty_state(Ui& ui, float table_width, std::string_view title, std::string_view description, const Theme& theme);

@@ -68,6 +68,8 @@ struct DataTable {
   bool auto_follow = false;
   // A solid, always visible scroll bar, for which the columns leave room.
   bool solid_scroll_bar = false;
+  // Accessible name of the table, whose node holds its header cells and rows.
+  std::string_view label{};
 };
 
 struct DataTableResponse {

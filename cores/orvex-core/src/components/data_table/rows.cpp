@@ -25,9 +25,12 @@ std::optional<CellSpan> take_span(TableRow& row) {
   return row.spans[row.next++];
 }
 
-std::string default_row_label(std::size_t index) { return "Row " + std::to_string(index + 1); }
-
 }  // namespace
+
+WidgetAccessInfo row_access_info(const DataTable& table, std::size_t index, bool enabled) {
+  std::string label = table.row_label ? table.row_label(index) : "Row " + std::to_string(index + 1);
+  return describe::option(std::move(label), enabled, table.selected_row == index);
+}
 
 void text_cell(TableRow& row, std::string_view text) { paint_text_cell(row, text, false, row.theme.text); }
 
@@ -137,7 +140,7 @@ bool needs_more_rows(std::size_t row_count, std::optional<std::size_t> total_row
   return reach >= row_count;
 }
 
-bool show_rows(Ui& ui, const RowsContext& rows, RowRange range, DataTableResponse& response) {
+RowsShown show_rows(Ui& ui, const RowsContext& rows, RowRange range, DataTableResponse& response) {
   const DataTable& table = *rows.table;
   const std::vector<float>& widths = *rows.widths;
   response.first_visible_row = range.first;
@@ -149,17 +152,19 @@ bool show_rows(Ui& ui, const RowsContext& rows, RowRange range, DataTableRespons
   const float bar_space = table.solid_scroll_bar ? kSolidBarSpace : 0.0f;
   const float row_width = std::max({column_sum, ui.available_size().x, rows.table_width - bar_space - 2.0f, 120.0f});
   const bool enabled = ui.is_enabled();
-  bool focused_row = false;
+  RowsShown shown;
+  shown.rects.reserve(range.end - range.first);
   for (std::size_t i = range.first; i < range.end; ++i) {
     const Rect rect = Rect::from_min_size(ui.cursor(), {row_width, h});
     // The last row has no separator line (the table's border is that line), so it takes one
     // pixel less of the content: the rows measure exactly `content_height`. Measured one pixel
     // taller, the scroll area's floored content extent would scroll them by a pixel.
     ui.advance_cursor_after_rect(i + 1 == rows.row_count ? Rect{rect.min, {rect.max.x, rect.max.y - 1.0f}} : rect);
-    const Response row = ui.interact(rect, rows.table_key.with("row", i), Sense::click_sense());
+    shown.rects.push_back(rect);
+    const Response row = ui.interact(rect, rows.table_key.with("row", i), Sense::click_sense().passed_by_tab());
     const bool selected = table.selected_row == i;
-    row.widget_info([&] { return describe::option(table.row_label ? table.row_label(i) : default_row_label(i), enabled, selected); });
-    focused_row = focused_row || row.has_focus;
+    row.widget_info([&] { return row_access_info(table, i, enabled); });
+    if (row.has_focus) shown.focused = i;
     if (enabled && row.clicked()) {
       response.clicked_row = i;
       if (row.double_clicked) response.double_clicked_row = i;
@@ -172,7 +177,7 @@ bool show_rows(Ui& ui, const RowsContext& rows, RowRange range, DataTableRespons
     TableRow cursor{region, cell_spans(rect.left(), widths, table.columns), rect, 0, rows.theme};
     (*rows.row_function)(cursor, i);
   }
-  return focused_row;
+  return shown;
 }
 
 void empty_state(Ui& ui, float table_width, std::string_view title, std::string_view description, const Theme& theme) {

@@ -3,10 +3,12 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "components/card/widget.hpp"
 #include "components/data_table/columns.hpp"
 #include "components/data_table/follow.hpp"
+#include "components/data_table/keys.hpp"
 #include "components/data_table/rows.hpp"
 #include "theme/color_mix.hpp"
 #include "toolkit/layers.hpp"
@@ -63,21 +65,11 @@ void apply_solid_scroll_bar(Ui& ui, const Theme& theme) {
   });
 }
 
-// Arrow Down and Up move the selection while a row holds the keyboard focus.
-void keyboard_step(Context& ctx, Id table_key, std::optional<std::size_t> selected, std::size_t row_count,
-                   DataTableResponse& response) {
-  if (!selected || row_count == 0) return;
-  InputState& input = ctx.input();
-  std::size_t target = *selected;
-  if (input.consume_key(Key::ArrowDown, ModifierRule::no_ctrl_or_command)) {
-    target = std::min(*selected + 1, row_count - 1);
-  } else if (input.consume_key(Key::ArrowUp, ModifierRule::no_ctrl_or_command)) {
-    target = *selected == 0 ? 0 : *selected - 1;
-  }
-  if (target == *selected) return;
-  response.clicked_row = target;
-  // The focus ring goes with the selection, so the next step starts from the row in view.
-  ctx.request_focus(table_key.with("row", target));
+// The row the focus was on when this frame began, if it is one of the table's rows.
+std::optional<std::size_t> focused_at_start(const Context& ctx, Id table_key, const std::optional<TableFocus>& stored,
+                                            std::size_t row_count) {
+  if (!stored || stored->row >= row_count || ctx.focused_id() != table_key.with("row", stored->row)) return std::nullopt;
+  return stored->row;
 }
 
 void body(Ui& ui, const DataTable& table, Id table_key, const Theme& theme, const std::vector<float>& widths,
@@ -103,19 +95,50 @@ void body(Ui& ui, const DataTable& table, Id table_key, const Theme& theme, cons
   scroll.id_salt = "rows-scroll";
   scroll.max_height = table.solid_scroll_bar ? body_height : viewport;
   scroll.auto_shrink = false;
+  const float stride = row_height + ui.item_spacing().y;
+  const float shown_height = nan_min(scroll.max_height, ui.available_size().y);
+
+  // The keys move the focus before the rows are laid out, so that they show it in this frame.
+  const Id focus_key = table_key.with("focus-row");
+  const std::optional<TableFocus> focus = ctx.memory().get<TableFocus>(focus_key);
+  const std::optional<std::size_t> focused = focused_at_start(ctx, table_key, focus, row_count);
+  std::optional<std::size_t> reveal;
+  // Tab brought the focus in: the entry row comes into view.
+  if (focused && !focus->held) reveal = focused;
+  std::optional<std::size_t> moved_to;
+  if (focused && ui.is_enabled()) {
+    moved_to = key_step(ctx.input(), *focused, row_count, page_rows(shown_height, stride));
+    if (moved_to == focused) moved_to.reset();
+  }
+  if (moved_to) {
+    response.clicked_row = moved_to;
+    ctx.request_focus(table_key.with("row", *moved_to));
+    reveal = moved_to;
+  }
+  // A live table follows its newest row while the focus comes to it, and stops following when
+  // the focus comes to any other row.
+  if (reveal) following = *reveal + 1 == row_count;
+  const float offset_before = focus ? focus->offset : stored ? stored->scroll_offset : 0.0f;
+  std::optional<float> asked_offset;
+  if (reveal && !(table.auto_follow && following)) {
+    const float wanted = offset_showing_row(offset_before, shown_height, stride, row_height, *reveal);
+    if (wanted != offset_before) asked_offset = wanted;
+  }
+
   scroll.stick_to_end = table.auto_follow && following;
   scroll.always_show_bar = table.solid_scroll_bar;
+  scroll.vertical_offset = asked_offset;
   if (table.auto_follow && following && !input.bar_interaction) {
     scroll.vertical_offset = bottom_offset(row_count, row_height, body_height, ui.available_size().y);
   }
-  const float stride = row_height + ui.item_spacing().y;
   RowsContext rows{&table, table_key, theme, &widths, row_count, row_height, table_width, &row_function};
-  bool row_focused = false;
+  RowRange range;
+  RowsShown laid_out;
   const ScrollAreaOutput shown = vertical_scroll_area(ui, scroll, [&](Ui& content) {
     const float top = content.cursor().y;
-    const RowRange range = visible_range(top, content.clip_rect(), stride, row_count);
+    range = visible_range(top, content.clip_rect(), stride, row_count);
     content.add_space(float(range.first) * stride);
-    row_focused = show_rows(content, rows, range, response);
+    laid_out = show_rows(content, rows, range, response);
     content.advance_cursor_after_rect(
         Rect::from_min_size({content.max_rect().left(), top}, {1.0f, content_height(row_count, stride)}));
   });
@@ -135,7 +158,21 @@ void body(Ui& ui, const DataTable& table, Id table_key, const Theme& theme, cons
   store_follow_state(ctx, follow_id,
                      AutoFollowState{row_count, ui.make_id(scroll.id_salt).value(), shown.offset, following, table.auto_follow});
   ui.set_style(saved_style);
-  if (row_focused) keyboard_step(ctx, table_key, table.selected_row, row_count, response);
+
+  // The table's one Tab stop: the row that holds the focus now (a click, a key), else the row
+  // Tab enters at. Where that row is not laid out, the stop lies over the body.
+  std::optional<std::size_t> holder = laid_out.focused;
+  for (const std::optional<std::size_t> row : {moved_to, focused}) {
+    if (!holder && row && ctx.focused_id() == table_key.with("row", *row)) holder = row;
+  }
+  const std::size_t entry = entry_row(holder, table.selected_row, row_count);
+  const bool entry_laid_out = entry >= range.first && entry < range.first + laid_out.rects.size();
+  const Rect stop_rect = entry_laid_out ? laid_out.rects[entry - range.first] : shown.rect;
+  const Response stop = ui.interact(stop_rect, table_key.with("row", entry), Sense::focusable_only());
+  if (!entry_laid_out) {
+    stop.widget_info([&] { return row_access_info(table, entry, ui.is_enabled()); });
+  }
+  ctx.memory().insert(focus_key, TableFocus{entry, holder.has_value(), asked_offset.value_or(shown.offset)});
 }
 
 std::string content_salt(Id table_id) {
@@ -176,6 +213,12 @@ DataTableResponse show(Ui& ui, const DataTable& table, std::size_t row_count, co
                                 .with_id_salt(content_salt(table.id))
                                 .with_max_rect(Rect{available.min + Vec2{1.0f, 1.0f}, available.max - Vec2{1.0f, 1.0f}})
                                 .with_direction(Direction::top_down));
+  // The header cells and the rows are reported inside the table's own node.
+  if (AccessNode* node = ctx.access_node(table_key, ui.access_parent())) {
+    node->role = AccessRole::group;
+    if (!table.label.empty()) node->label = std::string(table.label);
+  }
+  content.set_access_parent(table_key);
   const float width = table_width(content.available_size().x, ui.direction() != Direction::top_down);
   content.set_width(width);
   content.set_item_spacing({content.item_spacing().x, 0.0f});
@@ -197,6 +240,7 @@ DataTableResponse show(Ui& ui, const DataTable& table, std::size_t row_count, co
   painter.fill_slot(fill_slot, RectShape{outer, radius, theme.surface_raised, Stroke{}, StrokeKind::inside});
   if (const auto shadow = card::shadow(true, theme.dark)) painter.fill_slot(shadow_slot, shadow_shape(*shadow, outer, radius));
   ui.advance_cursor_after_rect(outer);
+  if (AccessNode* node = ctx.find_access_node(table_key)) node->bounds = outer;
   if (ui.clip_rect().intersects(outer)) {
     const Color edge = color::lerp(theme.surface_raised, theme.border, theme.dark ? 0.44f : 0.36f);
     painter.rect_stroke(outer, radius, Stroke{1.0f, edge}, StrokeKind::inside);

@@ -248,6 +248,9 @@ void show_diff_table(Ui& ui, const orvex::i18n::Catalog& catalog, const domain::
   table.empty_title = "No records to display";
   table.empty_description = "Adjust your active filters or add an item to populate this table.";
   table.solid_scroll_bar = true;
+  const std::string label =
+      std::string(catalog.lookup("exp.col_baseline_a")) + " / " + std::string(catalog.lookup("exp.col_active_b"));
+  table.label = label;
   orvex::data_table::show(ui, table, report.rows.size(), [&](orvex::TableRow& row, std::size_t index) {
     const domain::compare::ComparisonRow& r = report.rows[index];
     orvex::data_table::muted_cell(row, category_label(catalog, r.category));

@@ -19,6 +19,26 @@ Window window(std::size_t total, std::uint64_t window_start, std::uint64_t windo
   return w;
 }
 
+std::size_t key_target(ChartKey key, std::optional<std::size_t> selected, std::size_t total, std::size_t window_start) {
+  const std::size_t last = total - 1;
+  const std::size_t from = std::min(selected.value_or(window_start), last);
+  switch (key) {
+    case ChartKey::left: return selected && from > 0 ? from - 1 : from;
+    case ChartKey::right: return selected ? std::min(from + 1, last) : from;
+    case ChartKey::home: return 0;
+    case ChartKey::end: return last;
+  }
+  return from;
+}
+
+std::optional<std::size_t> position_of(std::span<const domain::AccessUnitFrame> units, std::uint64_t index) {
+  // The session numbers its units by their place in the list.
+  if (index < units.size() && units[std::size_t(index)].index == index) return std::size_t(index);
+  const auto found = std::find_if(units.begin(), units.end(), [&](const auto& unit) { return unit.index == index; });
+  if (found == units.end()) return std::nullopt;
+  return std::size_t(found - units.begin());
+}
+
 Plot plot_area(const Rect& chart) { return {chart.min.x + 44, chart.min.y + 14, chart.max.x - 12, chart.max.y - 32}; }
 
 std::uint64_t max_bytes(std::span<const domain::AccessUnitFrame> window_units) {

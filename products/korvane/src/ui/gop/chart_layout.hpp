@@ -26,6 +26,15 @@ struct Window {
 // Requires at least one unit. A window length of 0 counts as 1.
 Window window(std::size_t total, std::uint64_t window_start, std::uint64_t window_len);
 
+// The keys that move the selection on a focused chart.
+enum class ChartKey : std::uint8_t { left, right, home, end };
+// The list position `key` moves the selection to among `total` units (at least one): Left and
+// Right one unit from the selected position, or to the window's first unit when none is
+// selected; Home and End to the first and the last unit.
+std::size_t key_target(ChartKey key, std::optional<std::size_t> selected, std::size_t total, std::size_t window_start);
+// The list position of the unit with this index, if there is one.
+std::optional<std::size_t> position_of(std::span<const domain::AccessUnitFrame> units, std::uint64_t index);
+
 struct Plot {
   float left = 0, top = 0, right = 0, bottom = 0;
   float height() const { return bottom - top; }

@@ -32,9 +32,32 @@ void paint_unit(const orvex::Painter& painter, const Plot& plot, const Column& c
   }
 }
 
+std::optional<ChartKey> pressed_key(orvex::InputState& input) {
+  const auto pressed = [&](orvex::Key key) { return input.consume_key(key, orvex::ModifierRule::no_ctrl_or_command); };
+  if (pressed(orvex::Key::ArrowLeft)) return ChartKey::left;
+  if (pressed(orvex::Key::ArrowRight)) return ChartKey::right;
+  if (pressed(orvex::Key::Home)) return ChartKey::home;
+  if (pressed(orvex::Key::End)) return ChartKey::end;
+  return std::nullopt;
+}
+
+// What the keyboard picked on the focused chart: a step, or Space or Enter on the selected unit
+// (the window's first when none is selected).
+std::optional<kit::ChartPick> keyboard_pick(orvex::Ui& ui, const orvex::Response& response,
+                                            std::span<const domain::AccessUnitFrame> units,
+                                            std::optional<std::uint64_t> selected, const Window& win) {
+  if (!response.has_focus || !ui.is_enabled()) return std::nullopt;
+  const std::optional<std::size_t> at = selected ? position_of(units, *selected) : std::nullopt;
+  if (const auto key = pressed_key(ui.ctx().input())) {
+    return kit::ChartPick{units[key_target(*key, at, units.size(), win.start)].index, false};
+  }
+  if (response.fake_primary_click) return kit::ChartPick{units[at.value_or(win.start)].index, true};
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::Catalog& catalog,
+std::optional<kit::ChartPick> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::Catalog& catalog,
                                              std::span<const domain::AccessUnitFrame> units,
                                              std::optional<std::uint64_t> selected, std::uint64_t window_start,
                                              std::uint64_t window_len, float height) {
@@ -45,12 +68,12 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
   const orvex::Response& response = frame.response;
   const Rect chart = response.rect;
   const orvex::Painter& painter = frame.painter;
-  const auto report = [&](std::string name) {
+  const auto report = [&](const std::string& name) {
     response.widget_info([&] {
       orvex::WidgetAccessInfo info;
       info.kind = orvex::WidgetKind::chart;
       info.enabled = ui.is_enabled();
-      info.label = std::move(name);
+      info.label = name;
       return info;
     });
   };
@@ -61,8 +84,18 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
   }
 
   const Window win = window(units.size(), window_start, window_len);
-  report(caption_text(win, units.size(), catalog));
+  std::optional<kit::ChartPick> pick = keyboard_pick(ui, response, units, selected, win);
+  // A key's pick shows in this frame already.
+  if (pick) selected = pick->index;
   const std::span<const domain::AccessUnitFrame> shown = units.subspan(win.start, win.count());
+  std::optional<std::size_t> selected_offset;
+  for (std::size_t i = 0; selected && i < shown.size() && !selected_offset; ++i) {
+    if (shown[i].index == *selected) selected_offset = i;
+  }
+  // While the chart has the focus, its name and its info line tell the selected unit, so that a
+  // screen reader reads each step.
+  const bool tells_selection = response.has_focus && selected_offset;
+  report(tells_selection ? hover_text(shown[*selected_offset], catalog) : caption_text(win, units.size(), catalog));
   const std::uint64_t largest = max_bytes(shown);
   const Plot plot = plot_area(chart);
   const Stroke grid{1, colors.grid};
@@ -82,11 +115,10 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
   if (response.hovered) {
     if (const auto pointer = ui.ctx().input().pointer_position()) hovered = hit_offset(plot, shown.size(), *pointer);
   }
-  std::optional<std::uint64_t> clicked;
-  if (response.clicked()) {
+  if (response.clicked_by_pointer[0]) {
     const auto at = response.interact_pointer_pos ? response.interact_pointer_pos : ui.ctx().input().pointer_position();
     if (at) {
-      if (const auto offset = hit_offset(plot, shown.size(), *at)) clicked = shown[*offset].index;
+      if (const auto offset = hit_offset(plot, shown.size(), *at)) pick = kit::ChartPick{shown[*offset].index, true};
     }
   }
 
@@ -94,10 +126,12 @@ std::optional<std::uint64_t> paint_gop_chart(orvex::Ui& ui, const orvex::i18n::C
   const FontId info_font = FontId::monospace(9.8f);
   if (hovered) {
     painter.text(info, {0, 0.5f}, hover_text(shown[*hovered], catalog), info_font, theme.text);
+  } else if (tells_selection) {
+    painter.text(info, {0, 0.5f}, hover_text(shown[*selected_offset], catalog), info_font, theme.text);
   } else {
     painter.text(info, {0, 0.5f}, caption_text(win, units.size(), catalog), info_font, theme.text_muted);
   }
-  return clicked;
+  return pick;
 }
 
 }  // namespace korvane::ui::gop

@@ -56,6 +56,13 @@ std::string position_text(std::uint64_t start, const Paging& paging, std::uint64
          std::to_string(unit_count);
 }
 
+std::uint64_t start_showing(std::uint64_t start, std::uint64_t window_len, std::uint64_t unit) {
+  const std::uint64_t len = std::max<std::uint64_t>(window_len, 1);
+  if (unit < start) return unit;
+  if (unit - start >= len) return unit - len + 1;
+  return start;
+}
+
 std::string extract_label(const orvex::i18n::Catalog& catalog, std::string_view codec_family) {
   return std::string(catalog.lookup("gop.extract")) + " (." + std::string(codec_family) + ")";
 }

@@ -47,6 +47,9 @@ std::uint64_t start_after_prev(std::uint64_t start, const Paging& paging);
 bool next_enabled(std::uint64_t start, const Paging& paging);
 std::uint64_t start_after_next(std::uint64_t start, const Paging& paging);
 std::string position_text(std::uint64_t start, const Paging& paging, std::uint64_t unit_count);
+// The window start after the selection moved to list position `unit`: kept while the window of
+// `window_len` from `start` shows the unit, else moved as little as shows it.
+std::uint64_t start_showing(std::uint64_t start, std::uint64_t window_len, std::uint64_t unit);
 
 // "{} (.{})" with the catalog text and the codec family.
 std::string extract_label(const orvex::i18n::Catalog& catalog, std::string_view codec_family);

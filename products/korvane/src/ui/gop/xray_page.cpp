@@ -99,9 +99,15 @@ void show_header_card(Ui& ui, const XrayView& view, XrayDraft& draft, ActionList
     show_legend(body, view.catalog);
     body.add_space(4);
     const std::uint64_t count = session.access_units.size();
-    const auto clicked = paint_gop_chart(body, view.catalog, session.access_units, draft.selected_frame, draft.gop_window_start,
-                                         chart_window_length(draft.gop_zoom, count), chart_h);
-    if (clicked) draft.selected_frame = *clicked;
+    const std::uint64_t length = chart_window_length(draft.gop_zoom, count);
+    const auto pick = paint_gop_chart(body, view.catalog, session.access_units, draft.selected_frame, draft.gop_window_start,
+                                      length, chart_h);
+    if (pick) {
+      draft.selected_frame = pick->index;
+      if (const auto at = position_of(session.access_units, pick->index)) {
+        draft.gop_window_start = start_showing(draft.gop_window_start, length, *at);
+      }
+    }
     if (count >= kPagingFrom) {
       body.add_space(4);
       show_chart_navigation(body, view.catalog, count, draft);

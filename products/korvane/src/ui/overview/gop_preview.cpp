@@ -30,10 +30,11 @@ void show_gop_preview(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, Action
   const std::uint64_t length = std::max<std::uint64_t>(session.access_units.size(), 1);
   const std::optional<std::uint64_t> selected =
       draft.selected_access_unit ? std::optional<std::uint64_t>(*draft.selected_access_unit) : std::nullopt;
-  const auto clicked = gop_chart(ui, catalog, session.access_units, selected, 0, length, 100);
-  if (clicked) {
-    draft.selected_access_unit = std::size_t(*clicked);
-    actions.push_back(action::SelectTab{Tab::GopXray});
+  // The arrow keys move the selection here; a click, Space or Enter opens it on the GOP page.
+  const auto pick = gop_chart(ui, catalog, session.access_units, selected, 0, length, 100);
+  if (pick) {
+    draft.selected_access_unit = std::size_t(pick->index);
+    if (pick->chosen) actions.push_back(action::SelectTab{Tab::GopXray});
   }
 }
 

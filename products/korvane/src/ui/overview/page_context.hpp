@@ -20,6 +20,7 @@
 #include "toolkit/context.hpp"
 #include "toolkit/ui.hpp"
 #include "ui/kit/camera_request.hpp"
+#include "ui/kit/chart_frame.hpp"
 
 namespace korvane::ui::overview {
 
@@ -75,9 +76,9 @@ orvex::i18n::Catalog page_texts(orvex::i18n::Language language);
 
 // What the shell hands in: its placeholder card for a session without a stream (probe progress
 // or the empty state), and the GOP x-ray's bar chart for the preview card, which returns the
-// clicked unit's index.
+// unit a click or a key picked.
 using Placeholder = std::function<void(orvex::Ui&)>;
-using GopChart = std::function<std::optional<std::uint64_t>(
+using GopChart = std::function<std::optional<kit::ChartPick>(
     orvex::Ui&, const orvex::i18n::Catalog&, std::span<const domain::AccessUnitFrame> units,
     std::optional<std::uint64_t> selected, std::uint64_t window_start, std::uint64_t window_len, float height)>;
 

@@ -86,6 +86,8 @@ void show_rtp_table(Ui& ui, const WireView& view, WireDraft& draft, float height
   table.solid_scroll_bar = true;
   table.empty_title = view.catalog.lookup("wire.rtp_empty_title");
   table.empty_description = view.catalog.lookup("wire.rtp_empty_desc");
+  const std::string label = packet_table_label(view.catalog, "RTP");
+  table.label = label;
   const auto response = orvex::data_table::show(ui, table, rows.size(), [&](orvex::TableRow& row, std::size_t index) {
     show_rtp_cells(row, packets[rows[index]], palette);
   });
@@ -106,6 +108,8 @@ void show_rtcp_table(Ui& ui, const WireView& view, float height, const kit::Page
   table.solid_scroll_bar = true;
   table.empty_title = view.catalog.lookup("wire.rtcp_empty_title");
   table.empty_description = view.catalog.lookup("wire.rtcp_empty_desc");
+  const std::string label = packet_table_label(view.catalog, "RTCP");
+  table.label = label;
   orvex::data_table::show(ui, table, packets.size(), [&](orvex::TableRow& row, std::size_t index) {
     show_rtcp_cells(row, packets[index], palette);
   });

@@ -47,6 +47,10 @@ std::string rtcp_summary_cell(const domain::RtcpPacketRecord& packet) {
 std::string rtp_switch_label(std::size_t packets) { return "RTP (" + std::to_string(packets) + ")"; }
 std::string rtcp_switch_label(std::size_t packets) { return "RTCP (" + std::to_string(packets) + ")"; }
 
+std::string packet_table_label(const orvex::i18n::Catalog& catalog, std::string_view protocol) {
+  return std::string(catalog.lookup("wire.rtp_title")) + " · " + std::string(protocol);
+}
+
 std::optional<std::size_t> selected_row(std::span<const domain::RtpPacketRecord> packets, const RowPositions& rows,
                                         const std::optional<std::string>& selected_id) {
   if (!selected_id) return std::nullopt;

@@ -36,6 +36,8 @@ std::string rtcp_summary_cell(const domain::RtcpPacketRecord& packet);
 // The view switch labels and the filter chips, as the header row places them from the right.
 std::string rtp_switch_label(std::size_t packets);
 std::string rtcp_switch_label(std::size_t packets);
+// The tables' accessible names: the card's title and the protocol, "Packet Stream · RTP".
+std::string packet_table_label(const orvex::i18n::Catalog& catalog, std::string_view protocol);
 struct FilterChip {
   std::string_view key;
   PacketFilter filter;

@@ -180,6 +180,24 @@ void type_text(const std::string& window, const std::string& text) {
   return ::testing::AssertionSuccess();
 }
 
+std::string focused_line(const Program& program, const std::string& previous, int looks) {
+  std::string found;
+  for (int look = 0; look < looks; ++look) {
+    found.clear();
+    std::istringstream lines(program.tree());
+    for (std::string line; std::getline(lines, line) && found.empty();) {
+      line.erase(0, line.find_first_not_of(' '));
+      const auto end = line.rfind('|');
+      const auto begin = end == std::string::npos || end == 0 ? std::string::npos : line.rfind('|', end - 1);
+      if (begin == std::string::npos || line.starts_with("frame|")) continue;
+      const std::string states = "," + line.substr(begin + 1, end - begin - 1) + ",";
+      if (states.find(",focused,") != std::string::npos) found = line;
+    }
+    if (!found.empty() && found != previous) return found;
+  }
+  return found;
+}
+
 ::testing::AssertionResult enter_studio(const Program& program) {
   const auto enter = program.rect_of("push button|Enter Studio|");
   if (!enter) return ::testing::AssertionFailure() << "no start-up dialog:\n" << program.tree();

@@ -98,6 +98,11 @@ void type_text(const std::string& window, const std::string& text);
 // Each read asks the program about every node, which costs several frames of a slow program.
 ::testing::AssertionResult click_on_seen(const Program& program, const std::string& seen, const std::string& text);
 
+// The line (without its indentation) of the object inside the window that reports the keyboard
+// focus. The window draws a new focus on its own schedule: the tree is read again while no object
+// reports it or while it is still `previous`. Empty when none does.
+std::string focused_line(const Program& program, const std::string& previous = {}, int looks = 40);
+
 // Started without a target, the program greets with its start-up dialog; a person enters the
 // studio before using the window.
 ::testing::AssertionResult enter_studio(const Program& program);
