@@ -49,7 +49,20 @@ TEST(KeyframeTimeline, GopFromTheFirstTwoKeyframes) {
   }
   const auto figures = timeline.figures();
   ASSERT_TRUE(figures);
-  EXPECT_EQ(figures->keyframes, 3u);
+  EXPECT_EQ(timeline.keyframes(), 3u);
+  EXPECT_EQ(figures->gop_frames, 25u);
+  EXPECT_DOUBLE_EQ(figures->gop_ms, 1000.0);
+}
+
+// A capture cut at its snapshot length may store no packet at all of some frames.
+TEST(KeyframeTimeline, FramesWithoutAStoredPacketStillCount) {
+  KeyframeTimeline timeline;
+  for (std::uint32_t frame = 0; frame < 60; ++frame) {
+    if (frame % 4 == 3 || (frame > 30 && frame < 40)) continue;
+    timeline.note(frame * 3600, frame % 25 == 0);
+  }
+  const auto figures = timeline.figures();
+  ASSERT_TRUE(figures);
   EXPECT_EQ(figures->gop_frames, 25u);
   EXPECT_DOUBLE_EQ(figures->gop_ms, 1000.0);
 }

@@ -1,11 +1,16 @@
 #include "backend/replay/keyframe_timeline.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/network_order.hpp"
 
 namespace korvane::backend::replay {
 namespace {
 
 constexpr double kVideoTicksPerMs = 90.0;
+// A frame interval is among the first few step sizes; a stream of ever new ones has none.
+constexpr std::size_t kMaxStepSizes = 64;
 
 bool h264_keyframe_nal(std::uint8_t header) { return (header & 0x1F) == 5; }
 
@@ -46,6 +51,11 @@ bool begins_keyframe(common::VideoCodec codec, std::span<const std::uint8_t> pay
 
 void KeyframeTimeline::note(std::uint32_t rtp_timestamp, bool keyframe) {
   if (last_timestamp_ != rtp_timestamp) {
+    // Encoders send B-frames in decode order: only forward steps tell the interval.
+    const auto step = last_timestamp_ ? static_cast<std::int32_t>(rtp_timestamp - *last_timestamp_) : 0;
+    if (step > 0 && (step_counts_.size() < kMaxStepSizes || step_counts_.contains(static_cast<std::uint32_t>(step)))) {
+      ++step_counts_[static_cast<std::uint32_t>(step)];
+    }
     last_timestamp_ = rtp_timestamp;
     ++frames_;
     frame_is_keyframe_ = false;
@@ -61,7 +71,16 @@ std::optional<GopFigures> KeyframeTimeline::figures() const {
   const auto& [first_frame, first_timestamp] = first_keyframes_[0];
   const auto& [second_frame, second_timestamp] = first_keyframes_[1];
   const std::uint32_t ticks = second_timestamp - first_timestamp;
-  return GopFigures{keyframes_, second_frame - first_frame, static_cast<double>(ticks) / kVideoTicksPerMs};
+  std::uint64_t frames = second_frame - first_frame;
+  if (const auto step = usual_step()) frames = std::llround(static_cast<double>(ticks) / *step);
+  return GopFigures{frames, static_cast<double>(ticks) / kVideoTicksPerMs};
+}
+
+std::optional<std::uint32_t> KeyframeTimeline::usual_step() const {
+  const auto most = std::max_element(step_counts_.begin(), step_counts_.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == step_counts_.end()) return std::nullopt;
+  return most->first;
 }
 
 }  // namespace korvane::backend::replay
