@@ -273,6 +273,41 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(c.snaplen);
     });
 
+// The GStreamer camera serving video and audio to a client that reads slowly, so that each TCP
+// segment holds several interleaved frames (make_fault_fixtures.sh), cut as editcap cuts it.
+class CutRealCapture : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(CutRealCapture, InventsNoLossAndKeepsTheSessionsSteps) {
+  const std::string whole_path = std::string(KORVANE_TEST_DIR) + "/tests/fixtures/replay/av_tcp_slow_reader.pcap";
+  const korvane::testing::TempFolder folder("korvane-cut-real");
+  ASSERT_TRUE(folder.ok());
+  const std::string cut_path = (folder / "cut.pcap").string();
+  ASSERT_EQ(korvane::testing::run_process({"editcap", "-s", std::to_string(GetParam()), whole_path, cut_path}).status, 0);
+  const auto whole = import(whole_path);
+  const auto cut = import(cut_path);
+
+  ASSERT_EQ(whole.rtp_metrics.size(), 2u);
+  EXPECT_EQ(whole.total_lost_packets(), 0u);
+  EXPECT_EQ(cut.total_lost_packets(), 0u);
+  EXPECT_EQ(cut.rtp_metrics.size(), 2u);
+  const auto verdict = domain::diagnosis::diagnose(cut);
+  EXPECT_EQ(verdict.primary_finding_id, "inconclusive-capture-snaplen-cut");
+  // The slow reader's bursts are real jitter, near the finding's bound; loss there is none.
+  for (const auto& f : verdict.findings) EXPECT_NE(f.id, "network-rtp-loss-cascade");
+  EXPECT_NE(cut.transport_used.find("RTP/AVP/TCP"), std::string::npos) << cut.transport_used;
+  const auto cut_recipes = exports::verification_recipes(cut);
+  const auto whole_recipes = exports::verification_recipes(whole);
+  ASSERT_EQ(cut_recipes.size(), whole_recipes.size());
+  for (std::size_t i = 0; i < cut_recipes.size(); ++i) EXPECT_EQ(cut_recipes[i].command, whole_recipes[i].command);
+  EXPECT_EQ(answer_labels(cut), answer_labels(whole));
+  EXPECT_EQ(answer_labels(whole), (std::vector<std::string>{"OPTIONS", "DESCRIBE", "SETUP", "SETUP", "PLAY"}));
+  // The first keyframe's NAL header was stored, whatever its payload lost.
+  EXPECT_NE(step_named(cut, "First IDR"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snaplen, CutRealCapture, ::testing::Values(300u, 128u, 96u),
+                         [](const auto& info) { return "Cut" + std::to_string(info.param); });
+
 domain::StreamSession replay(const PcapWriter& writer) {
   auto session = replay_capture("order.pcap", writer.bytes());
   EXPECT_TRUE(session.ok()) << session.error_text();

@@ -297,7 +297,7 @@ class CaptureReplay {
         video_codec_ = media::guess_codec_from_payload(*payload);
       }
     }
-    const bool keyframe = video_codec_ && begins_keyframe(*video_codec_, *payload);
+    const bool keyframe = video_codec_ && carries_keyframe(*video_codec_, *payload);
     keyframes_.note(common::read_be32(bytes, 4), keyframe);
     if (keyframe && !whole) builder_.on_cut_keyframe(*video_codec_, offset);
   }

@@ -32,19 +32,19 @@ bool aggregate_holds_keyframe(std::span<const std::uint8_t> payload, std::size_t
 
 }  // namespace
 
-bool begins_keyframe(common::VideoCodec codec, std::span<const std::uint8_t> payload) {
+bool carries_keyframe(common::VideoCodec codec, std::span<const std::uint8_t> payload) {
   if (payload.empty()) return false;
   if (codec == common::VideoCodec::H264) {
     const int type = payload[0] & 0x1F;
     if (type == 24) return aggregate_holds_keyframe(payload, 1, h264_keyframe_nal);
-    if (type == 28 || type == 29) return payload.size() >= 2 && (payload[1] & 0x80) && h264_keyframe_nal(payload[1]);
+    if (type == 28 || type == 29) return payload.size() >= 2 && h264_keyframe_nal(payload[1]);
     return h264_keyframe_nal(payload[0]);
   }
   const int type = (payload[0] >> 1) & 0x3F;
   if (type == 48) return aggregate_holds_keyframe(payload, 2, h265_keyframe_nal);
   if (type == 49) {
     // The FU header carries the type in its low six bits, where a NAL header has it one higher.
-    return payload.size() >= 3 && (payload[2] & 0x80) && h265_keyframe_nal(static_cast<std::uint8_t>(payload[2] << 1));
+    return payload.size() >= 3 && h265_keyframe_nal(static_cast<std::uint8_t>(payload[2] << 1));
   }
   return h265_keyframe_nal(payload[0]);
 }

@@ -2,7 +2,8 @@
 // The GOP of a video stream read from RTP headers and the first bytes of each payload only, for
 // a capture whose snapshot length cut the payloads before they could be depacketized: the
 // frames are the stream's distinct timestamps, and a frame is a keyframe when a packet of it
-// begins an IDR (H.264) or IRAP (H.265) NAL unit, alone, aggregated or as a fragment's start.
+// carries an IDR (H.264) or IRAP (H.265) NAL unit, alone, aggregated or as any of its fragments
+// (the capture may have stored none of the packet that began it).
 // Frames whose every packet the capture lost are still counted in the GOP: it spans the
 // keyframes' timestamp distance in steps of the stream's usual frame interval.
 #include <cstddef>
@@ -16,8 +17,8 @@
 
 namespace korvane::backend::replay {
 
-// Whether the stored start of an RTP payload begins a keyframe's NAL unit.
-bool begins_keyframe(common::VideoCodec codec, std::span<const std::uint8_t> payload);
+// Whether the stored start of an RTP payload carries a keyframe's NAL unit or a fragment of one.
+bool carries_keyframe(common::VideoCodec codec, std::span<const std::uint8_t> payload);
 
 struct GopFigures {
   std::uint64_t gop_frames = 0;
