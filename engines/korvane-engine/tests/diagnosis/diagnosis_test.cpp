@@ -239,6 +239,36 @@ TEST(FindingsCatalogue, LossSeverityTitleAndDetail) {
   }
 }
 
+// Over TCP nothing is lost on the way: the fix never sends the user to the transport in use.
+TEST(FindingsCatalogue, LossOverTcpBlamesTheSenderNotTheLink) {
+  const struct {
+    const char* transport;
+    bool tcp;
+  } cases[] = {
+      {"RTP/AVP/TCP;unicast;interleaved=0-1", true},
+      {"RTP/AVP/TCP (interleaved)", true},
+      {"RTP/AVP/UDP;unicast;client_port=5000-5001", false},
+      {"UDP RTP (No RTSP Signaling in PCAP)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    StreamSession s = healthy_session();
+    s.transport_used = c.transport;
+    s.rtp_metrics[0].lost_packets = 1;
+    const DiagnosticFinding f = only(diagnose(s), "network-rtp-loss-cascade");
+    EXPECT_EQ(f.fix_action.find("Switch client to TCP") == std::string::npos, c.tcp) << c.transport;
+    EXPECT_EQ(f.root_cause.find("Wi-Fi") == std::string::npos, c.tcp) << c.transport;
+    if (c.tcp) {
+      EXPECT_EQ(f.root_cause,
+                "The camera or a relay dropped RTP packets before they entered the TCP connection: its send queue "
+                "overflowed when the link or the client fell behind the bitrate.");
+      EXPECT_EQ(f.fix_action,
+                "Cap VBR peak bitrate or lower the camera's bitrate to fit the link headroom, and shorten camera GOP "
+                "interval (e.g. 1\u20132 s) to limit visual smearing.");
+    }
+  }
+}
+
 TEST(FindingsCatalogue, LossEvidenceIsTheFirstFourWarnedRows) {
   StreamSession s = healthy_session();
   s.rtp_metrics[0].lost_packets = 9;

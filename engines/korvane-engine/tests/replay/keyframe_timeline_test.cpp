@@ -16,25 +16,27 @@ struct PayloadStart {
   bool keyframe;
 };
 
-class BeginsKeyframe : public ::testing::TestWithParam<PayloadStart> {};
+class CarriesKeyframe : public ::testing::TestWithParam<PayloadStart> {};
 
-TEST_P(BeginsKeyframe, ReadsTheNalHeaderInEveryPacketisation) {
+TEST_P(CarriesKeyframe, ReadsTheNalHeaderInEveryPacketisation) {
   const auto& c = GetParam();
-  EXPECT_EQ(begins_keyframe(c.codec, c.payload), c.keyframe);
+  EXPECT_EQ(carries_keyframe(c.codec, c.payload), c.keyframe);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Payloads, BeginsKeyframe,
+    Payloads, CarriesKeyframe,
     ::testing::Values(PayloadStart{"H264Idr", common::VideoCodec::H264, {0x65, 0x88}, true},
                       PayloadStart{"H264NonIdr", common::VideoCodec::H264, {0x41, 0x9A}, false},
                       PayloadStart{"H264FuStartOfIdr", common::VideoCodec::H264, {0x7C, 0x85, 0x88}, true},
-                      PayloadStart{"H264FuMiddleOfIdr", common::VideoCodec::H264, {0x7C, 0x05, 0x88}, false},
+                      PayloadStart{"H264FuMiddleOfIdr", common::VideoCodec::H264, {0x7C, 0x05, 0x88}, true},
+                      PayloadStart{"H264FuMiddleOfNonIdr", common::VideoCodec::H264, {0x7C, 0x01, 0x88}, false},
                       PayloadStart{"H264StapWithIdr", common::VideoCodec::H264, {0x78, 0x00, 0x02, 0x67, 0x42, 0x00, 0x01, 0x65}, true},
                       PayloadStart{"H264StapCutBeforeIdr", common::VideoCodec::H264, {0x78, 0x00, 0x02, 0x67, 0x42}, false},
                       PayloadStart{"H265Idr", common::VideoCodec::H265, {0x26, 0x01}, true},
                       PayloadStart{"H265Trail", common::VideoCodec::H265, {0x02, 0x01}, false},
                       PayloadStart{"H265FuStartOfCra", common::VideoCodec::H265, {0x62, 0x01, 0x95}, true},
-                      PayloadStart{"H265FuEndOfIdr", common::VideoCodec::H265, {0x62, 0x01, 0x53}, false},
+                      PayloadStart{"H265FuEndOfIdr", common::VideoCodec::H265, {0x62, 0x01, 0x53}, true},
+                      PayloadStart{"H265FuEndOfTrail", common::VideoCodec::H265, {0x62, 0x01, 0x41}, false},
                       PayloadStart{"H265ApWithIdr", common::VideoCodec::H265, {0x60, 0x01, 0x00, 0x02, 0x40, 0x01, 0x00, 0x02, 0x26, 0x01}, true},
                       PayloadStart{"Empty", common::VideoCodec::H264, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -49,7 +51,20 @@ TEST(KeyframeTimeline, GopFromTheFirstTwoKeyframes) {
   }
   const auto figures = timeline.figures();
   ASSERT_TRUE(figures);
-  EXPECT_EQ(figures->keyframes, 3u);
+  EXPECT_EQ(timeline.keyframes(), 3u);
+  EXPECT_EQ(figures->gop_frames, 25u);
+  EXPECT_DOUBLE_EQ(figures->gop_ms, 1000.0);
+}
+
+// A capture cut at its snapshot length may store no packet at all of some frames.
+TEST(KeyframeTimeline, FramesWithoutAStoredPacketStillCount) {
+  KeyframeTimeline timeline;
+  for (std::uint32_t frame = 0; frame < 60; ++frame) {
+    if (frame % 4 == 3 || (frame > 30 && frame < 40)) continue;
+    timeline.note(frame * 3600, frame % 25 == 0);
+  }
+  const auto figures = timeline.figures();
+  ASSERT_TRUE(figures);
   EXPECT_EQ(figures->gop_frames, 25u);
   EXPECT_DOUBLE_EQ(figures->gop_ms, 1000.0);
 }

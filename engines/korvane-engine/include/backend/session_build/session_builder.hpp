@@ -103,6 +103,9 @@ class SessionBuilder {
   // Datagrams this computer's kernel dropped, per SSRC of the stream they belonged to: loss
   // of its own, kept out of the stream's network loss (the owner reports the total apart).
   std::map<std::uint32_t, std::uint64_t> local_drops;
+  // Whether RTP and keyframes mark the session's start (the First RTP and First IDR steps and
+  // times). The owner clears it for media it cannot tie to the session's own setup.
+  bool media_marks_startup = true;
 
   std::uint64_t rtp_received() const { return rtp_received_; }
   double latest_offset_ms() const { return latest_offset_ms_; }
@@ -126,6 +129,9 @@ class SessionBuilder {
                      const std::vector<media::RtpStreamStats>& stream_stats, bool is_video);
   void on_rtcp_packet(const media::RtcpSummary& summary, double offset_ms);
   void on_media_unit(const media::MediaUnit& unit, double offset_ms);
+  // A keyframe began here whose payload the capture did not store whole: its NAL header says
+  // what it is, so it marks the first keyframe as a depacketized one would.
+  void on_cut_keyframe(media::VideoCodec codec, double offset_ms);
   // The payload of `packet`, a packet of the analysed video track, into the Annex-B buffer. A
   // fragmented unit is written once its fragments came one after another in sequence; a
   // payload that a capture cut short is not given at all.
@@ -143,6 +149,7 @@ class SessionBuilder {
   void tally_video_frame(const media::RtpPacketSummary& packet, double offset_ms);
   void tally_telemetry(const media::RtpPacketSummary& packet, double offset_ms);
   void keep_media_unit(const media::MediaUnit& unit);
+  void mark_first_keyframe(std::string_view codec_name, std::string detail, double offset_ms);
 
   void accumulate_h264(const media::RtpPacketSummary& packet, media::ByteView payload);
   void accumulate_h265(const media::RtpPacketSummary& packet, media::ByteView payload);

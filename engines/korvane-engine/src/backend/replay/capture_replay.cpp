@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -46,11 +47,16 @@ constexpr const char* kClientToServer = "client -> server";
 // Relative control attributes of an SDP that came before any request target resolve here.
 constexpr const char* kPlaceholderBaseUrl = "rtsp://capture.invalid/";
 constexpr const char* kFallbackFileName = "capture.pcap";
+// The transport of a session whose Transport headers the capture cut off, named as a live
+// probe names the transport it asked for.
+constexpr const char* kInterleavedTransport = "RTP/AVP/TCP (interleaved)";
+constexpr const char* kUnicastUdpTransport = "RTP/AVP/UDP (unicast)";
 
 // Bounds on the replay's own tables, so that no capture makes them grow without end.
 constexpr std::size_t kMaxCseqEntries = 4'096;
 constexpr std::size_t kMaxTrackKeys = 1'024;
 constexpr std::size_t kMaxUdpRoutes = 128;
+constexpr std::size_t kMaxUnansweredPerConnection = 64;
 // RTP without signalling gets one channel per SSRC, as a route would: 0, 2, 4, ….
 constexpr std::size_t kMaxFallbackChannels = 128;
 
@@ -63,6 +69,10 @@ struct UdpMediaRoute {
   std::uint16_t client_rtcp_port = 0;
   std::uint8_t rtp_channel = 0;
   std::uint8_t rtcp_channel = 0;
+  // Of a route taken from a SETUP request before its answer: the request's CSeq. A server may
+  // send media before it answers; the answer then only completes the route, or closes it.
+  std::optional<std::string> requested_cseq;
+  bool closed = false;  // the SETUP it was taken from failed
 };
 
 // A map that refuses new keys once full; replacing a held key always works.
@@ -94,6 +104,14 @@ const char* detect_format(std::span<const std::uint8_t> bytes) {
   return pcapng ? "pcapng" : "pcap";
 }
 
+// A request on its connection, until the answer to it comes.
+struct UnansweredRequest {
+  std::optional<std::string> cseq;
+  std::string method;
+  std::optional<double> offset;
+  bool cut = false;  // the capture stored only its first bytes
+};
+
 class CaptureReplay {
  public:
   CaptureReplay(const std::string& file_name)
@@ -114,7 +132,17 @@ class CaptureReplay {
   }
 
   // Captures without signalling: the RTP-looking datagrams of a second walk form one stream.
-  bool wants_fallback() const { return builder_.rtp_received() == 0 && routes_.empty(); }
+  bool wants_fallback() const {
+    return builder_.rtp_received() == 0 &&
+           std::all_of(routes_.begin(), routes_.end(), [](const UdpMediaRoute& route) { return route.closed; });
+  }
+
+  // Media that no SETUP of the capture's RTSP session named is not that session's: it does
+  // not tell when the session's media began. Unless a SETUP was accepted whose Transport the
+  // capture cut off: then the media went where it said.
+  void begin_fallback() {
+    if (session_start_ms_ && !setup_transport_unread_) builder_.media_marks_startup = false;
+  }
 
   void on_fallback_packet(const PacketView& packet) {
     if (packet.transport != TransportKind::Udp || !looks_like_rtp(packet.payload)) return;
@@ -124,7 +152,9 @@ class CaptureReplay {
   }
 
   void end_fallback() {
-    if (builder_.rtp_received() > 0) builder_.transport_used = kUdpOnlyTransport;
+    if (builder_.rtp_received() > 0) {
+      builder_.transport_used = setup_transport_unread_ ? kUnicastUdpTransport : kUdpOnlyTransport;
+    }
   }
 
   std::uint64_t packets_seen() const { return packets_seen_; }
@@ -152,6 +182,7 @@ class CaptureReplay {
     if (!complete) builder_.add_finding(capture_cut_short_finding(end_reason, source.capture_packets));
     if (cut_packets_ > 0) builder_.add_finding(snapshot_length_finding(cut_packets_, packets_seen_));
     if (counts.refused_flows > 0) builder_.add_finding(tcp_flow_limit_finding(counts.refused_flows, kMaxTrackedFlows));
+    if (builder_.transport_used == kReplayTransport && interleaved_rtp_) builder_.transport_used = kInterleavedTransport;
     builder_.source = domain::ProbeSource{std::move(source)};
     auto session = std::move(builder_).finish(nullptr);
     count_startup_from_session_start(session.video_spec);
@@ -193,7 +224,7 @@ class CaptureReplay {
 
   void on_udp(const PacketView& packet, double offset, std::int64_t arrival_ms) {
     for (const auto& route : routes_) {
-      if (route.server_ip != packet.src_ip || route.client_ip != packet.dst_ip) continue;
+      if (route.closed || route.server_ip != packet.src_ip || route.client_ip != packet.dst_ip) continue;
       if (packet.dst_port == route.client_rtp_port &&
           (route.server_rtp_port == 0 || route.server_rtp_port == packet.src_port)) {
         analyze_rtp(route.rtp_channel, packet.payload, offset, arrival_ms, !packet.cut());
@@ -229,6 +260,7 @@ class CaptureReplay {
       // A compound packet cut short would be read as whole: leave it out.
       if (frame.whole) on_rtcp(frame.channel, frame.payload, offset);
     } else if (rtp_channels_.contains(frame.channel) || frame.channel % 2 == 0) {
+      interleaved_rtp_ = true;
       analyze_rtp(frame.channel, frame.payload, offset, arrival_ms, frame.whole);
     }
   }
@@ -242,12 +274,19 @@ class CaptureReplay {
                    bool whole) {
     const session_build::RecordId id = next_id("rtp");
     const session_build::PacketTime time{arrival_ms, media::CaptureTime::capture_offset(offset)};
-    if (media_.ingest_rtp(builder_, id.view(), channel, bytes, offset, time, whole)) note_video_frame(channel, bytes);
+    if (media_.ingest_rtp(builder_, id.view(), channel, bytes, offset, time, whole)) {
+      note_video_frame(channel, bytes, offset, whole);
+    } else if (!whole) {
+      // Cut inside its RTP header: a packet was sent here whose number the file cannot tell,
+      // so the gap it leaves in its stream is no loss.
+      media_.analyzer.pass_capture_gap();
+    }
   }
 
   // Every packet of the analysed video stream, cut or whole, marks its frame in the timeline
   // that stands in for the GOP when the cut payloads could not be depacketized.
-  void note_video_frame(std::uint8_t channel, std::span<const std::uint8_t> bytes) {
+  // A keyframe whose payload was cut still marks the first keyframe by its stored NAL header.
+  void note_video_frame(std::uint8_t channel, std::span<const std::uint8_t> bytes, double offset, bool whole) {
     if (builder_.video_channel != channel) return;
     const auto payload = media::RtpAnalyzer::payload_of(bytes);
     if (!payload) return;
@@ -258,17 +297,21 @@ class CaptureReplay {
         video_codec_ = media::guess_codec_from_payload(*payload);
       }
     }
-    keyframes_.note(common::read_be32(bytes, 4), video_codec_ && begins_keyframe(*video_codec_, *payload));
+    const bool keyframe = video_codec_ && carries_keyframe(*video_codec_, *payload);
+    keyframes_.note(common::read_be32(bytes, 4), keyframe);
+    if (keyframe && !whole) builder_.on_cut_keyframe(*video_codec_, offset);
   }
 
-  // A capture that cut the payloads leaves the depacketized frames short of keyframes: the GOP
-  // comes from the packets' timestamps and stored payload starts instead.
+  // A capture that cut the payloads leaves the depacketized frames short of keyframes and of
+  // the frames between them: the GOP comes from the packets' timestamps and stored payload
+  // starts instead.
   void gop_from_stored_headers(domain::VideoStreamSpec& spec) const {
+    if (cut_packets_ == 0) return;
+    spec.idr_count = std::max(spec.idr_count, keyframes_.keyframes());
     const auto figures = keyframes_.figures();
-    if (cut_packets_ == 0 || spec.gop_ms || !figures) return;
+    if (!figures) return;
     spec.gop_ms = figures->gop_ms;
     spec.gop_frames = figures->gop_frames;
-    spec.idr_count = std::max(spec.idr_count, figures->keyframes);
   }
 
   // A message cut by the capture's snapshot length holds what was stored whole of it: its
@@ -278,11 +321,13 @@ class CaptureReplay {
     rtsp_flows_.insert(flow);
     rtsp_flows_.insert(flow.reversed());
     const bool response = bytes.size() >= 5 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 5) == "RTSP/";
-    const auto cseq = message_header_value(bytes, "CSeq");
+    auto cseq = message_header_value(bytes, "CSeq");
     std::optional<std::string> related_method;
+    std::optional<double> request_offset;
     if (!response) {
       if (!session_start_ms_) session_start_ms_ = offset;
       const auto method = request_method(bytes);
+      if (method) note_request(flow, UnansweredRequest{cseq, *method, offset, !message.whole});
       if (cseq && method) {
         put_bounded(methods_by_cseq_, *cseq, *method, kMaxCseqEntries);
         put_bounded(request_offsets_by_cseq_, *cseq, offset, kMaxCseqEntries);
@@ -293,22 +338,23 @@ class CaptureReplay {
         }
         if (*method == "SETUP") {
           if (auto transport = message_header_value(bytes, "Transport")) {
+            route_requested(*transport, *cseq, flow);
             put_bounded(setup_transports_by_cseq_, *cseq, std::move(*transport), kMaxCseqEntries);
           }
         }
         if ((*method == "OPTIONS" || *method == "DESCRIBE") && target) last_request_url_ = *target;
       }
       related_method = method;
-    } else if (cseq) {
-      if (const auto method = methods_by_cseq_.find(*cseq); method != methods_by_cseq_.end()) {
-        related_method = method->second;
-      }
+    } else if (auto answered = answered_request(flow.reversed(), cseq, message.whole)) {
+      cseq = std::move(answered->cseq);
+      related_method = std::move(answered->method);
+      request_offset = answered->offset;
     }
     const std::string id(next_id("rtsp").view());
     auto record = rtsp::message::build_exchange_record_unpaired(id, response ? kServerToClient : kClientToServer,
                                                              bytes, related_method);
     if (!message.whole) record.warnings.emplace_back(kCutMessageWarning);
-    if (response) add_response_step(record, cseq, offset);
+    if (response) add_response_step(record, request_offset, offset);
     builder_.on_rtsp_exchange(record, offset);
     if (!response) return;
 
@@ -317,12 +363,87 @@ class CaptureReplay {
       read_sdp(bytes, record);
     }
     const auto status = session_build::status_code_of(record.method_or_status);
-    if (!status || *status < 200 || *status > 299) return;
+    if (!status || *status < 200 || *status > 299) {
+      if (status) close_requested_route(cseq);
+      return;
+    }
     if (record.transport) {
       bind_transport(*record.transport, cseq, flow);
     } else if (const auto asked = requested_transport(message, cseq)) {
+      builder_.transport_used = session_build::with_lower_transport(*asked);
       bind_transport(*asked, cseq, flow);
+    } else if (!message.whole && related_method == "SETUP") {
+      // Accepted, but neither the answer nor the request kept where the media goes.
+      setup_transport_unread_ = true;
     }
+  }
+
+  void note_request(const TcpFlow& flow, UnansweredRequest request) {
+    std::deque<UnansweredRequest>& waiting = unanswered_[flow];
+    if (waiting.size() >= kMaxUnansweredPerConnection) waiting.pop_front();
+    waiting.push_back(std::move(request));
+  }
+
+  // The request an answer answers: the one its CSeq names, else, when the capture cut the
+  // CSeq off the answer or the request, the oldest request still unanswered on the
+  // connection, as answers come in the order of the requests.
+  std::optional<UnansweredRequest> answered_request(const TcpFlow& request_flow, const std::optional<std::string>& cseq,
+                                                    bool whole) {
+    std::optional<UnansweredRequest> answered;
+    std::deque<UnansweredRequest>* waiting = nullptr;
+    if (const auto found = unanswered_.find(request_flow); found != unanswered_.end()) waiting = &found->second;
+    if (cseq) {
+      if (waiting) {
+        const auto named = std::find_if(waiting->begin(), waiting->end(),
+                                        [&](const UnansweredRequest& request) { return request.cseq == cseq; });
+        if (named != waiting->end()) waiting->erase(waiting->begin(), named + 1);
+      }
+      const auto method = methods_by_cseq_.find(*cseq);
+      if (method != methods_by_cseq_.end()) {
+        answered = UnansweredRequest{cseq, method->second, std::nullopt, false};
+        if (const auto sent = request_offsets_by_cseq_.find(*cseq); sent != request_offsets_by_cseq_.end()) {
+          answered->offset = sent->second;
+        }
+        return answered;
+      }
+    }
+    if (!waiting || waiting->empty()) return answered;
+    if (whole && !waiting->front().cut) {
+      // An answer sent without a CSeq, or with one no request had, says what it answers: nothing.
+      if (!cseq) waiting->pop_front();
+      return answered;
+    }
+    answered = std::move(waiting->front());
+    waiting->pop_front();
+    if (cseq) answered->cseq = cseq;
+    return answered;
+  }
+
+  // A SETUP asking for UDP media names the client's ports: media sent there before the answer
+  // (a server that starts sending first) is the track's as well.
+  void route_requested(const std::string& transport, const std::string& cseq, const TcpFlow& flow) {
+    const auto ports = rtsp::transport::parse_udp_ports(transport);
+    if (!ports || routes_.size() >= kMaxUdpRoutes) return;
+    UdpMediaRoute route;
+    // The request travels from the client to the server.
+    route.server_ip = flow.dst_ip;
+    route.client_ip = flow.src_ip;
+    route.client_rtp_port = ports->client.first;
+    route.client_rtcp_port = ports->client.second;
+    route.requested_cseq = cseq;
+    add_route(std::move(route), cseq);
+  }
+
+  UdpMediaRoute* requested_route(const std::optional<std::string>& cseq) {
+    if (!cseq) return nullptr;
+    const auto found = std::find_if(routes_.begin(), routes_.end(), [&](const UdpMediaRoute& route) {
+      return route.requested_cseq == cseq;
+    });
+    return found == routes_.end() ? nullptr : &*found;
+  }
+
+  void close_requested_route(const std::optional<std::string>& cseq) {
+    if (UdpMediaRoute* route = requested_route(cseq)) route->closed = true;
   }
 
   // An answer cut before its Transport header accepted the SETUP it answers: the media goes
@@ -333,7 +454,7 @@ class CaptureReplay {
     return asked == setup_transports_by_cseq_.end() ? nullptr : &asked->second;
   }
 
-  void add_response_step(const rtsp::message::RtspMessageSummary& record, const std::optional<std::string>& cseq,
+  void add_response_step(const rtsp::message::RtspMessageSummary& record, std::optional<double> request_offset,
                          double offset) {
     if (builder_.handshake.size() >= session_build::kMaxTranscriptMessages) {
       ++dropped_steps_;
@@ -346,11 +467,7 @@ class CaptureReplay {
     step.summary = record.method_or_status;
     step.status_code = session_build::status_code_of(record.method_or_status);
     step.offset_ms = offset;
-    if (cseq) {
-      if (const auto sent = request_offsets_by_cseq_.find(*cseq); sent != request_offsets_by_cseq_.end()) {
-        step.rtt_ms = std::max(0.0, offset - sent->second);
-      }
-    }
+    if (request_offset) step.rtt_ms = std::max(0.0, offset - *request_offset);
     step.severity = replayed_step_severity(step.status_code);
     step.detail = record.transport.value_or(record.method_or_status);
     step.message_id = record.id;
@@ -394,22 +511,34 @@ class CaptureReplay {
       return;
     }
     const auto ports = rtsp::transport::parse_udp_ports(transport);
-    if (!ports || routes_.size() >= kMaxUdpRoutes) return;
-    const auto k = static_cast<std::uint8_t>(routes_.size());
-    UdpMediaRoute route;
+    if (!ports) return;
+    UdpMediaRoute answered;
     // The answer travels from the server to the client.
-    route.server_ip = flow.src_ip;
-    route.client_ip = flow.dst_ip;
+    answered.server_ip = flow.src_ip;
+    answered.client_ip = flow.dst_ip;
     if (ports->server) {
-      route.server_rtp_port = ports->server->first;
-      route.server_rtcp_port = ports->server->second;
+      answered.server_rtp_port = ports->server->first;
+      answered.server_rtcp_port = ports->server->second;
     }
-    route.client_rtp_port = ports->client.first;
-    route.client_rtcp_port = ports->client.second;
+    answered.client_rtp_port = ports->client.first;
+    answered.client_rtcp_port = ports->client.second;
+    if (UdpMediaRoute* requested = requested_route(cseq)) {
+      answered.rtp_channel = requested->rtp_channel;
+      answered.rtcp_channel = requested->rtcp_channel;
+      // Its track was bound when the request named it.
+      *requested = std::move(answered);
+      return;
+    }
+    if (routes_.size() >= kMaxUdpRoutes) return;
+    add_route(std::move(answered), cseq);
+  }
+
+  void add_route(UdpMediaRoute route, const std::optional<std::string>& cseq) {
+    const auto k = static_cast<std::uint8_t>(routes_.size());
     route.rtp_channel = static_cast<std::uint8_t>(2 * k);
     route.rtcp_channel = static_cast<std::uint8_t>(2 * k + 1);
-    routes_.push_back(route);
-    bind_setup_track(cseq, route.rtp_channel);
+    routes_.push_back(std::move(route));
+    bind_setup_track(cseq, routes_.back().rtp_channel);
   }
 
   // The track a SETUP target names: its resolved control, else the control resolved as a
@@ -468,6 +597,10 @@ class CaptureReplay {
   std::map<std::string, std::string> tracks_by_reference_;
   std::map<std::string, std::uint8_t> channels_by_track_;
   std::unordered_set<TcpFlow, TcpFlowHash> rtsp_flows_;
+  // The requests of each connection still unanswered, oldest first, by the requests' direction.
+  std::unordered_map<TcpFlow, std::deque<UnansweredRequest>, TcpFlowHash> unanswered_;
+  bool setup_transport_unread_ = false;  // a SETUP was accepted whose Transport the capture cut off
+  bool interleaved_rtp_ = false;         // RTP came interleaved on an RTSP connection
   std::set<std::uint8_t> rtp_channels_;
   std::set<std::uint8_t> rtcp_channels_;
   // Looked up for every datagram of a capture without signalling.
@@ -490,6 +623,7 @@ Result<domain::StreamSession> run_replay(const std::string& file_name, const cha
   if (stop && stop->load()) return cancelled(kReplayStopped);
   if (!walked.ok() && replay.packets_seen() == 0) return fail(walked.error_text());
   if (replay.wants_fallback()) {
+    replay.begin_fallback();
     ::korvane::pcap::WalkControl second{stop};
     (void)walk([&](const PacketView& packet) { replay.on_fallback_packet(packet); }, &second);
     if (stop && stop->load()) return cancelled(kReplayStopped);

@@ -263,6 +263,11 @@ void TcpReassembly::end_cut_segment(Direction& direction, std::uint64_t missing,
     if (const auto last_line_end = text.rfind('\n'); last_line_end != std::string_view::npos) {
       ++counts_.cut_units;
       sink(MessageUnit{stored.first(last_line_end + 1), false});
+    } else if (const auto method_end = text.find(' '); !text.starts_with("RTSP/") && method_end != std::string_view::npos) {
+      // A request cut inside its first line: its method still says what was asked, so that
+      // its answer finds the request it answers.
+      ++counts_.cut_units;
+      sink(MessageUnit{stored.first(method_end + 1), false});
     }
   }
   // The next unit begins in the bytes the capture did not store.

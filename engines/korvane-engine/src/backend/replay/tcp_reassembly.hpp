@@ -14,7 +14,8 @@
 // not stored, or a unit that begins in the missing bytes, leaves the direction out of step:
 // a CaptureGap says that units may be missing there, and the next unit is taken only where a
 // segment begins with one, as senders begin a segment with each unit they write. Of a message
-// whose head is cut, the whole lines of its head are handed over.
+// whose head is cut, the whole lines of its head are handed over; of a request cut inside its
+// first line, its method.
 //
 // Work and memory stay linear in the bytes fed, whatever they hold: a direction without any
 // marker keeps only the few bytes that may begin a marker, the search for the end of a

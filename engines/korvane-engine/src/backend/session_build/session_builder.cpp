@@ -171,7 +171,7 @@ bool SessionBuilder::on_rtp_packet(const media::RtpPacketSummary& packet, double
                                    const std::vector<media::RtpStreamStats>& stream_stats, bool is_video) {
   offset_ms = usable_offset(offset_ms);
   latest_offset_ms_ = std::max(latest_offset_ms_, offset_ms);
-  if (!first_rtp_ms_) {
+  if (!first_rtp_ms_ && media_marks_startup) {
     first_rtp_ms_ = offset_ms;
     HandshakeStep step;
     step.id = "hs-rtp-" + std::to_string(handshake.size() + 1);
@@ -256,20 +256,31 @@ void SessionBuilder::on_media_unit(const media::MediaUnit& unit, double offset_m
   }
   if (label.find("pps") != std::string_view::npos) note_parameter_set("PPS");
   if (!first_keyframe_ms_ && is_keyframe_label(label)) {
-    first_keyframe_ms_ = offset_ms;
-    HandshakeStep step;
-    step.id = "hs-idr-" + std::to_string(handshake.size() + 1);
-    step.stage_label = "First IDR";
-    step.direction = kServerToClient;
-    step.summary = ascii_uppercase(unit.codec_name()) + " keyframe received";
-    step.offset_ms = offset_ms;
-    step.severity = Severity::Ok;
     // A keyframe unit carries no warning; its message says what the unit is.
     const auto detail = unit.detail();
-    step.detail = detail ? std::string(*detail) : unit.message();
-    handshake.push_back(std::move(step));
+    mark_first_keyframe(unit.codec_name(), detail ? std::string(*detail) : unit.message(), offset_ms);
   }
   keep_media_unit(unit);
+}
+
+void SessionBuilder::on_cut_keyframe(media::VideoCodec codec, double offset_ms) {
+  mark_first_keyframe(codec == media::VideoCodec::H265 ? "h265" : "h264",
+                      "keyframe NAL header stored; its payload was cut by the capture's snapshot length",
+                      usable_offset(offset_ms));
+}
+
+void SessionBuilder::mark_first_keyframe(std::string_view codec_name, std::string detail, double offset_ms) {
+  if (first_keyframe_ms_ || !media_marks_startup) return;
+  first_keyframe_ms_ = offset_ms;
+  HandshakeStep step;
+  step.id = "hs-idr-" + std::to_string(handshake.size() + 1);
+  step.stage_label = "First IDR";
+  step.direction = kServerToClient;
+  step.summary = ascii_uppercase(codec_name) + " keyframe received";
+  step.offset_ms = offset_ms;
+  step.severity = Severity::Ok;
+  step.detail = std::move(detail);
+  handshake.push_back(std::move(step));
 }
 
 void SessionBuilder::keep_media_unit(const media::MediaUnit& unit) {

@@ -60,6 +60,11 @@ std::string bracketed_list(const std::vector<std::string>& entries) {
   return out;
 }
 
+// The media came over the RTSP connection (interleaved), as the recipes read the transport.
+bool carried_over_tcp(const StreamSession& session) {
+  return common::ascii_ifind(session.transport_used, "TCP") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<DiagnosticFinding> udp_blocked_tcp_ok(const StreamSession& session) {
@@ -99,12 +104,22 @@ std::optional<DiagnosticFinding> rtp_loss_cascade(const StreamSession& session) 
     f.detail += " Loss propagated across " + std::to_string(corrupted) + "/" + std::to_string(frames) +
                 " frames until the next IDR keyframe.";
   }
-  f.root_cause =
-      "Wi-Fi interference, switch buffer drops, UDP socket buffer overflow, or camera bitrate bursts exceeding link "
-      "headroom.";
-  f.fix_action =
-      "Switch client to TCP interleaved, shorten camera GOP interval (e.g. 1\u20132 s) to limit visual smearing, or "
-      "cap VBR peak bitrate.";
+  if (carried_over_tcp(session)) {
+    // TCP delivers every byte it was given: the packets never entered the connection.
+    f.root_cause =
+        "The camera or a relay dropped RTP packets before they entered the TCP connection: its send queue overflowed "
+        "when the link or the client fell behind the bitrate.";
+    f.fix_action =
+        "Cap VBR peak bitrate or lower the camera's bitrate to fit the link headroom, and shorten camera GOP interval "
+        "(e.g. 1\u20132 s) to limit visual smearing.";
+  } else {
+    f.root_cause =
+        "Wi-Fi interference, switch buffer drops, UDP socket buffer overflow, or camera bitrate bursts exceeding link "
+        "headroom.";
+    f.fix_action =
+        "Switch client to TCP interleaved, shorten camera GOP interval (e.g. 1\u20132 s) to limit visual smearing, or "
+        "cap VBR peak bitrate.";
+  }
   for (const auto& row : session.rtp_packets) {
     if (f.evidence_refs.size() == 4) break;
     if (row.warning) f.evidence_refs.push_back(row.id);
