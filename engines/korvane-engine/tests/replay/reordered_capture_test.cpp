@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "backend/replay/capture_replay.hpp"
+#include "reordering.hpp"
 #include "pcap_writer.hpp"
 #include "rtp_packetizer.hpp"
 #include "testing/process.hpp"
@@ -51,62 +51,10 @@ Bytes capture_of(const std::vector<Bytes>& packets, const std::vector<std::size_
   return pcap.bytes();
 }
 
-// Twenty packets moved, evenly spread: later by up to 31 places (the one after a moved packet
-// shows the gap, so it is the 31st packet after that one), or earlier.
-std::vector<std::size_t> moved_order(std::size_t count) {
-  constexpr int kMoves[] = {2, -3, 7, 12, -16, 25, 31, -30, 1, 19, -1, 9, 28, -8, 4, 14, -22, 31, 6, -12};
-  constexpr std::size_t kMoveCount = std::size(kMoves);
-  std::vector<std::size_t> order(count);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  for (std::size_t k = 0; k < kMoveCount; ++k) {
-    const auto from = static_cast<std::ptrdiff_t>((k + 1) * count / (kMoveCount + 1));
-    const std::size_t packet = order[static_cast<std::size_t>(from)];
-    order.erase(order.begin() + from);
-    order.insert(order.begin() + from + kMoves[k], packet);
-  }
-  return order;
-}
-
-// The most packets that came after the first packet beyond a missing one, before it: the
-// analysis waits for 32, and the next may still fill the gap.
-std::size_t most_late(const std::vector<std::size_t>& order) {
-  std::size_t most = 0;
-  for (std::size_t at = 0; at < order.size(); ++at) {
-    const auto first_beyond = std::find_if(order.begin(), order.end(), [&](std::size_t p) { return p > order[at]; });
-    const auto shown_at = static_cast<std::size_t>(first_beyond - order.begin());
-    if (shown_at < at) most = std::max(most, at - shown_at);
-  }
-  return most;
-}
-
 domain::StreamSession replayed(const std::string& name, const Bytes& capture) {
   auto session = replay_capture(name, capture);
   EXPECT_TRUE(session.ok()) << session.error_text();
   return session.ok() ? std::move(*session) : domain::StreamSession{};
-}
-
-// The frames with their packets named by sequence number, which the moved capture keeps (its
-// record ids follow the file order), and without the offset of their first arrival.
-std::vector<domain::AccessUnitFrame> frames_by_sequence(const domain::StreamSession& session) {
-  std::map<std::string, std::uint16_t> sequence_of;
-  for (const auto& row : session.rtp_packets) sequence_of.emplace(row.id, row.sequence);
-  std::vector<domain::AccessUnitFrame> frames = session.access_units;
-  for (auto& frame : frames) {
-    frame.offset_ms = 0;
-    for (auto& id : frame.packet_ids) {
-      const auto found = sequence_of.find(id);
-      EXPECT_NE(found, sequence_of.end()) << "a frame names " << id << ", which is no packet row";
-      id = found == sequence_of.end() ? "?" : std::to_string(found->second);
-    }
-  }
-  return frames;
-}
-
-std::size_t frames_warned(const domain::StreamSession& session, const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(session.access_units.begin(), session.access_units.end(), [&](const auto& frame) {
-    return std::any_of(frame.warnings.begin(), frame.warnings.end(),
-                       [&](const std::string& warning) { return warning.find(text) != std::string::npos; });
-  }));
 }
 
 // What FFmpeg's decoder complains about, a line each.
@@ -136,8 +84,8 @@ TEST(ReorderedCapture, PacketsMovedWithinTheWindowExportTheSameStream) {
     ASSERT_GT(packets.size(), 700u);
     std::vector<std::size_t> in_order(packets.size());
     std::iota(in_order.begin(), in_order.end(), std::size_t{0});
-    const auto moved = moved_order(packets.size());
-    ASSERT_LE(most_late(moved), 32u);
+    const auto moved = testing::moved_order(packets.size());
+    ASSERT_LE(testing::most_late(moved), 32u);
 
     const auto straight = replayed("in_order.pcap", capture_of(packets, in_order));
     const auto reordered = replayed("moved.pcap", capture_of(packets, moved));
@@ -155,10 +103,10 @@ TEST(ReorderedCapture, PacketsMovedWithinTheWindowExportTheSameStream) {
 
     // The frames and the bitstream are those of the capture in order.
     EXPECT_EQ(reordered.video_spec.codec, h264 ? "H264" : "H265");
-    EXPECT_EQ(frames_warned(straight, "missing start"), 0u);
-    EXPECT_EQ(frames_warned(reordered, "missing start"), 0u);
+    EXPECT_EQ(testing::frames_warned(straight, "missing start"), 0u);
+    EXPECT_EQ(testing::frames_warned(reordered, "missing start"), 0u);
     EXPECT_EQ(reordered.video_spec.corrupted_frames, 0u);
-    EXPECT_EQ(frames_by_sequence(reordered), frames_by_sequence(straight));
+    EXPECT_EQ(testing::frames_by_sequence(reordered), testing::frames_by_sequence(straight));
     ASSERT_FALSE(straight.annex_b.empty());
     EXPECT_TRUE(reordered.annex_b == straight.annex_b)
         << reordered.annex_b.size() << " bytes exported against " << straight.annex_b.size();
