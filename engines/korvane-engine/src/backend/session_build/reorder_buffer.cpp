@@ -6,9 +6,9 @@ namespace korvane::backend::session_build {
 namespace {
 
 // Farther ahead than this is no reordering but a new run of the sender (RFC 3550 A.1
-// MAX_DROPOUT); farther behind than kMaxBehind likewise (MAX_MISORDER).
-constexpr std::uint16_t kMaxAhead = 3000;
-constexpr std::uint16_t kMaxBehind = 100;
+// MAX_DROPOUT); farther behind than kMaxSequenceBehind likewise (MAX_MISORDER).
+constexpr std::uint16_t kMaxSequenceAhead = 3000;
+constexpr std::uint16_t kMaxSequenceBehind = 100;
 
 }  // namespace
 
@@ -39,12 +39,12 @@ ReorderBuffer::Step ReorderBuffer::place(Stream& stream, const media::RtpPacketS
     stream.next = static_cast<std::uint16_t>(packet.sequence + 1);
     return Step::HandOn;
   }
-  if (ahead <= kMaxAhead) {
+  if (ahead <= kMaxSequenceAhead) {
     const bool duplicate = std::any_of(stream.held.begin(), stream.held.end(),
                                        [&](const Held& held) { return held.summary.sequence == packet.sequence; });
     return duplicate ? Step::Leave : Step::Hold;
   }
-  if (behind <= kMaxBehind) return Step::Leave;
+  if (behind <= kMaxSequenceBehind) return Step::Leave;
   release_all(stream);
   stream.next = static_cast<std::uint16_t>(packet.sequence + 1);
   return Step::HandOn;
