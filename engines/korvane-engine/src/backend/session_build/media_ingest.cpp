@@ -67,8 +67,13 @@ bool MediaIngest::ingest_rtp(SessionBuilder& builder, std::string_view packet_id
   const media::MediaTrack* track = analyzer.channel_track(channel);
   const bool is_video = track ? analyzer.channel_is_video(channel) : !is_static_audio(summary.payload_type);
   const bool analysed_video = builder.on_rtp_packet(summary, offset_ms, analyzer.stream_stats(), is_video);
-  if (!payload || !analysed_video || !payload_whole) return true;
+  if (!payload || !analysed_video) return true;
 
+  const auto depacketize_in_order = [&](const OrderedPacket& ordered) { depacketize(builder, ordered); };
+  if (!payload_whole) {
+    order_.push(OrderedPacket{summary, std::nullopt, offset_ms}, depacketize_in_order);
+    return true;
+  }
   std::optional<common::VideoCodec> codec;
   if (track) {
     codec = analyzer.channel_is_h265(channel) ? common::VideoCodec::H265 : common::VideoCodec::H264;
@@ -77,17 +82,25 @@ bool MediaIngest::ingest_rtp(SessionBuilder& builder, std::string_view packet_id
     if (!codec) return true;
     register_untracked(*codec, summary.payload_type);
   }
-  builder.accumulate_payload(track ? track->video_codec : codec, summary, *payload);
-  if (*codec == common::VideoCodec::H265) {
-    h265.push_packet(summary, *payload, events_);
-  } else {
-    h264.push_packet(summary, *payload, events_);
-  }
-  deliver_units(builder, events_, offset_ms);
+  const PayloadRoute route{*payload, *codec, track ? track->video_codec : codec};
+  order_.push(OrderedPacket{summary, route, offset_ms}, depacketize_in_order);
   return true;
 }
 
+void MediaIngest::depacketize(SessionBuilder& builder, const OrderedPacket& packet) {
+  if (!packet.route) return;
+  const PayloadRoute& route = *packet.route;
+  builder.accumulate_payload(route.annex_b, packet.summary, route.payload);
+  if (route.depacketizer == common::VideoCodec::H265) {
+    h265.push_packet(packet.summary, route.payload, events_);
+  } else {
+    h264.push_packet(packet.summary, route.payload, events_);
+  }
+  deliver_units(builder, events_, packet.offset_ms);
+}
+
 void MediaIngest::flush(SessionBuilder& builder, double offset_ms) {
+  order_.flush([&](const OrderedPacket& ordered) { depacketize(builder, ordered); });
   h264.flush(events_);
   deliver_units(builder, events_, offset_ms);
   h265.flush(events_);

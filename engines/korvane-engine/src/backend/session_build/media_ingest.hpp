@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/session_build/reorder_buffer.hpp"
 #include "backend/session_build/session_builder.hpp"
 #include "codecs/h264/packetization/h264_depacketizer.hpp"
 #include "codecs/h265/packetization/h265_depacketizer.hpp"
@@ -58,14 +59,16 @@ class MediaIngest {
   void learn_tracks(const std::vector<media::MediaTrack>& tracks);
 
   // Analyses one RTP packet, records it and, for the analysed video channel, accumulates and
-  // depacketizes its payload. Without `time` the packet is stamped with the current time. A
-  // packet whose payload is not whole (a capture stored it cut short) is analysed and
+  // depacketizes its payload, in sequence order: a packet that came early waits there for the
+  // ones before it (see ReorderBuffer). Without `time` the packet is stamped with the current
+  // time. A packet whose payload is not whole (a capture stored it cut short) is analysed and
   // recorded, but its payload goes no further. A packet that is not valid RTP, and one without
   // payload whose SSRC has no stream yet, leave no trace; returns whether it was taken.
   bool ingest_rtp(SessionBuilder& builder, std::string_view packet_id, std::uint8_t channel, media::ByteView packet,
                   double offset_ms, std::optional<PacketTime> time, bool payload_whole = true);
 
-  // Hands the units of fragments still open to the builder, at `offset_ms`.
+  // Hands on the packets still waiting for earlier ones, then the units of fragments still
+  // open, at `offset_ms`.
   void flush(SessionBuilder& builder, double offset_ms);
 
  private:
@@ -76,8 +79,11 @@ class MediaIngest {
   std::optional<media::VideoCodec> video_codec(std::uint8_t channel, std::uint8_t payload_type,
                                                     media::ByteView payload);
   void register_untracked(media::VideoCodec codec, std::uint8_t payload_type);
+  // Accumulates and depacketizes one packet of the analysed video stream, in sequence order.
+  void depacketize(SessionBuilder& builder, const OrderedPacket& packet);
   void deliver_units(SessionBuilder& builder, const media::MediaEvents& events, double offset_ms);
 
+  ReorderBuffer order_;
   // Kept from packet to packet, so that once it has grown no packet allocates.
   media::MediaEvents events_;
   std::array<Untracked, 256> untracked_{};
