@@ -114,7 +114,10 @@ TEST_F(CameraManagerTest, PicturesBecomeOneTextureUpdatedInPlaceAndFreedWithTheS
 }
 
 TEST_F(CameraManagerTest, WatchingAgainKeepsTheTextureAndShowsTheNewSessionsFirstPicture) {
-  FakeFfmpeg fake(R"({"decoder": [{"pictures": 2, "interval": 0.05, "hang": true}]})");
+  // The second session sends one picture only: a frame that comes late after two quick pictures
+  // uploads just the newest, so a first picture followed by another might never be seen.
+  FakeFfmpeg fake(R"({"decoder": [{"pictures": 2, "interval": 0.05, "hang": true},
+                                  {"pictures": 1, "interval": 0.05, "hang": true}]})");
   CameraManager manager(repaint(), textures_, true);
   manager.start_watching(camera());
   ASSERT_TRUE(eventually([&] {
@@ -122,10 +125,11 @@ TEST_F(CameraManagerTest, WatchingAgainKeepsTheTextureAndShowsTheNewSessionsFirs
     return !textures_->calls.empty() && textures_->calls.back().first_byte == 1;
   }));
   const auto texture = manager.texture_ids().at("cam-1");
+  const auto uploads_before = textures_->calls.size();
   manager.start_watching(camera());  // the new session numbers its pictures from 1 again
   ASSERT_TRUE(eventually([&] {
     draw_frame(manager);
-    return textures_->calls.back().first_byte == 0 && textures_->calls.size() >= 3;
+    return textures_->calls.size() > uploads_before && textures_->calls.back().first_byte == 0;
   }));
   EXPECT_EQ(textures_->calls.back().kind, "update");
   EXPECT_EQ(manager.texture_ids().at("cam-1"), texture);
