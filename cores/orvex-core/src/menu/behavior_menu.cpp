@@ -193,7 +193,7 @@ MenuButtonResult top_level(Ui& ui, const Theme& theme, std::string_view label, c
       const auto press = input.press_origin();
       if (press && !button.rect.contains(*press) && ctx.top_layer_at(*press).order != Order::foreground) popup::close(ctx, popup_id);
     }
-  } else if (button.has_focus && !button.hovered) {
+  } else if (button.focus_ring && !button.hovered) {
     ui.painter().rect_stroke(button.rect.shrink(0.75f), CornerRadius::same(5), Stroke{1.0f, theme.accent_strong}, StrokeKind::inside);
   }
   interaction::consume_activation_keys(ui, button);
