@@ -1,5 +1,6 @@
-// Keyboard focus around a modal dialog: Tab stays inside it, nothing beneath it takes keys or
-// clicks, and the focus goes back to the dialog's opener when it closes.
+// Keyboard focus around a modal dialog: it takes the focus for its first control when it opens,
+// Tab stays inside it, nothing beneath it takes keys or clicks or is in the accessibility tree,
+// and the focus goes back to the dialog's opener when it closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
