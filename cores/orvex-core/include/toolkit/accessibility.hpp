@@ -25,6 +25,8 @@ enum class AccessRole : std::uint8_t {
   progress_indicator,
   slider,
   chart,
+  // A modal dialog, named by its title, holding the dialog's widgets.
+  dialog,
 };
 
 const char* access_role_name(AccessRole role);
@@ -107,6 +109,15 @@ class AccessTree {
   // All nodes in report order, the root first.
   std::vector<const AccessNode*> nodes() const;
   std::size_t size() const { return order_.size(); }
+  // Drops every node but the root and those `keep` holds to, keeping the report order.
+  template <typename Keep>
+  void retain(Keep keep) {
+    std::erase_if(order_, [&](Id id) {
+      if (id == root_ || keep(id)) return false;
+      nodes_.erase(id);
+      return true;
+    });
+  }
 
  private:
   Id root_;

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "toolkit/accessibility.hpp"
@@ -169,6 +170,18 @@ class Context {
   Id previous_frame_focus() const { return focus_last_frame_; }
   void request_focus(Id id);
   void surrender_focus(Id id);
+  // Whether the focus was last put where it is from the keyboard (Tab, an arrow key, a key that
+  // ran a command): widgets draw their focus ring only then, not after a click.
+  bool focus_visible() const { return focus_visible_; }
+  // An id for a widget that is the same wherever it is drawn (a button named by its command):
+  // `wanted`, or, when another widget of this pass took it already, one derived from it.
+  Id claim_id(Id wanted);
+  // Focus stops reported so far in this pass; with `focus_first_stop_since` a caller moves the
+  // focus to the first control, in reading order, that it drew after taking the count (none: the
+  // focus stays). The move is made at the end of the pass, after a dialog that opened in it has
+  // noted who opened it.
+  std::size_t focus_stop_count() const { return focus_order_.size(); }
+  void focus_first_stop_since(std::size_t count);
   // Whether a text editor is being edited or holds the focus: typed keys are its own then.
   bool editing_text() const;
 
@@ -239,6 +252,9 @@ class Context {
   void end_pass();
   void feed_imgui(bool first_pass);
   void hide_key_from_imgui(Key key);
+  // Where Tab goes from a focused widget that this pass no longer drew: the index in `tab_order`
+  // of the first stop after it (before it, backwards) in the last pass that drew it.
+  std::optional<std::ptrdiff_t> step_from_vanished(const std::vector<Id>& tab_order, bool backwards) const;
   std::string read_clipboard();
   bool collect_missing_glyphs();
   bool supply_glyphs();
@@ -269,7 +285,18 @@ class Context {
   Id focus_;
   Id focus_last_frame_;
   Id focus_at_pass_start_;
+  bool focus_visible_ = false;
+  // The last press of the frames so far came from the keyboard, not from the pointer (before any
+  // press: the focus a dialog gives its first control is shown).
+  bool keyboard_modality_ = true;
   std::vector<FocusStop> focus_order_;
+  // The stops of the last pass that drew the focused widget: when that widget is gone, Tab goes
+  // on from where it was instead of starting again at the top.
+  std::vector<FocusStop> focus_anchor_stops_;
+  Id focus_anchor_;
+  std::unordered_set<Id> claimed_ids_;
+  // Stops [first, second) of this pass, the first of which gets the focus at its end.
+  std::optional<std::pair<std::size_t, std::size_t>> focus_first_of_;
   FocusScope focus_scope_;
   std::optional<Rect> keyboard_focus_arrival_;
   bool focus_moved_by_key_ = false;

@@ -22,8 +22,8 @@ class FocusScope {
   void leave_area();
   // A dialog registers its area before showing it; the last one registered is on top.
   void note_modal(Id area);
-  // A widget that can take the focus, inside the areas entered now.
-  void note_focusable(Id widget);
+  // A widget (or an accessibility node) drawn inside the areas entered now.
+  void note_widget(Id widget);
 
   // The dialog on top in this pass, if any.
   Id top_modal() const { return modals_.empty() ? Id() : modals_.back(); }

@@ -60,6 +60,8 @@ struct Response {
   bool dragged = false;
   bool drag_stopped = false;
   bool has_focus = false;
+  // It has the focus and the keyboard put it there: the widget shows its focus ring.
+  bool focus_ring = false;
   bool gained_focus = false;
   bool lost_focus = false;
   bool changed = false;

@@ -87,6 +87,8 @@ class Ui {
   Rect next_item_rect(Vec2 size) const { return place(size); }
   // Allocates exactly `size` at the cursor and advances it.
   Response allocate_exact_size(Vec2 size, Sense sense);
+  // The same under an id of the caller's, for a widget whose identity is not its place.
+  Response allocate_exact_size(Vec2 size, Sense sense, Id id);
   // Allocates a given rectangle (the cursor moves past it) and senses on it.
   Response allocate_rect(const Rect& rect, Sense sense);
   // Senses on a rectangle without taking layout space.

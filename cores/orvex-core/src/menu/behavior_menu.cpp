@@ -107,7 +107,7 @@ Response submenu_row(Ui& ui, const Theme& theme, std::string_view label, bool op
   if (ui.is_visible()) {
     const Rect inset{{r.rect.left() + 4.0f, r.rect.top() + 1.0f}, {r.rect.right() - 4.0f, r.rect.bottom() - 1.0f}};
     if (open || (enabled && (r.hovered || r.has_focus))) ui.painter().rect_filled(inset, CornerRadius::same(6), theme.accent_subtle);
-    if (r.has_focus) ui.painter().rect_stroke(r.rect.shrink(0.5f), CornerRadius::same(4), Stroke{1.0f, theme.accent}, StrokeKind::inside);
+    if (r.focus_ring) ui.painter().rect_stroke(r.rect.shrink(0.5f), CornerRadius::same(4), Stroke{1.0f, theme.accent}, StrokeKind::inside);
     const Color content = row_content_color(theme, enabled, false, false);
     const float cy = r.rect.center().y;
     ui.painter().galley({r.rect.left() + 30.0f, cy - galley.size.y * 0.5f}, galley, content);
@@ -193,7 +193,7 @@ MenuButtonResult top_level(Ui& ui, const Theme& theme, std::string_view label, c
       const auto press = input.press_origin();
       if (press && !button.rect.contains(*press) && ctx.top_layer_at(*press).order != Order::foreground) popup::close(ctx, popup_id);
     }
-  } else if (button.has_focus && !button.hovered) {
+  } else if (button.focus_ring && !button.hovered) {
     ui.painter().rect_stroke(button.rect.shrink(0.75f), CornerRadius::same(5), Stroke{1.0f, theme.accent_strong}, StrokeKind::inside);
   }
   interaction::consume_activation_keys(ui, button);

@@ -92,7 +92,7 @@ Response item_row(MenuItem item, Ui& ui) {
       painter.rect_filled(Rect{{r.left() + 4.0f, r.top() + 1.0f}, {r.right() - 4.0f, r.bottom() - 1.0f}}, CornerRadius::same(6),
                           row_highlight(theme, item.emphasized, h));
     }
-    if (row.has_focus) painter.rect_stroke(r.shrink(0.5f), CornerRadius::same(4), Stroke{1.0f, theme.accent}, StrokeKind::inside);
+    if (row.focus_ring) painter.rect_stroke(r.shrink(0.5f), CornerRadius::same(4), Stroke{1.0f, theme.accent}, StrokeKind::inside);
     const Color content = row_content_color(theme, enabled, item.danger, item.emphasized);
     const std::uint8_t icon = item.checked ? 131 : item.icon;
     if (icon != 230) icons::paint(icon, painter, Rect::from_center_size({r.left() + 15.0f, r.center().y}, {16, 16}), content);

@@ -15,6 +15,7 @@ const char* access_role_name(AccessRole role) {
     case AccessRole::progress_indicator: return "progress indicator";
     case AccessRole::slider: return "slider";
     case AccessRole::chart: return "chart";
+    case AccessRole::dialog: return "dialog";
   }
   return "unknown";
 }

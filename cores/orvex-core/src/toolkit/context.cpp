@@ -210,7 +210,20 @@ void Context::set_style(SharedStyle style) { set_style_of(effective_dark(), std:
 
 void Context::request_focus(Id id) {
   check_ui_thread();
+  if (focus_ != id) focus_visible_ = keyboard_modality_ && !id.is_none();
   focus_ = id;
+}
+
+Id Context::claim_id(Id wanted) {
+  check_ui_thread();
+  Id id = wanted;
+  for (std::uint64_t n = 1; !claimed_ids_.insert(id).second; ++n) id = wanted.with(n);
+  return id;
+}
+
+void Context::focus_first_stop_since(std::size_t count) {
+  check_ui_thread();
+  if (count < focus_order_.size()) focus_first_of_ = std::pair(count, focus_order_.size());
 }
 
 void Context::surrender_focus(Id id) {
@@ -223,6 +236,7 @@ bool Context::editing_text() const { return text_edit_holds_focus(*this); }
 AccessNode* Context::access_node(Id id, Id parent) {
   check_ui_thread();
   if (!accessibility_) return nullptr;
+  focus_scope_.note_widget(id);
   return &access_tree_.node(id, parent.is_none() ? root_id_ : parent);
 }
 
@@ -365,7 +379,15 @@ void Context::begin_pass(const InputFrame& input, bool first_pass) {
   access_events_.clear();
   clipped_texts_.clear();
   focus_order_.clear();
+  claimed_ids_.clear();
+  focus_first_of_.reset();
   focus_scope_.begin_pass();
+  if (first_pass) {
+    for (const Event& event : input_.events()) {
+      if (const auto* key = std::get_if<KeyEvent>(&event); key && key->pressed) keyboard_modality_ = true;
+      if (const auto* button = std::get_if<PointerButtonEvent>(&event); button && button->pressed) keyboard_modality_ = false;
+    }
+  }
   keyboard_focus_arrival_.reset();
   hover_claimed_ = Id();
   press_claimed_ = false;
@@ -507,7 +529,18 @@ void Context::end_pass() {
   std::vector<Id> drawn;
   drawn.reserve(focus_order_.size());
   for (const FocusStop& stop : focus_order_) drawn.push_back(stop.id);
-  focus_ = focus_scope_.settle_openers(focus_, focus_at_pass_start_, drawn);
+  if (const Id settled = focus_scope_.settle_openers(focus_, focus_at_pass_start_, drawn); settled != focus_) {
+    focus_ = settled;
+    focus_visible_ = keyboard_modality_;
+  }
+  if (focus_first_of_) {
+    const auto [first, last] = *focus_first_of_;
+    std::vector<FocusStop> asked;
+    std::copy_if(focus_order_.begin() + std::ptrdiff_t(first), focus_order_.begin() + std::ptrdiff_t(last),
+                 std::back_inserter(asked), [](const FocusStop& stop) { return stop.tab_stop; });
+    const std::vector<Id> order = focus_scope_.tab_stops(reading_order(asked));
+    if (!order.empty()) request_focus(order.front());
+  }
   // Tab and Shift+Tab move the focus through this pass's focusable widgets in reading order,
   // only among those of the dialog on top while one is open.
   std::optional<std::vector<Id>> tab_stops;  // worked out at the first Tab of the pass
@@ -524,10 +557,17 @@ void Context::end_pass() {
     if (tab_order.empty()) continue;
     auto it = std::find(tab_order.begin(), tab_order.end(), focus_);
     const auto n = std::ptrdiff_t(tab_order.size());
-    std::ptrdiff_t index = it == tab_order.end() ? (key->modifiers.shift ? n - 1 : 0)
-                                                 : (it - tab_order.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
+    std::ptrdiff_t index = 0;
+    if (it != tab_order.end()) {
+      index = (it - tab_order.begin() + (key->modifiers.shift ? n - 1 : 1)) % n;
+    } else if (const auto next = step_from_vanished(tab_order, key->modifiers.shift)) {
+      index = *next;
+    } else {
+      index = key->modifiers.shift ? n - 1 : 0;
+    }
     focus_ = tab_order[std::size_t(index)];
     focus_moved_by_key_ = true;
+    focus_visible_ = true;
   }
   // Nothing beneath an open dialog keeps the focus, nor an editor's hold on the typed keys.
   if (const Id inside = focus_scope_.keep_inside(focus_); inside != focus_) {
@@ -540,6 +580,36 @@ void Context::end_pass() {
   if (input_.pointer_pressed(PointerButton::Primary) && !press_claimed_ && focus_ == focus_at_pass_start_) focus_ = Id();
   if (!input_.pointer_down(PointerButton::Primary)) active_id_ = Id();
   focus_scope_.remember(focus_);
+  // What lies beneath an open dialog is out of reach of assistive technology as well.
+  if (accessibility_ && !focus_scope_.top_modal().is_none()) {
+    access_tree_.retain([this](Id id) { return focus_scope_.inside_top_modal(id); });
+  }
+  if (!focus_.is_none() && std::find(drawn.begin(), drawn.end(), focus_) != drawn.end()) {
+    focus_anchor_ = focus_;
+    focus_anchor_stops_ = focus_order_;
+  }
+}
+
+std::optional<std::ptrdiff_t> Context::step_from_vanished(const std::vector<Id>& tab_order, bool backwards) const {
+  if (focus_.is_none() || focus_ != focus_anchor_) return std::nullopt;
+  const std::vector<Id> before = reading_order(focus_anchor_stops_);
+  const auto at = std::find(before.begin(), before.end(), focus_);
+  if (at == before.end()) return std::nullopt;
+  const auto index_of = [&](Id id) -> std::optional<std::ptrdiff_t> {
+    const auto found = std::find(tab_order.begin(), tab_order.end(), id);
+    if (found == tab_order.end()) return std::nullopt;
+    return found - tab_order.begin();
+  };
+  if (backwards) {
+    for (auto it = std::make_reverse_iterator(at); it != before.rend(); ++it) {
+      if (const auto index = index_of(*it)) return index;
+    }
+  } else {
+    for (auto it = std::next(at); it != before.end(); ++it) {
+      if (const auto index = index_of(*it)) return index;
+    }
+  }
+  return std::nullopt;
 }
 
 Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sense, bool enabled, Id access_parent,
@@ -555,10 +625,8 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
   const Rect visible = rect.intersect(clip);
   r.contains_pointer = pointer && visible.contains(*pointer) && imgui_bridge::pointer_over_current_window();
   const bool takes_focus = enabled && sense.focusable;
-  if (takes_focus) {
-    focus_order_.push_back(FocusStop{id, rect, mirrored_row, sense.tab_stop});
-    focus_scope_.note_focusable(id);
-  }
+  if (takes_focus) focus_order_.push_back(FocusStop{id, rect, mirrored_row, sense.tab_stop});
+  if (takes_focus || accessibility_) focus_scope_.note_widget(id);
   // While a press is held, only the widget it went down on is hovered. A press in this frame
   // that nothing has claimed yet is a new one, though: the press an earlier frame began (on a
   // tab that took the focus, when frames are slow) was released in this frame before it, and the
@@ -574,7 +642,10 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
     active_id_ = id;
     press_claimed_ = true;
     r.drag_started = sense.drag;
-    if (takes_focus) focus_ = id;
+    if (takes_focus) {
+      focus_ = id;
+      focus_visible_ = false;
+    }
   }
   r.is_pointer_button_down_on = active_id_ == id && input_.pointer_down(PointerButton::Primary);
   if (active_id_ == id && input_.pointer_released(PointerButton::Primary)) {
@@ -597,6 +668,7 @@ Response Context::interact(const Rect& rect, const Rect& clip, Id id, Sense sens
        input_.key_pressed(Key::Space, ModifierRule::no_ctrl_or_command))) {
     r.fake_primary_click = true;
   }
+  r.focus_ring = r.has_focus && focus_visible_;
   r.gained_focus = r.has_focus && focus_last_frame_ != id;
   if (r.has_focus && focus_arrives_by_key_) keyboard_focus_arrival_ = rect;
   r.lost_focus = !r.has_focus && focus_last_frame_ == id && focus_ != id;

@@ -26,7 +26,7 @@ void FocusScope::leave_area() {
 
 void FocusScope::note_modal(Id area) { modals_.push_back(area); }
 
-void FocusScope::note_focusable(Id widget) {
+void FocusScope::note_widget(Id widget) {
   for (auto area = area_stack_.rbegin(); area != area_stack_.rend(); ++area) {
     if (contains(modals_, *area)) {
       modal_of_[widget] = *area;

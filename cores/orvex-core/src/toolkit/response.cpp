@@ -39,6 +39,7 @@ Response Response::united(const Response& o) const {
   r.dragged |= o.dragged;
   r.drag_stopped |= o.drag_stopped;
   r.has_focus |= o.has_focus;
+  r.focus_ring |= o.focus_ring;
   r.gained_focus |= o.gained_focus;
   r.lost_focus |= o.lost_focus;
   r.changed |= o.changed;

@@ -97,6 +97,15 @@ Response Ui::allocate_exact_size(Vec2 size, Sense sense) {
   return allocate_rect(place(clean), sense);
 }
 
+Response Ui::allocate_exact_size(Vec2 size, Sense sense, Id id) {
+  const Vec2 clean{nan_max(size.x, 0.0f), nan_max(size.y, 0.0f)};
+  const Rect rect = place(clean);
+  // The auto ids of the widgets after it stay what they were.
+  ++auto_id_counter_;
+  advance(rect);
+  return interact(rect, id, sense);
+}
+
 Response Ui::allocate_rect(const Rect& rect, Sense sense) {
   const Id id = next_auto_id();
   ++auto_id_counter_;

@@ -1,5 +1,6 @@
-// Keyboard focus around a modal dialog: Tab stays inside it, nothing beneath it takes keys or
-// clicks, and the focus goes back to the dialog's opener when it closes.
+// Keyboard focus around a modal dialog: it takes the focus for its first control when it opens,
+// Tab stays inside it, nothing beneath it takes keys or clicks or is in the accessibility tree,
+// and the focus goes back to the dialog's opener when it closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ Modifiers shift() {
 struct Scene {
   bool dialog_open = false;
   bool popup_open = false;
+  bool show_close = false;
   std::vector<Id> page;           // the page's buttons
   std::vector<Id> dialog;         // the dialog's own buttons
   Id popup_row;
@@ -64,7 +66,7 @@ struct Scene {
     }
     if (!dialog_open) return;
     Modal options{.id = Id::from_name("scene-dialog"), .title = "Dialog", .close_label = "Close", .width = 400.0f,
-                  .show_close = false, .close_on_scrim_click = true, .close_on_escape = true};
+                  .show_close = show_close, .close_on_scrim_click = true, .close_on_escape = true};
     dialog.clear();
     const ModalResponse response = modal::show(ui.ctx(), options, [&](Ui& body) {
       for (int i = 0; i < 2; ++i) {
@@ -82,8 +84,10 @@ class ModalFocus : public ::testing::Test {
  protected:
   ModalFocus() { f.headless.screen = {1000.0f, 700.0f}; }
 
-  void draw(int frames = 1) {
-    for (int i = 0; i < frames; ++i) f.frame([&](Ui& ui) { scene(ui); }, {1000.0f, 700.0f});
+  FrameOutput draw(int frames = 1) {
+    FrameOutput out;
+    for (int i = 0; i < frames; ++i) out = f.frame([&](Ui& ui) { scene(ui); }, {1000.0f, 700.0f});
+    return out;
   }
   Id focus() const { return f.headless.ctx.focused_id(); }
   bool on_page(Id id) const { return std::find(scene.page.begin(), scene.page.end(), id) != scene.page.end(); }
@@ -117,13 +121,59 @@ TEST_F(ModalFocus, NothingBeneathTheDialogTakesKeysOrClicks) {
   f.headless.ctx.request_focus(scene.page[1]);
   scene.dialog_open = true;
   draw(2);
-  EXPECT_TRUE(focus().is_none());
+  EXPECT_EQ(focus(), scene.dialog[0]);
+  // The dialog's first button has the keys now; they reach nothing beneath it.
   key(Key::Enter);
   key(Key::Space);
   f.headless.click({150.0f, 32.0f});  // on the page's second button, beneath the scrim
   draw();
   EXPECT_EQ(scene.page_clicks, (std::vector<int>{0, 0, 0}));
   EXPECT_FALSE(on_page(focus()));
+}
+
+TEST_F(ModalFocus, OpeningGivesTheFirstControlOfTheBodyTheFocusNotTheCloseButton) {
+  scene.show_close = true;
+  draw();
+  f.headless.ctx.request_focus(scene.page[0]);
+  draw();
+  key(Key::Enter);
+  ASSERT_TRUE(scene.dialog_open);
+  draw();
+  EXPECT_EQ(focus(), scene.dialog[0]);
+  key(Key::Tab);
+  EXPECT_EQ(focus(), scene.dialog[1]);
+  key(Key::Escape);
+  draw();
+  EXPECT_FALSE(scene.dialog_open);
+  EXPECT_EQ(focus(), scene.page[0]);
+}
+
+TEST_F(ModalFocus, TheDialogIsANodeOfItsOwnAndThePageBehindIsOutOfTheTree) {
+  draw();
+  scene.dialog_open = true;
+  const FrameOutput open = draw(2);
+  const AccessNode* dialog = nullptr;
+  for (const AccessNode* node : open.access_tree.nodes()) {
+    if (node->role == AccessRole::dialog) dialog = node;
+  }
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->label, std::optional<std::string>("Dialog"));
+  EXPECT_EQ(dialog->parent, open.access_tree.root());
+  for (const Id own : scene.dialog) {
+    const AccessNode* node = open.access_tree.find(own);
+    ASSERT_NE(node, nullptr);
+    // The button lies somewhere inside the dialog's node.
+    Id up = node->parent;
+    while (up != dialog->id && up != open.access_tree.root()) up = open.access_tree.find(up)->parent;
+    EXPECT_EQ(up, dialog->id);
+  }
+  for (const Id beneath : scene.page) EXPECT_EQ(open.access_tree.find(beneath), nullptr);
+
+  key(Key::Escape);
+  const FrameOutput closed = draw();
+  EXPECT_FALSE(scene.dialog_open);
+  for (const Id page : scene.page) EXPECT_NE(closed.access_tree.find(page), nullptr);
+  for (const AccessNode* node : closed.access_tree.nodes()) EXPECT_NE(node->role, AccessRole::dialog);
 }
 
 struct OpenerCase {

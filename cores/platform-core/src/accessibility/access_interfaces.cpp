@@ -72,6 +72,7 @@ QAccessible::Role qt_role(const AccessNode& node) {
     case AccessRole::progress_indicator: return QAccessible::ProgressBar;
     case AccessRole::slider: return QAccessible::Slider;
     case AccessRole::chart: return QAccessible::Chart;
+    case AccessRole::dialog: return QAccessible::Dialog;
   }
   return QAccessible::Client;
 }

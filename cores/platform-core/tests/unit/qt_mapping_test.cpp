@@ -101,6 +101,7 @@ TEST(AccessibleNodes, RolesAndStates) {
       {orvex::AccessRole::group, QAccessible::Grouping},
       {orvex::AccessRole::slider, QAccessible::Slider},
       {orvex::AccessRole::chart, QAccessible::Chart},
+      {orvex::AccessRole::dialog, QAccessible::Dialog},
   };
   for (const auto& [role, qt] : roles) {
     orvex::AccessNode node;

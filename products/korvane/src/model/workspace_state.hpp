@@ -59,6 +59,9 @@ struct WorkspaceState {
   orvex::StatusMessageTimeout status_timeout;
   // The wire lab's packet table: RTCP packets instead of RTP.
   bool show_rtcp_packets = false;
+  // The next frame gives the keyboard focus to the first control of the page it shows: a menu
+  // command ran, or a control sent the user to another page, and what had the focus is gone.
+  bool focus_page = false;
 };
 
 // The state after start-up: the probe values of both copies from the preferences, the startup

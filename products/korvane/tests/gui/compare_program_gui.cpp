@@ -84,10 +84,12 @@ TEST_F(CompareProgram, PinnedExampleAgainstTheProbedCameraSwapsCopiesAndCloses) 
   // Sizes against the body's width W, which the footer spans from Pin Baseline A to Close: the
   // header cards share W around the 42-px swap column, the four key-figure cards stand 8 apart
   // with the first three floor((W - 24) / 4) wide, and the ten rows of 22 follow each other.
-  const auto pins = program_.rects_of_each("push button|Pin Baseline A|", 2);
-  const auto closes = program_.rects_of_each("push button|Close|", 3);
-  ASSERT_EQ(pins.size(), 2u) << tree;
-  ASSERT_EQ(closes.size(), 3u) << tree;
+  // The page behind the dialog is out of the tree: the footer's Pin Baseline A is the only one,
+  // and the header's and the footer's Close the only two.
+  const auto pins = program_.rects_of_each("push button|Pin Baseline A|", 1);
+  const auto closes = program_.rects_of_each("push button|Close|", 2);
+  ASSERT_EQ(pins.size(), 1u) << tree;
+  ASSERT_EQ(closes.size(), 2u) << tree;
   const int body = closes.back().x + closes.back().w - pins.back().x;
   const auto badge_a = program_.rect_of("|Baseline A|");
   const auto badge_b = program_.rect_of("|Active B|");
@@ -118,9 +120,11 @@ TEST_F(CompareProgram, PinnedExampleAgainstTheProbedCameraSwapsCopiesAndCloses) 
   // Swap, then copy: the Markdown diff names the camera as Baseline A now.
   ASSERT_TRUE(click_on("push button|Swap A / B|"));
   ASSERT_TRUE(click_on("push button|Copy A/B Diff|"));
-  ASSERT_TRUE(shows("Copied to clipboard"));
+  // The status bar's notice lies behind the dialog, out of the tree while it is open: the
+  // clipboard is asked until the copy has arrived.
+  std::string diff;
+  for (int look = 0; look < 50 && !diff.starts_with("# Side-by-Side A/B Stream Comparison"); ++look) diff = clipboard_text();
   window_screenshot(window_, "compare-program-swapped.png");
-  const std::string diff = clipboard_text();
   EXPECT_TRUE(diff.starts_with("# Side-by-Side A/B Stream Comparison\n\n- **Baseline A**: " + url + "\n")) << diff;
   const std::string table = "| Category | Metric | Baseline A | Active B | Delta |\n|---|---|---|---|---|\n";
   const auto header = diff.find(table);

@@ -201,9 +201,9 @@ TEST_F(SlowFramesTyping, StartupDialogUrlKeepsEveryCharacter) {
   ASSERT_TRUE(program.wait_for_line("push button|Enter Studio|"));
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE(run);
-    // The dialog's field lies below the connection bar's, behind the dialog; a click on the
-    // dialog's text takes the focus away first.
-    ASSERT_TRUE(type_into(Field{kBarUrl, 1}, text_of_run(run), "label|Watch, record & troubleshoot any IP camera locally|"));
+    // The dialog's field is the only one of its name in the tree (the connection bar's lies
+    // behind the dialog); a click on the dialog's text takes the focus away first.
+    ASSERT_TRUE(type_into(Field{kBarUrl, 0}, text_of_run(run), "label|Watch, record & troubleshoot any IP camera locally|"));
   }
 }
 

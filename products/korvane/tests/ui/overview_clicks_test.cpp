@@ -2,6 +2,8 @@
 // a GOP bar or the Watch button and clicked, then the draft and the queued actions checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "domain/samples/sample_sessions.hpp"
 #include "ui/overview/page_context.hpp"
 #include "theme/theme.hpp"
@@ -176,6 +178,47 @@ TEST(OverviewClicks, VerdictColours) {
   EXPECT_EQ(recommendation_color(dual, dark, p), p.red);
   dual.udp_ok = true;
   EXPECT_EQ(recommendation_color(dual, dark, p), dark.text_muted);
+}
+
+// The GOP chart takes the keyboard focus: it shows it with a ring (in place of its border) when
+// Tab brought it, and shows none after a click. (The ladder's steps paint inside a scroll area,
+// which the recording painter does not see; the window test looks at their ring.)
+TEST(OverviewFocusRings, GopChartShowsAKeyboardFocusOnly) {
+  const domain::StreamSession session = domain::samples::field_sample();
+  WidgetFrame f;
+  OverviewDraft draft;
+  ActionList actions;
+  const Vec2 size{600, 420};
+  const auto draw = [&](orvex::Ui& ui) {
+    show_scope_and_gop_column(ui, page_texts(orvex::i18n::Language::English), session, draft, actions, gop::paint_gop_chart);
+  };
+  const auto ringed = [&](const Rect& bounds) {
+    const auto rects = f.shapes_of<orvex::RectShape>();
+    return std::any_of(rects.begin(), rects.end(), [&](const orvex::RectShape& r) {
+      return r.rect == bounds && r.stroke == orvex::Stroke{1.5f, f.theme().accent};
+    });
+  };
+  const orvex::FrameOutput out = f.frame(draw, size);
+  const orvex::AccessNode* chart = node_starting_with(out, "Showing frames");
+  ASSERT_NE(chart, nullptr);
+  const orvex::Id id = chart->id;
+  const Rect bounds = chart->bounds;
+  EXPECT_FALSE(ringed(bounds));
+  for (int i = 0; i < 40 && f.headless.ctx.focused_id() != id; ++i) {
+    f.headless.key(orvex::Key::Tab);
+    f.frame(draw, size);
+  }
+  ASSERT_EQ(f.headless.ctx.focused_id(), id);
+  f.frame(draw, size);
+  EXPECT_TRUE(ringed(bounds));
+
+  f.headless.key(orvex::Key::Escape);
+  f.frame(draw, size);
+  f.headless.click(bounds.center());
+  f.frame(draw, size);
+  f.frame(draw, size);
+  ASSERT_EQ(f.headless.ctx.focused_id(), id);
+  EXPECT_FALSE(ringed(bounds));
 }
 
 }  // namespace

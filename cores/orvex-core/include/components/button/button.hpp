@@ -16,6 +16,10 @@ using ButtonTone = ButtonVariant;
 
 struct Button {
   std::string_view label{};
+  // What the button does, when its label shows a state instead (the transport it switches
+  // through); empty: the label. The button is known by it, not by its place: the keyboard focus
+  // stays with the button wherever it is drawn and never passes to another one drawn in its place.
+  std::string_view identity{};
   float min_width = 0.0f;  // 0: no minimum; ignored with fill_width
   // The widest the button may grow (infinite: no limit); a label that no longer fits is elided
   // and shown whole in the button's tooltip.
@@ -37,6 +41,8 @@ float content_width(const Button& button, const ButtonMetrics& metrics, float la
 // The outer width: never narrower than tall; a NaN on either side of a comparison yields the other.
 float outer_width(const Button& button, const ButtonMetrics& metrics, float content_width, float available_width);
 WidgetAccessInfo make_widget_info(const Button& button, bool enabled);
+// The button's id in this region: its identity (else its label), made unique in the pass.
+Id id_in(Ui& ui, const Button& button);
 // The width `show` gives the button in this region, so a row can be fitted before it is drawn.
 float width(const Ui& ui, const Button& button);
 Response show(Ui& ui, const Button& button);

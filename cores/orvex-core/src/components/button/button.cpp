@@ -88,6 +88,11 @@ WidgetAccessInfo make_widget_info(const Button& button, bool enabled) {
   return info;
 }
 
+Id id_in(Ui& ui, const Button& button) {
+  const std::string_view identity = button.identity.empty() ? button.label : button.identity;
+  return ui.ctx().claim_id(ui.id().with("button").with(identity));
+}
+
 float width(const Ui& ui, const Button& button) {
   return measure(ui, button, metrics(button.size, theme::for_ui(ui).comfortable_density)).width;
 }
@@ -107,7 +112,7 @@ Response show(Ui& ui, const Button& button) {
   const float content = measured.content;
   const float width = measured.width;
 
-  const Response response = ui.allocate_exact_size({width, m.height}, button.interaction);
+  const Response response = ui.allocate_exact_size({width, m.height}, button.interaction, id_in(ui, button));
   response.widget_info([&] { return make_widget_info(button, enabled); });
 
   const Rect rect = response.rect;
@@ -173,7 +178,7 @@ Response show(Ui& ui, const Button& button) {
       painter.galley({shortcut_right - shortcut->size.x, cy - shortcut->size.y * 0.5f}, *shortcut,
                      scaled_rounded(label_color, 0.72f));
     }
-    if (response.has_focus) {
+    if (response.focus_ring) {
       const Color ring = solid_tone(button.tone) ? theme.text : theme.accent;
       painter.rect_stroke(rect.shrink(0.75f), radius, Stroke{1.5f, ring}, StrokeKind::inside);
     }

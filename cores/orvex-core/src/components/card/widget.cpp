@@ -97,7 +97,7 @@ Response show(const Card& card, Ui& ui, HeaderActions header_actions, const std:
   store_bool_flag(ctx, base.with("hovered"), response.hovered);
   if (response.hovered != was_hovered) ctx.request_repaint();
   if (response.hovered && enabled) ctx.set_cursor(CursorIcon::pointing_hand);
-  if (response.has_focus && ctx.input().window_focused()) {
+  if (response.focus_ring && ctx.input().window_focused()) {
     const int ring = std::min(255, int(card.corner_radius) + 1);
     ui.painter().rect_stroke(outer.expand(1.5f), CornerRadius::same(float(ring)), Stroke{1.5f, theme.accent}, StrokeKind::inside);
   }

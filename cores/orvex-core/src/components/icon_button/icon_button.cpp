@@ -24,7 +24,9 @@ float corner_radius(float height) { return height < 32.0f ? 6.0f : 7.0f; }
 Response show(const IconButton& options, Ui& ui) {
   const Theme theme = theme::for_ui(ui);
   const IconButtonMetrics m = metrics(options.size, theme.comfortable_density);
-  const Response response = ui.allocate_exact_size(m.size, Sense::click_sense());
+  // Known by its icon and tooltip, not by its place, like the push button.
+  const Id id = ui.ctx().claim_id(ui.id().with("icon-button").with(options.tooltip, options.icon));
+  const Response response = ui.allocate_exact_size(m.size, Sense::click_sense(), id);
   const bool enabled = ui.is_enabled();
   response.widget_info([&] {
     WidgetAccessInfo info = describe::icon_button(options.tooltip, enabled);
@@ -60,7 +62,7 @@ Response show(const IconButton& options, Ui& ui) {
       const Color dot_colors[] = {theme.text_muted, theme.accent, theme.success, theme.warning, theme.danger};
       painter.circle_filled(center, 2.75f, dot_colors[options.dot]);
     }
-    if (response.has_focus) {
+    if (response.focus_ring) {
       const bool text_ring = variant == ButtonVariant::Primary || variant == ButtonVariant::Danger;
       painter.rect_stroke(rect.shrink(0.75f), radius, Stroke{1.5f, text_ring ? theme.text : theme.accent}, StrokeKind::inside);
     }

@@ -142,6 +142,7 @@ float card_content(Ui& ui, const CardInputs& in) {
   const Rect header = dialog_header(ui, *in.options, in.theme, in.dialog_width, *in.closed);
   const float body_height = body_max_height(in.max_height, header.height(), in.footer_height, in.footer != nullptr);
   separator(ui, in.dialog_width, in.theme.border);
+  if (in.stops_before_body != nullptr) *in.stops_before_body = ui.ctx().focus_stop_count();
   const float growth = body(ui, in, saved_spacing, body_height);
   if (in.footer != nullptr) {
     footer(ui, FooterInputs{in.dialog_width, in.content_width, saved_spacing, in.footer_height_id, in.footer_height,

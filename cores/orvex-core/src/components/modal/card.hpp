@@ -17,6 +17,8 @@ struct CardInputs {
   const ModalContent* body = nullptr;
   const ModalContent* footer = nullptr;  // none: no footer strip
   bool* closed = nullptr;                // set by the close button
+  // Set to the count of focus stops drawn before the body: the body's and the footer's come after.
+  std::size_t* stops_before_body = nullptr;
 };
 
 // Returns how much taller the card will be once its body shows all it measured this frame (the

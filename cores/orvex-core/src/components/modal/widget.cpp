@@ -130,12 +130,24 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
   // Registrations answer from the previous pass: a dialog shown for the first time is not on top yet.
   const bool topmost = ctx.previous_top_modal() == layer;
 
+  // A dialog that opens takes the keyboard focus for its first control; the close button in
+  // its header is the last resort, as it would only close the dialog again.
+  const bool opening = !ctx.was_modal_in_previous_pass(layer);
+  std::size_t stops_at_start = 0;
+  std::size_t stops_before_body = 0;
   Rect card;
   float growth = 0.0f;
   Response backdrop;
   const std::size_t clipped_before = ctx.clipped_texts()->size();
   show_area(ctx, area, [&](Ui& ui) {
     if (options.measure_first_frame && !previous_size) ctx.request_discard(kMeasureReason);
+    // The dialog is one object of the accessibility tree, named by its title, around its widgets.
+    if (AccessNode* node = ctx.access_node(area_id)) {
+      node->role = AccessRole::dialog;
+      node->label = std::string(options.title);
+      ui.set_access_parent(area_id);
+    }
+    stops_at_start = ctx.focus_stop_count();
     paint_scrim(ctx, ui, alpha);
     const Painter& painter = ui.painter();
     const PaintSlot shadow_slot = painter.reserve_slot();
@@ -146,7 +158,7 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
                                   .with_direction(Direction::top_down));
     const ModalContent* footer_content = footer ? &footer : nullptr;
     growth = card_content(card_ui, CardInputs{&options, theme, width, content, height_limit, footer_height, footer_id, &body,
-                                     footer_content, &closed});
+                                     footer_content, &closed, &stops_before_body});
     card = card_ui.min_rect();
     const CornerRadius radius = CornerRadius::same(kCardRadius);
     painter.fill_slot(card_slot, RectShape{card, radius, theme.surface_raised, Stroke{1.0f, theme.border}, StrokeKind::inside});
@@ -155,7 +167,10 @@ ModalResponse show(Context& ctx, const Modal& options, const ModalContent& body,
     // dialog sees them. Both sense after the card's own widgets, which take the pointer first.
     ui.interact(card, area_id.with("card"), Sense::pointer_click_and_drag());
     backdrop = ui.interact(screen, area_id.with("backdrop"), Sense::pointer_click_and_drag());
+    if (opening) ctx.focus_first_stop_since(ctx.focus_stop_count() > stops_before_body ? stops_before_body : stops_at_start);
   });
+  // The card, not the whole screen its area covers, is where the dialog is.
+  if (AccessNode* node = ctx.find_access_node(area_id)) node->bounds = card;
 
   if (!popup_open && topmost && options.close_on_escape && ctx.input().consume_key(Key::Escape, ModifierRule::none)) {
     closed = true;

@@ -50,8 +50,8 @@ Response clear_button(Ui& ui, const SearchField& field, Id field_id, const Rect&
   button.widget_info([&] { return describe::icon_button(field.clear_label, enabled); });
   if (ui.painter().clip_rect().intersects(square)) {
     const Painter& painter = ui.painter();
-    if (button.hovered || button.has_focus) painter.circle_filled(square.center(), 8.5f, theme.surface_hover);
-    if (button.has_focus) painter.circle_stroke(square.center(), 8.5f, Stroke{1.25f, theme.accent});
+    if (button.hovered || button.focus_ring) painter.circle_filled(square.center(), 8.5f, theme.surface_hover);
+    if (button.focus_ring) painter.circle_stroke(square.center(), 8.5f, Stroke{1.25f, theme.accent});
     icons::paint(kCrossIcon, painter, Rect::from_center_size(square.center(), {12.0f, 12.0f}),
                  button.hovered ? theme.text : theme.text_muted);
   }

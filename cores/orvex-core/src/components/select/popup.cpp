@@ -25,7 +25,7 @@ bool paint_row(Ui& ui, const Response& row, const SelectItem& item, bool current
   Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(row.rect));
   if (!item.enabled) painter.multiply_opacity(0.45f);
   const Rect rect = row.rect;
-  const bool focused = row.has_focus;
+  const bool focused = row.focus_ring;
   if (row.hovered || focused) {
     painter.rect_filled(rect, CornerRadius::same(6.0f), theme.accent_subtle);
   } else if (current) {

@@ -67,7 +67,7 @@ void paint_field(Ui& ui, const Response& field, float radius, float font_size, s
   const bool enabled = ui.is_enabled();
   Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(rect));
   if (!enabled) painter.multiply_opacity(0.45f);
-  const bool emphasis = field.has_focus || open;
+  const bool emphasis = field.focus_ring || open;
   const SelectColors c = colors(theme, hover, emphasis);
   if (enabled) {
     if (rect.width() > 1.0f && rect.height() > 1.0f) {

@@ -165,7 +165,7 @@ Response show(Ui& ui, Tabs& options) {
     }
     if (response.has_focus || response.clicked()) keyboard_anchor = i;
     if (ui.is_visible() && ui.clip_rect().intersects(r)) {
-      const TabLook look{current, active && response.hovered, response.has_focus, ui.is_enabled() && !tab.enabled};
+      const TabLook look{current, active && response.hovered, response.focus_ring, ui.is_enabled() && !tab.enabled};
       if (paint_tab(ui, theme, tab, measures[i], r, strip, options.style, m.icon_size, look)) {
         popup::tooltip_text(ui, response, tab.label);
       }

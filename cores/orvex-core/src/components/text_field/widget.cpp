@@ -89,7 +89,7 @@ void reveal_toggle(Ui& ui, const TextField& field, Id field_id, const Rect& rect
     store_bool_flag(ui.ctx(), field_id.with("reveal-secret"), shown);
   }
   if (ui.painter().clip_rect().intersects(square)) {
-    if (toggle.hovered || toggle.has_focus) ui.painter().rect_filled(square, CornerRadius::same(4.0f), theme.surface_hover);
+    if (toggle.hovered || toggle.focus_ring) ui.painter().rect_filled(square, CornerRadius::same(4.0f), theme.surface_hover);
     icons::paint(shown ? kEyeCrossedIcon : kEyeIcon, ui.painter(), Rect::from_center_size(square.center(), {14.5f, 14.5f}),
                  toggle.hovered ? theme.text : theme.text_muted);
   }

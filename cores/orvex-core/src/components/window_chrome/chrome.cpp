@@ -98,8 +98,8 @@ bool caption_buttons(Ui& ui, const Theme& theme, bool maximized, bool traffic_co
     if (p.is_visible()) {
       p.circle_filled(c, 6.5f, face);
       p.circle_stroke(c, 6.5f, Stroke{0.75f, Color::from_rgba_unmultiplied(0, 0, 0, traffic_colors ? 36 : 24)});
-      if (b.has_focus) p.circle_stroke(c, 5.5f, Stroke{1.5f, theme.text});
-      if (b.hovered || strip.hovered || b.has_focus) {
+      if (b.focus_ring) p.circle_stroke(c, 5.5f, Stroke{1.5f, theme.text});
+      if (b.hovered || strip.hovered || b.focus_ring) {
         const Color glyph = Color::from_rgba_unmultiplied(0, 0, 0, 145);
         if (kind == 0) {
           p.line_segment(c + Vec2{-2.25f, -2.25f}, c + Vec2{2.25f, 2.25f}, Stroke{1.1f, glyph});

@@ -12,7 +12,9 @@ ChartFrame chart_frame(orvex::Ui& ui, float min_width, float height, orvex::Sens
   const orvex::Rect chart = response.rect;
   const orvex::Painter painter = ui.painter().with_clip_rect(ui.clip_rect().intersect(chart));
   painter.rect_filled(chart, orvex::CornerRadius::same(8), background);
-  painter.rect_stroke(chart, orvex::CornerRadius::same(8), orvex::Stroke{1, theme.border}, orvex::StrokeKind::inside);
+  // A chart the keyboard reached shows its focus ring in place of its border.
+  const orvex::Stroke edge = response.focus_ring ? orvex::Stroke{1.5f, theme.accent} : orvex::Stroke{1, theme.border};
+  painter.rect_stroke(chart, orvex::CornerRadius::same(8), edge, orvex::StrokeKind::inside);
   return {response, painter};
 }
 

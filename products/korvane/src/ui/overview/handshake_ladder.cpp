@@ -82,6 +82,9 @@ void paint_ladder_rows(orvex::Ui& ui, const orvex::i18n::Catalog& catalog, std::
       return info;
     });
     paint_row(painter, step, row, lanes, d.min.x, d.max.x, label, theme, palette);
+    if (response.focus_ring) {
+      painter.rect_stroke(row.rect.shrink(0.75f), CornerRadius::same(5), Stroke{1.5f, theme.accent}, orvex::StrokeKind::inside);
+    }
   }
 }
 

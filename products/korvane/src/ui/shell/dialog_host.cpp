@@ -34,6 +34,10 @@ void product_link(orvex::Ui& ui, const orvex::Theme& theme) {
   const orvex::Response link = ui.allocate_exact_size({width, 16.0f}, orvex::Sense::click_sense());
   const orvex::Color color = link.hovered ? theme.accent_strong : theme.accent;
   ui.painter().text({link.rect.min.x, link.rect.center().y}, {0.0f, 0.5f}, address, font, color);
+  if (link.focus_ring) {
+    ui.painter().rect_stroke(link.rect.expand(2.0f), orvex::CornerRadius::same(4), orvex::Stroke{1.5f, theme.accent},
+                             orvex::StrokeKind::inside);
+  }
   if (link.hovered) {
     ui.painter().line_segment({link.rect.min.x, link.rect.max.y - 1.0f}, {link.rect.max.x, link.rect.max.y - 1.0f},
                               orvex::Stroke{1.0f, color});

@@ -39,7 +39,11 @@ void show_rows(orvex::Ui& ui, const std::vector<MenuRow>& rows, const WorkspaceV
     item.icon = row.icon;
     const std::string label = item.label;
     const orvex::Response response = orvex::menu::item(ui, row.enabled, std::move(item));
-    if (row.enabled && response.clicked()) activate_row(row, view, working, actions, label);
+    if (row.enabled && response.clicked()) {
+      activate_row(row, view, working, actions, label);
+      // The row goes with its menu; a dialog the row opened takes the focus itself.
+      working.focus_page = true;
+    }
   }
 }
 

@@ -106,8 +106,8 @@ void slider(orvex::Ui& row, std::string_view name, Int& value, const preferences
   const Rect rail{{track.rect.min.x + 7.0f, y - 2.0f}, {track.rect.max.x - 7.0f, y + 2.0f}};
   row.painter().rect_filled(rail, orvex::CornerRadius::same(2), theme.border);
   row.painter().rect_filled(Rect{rail.min, {knob_x, rail.max.y}}, orvex::CornerRadius::same(2), theme.accent);
-  row.painter().circle_filled({knob_x, y}, track.hovered || track.has_focus ? 7.5f : 7.0f, theme.accent_strong);
-  if (track.has_focus) {
+  row.painter().circle_filled({knob_x, y}, track.hovered || track.focus_ring ? 7.5f : 7.0f, theme.accent_strong);
+  if (track.focus_ring) {
     row.painter().rect_stroke(track.rect.shrink(0.75f), orvex::CornerRadius::same(5), orvex::Stroke{1.5f, theme.accent},
                               orvex::StrokeKind::inside);
   }

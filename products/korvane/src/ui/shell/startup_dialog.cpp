@@ -87,7 +87,7 @@ orvex::Response start_tile(orvex::Ui& ui, const orvex::Theme& theme, std::uint8_
   const bool hot = tile.hovered;
   ui.painter().rect(tile.rect, orvex::CornerRadius::same(8), hot ? theme.surface_hover : theme.surface_raised,
                     orvex::Stroke{1.0f, hot ? theme.accent : theme.border}, orvex::StrokeKind::inside);
-  if (tile.has_focus) {
+  if (tile.focus_ring) {
     ui.painter().rect_stroke(tile.rect.shrink(1.5f), orvex::CornerRadius::same(7), orvex::Stroke{1.0f, theme.accent_strong},
                              orvex::StrokeKind::inside);
   }
@@ -182,6 +182,7 @@ void startup_dialog(orvex::Context& ctx, const WorkspaceView& view, WorkspaceSta
       }
       orvex::Button transport;
       transport.label = transport_label;
+      transport.identity = "transport";
       transport.tone = orvex::ButtonTone::Secondary;
       transport.min_width = button_width;
       if (orvex::button::show(row, transport).clicked()) working.transport = toolbar::next_transport(working.transport);

@@ -104,6 +104,8 @@ orvex::Button main_button_of(const orvex::i18n::Catalog& texts, toolbar::MainBut
 orvex::Button transport_button(const WorkspaceState& working) {
   orvex::Button transport;
   transport.label = toolbar::transport_label(working.transport);
+  // Each press shows the next transport: it stays the one button that switches them.
+  transport.identity = "transport";
   transport.tone = orvex::ButtonTone::Secondary;
   return transport;
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/window_frame.hpp"
 
 #include <array>
+#include <utility>
 
 #include "services/i18n/app_catalog.hpp"
 #include "components/card/widget.hpp"
@@ -97,6 +98,8 @@ class WindowFrame final : public MainFrame {
     const WindowFacts window = window_ ? window_() : WindowFacts{};
     const orvex::Theme palette = app_theme(palette_is_dark(view.settings.theme, window.system_dark));
     orvex::theme::install_for_frame(palette, root);
+    // Asked for by an earlier frame: this frame shows the page it meant.
+    const bool focus_page = std::exchange(working.focus_page, false);
 
     if (title_bar_menus(root, view, working, actions, {window.maximized, window.focused}, pages_.pages)) {
       actions.emplace_back(action::Quit{});
@@ -115,8 +118,12 @@ class WindowFrame final : public MainFrame {
     root.painter().rect_filled(workspace, orvex::CornerRadius{}, palette.background);
     orvex::Ui panel = root.new_child(orvex::UiBuilder{}.with_id_salt("korvane-workspace").with_max_rect(workspace));
     panel.set_clip_rect(workspace.intersect(root.clip_rect()));
+    const std::size_t stops_before_page = ctx.focus_stop_count();
     for (const WorkspacePage& page : pages_.pages) {
       if (page.tab == view.tab) page.draw(panel, view, working, actions);
+    }
+    if (focus_page && working.open_dialog == OpenDialog::None && !working.show_startup) {
+      ctx.focus_first_stop_since(stops_before_page);
     }
 
     dialog_host(ctx, view, working, actions, pages_.compare_dialog);

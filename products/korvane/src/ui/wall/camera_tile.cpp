@@ -109,6 +109,27 @@ void paint_stale_picture(const orvex::Painter& painter, const Ui& ui, const Wall
   }
 }
 
+void paint_video_area(Ui& ui, const WallView& view, const TileModel& tile, const Rect& rect, bool stale,
+                      const WallColors& colors, const Theme& theme) {
+  const orvex::Painter painter = ui.painter().with_clip_rect(rect);
+  painter.rect(rect, CornerRadius::same(6), colors.video_background, Stroke{1.0f, colors.line}, StrokeKind::inside);
+  if (stale) {
+    paint_stale_picture(painter, ui, view, tile, rect, colors);
+    return;
+  }
+  if (tile.texture != 0) {
+    painter.image(tile_picture_rect(rect), tile.texture);
+    return;
+  }
+  paint_viewfinder(painter, rect, colors.line);
+  const Vec2 c = rect.center();
+  const StatePresentation look = state_presentation(tile.status ? std::optional(tile.status->state) : std::nullopt);
+  painter.text({c.x, c.y - 8.0f}, {0.5f, 0.5f}, view.catalog.lookup(look.placeholder_key), FontId::proportional(13.0f),
+               theme.text);
+  paint_message_lines(painter, ui, rect, c.y + 4.0f, tile_message(tile.status, tile.camera.sanitized_url, view.catalog),
+                      look.danger_message ? colors.danger : theme.text_muted);
+}
+
 void show_video_area(Ui& ui, const WallView& view, WallDraft& draft, const TileModel& tile, Vec2 cell,
                      const WallColors& colors, const Theme& theme) {
   const orvex::Response area = ui.allocate_exact_size(tile_video_size(cell), Sense::click_sense());
@@ -132,24 +153,11 @@ void show_video_area(Ui& ui, const WallView& view, WallDraft& draft, const TileM
   const bool stale = tile.texture != 0 && picture_is_stale(tile.status);
   if (tile.texture == 0 || stale) orvex::popup::tooltip_text(ui, area, description);
 
-  const Rect rect = area.rect;
-  const orvex::Painter painter = ui.painter().with_clip_rect(rect);
-  painter.rect(rect, CornerRadius::same(6), colors.video_background, Stroke{1.0f, colors.line}, StrokeKind::inside);
-  if (stale) {
-    paint_stale_picture(painter, ui, view, tile, rect, colors);
-    return;
+  paint_video_area(ui, view, tile, area.rect, stale, colors, theme);
+  if (area.focus_ring) {
+    ui.painter().with_clip_rect(area.rect).rect_stroke(area.rect.shrink(0.75f), CornerRadius::same(6), Stroke{1.5f, theme.accent},
+                                                      StrokeKind::inside);
   }
-  if (tile.texture != 0) {
-    painter.image(tile_picture_rect(rect), tile.texture);
-    return;
-  }
-  paint_viewfinder(painter, rect, colors.line);
-  const Vec2 c = rect.center();
-  const StatePresentation look = state_presentation(tile.status ? std::optional(tile.status->state) : std::nullopt);
-  painter.text({c.x, c.y - 8.0f}, {0.5f, 0.5f}, view.catalog.lookup(look.placeholder_key), FontId::proportional(13.0f),
-               theme.text);
-  paint_message_lines(painter, ui, rect, c.y + 4.0f, tile_message(tile.status, tile.camera.sanitized_url, view.catalog),
-                      look.danger_message ? colors.danger : theme.text_muted);
 }
 
 orvex::Button control_button(const WallView& view, const TileControl& control) {

@@ -106,6 +106,9 @@ void show_saved_row(Ui& ui, const WallView& view, const SavedCamera& camera, orv
   labels.set_item_spacing({labels.item_spacing().x, 1.0f});
   orvex::label::truncated(labels, camera.name, strong_font(11.5f), theme.text);
   show_saved_url(labels, camera.sanitized_url, theme.text_muted);
+  if (click.focus_ring) {
+    ui.painter().rect_stroke(label_rect, orvex::CornerRadius::same(5), orvex::Stroke{1.5f, theme.accent}, orvex::StrokeKind::inside);
+  }
 }
 
 void show_saved_url(Ui& ui, std::string_view url, orvex::Color color) {

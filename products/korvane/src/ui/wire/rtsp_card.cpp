@@ -78,6 +78,9 @@ void paint_message_row(Ui& ui, const domain::RtspExchangeRecord& message, bool s
   } else if (row.hovered) {
     ui.painter().rect_filled(row.rect, radius, theme.surface_hover);
   }
+  if (row.focus_ring) {
+    ui.painter().rect_stroke(row.rect.shrink(0.75f), radius, orvex::Stroke{1.5f, theme.accent}, orvex::StrokeKind::inside);
+  }
   Ui content = ui.new_child(UiBuilder{}
                                 .with_max_rect(Rect{{row.rect.min.x + 8, row.rect.min.y}, {row.rect.max.x - 8, row.rect.max.y}})
                                 .with_direction(Direction::left_to_right)

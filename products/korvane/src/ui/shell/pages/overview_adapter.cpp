@@ -63,8 +63,17 @@ UiAction shell_action(overview::OverviewAction&& wanted) {
                     wanted);
 }
 
-void hand_over(overview::ActionList& wanted, std::vector<UiAction>& actions) {
-  for (overview::OverviewAction& each : wanted) actions.push_back(shell_action(std::move(each)));
+// A control that sends the user to another page, or fills this one anew, is gone in the next
+// frame: the focus goes on to the page then shown.
+bool changes_page(const overview::OverviewAction& wanted) {
+  return std::holds_alternative<page::SelectTab>(wanted) || std::holds_alternative<page::LoadSample>(wanted);
+}
+
+void hand_over(overview::ActionList& wanted, WorkspaceState& working, std::vector<UiAction>& actions) {
+  for (overview::OverviewAction& each : wanted) {
+    if (changes_page(each)) working.focus_page = true;
+    actions.push_back(shell_action(std::move(each)));
+  }
 }
 
 }  // namespace
@@ -77,7 +86,7 @@ EmptyStateBody analysis_empty_state() {
     overview::show_empty_state(ui, colors.text, colors.text_muted, colors.accent_strong, catalog, draft,
                                orvex::theme::for_ui(ui).comfortable_density, wanted);
     give_back(draft, working);
-    hand_over(wanted, actions);
+    hand_over(wanted, working, actions);
   };
 }
 
@@ -96,7 +105,7 @@ PageBody overview_page() {
     overview::OverviewDraft draft = borrow(working);
     overview::show_page(ui, page, draft, wanted, placeholder, gop::paint_gop_chart);
     give_back(draft, working);
-    hand_over(wanted, actions);
+    hand_over(wanted, working, actions);
   };
 }
 
