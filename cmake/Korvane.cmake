@@ -132,9 +132,10 @@ endfunction()
 
 # korvane_test(<target> SOURCES ... [DEPS ...] [LABELS ...])
 # LABELS: "live" for tests that start real peers on loopback, "gui" for tests that open real
-# windows (they need an X display and a D-Bus session bus; scripts/test.sh provides both).
-# Live and gui tests run one at a time, alone: a peer that encodes in real time or a window
-# that paints must not compete for the CPU with other tests. Unit tests run in parallel.
+# windows. Live tests run one at a time, alone: a peer that encodes in real time must not
+# compete for the CPU with other tests. Each window test runs in an X display and a D-Bus session
+# bus of its own (tools/testing/own_display.sh), so window tests run side by side, beside each
+# other and beside unit tests: they mostly wait for frames.
 function(korvane_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT (KORVANE_TESTS OR KORVANE_SANITIZE))
@@ -166,8 +167,14 @@ function(korvane_test target)
     message(FATAL_ERROR "${target}: give one label, not '${labels}'")
   endif()
   set(serial FALSE)
-  if("live" IN_LIST labels OR "gui" IN_LIST labels)
+  if("live" IN_LIST labels)
     set(serial TRUE)
+  endif()
+  if("gui" IN_LIST labels)
+    # GoogleTest's discovery runs the executable through this launcher both to list its tests
+    # (the window tests' main() opens a Qt application, which needs a display) and to run each.
+    set_target_properties(${target} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/testing/own_display.sh")
   endif()
   # Qt's plugins and Mesa's driver are loaded at run time and built without frame pointers, so
   # LeakSanitizer cannot tell which library their leftovers come from and no suppression can
@@ -182,6 +189,8 @@ function(korvane_test target)
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    # A sanitizer build listing its tests in a display of its own takes seconds on a loaded machine.
+    DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES LABELS "${labels}" RUN_SERIAL ${serial} TIMEOUT 300
                ENVIRONMENT_MODIFICATION "${environment}")
