@@ -180,8 +180,12 @@ function(korvane_test target)
   # LeakSanitizer cannot tell which library their leftovers come from and no suppression can
   # name them: window tests run with AddressSanitizer and UBSan but without the leak check.
   set(environment "")
+  set(timeout 300)
   if("gui" IN_LIST labels)
     set(environment "ASAN_OPTIONS=string_append::detect_leaks=0")
+    # Side by side with other tests on a loaded machine, a window test takes a few times as long
+    # as alone.
+    set(timeout 600)
   endif()
   if(labels STREQUAL "unit" AND KORVANE_UNIT_TEST_SHARDS GREATER 0)
     korvane_sharded_tests(${target})
@@ -192,7 +196,7 @@ function(korvane_test target)
     # A sanitizer build listing its tests in a display of its own takes seconds on a loaded machine.
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${labels}" RUN_SERIAL ${serial} TIMEOUT 300
+    PROPERTIES LABELS "${labels}" RUN_SERIAL ${serial} TIMEOUT ${timeout}
                ENVIRONMENT_MODIFICATION "${environment}")
 endfunction()
 
