@@ -185,7 +185,7 @@ function(korvane_test target)
     set(environment "ASAN_OPTIONS=string_append::detect_leaks=0")
     # Side by side with other tests on a loaded machine, a window test takes a few times as long
     # as alone.
-    set(timeout 600)
+    set(timeout 900)
   endif()
   if(labels STREQUAL "unit" AND KORVANE_UNIT_TEST_SHARDS GREATER 0)
     korvane_sharded_tests(${target})
