@@ -82,7 +82,9 @@ function(korvane_sharded_tests target)
     set(name "${target}/shard-${index}")
     add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     # A shard runs many tests: its time-out is that of the whole executable, not of one test.
-    set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 1800
+    # It keeps a core busy, where a window test mostly waits: of CI's two tests per core
+    # (scripts/test.sh) it counts as both, so no more shards run at once than there are cores.
+    set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 1800 PROCESSORS 2
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${KORVANE_UNIT_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()

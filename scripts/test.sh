@@ -89,7 +89,8 @@ begin_stage "sanitize tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tools/testing/lsan_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Window tests mostly wait for frames: two tests per core run at once, the longest first.
+# Window tests mostly wait for frames: two tests per core run at once, the longest first (a unit
+# test shard, which keeps its core busy, counts as two).
 run_tests xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
   ctest --test-dir build/sanitize -j "$((2 * JOBS))" -LE fuzz --output-on-failure
 end_stage
