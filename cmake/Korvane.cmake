@@ -82,7 +82,9 @@ function(korvane_sharded_tests target)
     set(name "${target}/shard-${index}")
     add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     # A shard runs many tests: its time-out is that of the whole executable, not of one test.
-    set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 1800
+    # It keeps a core busy, where a window test mostly waits: of CI's two tests per core
+    # (scripts/test.sh) it counts as both, so no more shards run at once than there are cores.
+    set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 1800 PROCESSORS 2
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${KORVANE_UNIT_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()
@@ -132,9 +134,10 @@ endfunction()
 
 # korvane_test(<target> SOURCES ... [DEPS ...] [LABELS ...])
 # LABELS: "live" for tests that start real peers on loopback, "gui" for tests that open real
-# windows (they need an X display and a D-Bus session bus; scripts/test.sh provides both).
-# Live and gui tests run one at a time, alone: a peer that encodes in real time or a window
-# that paints must not compete for the CPU with other tests. Unit tests run in parallel.
+# windows. Live tests run one at a time, alone: a peer that encodes in real time must not
+# compete for the CPU with other tests. Each window test runs in an X display and a D-Bus session
+# bus of its own (tools/testing/own_display.sh), so window tests run side by side, beside each
+# other and beside unit tests: they mostly wait for frames.
 function(korvane_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT (KORVANE_TESTS OR KORVANE_SANITIZE))
@@ -166,15 +169,25 @@ function(korvane_test target)
     message(FATAL_ERROR "${target}: give one label, not '${labels}'")
   endif()
   set(serial FALSE)
-  if("live" IN_LIST labels OR "gui" IN_LIST labels)
+  if("live" IN_LIST labels)
     set(serial TRUE)
+  endif()
+  if("gui" IN_LIST labels)
+    # GoogleTest's discovery runs the executable through this launcher both to list its tests
+    # (the window tests' main() opens a Qt application, which needs a display) and to run each.
+    set_target_properties(${target} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/testing/own_display.sh")
   endif()
   # Qt's plugins and Mesa's driver are loaded at run time and built without frame pointers, so
   # LeakSanitizer cannot tell which library their leftovers come from and no suppression can
   # name them: window tests run with AddressSanitizer and UBSan but without the leak check.
   set(environment "")
+  set(timeout 300)
   if("gui" IN_LIST labels)
     set(environment "ASAN_OPTIONS=string_append::detect_leaks=0")
+    # Side by side with other tests on a loaded machine, a window test takes a few times as long
+    # as alone.
+    set(timeout 900)
   endif()
   if(labels STREQUAL "unit" AND KORVANE_UNIT_TEST_SHARDS GREATER 0)
     korvane_sharded_tests(${target})
@@ -182,8 +195,10 @@ function(korvane_test target)
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    # A sanitizer build listing its tests in a display of its own takes seconds on a loaded machine.
+    DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${labels}" RUN_SERIAL ${serial} TIMEOUT 300
+    PROPERTIES LABELS "${labels}" RUN_SERIAL ${serial} TIMEOUT ${timeout}
                ENVIRONMENT_MODIFICATION "${environment}")
 endfunction()
 

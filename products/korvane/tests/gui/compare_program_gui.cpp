@@ -50,7 +50,7 @@ class CompareProgram : public ::testing::Test {
   }
 
   // The camera outlives a slow walk on a loaded machine; its handle stops it at the test's end.
-  korvane::testing::RtspCamera camera_{korvane::testing::CameraOptions{.lifetime_seconds = 600}};
+  korvane::testing::RtspCamera camera_;
   Program program_;
   std::string window_;
 };

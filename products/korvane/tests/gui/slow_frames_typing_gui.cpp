@@ -266,9 +266,9 @@ TEST_F(SlowFramesTyping, PageFiltersKeepEveryCharacter) {
 TEST_F(SlowFramesTyping, WallOfLiveCamerasKeepsEveryCharacterAndThePassword) {
   if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
   constexpr const char* kPassword = "Qp7-rtsp.Lm2:x9";
-  RtspCamera cameras(CameraOptions{.shared = true, .lifetime_seconds = 900, .h264_paths = {"/a", "/b", "/c"}});
+  RtspCamera cameras(CameraOptions{.shared = true, .lifetime_seconds = 1800, .h264_paths = {"/a", "/b", "/c"}});
   RtspCamera locked(CameraOptions{
-      .auth = CameraAuth::digest, .user = "admin", .password = kPassword, .lifetime_seconds = 900});
+      .auth = CameraAuth::digest, .user = "admin", .password = kPassword, .lifetime_seconds = 1800});
   ASSERT_TRUE(cameras.ok()) << cameras.error();
   ASSERT_TRUE(locked.ok()) << locked.error();
   ASSERT_TRUE(enter_studio(program));

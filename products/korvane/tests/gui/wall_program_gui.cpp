@@ -194,9 +194,9 @@ TEST(WallProgram, InstallerWatchesRecordsAndKeepsCameras) {
   ASSERT_NO_FATAL_FAILURE(wall.open());
   // A UniFi Protect camera serves its main stream at port 7447 and /s0.
   // The cameras outlive the whole visit, however slow the machine is.
-  RtspCamera vendor_camera(CameraOptions{.lifetime_seconds = 1500, .port = 7447, .h264_paths = {"/s0"}});
+  RtspCamera vendor_camera(CameraOptions{.lifetime_seconds = 1800, .port = 7447, .h264_paths = {"/s0"}});
   RtspCamera locked_camera(CameraOptions{
-      .auth = CameraAuth::digest, .user = "admin", .password = kCanary, .lifetime_seconds = 1500});
+      .auth = CameraAuth::digest, .user = "admin", .password = kCanary, .lifetime_seconds = 1800});
   ASSERT_TRUE(vendor_camera.ok()) << vendor_camera.error();
   ASSERT_TRUE(locked_camera.ok()) << locked_camera.error();
   wall.look("wall-empty.png");
@@ -335,7 +335,7 @@ bool file_grows_past(const fs::path& path, std::uintmax_t bytes) {
 // tells the decoders and the recorder that the program is gone, and the recorder finishes.
 TEST(WallProgram, EndedBySignalWhileRecordingLeavesAPlayableMp4AndNoFfmpeg) {
   if (const auto missing = korvane::testing::rtsp_camera_missing()) GTEST_SKIP() << *missing;
-  RtspCamera camera(CameraOptions{.lifetime_seconds = 900});
+  RtspCamera camera(CameraOptions{.lifetime_seconds = 1200});
   ASSERT_TRUE(camera.ok()) << camera.error();
   TempFolder folder{"korvane-wall-signal"};
   ASSERT_TRUE(folder.ok());
@@ -482,9 +482,8 @@ TEST(WallProgram, FastTypingIntoTheFormWhileTilesDrawKeepsEveryCharacter) {
   Program program;
   Wall wall(program);
   ASSERT_NO_FATAL_FAILURE(wall.open());
-  RtspCamera open_camera(CameraOptions{.lifetime_seconds = 600});
-  RtspCamera locked_camera(
-      CameraOptions{.auth = CameraAuth::digest, .user = "admin", .password = kPassword, .lifetime_seconds = 600});
+  RtspCamera open_camera;
+  RtspCamera locked_camera(CameraOptions{.auth = CameraAuth::digest, .user = "admin", .password = kPassword});
   ASSERT_TRUE(open_camera.ok()) << open_camera.error();
   ASSERT_TRUE(locked_camera.ok()) << locked_camera.error();
   // Each entry: the field's name and what goes into it, one after the other without a pause.
@@ -592,9 +591,9 @@ std::string six_camera_preferences(const std::string& language, const std::vecto
 void expect_failure_reasons_on_tiles(const std::string& code, orvex::i18n::Language language) {
   using korvane::testing::NotRtspPeer;
   RtspCamera locked(CameraOptions{
-      .auth = CameraAuth::basic, .user = "admin", .password = kCanary, .lifetime_seconds = 300});
-  NotRtspPeer web(NotRtspPeer::Mode::http, 300);
-  NotRtspPeer silent(NotRtspPeer::Mode::silent, 300);
+      .auth = CameraAuth::basic, .user = "admin", .password = kCanary, .lifetime_seconds = 1200});
+  NotRtspPeer web(NotRtspPeer::Mode::http, 1200);
+  NotRtspPeer silent(NotRtspPeer::Mode::silent, 1200);
   ASSERT_TRUE(locked.ok()) << locked.error();
   ASSERT_TRUE(web.ok()) << web.error();
   ASSERT_TRUE(silent.ok()) << silent.error();
@@ -603,7 +602,7 @@ void expect_failure_reasons_on_tiles(const std::string& code, orvex::i18n::Langu
 
   const orvex::i18n::Catalog texts = services::i18n::app_catalog(language);
   // A camera without a password of its own that shows its picture until it goes away.
-  auto plain = std::make_unique<RtspCamera>(CameraOptions{.lifetime_seconds = 300});
+  auto plain = std::make_unique<RtspCamera>(CameraOptions{.lifetime_seconds = 1200});
   ASSERT_TRUE(plain->ok()) << plain->error();
   Program program{Program::PrintsToTest{},
                   Program::Preferences{six_camera_preferences(

@@ -29,7 +29,9 @@ struct CameraOptions {
   int fps = 15;
   int bitrate_kbits = 256;
   std::string pattern = "ball";  // videotestsrc pattern; "snow" fills the bit rate
-  int lifetime_seconds = 120;
+  // The camera ends with its test; this bounds only one left behind, and is no shorter than a
+  // window test's time-out, so that a test slowed down by a loaded machine keeps its camera.
+  int lifetime_seconds = 900;
   std::uint16_t port = 0;  // 0: a free one; a test that brings a camera back asks for its old port
   // More paths that serve /h264's stream, where a vendor's camera serves it ("/s0" at port 7447).
   std::vector<std::string> h264_paths{};
