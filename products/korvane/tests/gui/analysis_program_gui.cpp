@@ -379,8 +379,13 @@ std::string notice_text(const model::App& program) {
   return program.notice() ? "\nnotice: " + program.notice()->title + ": " + program.notice()->text : "\nno notice";
 }
 
-// The rows of the RTP table on screen ("Row n" counts from 1 in display order).
-bool row_shown(const ProgramWindow& window, std::size_t row) { return window.node("Row " + std::to_string(row)).has_value(); }
+// The rows of the RTP table on screen ("Row n" counts from 1 in display order). The table's one
+// Tab stop stands for the row Tab enters at even while that row is scrolled away, as a node over
+// the whole body: a row on screen is a row high.
+bool row_shown(const ProgramWindow& window, std::size_t row) {
+  const auto node = window.node("Row " + std::to_string(row));
+  return node && node->bounds.height() < 2 * 34;
+}
 
 // A probe of the GStreamer camera, then a re-probe with the "FFmpeg (Lavf)" User-Agent: while it
 // runs, the RTP table keeps its last row in view, stops following on a wheel step up and follows
