@@ -19,7 +19,7 @@ std::string window_name(const char* kind, Id id) {
   return name;
 }
 
-ImVec2 im(Vec2 v) { return {v.x, v.y}; }
+ImVec2 imgui_vec(Vec2 v) { return {v.x, v.y}; }
 
 constexpr ImGuiWindowFlags area_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
                                         ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav |
@@ -47,14 +47,14 @@ Response show_area(Context& ctx, const AreaOptions& options, const std::function
     if (opacity < 1.0f) ctx.request_repaint();
   }
 
-  ImGui::SetNextWindowPos(im(position));
+  ImGui::SetNextWindowPos(imgui_vec(position));
   ImGui::SetNextWindowSize(ImVec2(nan_max(size.x, 1.0f), nan_max(size.y, 1.0f)));
   ImGui::Begin(name.c_str(), nullptr, area_flags | (options.interactable ? 0 : ImGuiWindowFlags_NoInputs));
   Rect used;
   const Rect screen = ctx.input().screen_rect();
   // ImGui clips a window's drawing to the window, which is only as large as the area's content;
   // what an area paints around its content (a popup's shadow) reaches beyond it, up to the screen.
-  ImGui::PushClipRect(im(screen.min), im(screen.max), false);
+  ImGui::PushClipRect(imgui_vec(screen.min), imgui_vec(screen.max), false);
   std::vector<ClippedText> clipped;
   {
     DrawListTarget target(ImGui::GetWindowDrawList(), &ctx.fonts(), &clipped);
@@ -220,8 +220,8 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
     ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, color(visuals.hovered.bg_fill.scaled(scroll_style.interact_handle_opacity)));
     ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, color(visuals.active.bg_fill.scaled(scroll_style.interact_handle_opacity)));
   }
-  ImGui::SetCursorScreenPos(im(rect.min));
-  ImGui::BeginChild(ImGuiID(id.imgui_id()), im(rect.size()), false,
+  ImGui::SetCursorScreenPos(imgui_vec(rect.min));
+  ImGui::BeginChild(ImGuiID(id.imgui_id()), imgui_vec(rect.size()), false,
                     ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav |
                         (options.always_show_bar ? ImGuiWindowFlags_AlwaysVerticalScrollbar : 0) |
                         (options.horizontal ? ImGuiWindowFlags_HorizontalScrollbar : 0));

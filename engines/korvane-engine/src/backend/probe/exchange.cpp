@@ -34,8 +34,6 @@ Severity live_step_severity(std::uint16_t status) {
   return Severity::Error;
 }
 
-std::string next_message_id(LegContext& leg) { return "rtsp-" + std::to_string(++leg.message_counter); }
-
 // Reads until an RTSP message arrives; interleaved frames before it are dropped.
 asio::awaitable<Result<std::vector<std::uint8_t>>> await_response(LegContext& leg, std::string_view method,
                                                                   SteadyClock::time_point deadline) {
@@ -59,7 +57,7 @@ std::optional<Error> foreign_reply(LegContext& leg, std::string_view method, con
                                    const std::vector<std::uint8_t>& raw, double response_offset) {
   const std::string_view text(reinterpret_cast<const char*>(raw.data()), raw.size());
   if (text.starts_with("RTSP/")) return std::nullopt;
-  auto record = rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", raw,
+  auto record = rtsp::message::build_exchange_record(leg.take_message_id(), "server -> client", raw,
                                                   std::string(method), cseq_text);
   const std::string_view redacted = record.raw_redacted;
   const std::string_view line = common::trim_ascii_whitespace(redacted.substr(0, redacted.find_first_of("\r\n")));
@@ -84,7 +82,7 @@ Result<RtspReply> record_response(LegContext& leg, std::string_view method, cons
   // Each analysis step of a large reply takes a while; a Stop that came meanwhile goes first.
   if (leg.cancel.load()) return cancelled_probe();
 
-  auto record = rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", raw,
+  auto record = rtsp::message::build_exchange_record(leg.take_message_id(), "server -> client", raw,
                                                   std::string(method), cseq_text);
   if (leg.cancel.load()) return cancelled_probe();
   domain::HandshakeStep step;
@@ -143,7 +141,7 @@ asio::awaitable<Result<RtspReply>> exchange(LegContext& leg, std::string_view me
   auto deadline = started + leg.request_timeout;
   if (leg.handshake_deadline) deadline = std::min(deadline, *leg.handshake_deadline);
   const double request_offset = milliseconds_between(leg.leg_start, started);
-  leg.builder.on_rtsp_exchange(rtsp::message::build_exchange_record(next_message_id(leg), "client -> server",
+  leg.builder.on_rtsp_exchange(rtsp::message::build_exchange_record(leg.take_message_id(), "client -> server",
                                                                  bytes_of(*rendered), std::string(method),
                                                                  std::nullopt),
                                request_offset);

@@ -87,6 +87,8 @@ struct LegContext {
   double offset_ms() const { return milliseconds_between(leg_start, SteadyClock::now()); }
   // Takes the next CSeq (wrapping at 2^32).
   std::uint32_t take_cseq() { return next_cseq++; }
+  // Names the next transcript record of this leg.
+  std::string take_message_id() { return "rtsp-" + std::to_string(++message_counter); }
 };
 
 }  // namespace korvane::backend::probe

@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::string_view kMethod = "TEARDOWN";
 
-std::string next_message_id(LegContext& leg) { return "rtsp-" + std::to_string(++leg.message_counter); }
-
 // The answer to the request just written: the next RTSP message, interleaved media before
 // it passed over. Nothing when the deadline passes or the connection ends or fails first.
 asio::awaitable<std::optional<std::vector<std::uint8_t>>> next_message(LegContext& leg,
@@ -46,7 +44,7 @@ asio::awaitable<void> release_session(LegContext& leg) {
 
   const std::span<const std::uint8_t> request_bytes(reinterpret_cast<const std::uint8_t*>(rendered->data()),
                                                     rendered->size());
-  leg.builder.on_rtsp_exchange(rtsp::message::build_exchange_record(next_message_id(leg), "client -> server",
+  leg.builder.on_rtsp_exchange(rtsp::message::build_exchange_record(leg.take_message_id(), "client -> server",
                                                                  request_bytes, std::string(kMethod), std::nullopt),
                                leg.offset_ms());
   // Stop has most likely been pressed already: only the limit ends these two waits.
@@ -58,7 +56,7 @@ asio::awaitable<void> release_session(LegContext& leg) {
 
   auto answer = co_await next_message(leg, deadline);
   if (!answer) co_return;
-  leg.builder.on_rtsp_exchange(rtsp::message::build_exchange_record(next_message_id(leg), "server -> client", *answer,
+  leg.builder.on_rtsp_exchange(rtsp::message::build_exchange_record(leg.take_message_id(), "server -> client", *answer,
                                                                  std::string(kMethod), cseq_text),
                                leg.offset_ms());
 }
