@@ -173,6 +173,8 @@ TEST(ProbeFaults, DropsInOurOwnSocketBufferStayOutOfTheStreamsNetworkLoss) {
   });
   auto request = request_for(server.url(), backend::shell::TransportPreference::Udp);
   request.probe_duration_secs = 3;  // room to drain the burst on a loaded machine
+  // The PLAY answer follows the whole burst, whose sending alone may outlast a second there.
+  request.connect_timeout_ms = 30'000;
   auto session = run_leg(request, true);
   ASSERT_TRUE(session.ok());
   const std::uint64_t dropped_here = std::stoull(session->metadata.at(domain::metadata_keys::kKernelDrops));

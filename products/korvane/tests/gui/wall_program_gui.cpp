@@ -32,6 +32,7 @@
 #include "i18n/catalog.hpp"
 #include "namespaced_lan.hpp"
 #include "services/i18n/app_catalog.hpp"
+#include "support/atspi_listener.hpp"
 #include "support/program.hpp"
 #include "testing/rtsp_camera.hpp"
 
@@ -233,15 +234,19 @@ TEST(WallProgram, InstallerWatchesRecordsAndKeepsCameras) {
   ASSERT_EQ(wall.each("|LIVE|", false, 4).size(), 4u) << wall.remember_tree();
 
   // Record the first tile through the save dialog, then stop: ffprobe reads the MP4.
+  // The notices stay five seconds, less than one read of a live wall's tree may take on a busy
+  // machine: they are heard as a screen reader hears them.
+  platform::testing::AtspiListener reader(program.pid(), {"object:text-changed:insert"});
+  ASSERT_TRUE(reader.listening());
   const fs::path mp4 = folder / "gate.mp4";
   wall.click_nth("push button|Rec MP4|", false, 0);
   wall.save_through_dialog("Record Live Camera Stream (MP4)", mp4);
-  ASSERT_TRUE(wall.shows("Recording started"));
+  ASSERT_TRUE(reader.wait_for({"|label|", "Recording started"}, std::chrono::seconds(120))) << reader.heard();
   ASSERT_TRUE(wall.shows("push button|Stop Rec|"));
   ASSERT_TRUE(wall.shows("label|REC "));  // "REC 3s", counting the seconds
   wall.look("wall-recording.png");
   wall.click_on("push button|Stop Rec|");
-  ASSERT_TRUE(wall.shows("Recording saved"));
+  ASSERT_TRUE(reader.wait_for({"|label|", "Recording saved"}, std::chrono::seconds(120))) << reader.heard();
   const auto probe = run_process(
       {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", mp4.string()});
   EXPECT_EQ(probe.status, 0);
