@@ -4,6 +4,8 @@
 // the objects must be placed in the X server's pixels. Needs an X display and a session bus.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,12 +114,14 @@ bool reads_after(const ScreenRect& previous, const ScreenRect& next) {
 class AccessibilityAudit : public ::testing::Test {
  protected:
   // Presses Tab and returns the object that then reports the focus; the window draws the new
-  // focus on its own schedule, so the tree is read until the focus left `previous`.
+  // focus on its own schedule, so the tree is read until the focus left `previous`: for as
+  // long as a frame of a sanitized program may take beside other window tests.
   static std::optional<TreeNode> press_tab(const Program& program, const std::string& window,
                                            const std::string& previous, std::string& tree) {
     keys(window, {"Tab"});
     std::optional<TreeNode> now;
-    for (int look = 0; look < 40; ++look) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int look = 0; look < 40 || std::chrono::steady_clock::now() < give_up; ++look) {
       tree = program.tree();
       now = focused_node(parse_tree(tree));
       if (now && now->line != previous) break;

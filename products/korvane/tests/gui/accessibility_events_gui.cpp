@@ -64,7 +64,7 @@ TEST(AccessibilityEvents, NoticesFailingCameraAndTypingAreHeardWithoutWarnings) 
   const std::size_t before_typing = reader.heard().size();
   type_text(window, "ssrc 7");
   EXPECT_TRUE(shows(program, std::string("text|") + kFilter + "|ssrc 7|"));
-  EXPECT_TRUE(reader.wait_for_inserted("text", "ssrc 7", before_typing, 30s)) << reader.heard();
+  EXPECT_TRUE(reader.wait_for_inserted("text", "ssrc 7", before_typing, 120s)) << reader.heard();
   screenshot("accessibility-events-wire-filter.png");
 
   // The camera is still retrying: its tile keeps changing until the program is quit.
