@@ -136,8 +136,10 @@ endfunction()
 # LABELS: "live" for tests that start real peers on loopback, "gui" for tests that open real
 # windows. Live tests run one at a time, alone: a peer that encodes in real time must not
 # compete for the CPU with other tests. Each window test runs in an X display and a D-Bus session
-# bus of its own (tools/testing/own_display.sh), so window tests run side by side, beside each
-# other and beside unit tests: they mostly wait for frames.
+# bus of its own (tools/testing/own_display.sh), so that nothing of one test's screen, input or
+# accessibility bus reaches another; they still run one at a time, alone: side by side on a
+# loaded machine, a Tab typed into the connection bar's address field is sometimes lost, and
+# until that is mended a window test must not see a machine busier than its users' do.
 function(korvane_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT (KORVANE_TESTS OR KORVANE_SANITIZE))
@@ -169,7 +171,7 @@ function(korvane_test target)
     message(FATAL_ERROR "${target}: give one label, not '${labels}'")
   endif()
   set(serial FALSE)
-  if("live" IN_LIST labels)
+  if("live" IN_LIST labels OR "gui" IN_LIST labels)
     set(serial TRUE)
   endif()
   if("gui" IN_LIST labels)

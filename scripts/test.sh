@@ -5,8 +5,8 @@
 #   2. sanitize  clang with AddressSanitizer and UndefinedBehaviorSanitizer: every test (unit,
 #                live and gui), run inside a virtual X display and a D-Bus session bus (unit tests
 #                in parallel, each executable in as many processes as there are jobs; window
-#                tests side by side with them, each in a display and a session bus of its own;
-#                live tests one at a time, alone, each in its own process), and every libFuzzer
+#                tests each in a display and a session bus of its own; window and live tests one
+#                at a time, alone, each in its own process), and every libFuzzer
 #                target, which links the same instrumented libraries: all committed seeds, then a
 #                fixed time of fuzzing.
 # A failing test stage does not hide the next ones: every stage runs, and the script ends with
@@ -89,8 +89,8 @@ begin_stage "sanitize tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tools/testing/lsan_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Window tests mostly wait for frames: two tests per core run at once, the longest first (a unit
-# test shard, which keeps its core busy, counts as two).
+# Two tests per core run at once, the longest first (a unit test shard, which keeps its core busy,
+# counts as two); window and live tests run alone.
 run_tests xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
   ctest --test-dir build/sanitize -j "$((2 * JOBS))" -LE fuzz --output-on-failure
 end_stage
