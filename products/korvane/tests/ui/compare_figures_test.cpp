@@ -224,7 +224,7 @@ TEST(CompareFigures, MarkdownDiffShowsCameraTextsAsWritten) {
   std::size_t shown = 0;
   const std::string literal = korvane::testing::commonmark_html_text(hostile);
   for (auto at = html->find(literal); at != std::string::npos; at = html->find(literal, at + 1)) ++shown;
-  EXPECT_GE(shown, 3u) << *html;  // the label, the transport row, the spec row
+  EXPECT_GE(shown, 3u) << *html;  // the label, the transport row, the codec row
   for (std::size_t row = md.find("\n| Verdict"); row != std::string::npos; row = md.find("\n| ", row + 1)) {
     const std::string line = md.substr(row + 1, md.find('\n', row + 1) - row - 1);
     std::size_t bars = 0;
