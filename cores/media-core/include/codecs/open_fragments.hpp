@@ -49,6 +49,14 @@ class OpenFragments {
   // frame) and by the id of `packet`, the first packet after the unit's lost end. None when the
   // SSRC has no fragment open. The fragment stays open.
   std::optional<MediaUnit> cut_off(common::VideoCodec codec, const RtpPacketSummary& packet) const;
+  // Reports the fragment open for the SSRC of `packet` as cut short by it (see cut_off) into
+  // `out`, and closes it.
+  void end_cut_off(common::VideoCodec codec, const RtpPacketSummary& packet, MediaEvents& out);
+  // Takes a continuation fragment of a NAL unit of `nal_type`: into `out` go the unit of another
+  // picture it cut short, the fragment itself when its unit lost its start or fragments before
+  // it, and the unit's end when `end` is set.
+  void continue_unit(common::VideoCodec codec, const RtpPacketSummary& fragment, std::uint8_t nal_type, bool end,
+                     MediaEvents& out);
 
   // Newest first, by when each SSRC's fragment was opened (a replacement keeps its place):
   // the order a node map reported them in for a handful of SSRCs.

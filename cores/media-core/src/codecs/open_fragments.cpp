@@ -44,6 +44,39 @@ std::optional<MediaUnit> OpenFragments::cut_off(common::VideoCodec codec, const 
   return unit;
 }
 
+void OpenFragments::end_cut_off(common::VideoCodec codec, const RtpPacketSummary& packet, MediaEvents& out) {
+  const auto cut = cut_off(codec, packet);
+  if (!cut) return;
+  out.push_back(MediaEvent{MediaEvent::Unit{*cut}});
+  close(packet.ssrc);
+}
+
+void OpenFragments::continue_unit(common::VideoCodec codec, const RtpPacketSummary& fragment, std::uint8_t nal_type,
+                                  bool end, MediaEvents& out) {
+  const auto append = [&](UnitKind kind) {
+    MediaUnit unit;
+    unit.codec = codec;
+    unit.kind = kind;
+    unit.nal_type = nal_type;
+    unit.rtp_timestamp = fragment.rtp_timestamp;
+    unit.packet_id = fragment.id;
+    out.push_back(MediaEvent{MediaEvent::Unit{unit}});
+  };
+  switch (follow(fragment)) {
+    case Step::OtherUnit:
+      end_cut_off(codec, fragment, out);
+      append(UnitKind::MissingFragmentStart);
+      break;
+    case Step::NoneOpen: append(UnitKind::MissingFragmentStart); break;
+    case Step::AfterGap: append(UnitKind::FragmentGap); break;
+    case Step::Follows: break;
+  }
+  if (end) {
+    close(fragment.ssrc);
+    append(UnitKind::FragmentEnd);
+  }
+}
+
 bool OpenFragments::close(std::uint32_t ssrc) {
   const std::size_t held = index_of(ssrc);
   if (held == entries_.size()) return false;

@@ -46,9 +46,6 @@ class H264Depacketizer {
 
   void read_stap_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_fu_a(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
-  // Before a packet of another unit: the fragment its SSRC has open lost its end. It is
-  // reported and closed.
-  void end_cut_off_fragment(const RtpPacketSummary& packet, MediaEvents& out);
   void classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a, MediaEvents& out);
   // Updates the codec knowledge; returns the ordering warning the unit earns.
   OrderingWarning note_nal(std::uint8_t nal_type, const Nal& nal, std::uint32_t rtp_timestamp);

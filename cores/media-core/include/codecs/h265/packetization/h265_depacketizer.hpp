@@ -32,9 +32,6 @@ class H265Depacketizer {
  private:
   void read_aggregation(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
   void read_fragment(const RtpPacketSummary& packet, ByteView payload, MediaEvents& out);
-  // Before a packet of another unit: the fragment its SSRC has open lost its end. It is
-  // reported and closed.
-  void end_cut_off_fragment(const RtpPacketSummary& packet, MediaEvents& out);
 
   PayloadTypes payload_types_;
   OpenFragments open_fragments_;

@@ -56,10 +56,10 @@ void H264Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payl
 
   const std::uint8_t type = payload[0] & 0x1F;
   if (is_single_nal_type(type)) {
-    end_cut_off_fragment(packet, out);
+    open_fragments_.end_cut_off(common::VideoCodec::H264, packet, out);
     classify_nal(packet, Nal{payload[0], payload.subspan(1)}, false, out);
   } else if (type == kStapA) {
-    end_cut_off_fragment(packet, out);
+    open_fragments_.end_cut_off(common::VideoCodec::H264, packet, out);
     read_stap_a(packet, payload, out);
   } else if (type == kFuA) {
     read_fu_a(packet, payload, out);
@@ -113,26 +113,7 @@ void H264Depacketizer::read_fu_a(const RtpPacketSummary& packet, ByteView payloa
     append(out, packet, UnitKind::FragmentStart, type);
     return;
   }
-  switch (open_fragments_.follow(packet)) {
-    case OpenFragments::Step::OtherUnit:
-      end_cut_off_fragment(packet, out);
-      append(out, packet, UnitKind::MissingFragmentStart, type);
-      break;
-    case OpenFragments::Step::NoneOpen: append(out, packet, UnitKind::MissingFragmentStart, type); break;
-    case OpenFragments::Step::AfterGap: append(out, packet, UnitKind::FragmentGap, type); break;
-    case OpenFragments::Step::Follows: break;
-  }
-  if (end) {
-    open_fragments_.close(packet.ssrc);
-    append(out, packet, UnitKind::FragmentEnd, type);
-  }
-}
-
-void H264Depacketizer::end_cut_off_fragment(const RtpPacketSummary& packet, MediaEvents& out) {
-  const auto cut = open_fragments_.cut_off(common::VideoCodec::H264, packet);
-  if (!cut) return;
-  append(out, *cut);
-  open_fragments_.close(packet.ssrc);
+  open_fragments_.continue_unit(common::VideoCodec::H264, packet, type, end, out);
 }
 
 void H264Depacketizer::classify_nal(const RtpPacketSummary& packet, const Nal& nal, bool from_stap_a,

@@ -48,12 +48,12 @@ void H265Depacketizer::push_packet(const RtpPacketSummary& packet, ByteView payl
 
   const std::uint8_t type = nal_type_of(payload[0]);
   if (type == kAggregationPacket) {
-    end_cut_off_fragment(packet, out);
+    open_fragments_.end_cut_off(common::VideoCodec::H265, packet, out);
     read_aggregation(packet, payload, out);
   } else if (type == kFragmentationUnit) {
     read_fragment(packet, payload, out);
   } else {
-    end_cut_off_fragment(packet, out);
+    open_fragments_.end_cut_off(common::VideoCodec::H265, packet, out);
     append(out, packet, UnitKind::Nal, type, payload[1] & 0x07);
   }
 }
@@ -96,26 +96,7 @@ void H265Depacketizer::read_fragment(const RtpPacketSummary& packet, ByteView pa
     append(out, packet, UnitKind::FragmentStart, type);
     return;
   }
-  switch (open_fragments_.follow(packet)) {
-    case OpenFragments::Step::OtherUnit:
-      end_cut_off_fragment(packet, out);
-      append(out, packet, UnitKind::MissingFragmentStart, type);
-      break;
-    case OpenFragments::Step::NoneOpen: append(out, packet, UnitKind::MissingFragmentStart, type); break;
-    case OpenFragments::Step::AfterGap: append(out, packet, UnitKind::FragmentGap, type); break;
-    case OpenFragments::Step::Follows: break;
-  }
-  if (end) {
-    open_fragments_.close(packet.ssrc);
-    append(out, packet, UnitKind::FragmentEnd, type);
-  }
-}
-
-void H265Depacketizer::end_cut_off_fragment(const RtpPacketSummary& packet, MediaEvents& out) {
-  const auto cut = open_fragments_.cut_off(common::VideoCodec::H265, packet);
-  if (!cut) return;
-  append(out, *cut);
-  open_fragments_.close(packet.ssrc);
+  open_fragments_.continue_unit(common::VideoCodec::H265, packet, type, end, out);
 }
 
 void H265Depacketizer::flush(MediaEvents& out) const {
