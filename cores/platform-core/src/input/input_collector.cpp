@@ -182,11 +182,17 @@ std::vector<orvex::Event> InputCollector::take_events() {
   bool clicked = false;
   bool has_text = false;
   bool has_editing_key = false;
+  bool released = false;
   auto end = events_.begin();
   for (; end != events_.end(); ++end) {
     const bool typing = is_typing(*end);
-    const bool click = std::holds_alternative<orvex::PointerButtonEvent>(*end);
+    const auto* button = std::get_if<orvex::PointerButtonEvent>(&*end);
+    const bool click = button != nullptr;
     if ((typing && clicked) || (click && typed)) break;
+    // A frame reads the pointer where it ends: a move after a release waits for the next frame,
+    // or the release would land where the pointer went and the click be lost.
+    if (released && std::holds_alternative<orvex::PointerMoved>(*end)) break;
+    released = released || (button != nullptr && !button->pressed);
     const bool text = is_text(events_, end);
     const bool editing_key = is_editing_key(events_, end);
     if ((text && has_editing_key) || (editing_key && (has_text || has_editing_key))) break;

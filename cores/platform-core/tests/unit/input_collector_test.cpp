@@ -139,6 +139,33 @@ TEST(InputCollector, AClickBetweenTypedKeysGetsAFrameOfItsOwn) {
   EXPECT_FALSE(collector.has_events());
 }
 
+// A click and a quick move away: a frame reads the pointer where its events leave it, so the
+// move waits for the next frame and the release is read on what was clicked.
+TEST(InputCollector, AMoveRightAfterAClickWaitsForTheNextFrame) {
+  InputCollector collector;
+  const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, at, button, held, Qt::NoModifier);
+    EXPECT_TRUE(collector.take(&event, 1.0f));
+  };
+  const auto last_position = [](const std::vector<orvex::Event>& events) {
+    orvex::Vec2 at{-1, -1};
+    for (const orvex::Event& event : events) {
+      if (const auto* moved = std::get_if<orvex::PointerMoved>(&event)) at = moved->position;
+    }
+    return at;
+  };
+  mouse(QEvent::MouseButtonPress, QPointF(40, 20), Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, QPointF(40, 20), Qt::LeftButton, Qt::NoButton);
+  mouse(QEvent::MouseMove, QPointF(300, 200), Qt::NoButton, Qt::NoButton);
+
+  const auto click = collector.take_events();
+  EXPECT_EQ(describe(click), "click-v click-^ ");
+  EXPECT_EQ(last_position(click).x, 40.0f);
+  const auto move = collector.take_events();
+  EXPECT_EQ(last_position(move).x, 300.0f);
+  EXPECT_FALSE(collector.has_events());
+}
+
 
 // What a person did, one step a string: a letter or digit types that key, "Backspace", "Left",
 // "Tab", "Enter" press that key, "click" presses and releases the primary button.
